@@ -1,0 +1,174 @@
+#include "platform/fb/Database.h"
+
+#include "platform/fb/FbApi.h"
+#include "platform/fb/Query.h"
+#include "platform/text/CodePage.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace platform::fb {
+namespace {
+
+using detail::guarded;
+using detail::Status;
+
+QByteArray win1251(const QString& text) {
+    return text::encode(text::CodePage::Win1251, text);
+}
+
+// Parameters shared by attach and create.
+Firebird::IXpbBuilder* connectionBlock(Status& status, const ConnectParams& params) {
+    Firebird::IXpbBuilder* dpb =
+        detail::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, win1251(params.user).constData());
+    if (!params.password.isEmpty()) {
+        dpb->insertString(&status, isc_dpb_password, win1251(params.password).constData());
+    }
+    if (!params.role.isEmpty()) {
+        dpb->insertString(&status, isc_dpb_sql_role_name, win1251(params.role).constData());
+    }
+    dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertInt(&status, isc_dpb_sql_dialect, detail::kDialect);
+    return dpb;
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database() {
+    try {
+        detach();
+    } catch (const EngineError&) {
+        // Nothing sensible to do with a failing detach while destroying.
+    }
+}
+
+bool Database::isServerPath(const QString& path) {
+    // "c:\..." is a Windows drive, not a host; a host needs at least two characters.
+    static const QRegularExpression server(QStringLiteral(R"(^[^:/\\]{2,}(/\d+)?:)"));
+    return server.match(path).hasMatch();
+}
+
+void Database::attach(const ConnectParams& params) {
+    detach();
+    params_ = params;
+    if (!isServerPath(params.path) && !QFileInfo::exists(params.path)) {
+        throw EngineError::ofOwn(
+            QStringLiteral("I/O error during \"open\" operation for file \"%1\"\n"
+                           "Error while trying to open file\nNo such file or directory")
+                .arg(params.path),
+            -902);
+    }
+    guarded([&] {
+        Status status;
+        Firebird::IXpbBuilder* dpb = connectionBlock(status, params);
+        std::unique_ptr<Firebird::IXpbBuilder, void (*)(Firebird::IXpbBuilder*)> holder(
+            dpb, [](Firebird::IXpbBuilder* b) { b->dispose(); });
+        Firebird::IProvider* provider = detail::master()->getDispatcher();
+        try {
+            attachment_ =
+                provider->attachDatabase(&status, win1251(params.path).constData(),
+                                         dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        } catch (...) {
+            provider->release();
+            throw;
+        }
+        provider->release();
+    });
+    ++generation_;
+}
+
+void Database::reattach() {
+    const ConnectParams params = params_;
+    attach(params);
+}
+
+void Database::create(const ConnectParams& params, int pageSize) {
+    detach();
+    if (!isServerPath(params.path) && QFileInfo::exists(params.path)) {
+        throw EngineError::ofOwn(
+            QStringLiteral("Database file \"%1\" already exists").arg(params.path), -902);
+    }
+    params_ = params;
+    guarded([&] {
+        Status status;
+        Firebird::IXpbBuilder* dpb = connectionBlock(status, params);
+        std::unique_ptr<Firebird::IXpbBuilder, void (*)(Firebird::IXpbBuilder*)> holder(
+            dpb, [](Firebird::IXpbBuilder* b) { b->dispose(); });
+        dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+        dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
+        Firebird::IProvider* provider = detail::master()->getDispatcher();
+        try {
+            attachment_ =
+                provider->createDatabase(&status, win1251(params.path).constData(),
+                                         dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        } catch (...) {
+            provider->release();
+            throw;
+        }
+        provider->release();
+    });
+    ++generation_;
+}
+
+void Database::detach() {
+    if (!attachment_) {
+        return;
+    }
+    Firebird::IAttachment* attachment = std::exchange(attachment_, nullptr);
+    ++generation_;
+    try {
+        Status status;
+        attachment->detach(&status);
+    } catch (const Firebird::FbException& e) {
+        // The connection may already be gone (server stopped): drop our side.
+        attachment->release();
+        throw EngineError::fromStatus(e.getStatus());
+    }
+}
+
+bool Database::isAttached() const {
+    return attachment_ != nullptr;
+}
+
+Firebird::IAttachment* Database::handle() const {
+    if (!attachment_) {
+        throw EngineError::ofOwn(QStringLiteral("Database is not attached"), -902);
+    }
+    return attachment_;
+}
+
+QString Database::contextValue(const char* expression) {
+    Query query(*this,
+                QStringLiteral("select %1 from rdb$database").arg(QLatin1String(expression)));
+    const ResultTable table = query.open();
+    return table.rowCount() > 0 ? table.text(0, 0).trimmed() : QString();
+}
+
+QString Database::serverVersion() {
+    // The implementation string the server reports, as its own tools show it.
+    return guarded([&] {
+        Status status;
+        const unsigned char items[] = {isc_info_firebird_version, isc_info_end};
+        unsigned char buffer[512] = {};
+        handle()->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+        if (buffer[0] != isc_info_firebird_version) {
+            return contextValue("rdb$get_context('SYSTEM', 'ENGINE_VERSION')");
+        }
+        // tag, 2-byte length, count of strings, then the first string with its length byte.
+        const int length = buffer[4];
+        return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
+    });
+}
+
+QString Database::currentUser() {
+    return contextValue("current_user");
+}
+
+QString Database::currentRole() {
+    return contextValue("current_role");
+}
+
+} // namespace platform::fb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace platform::fb {
+
+struct ConnectParams {
+    // "/data/2024.fdb" opens the file in-process through the embedded engine;
+    // "host:/data/2024.fdb" or "host/3051:/data/2024.fdb" reaches a server.
+    QString path;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+};
+
+// One attachment to a database, always in SQL dialect 1 with the WIN1251
+// connection character set: the fund's databases and every query text of
+// the program are dialect 1.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Throws EngineError; an open attachment is closed first.
+    void attach(const ConnectParams& params);
+    void reattach();
+    void detach();
+    bool isAttached() const;
+
+    // Creates a new dialect-1 WIN1251 database and leaves it attached.
+    // Refuses a path where a file already exists.
+    void create(const ConnectParams& params, int pageSize = 8192);
+
+    const ConnectParams& params() const { return params_; }
+    static bool isServerPath(const QString& path);
+    bool isEmbedded() const { return !isServerPath(params_.path); }
+
+    // Text such as "LI-V3.0.11.33703 Firebird 3.0".
+    QString serverVersion();
+    QString currentUser();
+    QString currentRole();
+
+    // For the layer's own classes. Changes on every attach.
+    Firebird::IAttachment* handle() const;
+    quint64 generation() const { return generation_; }
+
+private:
+    QString contextValue(const char* expression);
+
+    ConnectParams params_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    quint64 generation_ = 0;
+};
+
+} // namespace platform::fb

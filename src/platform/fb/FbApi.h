@@ -1,0 +1,57 @@
+#pragma once
+
+// Internal to the database layer: access to the client library's entry
+// points and the conversion of its exceptions into EngineError.
+
+#include "platform/fb/EngineError.h"
+
+#include <firebird/Interface.h>
+
+#include <utility>
+
+namespace platform::fb::detail {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// A status object for one call sequence; throws Firebird::FbException on errors.
+class Status {
+public:
+    Status() : status_(master()->getStatus()), wrapper_(status_) {}
+    ~Status() { status_->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+    Firebird::ThrowStatusWrapper* get() { return &wrapper_; }
+
+private:
+    Firebird::IStatus* status_;
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// Runs engine calls and turns the engine's exceptions into EngineError.
+template <typename Fn> decltype(auto) guarded(Fn&& fn) {
+    try {
+        return std::forward<Fn>(fn)();
+    } catch (const Firebird::FbException& e) {
+        throw EngineError::fromStatus(e.getStatus());
+    }
+}
+
+// Releases a reference-counted engine object at scope exit.
+template <typename T> struct Releaser {
+    void operator()(T* object) const {
+        if (object) {
+            object->release();
+        }
+    }
+};
+
+constexpr unsigned kDialect = 1;
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetWin1251 = 52;
+
+} // namespace platform::fb::detail
