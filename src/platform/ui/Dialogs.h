@@ -55,6 +55,19 @@ public:
 void setResponder(Responder* responder);
 Responder& responder();
 
+// Installs a responder for the lifetime of this object and then puts back
+// whichever one was installed before, so that scopes can nest.
+class ScopedResponder {
+public:
+    explicit ScopedResponder(Responder& responder);
+    ~ScopedResponder();
+    ScopedResponder(const ScopedResponder&) = delete;
+    ScopedResponder& operator=(const ScopedResponder&) = delete;
+
+private:
+    Responder* previous_;
+};
+
 // The general call: returns the button pressed (Cancel/No when the box was closed).
 Button showMessage(const Message& message, QWidget* parent = nullptr);
 

@@ -1,0 +1,87 @@
+#include "platform/ui/Dialogs.h"
+
+#include "platform/ui/WidgetResponder.h"
+
+namespace platform::ui {
+namespace {
+
+Responder* installed = nullptr;
+
+Responder& widgetResponder() {
+    static WidgetResponder real;
+    return real;
+}
+
+Message makeMessage(const QString& text, const QString& title, Icon icon, Buttons buttons) {
+    Message message;
+    message.text = text;
+    message.title = title;
+    message.icon = icon;
+    message.buttons = buttons;
+    return message;
+}
+
+QString askFile(FileDialogKind kind, const QString& title, const QString& directory,
+                const QString& filter, QWidget* parent) {
+    FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.directory = directory;
+    request.filter = filter;
+    return responder().fileDialog(request, parent);
+}
+
+} // namespace
+
+void setResponder(Responder* responder) {
+    installed = responder;
+}
+
+Responder& responder() {
+    return installed ? *installed : widgetResponder();
+}
+
+ScopedResponder::ScopedResponder(Responder& responder) : previous_(installed) {
+    setResponder(&responder);
+}
+
+ScopedResponder::~ScopedResponder() {
+    setResponder(previous_);
+}
+
+Button showMessage(const Message& message, QWidget* parent) {
+    return responder().message(message, parent);
+}
+
+void information(const QString& text, const QString& title, QWidget* parent) {
+    showMessage(makeMessage(text, title, Icon::Information, Button::Ok), parent);
+}
+
+void warning(const QString& text, const QString& title, QWidget* parent) {
+    showMessage(makeMessage(text, title, Icon::Warning, Button::Ok), parent);
+}
+
+void error(const QString& text, const QString& title, QWidget* parent) {
+    showMessage(makeMessage(text, title, Icon::Error, Button::Ok), parent);
+}
+
+bool confirm(const QString& text, const QString& title, QWidget* parent) {
+    Message question = makeMessage(text, title, Icon::Question, Button::Yes | Button::No);
+    return showMessage(question, parent) == Button::Yes;
+}
+
+QString openFileName(const QString& title, const QString& directory, const QString& filter,
+                     QWidget* parent) {
+    return askFile(FileDialogKind::Open, title, directory, filter, parent);
+}
+
+QString saveFileName(const QString& title, const QString& directory, const QString& filter,
+                     QWidget* parent) {
+    return askFile(FileDialogKind::Save, title, directory, filter, parent);
+}
+
+QString folderName(const QString& title, const QString& directory, QWidget* parent) {
+    return askFile(FileDialogKind::Folder, title, directory, QString(), parent);
+}
+
+} // namespace platform::ui

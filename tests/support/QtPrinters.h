@@ -1,0 +1,21 @@
+#pragma once
+
+// Included into every test file by the build, so that failing expectations
+// show Qt texts as text instead of UTF-16 bytes.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *out << (i ? ", " : "") << '"' << list.at(i).toStdString() << '"';
+    }
+    *out << ']';
+}
