@@ -1,0 +1,51 @@
+/* Smoke test of a freshly built acts database (tools/create-acts-db):
+   every table answers a select and both procedures run. Everything the
+   script writes is rolled back at the end. Run it with
+     isql-fb -q -user SYSDBA -ch UTF8 -b DB.fdb -i db/acts/firebird/smoke.sql */
+
+SET BAIL ON;
+SET LIST ON;
+
+/* Every table exists and is empty. */
+SELECT COUNT(*) AS SANK FROM SANK;
+SELECT COUNT(*) AS ACTS FROM ACTS;
+SELECT COUNT(*) AS PARAMGROUPS FROM PARAMGROUPS;
+SELECT COUNT(*) AS EXPERTISES FROM EXPERTISES;
+SELECT COUNT(*) AS SANCTIONS FROM SANCTIONS;
+SELECT COUNT(*) AS SELECTIONS FROM SELECTIONS;
+
+/* Two sanctions of register 100 (ended 31.01.2017), one of register 101. */
+EXECUTE PROCEDURE SP_SET_SANK(1, 100, '31.01.2017', 1000, '450001', 45001,
+  6000, 0, 1, 12, 'МЭК', 1, 10000, 0, NULL);
+EXECUTE PROCEDURE SP_SET_SANK(1, 100, '31.01.2017', 1001, '450001', 45002,
+  0, 0, 3, 0, '', 2, 8000, 10, NULL);
+EXECUTE PROCEDURE SP_SET_SANK(1, 101, '31.01.2017', 1002, '450001', 45, 500, 0, 2, 0,
+  NULL, NULL, 2000, 3, NULL);
+/* three rows; the third stored with source 0 */
+SELECT S_CODE, ID_REPORT, IDCASE, S_TIP, S_SUM, S_IST, ID_AKT FROM SANK ORDER BY S_CODE;
+
+/* The reads of the sanctions dialog: the act number and the reason group. */
+INSERT INTO PARAMGROUPS (ID, FULLNAME) VALUES (10, 'Дефекты оформления');
+SELECT S.S_CODE, A.ACTNUMBER, CAST(P.ID AS VARCHAR(5)) || ' - ' || P.FULLNAME AS GROUP_NAME
+  FROM SANK S
+  LEFT JOIN ACTS A ON A.ID = S.ID_AKT
+  LEFT JOIN PARAMGROUPS P ON P.ID = S.PARAM_GROUP
+ WHERE S.IDCASE = 1001 AND S.DATE_REPORT = '31.01.2017' AND S.ID_REPORT = 100;
+
+/* Register 100 goes: IS_DONE true, register 101 keeps its row. */
+SELECT IS_DONE FROM SP_DEL_SANK(1, 100, '31.01.2017');
+SELECT COUNT(*) AS ROWS_LEFT FROM SANK;
+
+/* An act on the sanction of register 101 keeps it: IS_DONE false. */
+INSERT INTO ACTS (ID, ACTNUMBER) VALUES (7, 'А-7');
+UPDATE SANK SET ID_AKT = 7 WHERE ID_REPORT = 101;
+INSERT INTO EXPERTISES (FOREIGNID, ACTID) VALUES (1002, 7);
+INSERT INTO SANCTIONS (KOD, CODE) VALUES (12, '3.2.3');
+SELECT IS_DONE FROM SP_DEL_SANK(1, 101, '31.01.2017');
+SELECT COUNT(*) AS ROWS_KEPT FROM SANK;
+
+INSERT INTO SELECTIONS (AGE, SEL_COUNT, MOCODE, SEX, SMOCODE, USL_OK, SEL_YEAR)
+  VALUES (18, 3, '450001', 0, '45001', 1, 2017);
+SELECT SUM(SEL_COUNT) AS SELECTED FROM SELECTIONS WHERE SEL_YEAR = 2017;
+
+ROLLBACK;

@@ -1,0 +1,216 @@
+/* Procedures of the register of treated cases. */
+
+SET TERM ^ ;
+
+/* SP_DELETEFROMREESTR: deletes register P_REPN with its cases, their
+   sheets and every row hanging off a case or a sheet, children before
+   parents. An unknown register is an error rather than a silent no-op, so
+   that the report history does not drop a row it failed to delete. The
+   sanctions in the acts database are the caller's business. */
+CREATE PROCEDURE SP_DELETEFROMREESTR (P_REPN INTEGER)
+AS
+  DECLARE VARIABLE ILL INTEGER;
+  DECLARE VARIABLE SHEET INTEGER;
+BEGIN
+  IF (P_REPN IS NULL) THEN
+    EXCEPTION E_BAD_ARGUMENT 'SP_DELETEFROMREESTR: не задан номер реестра';
+  IF (NOT EXISTS (SELECT 1 FROM REPORTS WHERE REPN = :P_REPN)) THEN
+    EXCEPTION E_NOT_FOUND 'SP_DELETEFROMREESTR: реестр ' || P_REPN || ' не найден';
+
+  /* Case by case, so that every delete goes through an index of the
+     child table instead of scanning it for the whole register. */
+  FOR SELECT ID_ILL FROM STACION WHERE REPN = :P_REPN INTO :ILL DO
+  BEGIN
+    FOR SELECT ID FROM MTL WHERE ID_ILL = :ILL INTO :SHEET DO
+    BEGIN
+      DELETE FROM DIAGS WHERE MTL_ID = :SHEET;
+      DELETE FROM LEKAR WHERE MTL_ID = :SHEET;
+    END
+    DELETE FROM MTLUSL WHERE ID_ILL = :ILL;
+    DELETE FROM OPERAT WHERE ID_ILL = :ILL;
+    DELETE FROM OTPUSK WHERE ID_ILL = :ILL;
+    DELETE FROM PARENTS WHERE ID_ILL = :ILL;
+    DELETE FROM MTL WHERE ID_ILL = :ILL;
+  END
+  DELETE FROM STACION WHERE REPN = :P_REPN;
+  DELETE FROM REPORTS WHERE REPN = :P_REPN;
+END^
+
+/* SP_RMTLDETAIL: the sheets of case P_ID_ILL for the detail grids of the
+   register, the patient search and the frequency analysis, one row per
+   sheet in the order of their numbers, then the total rows.
+
+   P_ONDATE is the reference date: the standard of care (MES) valid on it
+   gives the term RSROK and RKDMESSROK, the bed-days of the sheet within
+   that term; before 01.08.2004 the intensive-care field was a yes/no flag
+   and the doctor-action codes had other meanings, so RINTENSIVE and RDOCDO
+   are decoded by the date too.
+
+   RDOCDO: the doctor's actions on the accompanying diseases 1 to 3, each as
+   letters (к consultation, л treatment, д diagnostics), joined by "/".
+   VID_RASCHETA: how the sheet was priced: КСГ (diagnosis-related group),
+   МЭС (standard of care), К/Д (bed-days), УСЛ (sheet for a service).
+   RCOST: cost by the standard plus the extra payment.
+
+   Total rows (RPROFNAME "ИТОГО:", RID empty): one per payment source of the
+   case's sheets, carrying that source in ROPLAT and the sums of that
+   source's sheets, so that a caller who keeps only the rows of one payment
+   source keeps the matching total. A case without sheets gives no rows. */
+CREATE PROCEDURE SP_RMTLDETAIL (
+  P_ID_ILL  INTEGER,
+  P_ONDATE  DATE)
+RETURNS (
+  RID           INTEGER,
+  RNMTL         SMALLINT,
+  RPROF         SMALLINT,
+  RPROFNAME     VARCHAR(30),
+  RDIAG         VARCHAR(7),
+  RDOCDO        VARCHAR(13),
+  RRES_LECHEN   VARCHAR(22),
+  RKURACIA      VARCHAR(12),
+  RINTENSIVE    VARCHAR(3),
+  RINTERRUPT    VARCHAR(3),
+  RISHOD_LECE   SMALLINT,
+  RKDMES        INTEGER,
+  RKDSVMES      INTEGER,
+  RKDNOT        INTEGER,
+  RKD           INTEGER,
+  RKDMESSROK    INTEGER,
+  ROCNCOST      NUMERIC(15,2),
+  RDOPCOST      NUMERIC(15,2),
+  ROPLAT        SMALLINT,
+  REXTREN       VARCHAR(3),
+  RKDFMTL       INTEGER,
+  RCOST         NUMERIC(15,2),
+  VID_RASCHETA  VARCHAR(3),
+  RKOD_MES      VARCHAR(20),
+  RKDOMS        INTEGER,
+  RSROK         INTEGER,
+  RSTAN_LECEN   SMALLINT,
+  RSTAN_OBSL    SMALLINT,
+  RKSG          INTEGER)
+AS
+  DECLARE VARIABLE OLD_CODES BOOLEAN;
+  DECLARE VARIABLE VIDMTL SMALLINT;
+  DECLARE VARIABLE ACC1 SMALLINT;
+  DECLARE VARIABLE ACC2 SMALLINT;
+  DECLARE VARIABLE ACC3 SMALLINT;
+  DECLARE VARIABLE INTENSIV SMALLINT;
+  DECLARE VARIABLE INTERRUPT SMALLINT;
+  DECLARE VARIABLE EXTREN SMALLINT;
+  DECLARE VARIABLE ACTS VARCHAR(5);
+
+  /* Letters of a doctor-action code 1..7; any other code has none. */
+  DECLARE FUNCTION ACTION_LETTERS (CODE SMALLINT, OLD_CODES BOOLEAN) RETURNS VARCHAR(3)
+  AS
+  BEGIN
+    IF (OLD_CODES) THEN
+      RETURN DECODE(CODE, 1, 'д', 2, 'к', 3, 'дк', 4, 'л', 5, 'дл', 6, 'кл', 7, 'клд', '');
+    RETURN DECODE(CODE, 1, 'к', 2, 'л', 3, 'кл', 4, 'д', 5, 'кд', 6, 'лд', 7, 'клд', '');
+  END
+
+  DECLARE FUNCTION YES_NO (FLAG SMALLINT) RETURNS VARCHAR(3)
+  AS
+  BEGIN
+    RETURN DECODE(FLAG, 1, 'да', 0, 'нет', NULL);
+  END
+BEGIN
+  IF (P_ID_ILL IS NULL) THEN
+    EXIT;
+  IF (P_ONDATE IS NULL) THEN
+    EXCEPTION E_BAD_ARGUMENT 'SP_RMTLDETAIL: не задана дата, на которую выбираются МЭС';
+  OLD_CODES = P_ONDATE < '01.08.2004';
+
+  FOR SELECT M.ID, M.NOM_MTL, M.PR_OMS, P.NAME, M.STAC_DIAG,
+             M.ACCOMP_L1, M.ACCOMP_L2, M.ACCOMP_L3,
+             SUBSTRING(R.NAME FROM 1 FOR 22), SUBSTRING(K.NAME FROM 1 FOR 12),
+             M.INTENSIV, M.INTERRUPT, M.ISHOD_LECE, M.KDMES, M.KDSVMES, M.KDNOT, M.KD,
+             M.OCNCOST, M.DOPCOST, M.OPLAT, M.EXTREN, M.KDFMTL, M.KOD_MES, M.KDOMS,
+             M.STAN_LECEN, M.STAN_OBSL, M.KSG_ID, M.VIDMTL,
+             (SELECT FIRST 1 S.SROK FROM MES S
+               WHERE S.KOD = M.KOD_MES AND S.DATEFROM <= :P_ONDATE
+                 AND (S.DATETO >= :P_ONDATE OR S.DATETO IS NULL)
+               ORDER BY S.DATEFROM DESC)
+        FROM MTL M
+        LEFT JOIN PROFIL P ON P.TIP_PROF = M.PR_OMS
+        LEFT JOIN RES_LECEN R ON R.MYKEY = M.RES_LECHEN
+        LEFT JOIN KURACIA K ON K.MYKEY = M.KURACIA
+       WHERE M.ID_ILL = :P_ID_ILL
+       ORDER BY M.NOM_MTL, M.ID
+        INTO :RID, :RNMTL, :RPROF, :RPROFNAME, :RDIAG,
+             :ACC1, :ACC2, :ACC3,
+             :RRES_LECHEN, :RKURACIA,
+             :INTENSIV, :INTERRUPT, :RISHOD_LECE, :RKDMES, :RKDSVMES, :RKDNOT, :RKD,
+             :ROCNCOST, :RDOPCOST, :ROPLAT, :EXTREN, :RKDFMTL, :RKOD_MES, :RKDOMS,
+             :RSTAN_LECEN, :RSTAN_OBSL, :RKSG, :VIDMTL,
+             :RSROK
+  DO
+  BEGIN
+    RDOCDO = '';
+    ACTS = ACTION_LETTERS(ACC1, OLD_CODES);
+    IF (ACTS <> '') THEN RDOCDO = ACTS;
+    ACTS = ACTION_LETTERS(ACC2, OLD_CODES);
+    IF (ACTS <> '') THEN RDOCDO = RDOCDO || IIF(RDOCDO = '', '', '/') || ACTS;
+    ACTS = ACTION_LETTERS(ACC3, OLD_CODES);
+    IF (ACTS <> '') THEN RDOCDO = RDOCDO || IIF(RDOCDO = '', '', '/') || ACTS;
+
+    IF (OLD_CODES) THEN
+      RINTENSIVE = YES_NO(INTENSIV);
+    ELSE
+      RINTENSIVE = SUBSTRING(CAST(INTENSIV AS VARCHAR(6)) FROM 1 FOR 3);
+    RINTERRUPT = YES_NO(INTERRUPT);
+    REXTREN = YES_NO(EXTREN);
+
+    RKDMESSROK = IIF(RSROK IS NULL OR RKD IS NULL, NULL, MINVALUE(RKD, RSROK));
+    RCOST = COALESCE(ROCNCOST, 0) + COALESCE(RDOPCOST, 0);
+
+    IF (VIDMTL = 1) THEN
+      VID_RASCHETA = 'УСЛ';
+    ELSE IF (COALESCE(RKSG, 0) > 0) THEN
+      VID_RASCHETA = 'КСГ';
+    ELSE IF (TRIM(COALESCE(RKOD_MES, '')) <> '') THEN
+      VID_RASCHETA = 'МЭС';
+    ELSE
+      VID_RASCHETA = 'К/Д';
+    SUSPEND;
+  END
+
+  RID = NULL; RNMTL = NULL; RPROF = NULL; RPROFNAME = 'ИТОГО:'; RDIAG = NULL;
+  RDOCDO = NULL; RRES_LECHEN = NULL; RKURACIA = NULL; RINTENSIVE = NULL;
+  RINTERRUPT = NULL; RISHOD_LECE = NULL; RKDMESSROK = NULL; REXTREN = NULL;
+  VID_RASCHETA = NULL; RKOD_MES = NULL; RSROK = NULL; RSTAN_LECEN = NULL;
+  RSTAN_OBSL = NULL; RKSG = NULL;
+  FOR SELECT M.OPLAT, SUM(M.KDMES), SUM(M.KDSVMES), SUM(M.KDNOT), SUM(M.KD),
+             SUM(M.OCNCOST), SUM(M.DOPCOST), SUM(M.KDFMTL),
+             SUM(COALESCE(M.OCNCOST, 0) + COALESCE(M.DOPCOST, 0)), SUM(M.KDOMS)
+        FROM MTL M
+       WHERE M.ID_ILL = :P_ID_ILL
+       GROUP BY M.OPLAT
+       ORDER BY M.OPLAT
+        INTO :ROPLAT, :RKDMES, :RKDSVMES, :RKDNOT, :RKD,
+             :ROCNCOST, :RDOPCOST, :RKDFMTL, :RCOST, :RKDOMS
+  DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT, DELETE ON REPORTS TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON STACION TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON MTL TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON DIAGS TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON LEKAR TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON MTLUSL TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON OPERAT TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON OTPUSK TO PROCEDURE SP_DELETEFROMREESTR;
+GRANT SELECT, DELETE ON PARENTS TO PROCEDURE SP_DELETEFROMREESTR;
+
+/* The register view belongs to every user. */
+GRANT SELECT ON MTL TO PROCEDURE SP_RMTLDETAIL;
+GRANT SELECT ON MES TO PROCEDURE SP_RMTLDETAIL;
+GRANT SELECT ON PROFIL TO PROCEDURE SP_RMTLDETAIL;
+GRANT SELECT ON RES_LECEN TO PROCEDURE SP_RMTLDETAIL;
+GRANT SELECT ON KURACIA TO PROCEDURE SP_RMTLDETAIL;
+GRANT EXECUTE ON PROCEDURE SP_RMTLDETAIL TO PUBLIC;
+
+COMMIT;

@@ -1,0 +1,168 @@
+/* Small code books: a key and a name. The program reads them through
+   lookups and joins and never writes them; data/lookups.sql fills the ones
+   whose codes the program itself defines. */
+
+/* Names of the kinds of care (REPORTS.TIP_STAC, PLANINDEX.TS). */
+CREATE TABLE STACIONAR (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(40),
+  CONSTRAINT PK_STACIONAR PRIMARY KEY (ID)
+);
+
+/* Names of the payment sources (OPLAT). */
+CREATE TABLE VIDOPLAT (
+  OPLAT SMALLINT NOT NULL,
+  NAIM  VARCHAR(15),
+  CONSTRAINT PK_VIDOPLAT PRIMARY KEY (OPLAT)
+);
+
+/* Names of the acceptance statuses SEE1 (insurance department), SEE2
+   (economists) and SEE3 (experts). */
+CREATE TABLE SEEOMS (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(15),
+  CONSTRAINT PK_SEEOMS PRIMARY KEY (ID)
+);
+
+CREATE TABLE SEEECON (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(15),
+  CONSTRAINT PK_SEEECON PRIMARY KEY (ID)
+);
+
+CREATE TABLE SEEEXP (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(15),
+  CONSTRAINT PK_SEEEXP PRIMARY KEY (ID)
+);
+
+/* Texts of the expertise code STACION.EXPERT. The key is text like EXPERT
+   itself: joining an integer key to a case whose EXPERT is an empty string
+   would fail on the conversion instead of finding nothing. */
+CREATE TABLE EXPERT_LOCKUP (
+  ID          CHAR(1) NOT NULL,
+  EXPERT_TEXT VARCHAR(20),
+  CONSTRAINT PK_EXPERT_LOCKUP PRIMARY KEY (ID)
+);
+
+/* Institution groups (LPU.LPU_GRPS). */
+CREATE TABLE PRINAD (
+  PRIN_CODE SMALLINT NOT NULL,
+  PRIN_NAME VARCHAR(60),
+  CONSTRAINT PK_PRINAD PRIMARY KEY (PRIN_CODE)
+);
+
+/* Districts of the region. */
+CREATE TABLE RAYON (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(25),
+  CONSTRAINT PK_RAYON PRIMARY KEY (ID)
+);
+
+/* Subordination and ownership chosen on the institution card. */
+CREATE TABLE LINKLPU (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(80),
+  CONSTRAINT PK_LINKLPU PRIMARY KEY (ID)
+);
+
+CREATE TABLE OWNERLPU (
+  ID    SMALLINT NOT NULL,
+  NAME  VARCHAR(80),
+  CONSTRAINT PK_OWNERLPU PRIMARY KEY (ID)
+);
+
+/* Sex: 1 men, 2 women; FMALE is the one-letter name the grids show. */
+CREATE TABLE POL (
+  MYKEY SMALLINT NOT NULL,
+  FMALE CHAR(1),
+  CONSTRAINT PK_POL PRIMARY KEY (MYKEY)
+);
+
+/* Degree of curation of a sheet. */
+CREATE TABLE KURACIA (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(20),
+  CONSTRAINT PK_KURACIA PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE YESNO (
+  MYKEY   SMALLINT NOT NULL,
+  YESORNO VARCHAR(3),
+  CONSTRAINT PK_YESNO PRIMARY KEY (MYKEY)
+);
+
+/* Books of the statistical card; their codes come with the registers. */
+CREATE TABLE SOCIUM2 (
+  SOCIUM_CODE VARCHAR(2) NOT NULL,
+  SOCIUM_NAME VARCHAR(60),
+  CONSTRAINT PK_SOCIUM2 PRIMARY KEY (SOCIUM_CODE)
+);
+
+CREATE TABLE KATEGOR (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(60),
+  CONSTRAINT PK_KATEGOR PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE TRAVM (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(60),
+  CONSTRAINT PK_TRAVM PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE DOKUM (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(60),
+  CONSTRAINT PK_DOKUM PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE NAPRAVLEN (
+  KOD   SMALLINT NOT NULL,
+  NAME  VARCHAR(60),
+  CONSTRAINT PK_NAPRAVLEN PRIMARY KEY (KOD)
+);
+
+/* Compliance with the examination and treatment standards, result and
+   outcome of treatment (MTL.STAN_OBSL, STAN_LECEN, RES_LECHEN, ISHOD_LECE). */
+CREATE TABLE STANDART (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(30),
+  CONSTRAINT PK_STANDART PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE RES_LECEN (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(30),
+  CONSTRAINT PK_RES_LECEN PRIMARY KEY (MYKEY)
+);
+
+CREATE TABLE ISHOD_LECE (
+  MYKEY SMALLINT NOT NULL,
+  NAME  VARCHAR(40),
+  CONSTRAINT PK_ISHOD_LECE PRIMARY KEY (MYKEY)
+);
+
+/* Bases of refusal, offered as the basis of a sanction (sank.S_OSN). */
+CREATE TABLE PROTKAZ (
+  KOD     INTEGER NOT NULL,
+  OSN     VARCHAR(20),
+  KOMMENT VARCHAR(250),
+  CONSTRAINT PK_PROTKAZ PRIMARY KEY (KOD)
+);
+
+/* Financing scope of a licence (PASS_LPU.MZ, PASS_POL.MZ). */
+CREATE TABLE M_ZAK (
+  KOD   SMALLINT NOT NULL,
+  NAME  VARCHAR(15),
+  CONSTRAINT PK_M_ZAK PRIMARY KEY (KOD)
+);
+
+/* Kinds of day of the per-institution holiday exceptions. */
+CREATE TABLE DAY_TYPE (
+  CODE  SMALLINT NOT NULL,
+  NAIM  VARCHAR(15),
+  CONSTRAINT PK_DAY_TYPE PRIMARY KEY (CODE)
+);
+
+COMMIT;

@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// The code sets stored in the main and acts databases, with the mappings
+// between them that several windows need. The database columns hold plain
+// numbers and letters; the *FromCode functions are where an unknown value is
+// noticed (they give no value for it).
+namespace core {
+
+// ---- Kind of care (REPORTS.TIP_STAC, PLANINDEX.TS, STACIONAR.ID) -----------
+
+enum class CareKind {
+    RoundTheClock = 1,
+    DayPolyclinic = 2, // day stay at a polyclinic
+    HospitalAtHome = 3,
+    DayHospital = 4, // day stay at a hospital
+};
+
+// Passed as a query parameter in place of a kind: all day kinds (2, 3, 4).
+inline constexpr int AllDayCareKinds = 5;
+
+std::optional<CareKind> careKindFromCode(int code);
+inline int code(CareKind kind) {
+    return static_cast<int>(kind);
+}
+bool isDayCare(CareKind kind);
+// Caption of the main window's radio button ("стационар круглосуточный", ...).
+QString careKindCaption(CareKind kind);
+
+// ---- Payment source (OPLAT of REPORTS, MTL, PLANINDEX, PASS_LPU) -----------
+
+enum class PaymentSource {
+    Oms = 1, // compulsory medical insurance
+    Budget = 2,
+    HighTech = 6, // high-tech care (ВМП)
+    Rehabilitation = 7,
+};
+
+std::optional<PaymentSource> paymentSourceFromCode(int code);
+inline int code(PaymentSource source) {
+    return static_cast<int>(source);
+}
+// Name as VIDOPLAT.NAIM holds it: "ОМС", "Бюджет", "ВМП", "Реабилитация".
+QString paymentSourceName(PaymentSource source);
+
+// ---- Acceptance status (REPORTS.SEE1 insurance, SEE2 economists, SEE3
+// experts; names in SEEOMS, SEEECON, SEEEXP) ---------------------------------
+
+inline constexpr int ReportStatusAccepted = 1;
+
+// A register is accepted when both the insurance department and the
+// economists accepted it; the experts' status does not count.
+bool isAcceptedRegister(int see1, int see2);
+// What the report lists show for the experts' status: "V" when accepted.
+QString expertStatusMark(int see3);
+
+// ---- Patient origin (REPORTS.INOGOR) ---------------------------------------
+
+enum class PatientOrigin { Local, OutOfRegion };
+
+// "0" is local; every other value, empty included, is out-of-region.
+PatientOrigin patientOriginOf(const QString& inogor);
+// "мест." or "иног." as the report lists show it.
+QString patientOriginShortName(PatientOrigin origin);
+
+// The origin choice of the selections: 0 local, 1 out-of-region, 2 both.
+enum class OriginChoice { Local = 0, OutOfRegion = 1, Both = 2 };
+bool originMatches(OriginChoice choice, PatientOrigin origin);
+
+// ---- Selection mark (STACION.VASEXP) ---------------------------------------
+
+enum class SelectionMark {
+    None = 0,
+    OverLongStay = 10,
+    RepeatedAfter29Days = 20, // repeated stay after 29 to 30 days
+    RepeatedWithin28Days = 21,
+    OverShortStay = 30,
+    Lethal = 40,
+};
+
+std::optional<SelectionMark> selectionMarkFromCode(int code);
+inline int code(SelectionMark mark) {
+    return static_cast<int>(mark);
+}
+// The mark a case keeps when a selection proposes another: a selection only
+// raises a mark (an empty VASEXP counts as 0).
+int raiseMark(int current, int proposed);
+
+// ---- Sanctions: kind (sank.S_TIP) and source (sank.S_IST) ------------------
+
+enum class SanctionKind {
+    Mek = 1,  // medical-economic control (МЭК)
+    Mee = 2,  // medical-economic expertise (МЭЭ)
+    Ekmp = 3, // expertise of the quality of care (ЭКМП)
+};
+
+std::optional<SanctionKind> sanctionKindFromCode(int code);
+inline int code(SanctionKind kind) {
+    return static_cast<int>(kind);
+}
+// "МЭК", "МЭЭ", "ЭКМП".
+QString sanctionKindName(SanctionKind kind);
+// The STACION column that sums the case's sanctions of the kind:
+// "SUM_MEK", "SUM_MEE", "SUM_EKMP".
+QString sanctionSumColumn(SanctionKind kind);
+
+enum class SanctionSource {
+    InsurerToInstitution = 1, // "СМО к МО"
+    FundToInstitution = 2,    // "ТФОМС к МО"
+    FundToInsurer = 3,        // "ТФОМС к СМО"
+};
+
+// 0 (a source not yet known) and any other unknown value give no source.
+std::optional<SanctionSource> sanctionSourceFromCode(int code);
+inline int code(SanctionSource source) {
+    return static_cast<int>(source);
+}
+QString sanctionSourceName(SanctionSource source);
+
+// ---- Expertise code (STACION.EXPERT, texts in EXPERT_LOCKUP) ---------------
+
+// The kinds of sanction a case has.
+struct SanctionKinds {
+    bool mek = false;
+    bool mee = false;
+    bool ekmp = false;
+};
+
+// 4 for МЭК + 1 for МЭЭ + 2 for ЭКМП, at most 6; 0 for none.
+int expertiseCode(SanctionKinds kinds);
+// The one-digit text stored in EXPERT: "1".."6", empty for 0. A code outside
+// 0..6 gives no text.
+std::optional<QString> expertiseCodeText(int code);
+// EXPERT back to its code: empty is 0; anything but "" and "1".."6" gives
+// no value.
+std::optional<int> expertiseCodeFromText(const QString& text);
+
+// ---- Care condition of the acts database (sank.USL_OK) ---------------------
+
+// Round-the-clock care paid from source 1, 6 or 7 gives 1, 11 or 12; the
+// day kinds 2, 3, 4 give 22, 23, 24 whatever the source; any other
+// combination gives 0, a condition the acts database does not know.
+int careCondition(int careKind, int paymentSource);
+
+// ---- Institution group (LPU.LPU_GRPS, names in PRINAD) ---------------------
+
+enum class LpuGroup {
+    CentralDistrictHospitals = 1,
+    RegionalCapital = 2, // institutions of the regional capital
+    SecondCity = 3,      // institutions of the second city
+    Regional = 4,        // regional institutions
+    Departmental = 5,
+};
+
+std::optional<LpuGroup> lpuGroupFromCode(int code);
+inline int code(LpuGroup group) {
+    return static_cast<int>(group);
+}
+
+// ---- Care level (LPU.UROV; plan and tariff columns; MTL.UR_COST) -----------
+
+// Numbered as MTL.UR_COST numbers them.
+enum class CareLevel {
+    District = 1, // Р, columns R
+    Rural = 2,    // С, columns S
+    City = 3,     // Г, columns G
+    Clinical = 4, // К, columns K
+    Federal = 5,  // Ф, columns F (group costs only)
+};
+
+std::optional<CareLevel> careLevelFromUrCost(int urCost);
+// The Cyrillic letter of LPU.UROV: Р, С, Г, К, Ф (surrounding blanks
+// ignored).
+std::optional<CareLevel> careLevelFromLetter(const QString& letter);
+QChar careLevelLetter(CareLevel level);
+// The Latin letter of the plan and tariff column names (RY, R_UR, SUM_R...).
+QChar careLevelColumnLetter(CareLevel level);
+
+// ---- Event journal (AUDIT.USER_ACTION, AUDIT.TYPE_P) -----------------------
+
+enum class AuditAction { Login, Logout, Print };
+
+// 'C', 'D', 'P'.
+QChar auditActionCode(AuditAction action);
+std::optional<AuditAction> auditActionFromCode(QChar code);
+
+// What was printed (TYPE_P of a print event).
+enum class PrintKind {
+    Register = 1,
+    StatisticalCard = 2,
+    Sheet = 3,
+    ServiceSheet = 4, // sheet for a service
+    FrequencyAnalysis = 5,
+};
+
+std::optional<PrintKind> printKindFromCode(int code);
+inline int code(PrintKind kind) {
+    return static_cast<int>(kind);
+}
+
+// ---- Sheet kind (MTL.VIDMTL) -----------------------------------------------
+
+enum class MtlKind {
+    Ordinary = 0,
+    Service = 1, // a sheet for a service, with MTLUSL rows
+};
+
+std::optional<MtlKind> mtlKindFromCode(int code);
+inline int code(MtlKind kind) {
+    return static_cast<int>(kind);
+}
+
+// ---- Death of a case --------------------------------------------------------
+
+// A case ended by death: result (SRES_LECHEN) 6 or outcome (SISHOD_LECE) 9.
+bool isDeathCase(std::optional<int> result, std::optional<int> outcome);
+
+} // namespace core
