@@ -1,0 +1,75 @@
+#include "platform/print/ReportPreview.h"
+
+#include "platform/print/PrintError.h"
+#include "platform/print/Report.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+
+namespace platform::print {
+
+ReportPreview::ReportPreview(const Report& report, QWidget* parent)
+    : QPrintPreviewDialog(parent), report_(report) {
+    setWindowTitle(report.title().isEmpty() ? QStringLiteral("Предварительный просмотр")
+                                            : report.title());
+    // The preview's own printer would print at screen resolution.
+    printer()->setResolution(1200);
+    printer()->setFullPage(true);
+    printer()->setPageLayout(report.pageLayout());
+    printer()->setDocName(report.title());
+
+    pdfAction_ = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                             QStringLiteral("Сохранить в PDF"), this);
+    connect(pdfAction_, &QAction::triggered, this, &ReportPreview::exportPdf);
+    if (auto* toolBar = findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        toolBar->addAction(pdfAction_);
+    } else {
+        addAction(pdfAction_);
+    }
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintReport);
+}
+
+void ReportPreview::paintReport(QPrinter* printer) {
+    // An exception must not cross Qt's signal delivery.
+    try {
+        report_.render(*printer);
+    } catch (const PrintError& error) {
+        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+    }
+}
+
+QString ReportPreview::suggestedFileName() const {
+    QString name = report_.title().trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    if (name.isEmpty()) {
+        name = QStringLiteral("report");
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+void ReportPreview::exportPdf() {
+    QString path = ui::saveFileName(QStringLiteral("Сохранить в PDF"), suggestedFileName(),
+                                    QStringLiteral("PDF (*.pdf)"), this);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    try {
+        report_.writePdf(path);
+    } catch (const PrintError& error) {
+        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+    }
+}
+
+} // namespace platform::print

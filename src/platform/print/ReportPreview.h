@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPrintPreviewDialog>
+
+class QAction;
+class QPrinter;
+
+namespace platform::print {
+
+class Report;
+
+// The print preview of a report: Qt's preview with its printing, plus saving
+// the report as a PDF file. The report must outlive the dialog.
+class ReportPreview final : public QPrintPreviewDialog {
+    Q_OBJECT
+
+public:
+    explicit ReportPreview(const Report& report, QWidget* parent = nullptr);
+
+    QAction* pdfAction() const { return pdfAction_; }
+    // Asks for the file name and writes the report there; a cancelled dialog
+    // writes nothing, a failure is shown to the user.
+    void exportPdf();
+
+private:
+    void paintReport(QPrinter* printer);
+    QString suggestedFileName() const;
+
+    const Report& report_;
+    QAction* pdfAction_ = nullptr;
+};
+
+} // namespace platform::print
