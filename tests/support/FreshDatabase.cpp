@@ -1,7 +1,6 @@
 #include "support/FreshDatabase.h"
 
-#include "platform/fb/Query.h"
-#include "platform/fb/SqlText.h"
+#include "support/RunScript.h"
 
 namespace testsupport {
 
@@ -20,13 +19,7 @@ std::unique_ptr<platform::fb::Database> FreshDatabase::attachAgain() const {
 }
 
 void FreshDatabase::run(const QString& script) {
-    // Each statement commits on its own, so that tables made by one are
-    // usable by the next, as in isql.
-    for (const QString& statement : platform::fb::sqltext::splitScript(script)) {
-        platform::fb::Query query(db_, statement);
-        query.setRawText(true);
-        query.exec();
-    }
+    runScript(db_, script);
 }
 
 } // namespace testsupport
