@@ -1,9 +1,20 @@
+#include "core/MainFormU.h"
+#include "core/ProgramExit.h"
+#include "platform/os/SystemInfo.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Trellant"));
-    placeholder.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Trellant"));
+    QApplication::setApplicationDisplayName(
+        QStringLiteral("Trellant — контроль стационарной помощи"));
+    QApplication::setOrganizationName(QStringLiteral("ZIZAD"));
+    try {
+        core::TMainForm mainForm(platform::os::programFolder());
+        mainForm.show();
+        return QApplication::exec();
+    } catch (const core::ProgramExit& exit) {
+        return exit.code();
+    }
 }

@@ -19,3 +19,8 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
     }
     *out << ']';
 }
+
+// Lets "<< text" add a Qt text to a failure message.
+inline std::ostream& operator<<(std::ostream& out, const QString& text) {
+    return out << text.toStdString();
+}

@@ -1,0 +1,281 @@
+#include "core/CommonU.h"
+#include "core/ConnectU.h"
+#include "core/MainFormU.h"
+#include "core/ProgramExit.h"
+#include "core/SelectYearU.h"
+#include "core/StartupSettings.h"
+#include "core/ZrDBaseU.h"
+#include "platform/fb/EngineError.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "support/TemplateDatabase.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace core;
+using platform::fb::EngineError;
+using platform::fb::ErrorEntry;
+namespace ui = platform::ui;
+
+namespace {
+
+struct RecordingHooks : MainWindowHooks {
+    bool n49 = false;
+    bool n59 = false;
+    QString name;
+    void setAnalysisN49Visible(bool visible) override { n49 = visible; }
+    void setInputDataN59Visible(bool visible) override { n59 = visible; }
+    void setDatabaseName(const QString& text) override { name = text; }
+};
+
+// A program folder with a settings file whose database list points at a
+// private copy of the empty year database.
+class StartupTest : public ::testing::Test {
+protected:
+    testsupport::TempDir folder;
+    testsupport::YearDatabase year;
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder responderScope{responder};
+    RecordingHooks hooks;
+
+    void SetUp() override {
+        ResetRunState();
+        year.db().detach(); // the start attaches it itself
+    }
+
+    // Lines of the settings file; "{db}" stands for the database path. The
+    // DataBases values are written in the OEM code page, as the fund keeps them.
+    void writeIni(const QStringList& lines) {
+        QByteArray bytes;
+        bool inDatabases = false;
+        for (QString line : lines) {
+            line.replace(QStringLiteral("{db}"), year.path());
+            if (line.startsWith('[')) {
+                inDatabases = line == QStringLiteral("[DataBases]");
+            }
+            const auto page =
+                inDatabases ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251;
+            bytes += platform::text::encode(page, line) + "\r\n";
+        }
+        QFile file(folder.file("trellant.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QStringList standardIni(const QString& extra = {}) {
+        QStringList lines{"[Params]", "ExcelPath=C:\\Шаблоны\\", "DefaultDatabase=1"};
+        if (!extra.isEmpty()) {
+            lines << extra;
+        }
+        lines << "[DataBases]"
+              << "Y2024=База 2024 года"
+              << "Y2025=База 2025 года"
+              << "[Y2024]"
+              << "MainSDB=/nowhere/2024.fdb"
+              << "Year=2024"
+              << "[Y2025]"
+              << "MainSDB={db}";
+        return lines;
+    }
+};
+
+// Acts on the database dialog like a user and records what it showed.
+struct DialogScript {
+    QStringList items;
+    int shownIndex = -2;
+    bool authVisible = true;
+    std::function<void(TSelectYearForm&)> act = [](TSelectYearForm& d) { d.ButtonOpen->click(); };
+
+    ui::ModalHandler handler() {
+        return [this](QDialog& dialog) {
+            auto& form = static_cast<TSelectYearForm&>(dialog);
+            for (int i = 0; i < form.ComboBoxYears->count(); ++i) {
+                items << form.ComboBoxYears->itemText(i);
+            }
+            shownIndex = form.ComboBoxYears->currentIndex();
+            authVisible = form.gbAuth->isVisible();
+            act(form);
+            return form.result();
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, ConnectsToTheChosenYear) {
+    writeIni(standardIni());
+    DialogScript script;
+    script.act = [](TSelectYearForm& d) {
+        d.rb2->setChecked(true);
+        d.ButtonOpen->click();
+    };
+    ui::ScopedModalHandler modal(script.handler());
+    TZrDBase data(hooks, folder.path());
+    data.ZrDBaseCreate();
+
+    EXPECT_EQ(script.items, QStringList({"База 2024 года", "База 2025 года"}));
+    EXPECT_EQ(script.shownIndex, 1);
+    EXPECT_FALSE(script.authVisible);
+    EXPECT_TRUE(data.MainSDB.isAttached());
+    EXPECT_EQ(CurUser, "SYSDBA");
+    EXPECT_EQ(PayMode, 2);
+    EXPECT_EQ(WorkYear, QDate::currentDate().year()); // Year missing in the chosen entry
+    EXPECT_EQ(data.DataBaseList.at(1).Year, 0);       // while the list holds 0
+    EXPECT_EQ(data.DataBaseList.at(0).Year, 2024);
+    EXPECT_EQ(ExcelPath, "C:\\Шаблоны");
+    EXPECT_EQ(hooks.name, year.path().toLower());
+    EXPECT_EQ(data.LpuWhere, "where is_stac = 1");
+    EXPECT_TRUE(DBConnected);
+    EXPECT_EQ(MtlPaySplit, 1);
+    EXPECT_EQ(data.ibDBParams.path, year.path());
+    ASSERT_TRUE(data.fmConnect);
+    EXPECT_TRUE(responder.messages().isEmpty());
+    // A missing StacionarPath is written (empty) into the settings file.
+    EXPECT_TRUE(data.IniFile.contains("Params", "StacionarPath"));
+}
+
+TEST_F(StartupTest, EndsWhereTheUserGivesNoDatabase) {
+    struct Case {
+        const char* what;
+        QStringList ini;
+        std::function<void(TSelectYearForm&)> act;
+        int exitCode;
+    };
+    const QStringList outOfRange = [&] {
+        QStringList lines = standardIni();
+        lines.replaceInStrings("DefaultDatabase=1", "DefaultDatabase=5");
+        return lines;
+    }();
+    const Case cases[] = {
+        {"dialog closed", standardIni(), [](TSelectYearForm& d) { d.reject(); }, 0},
+        {"nothing selected", outOfRange, [](TSelectYearForm& d) { d.ButtonOpen->click(); }, 0},
+    };
+    for (const Case& c : cases) {
+        writeIni(c.ini);
+        DialogScript script;
+        script.act = c.act;
+        ui::ScopedModalHandler modal(script.handler());
+        TZrDBase data(hooks, folder.path());
+        try {
+            data.ZrDBaseCreate();
+            ADD_FAILURE() << c.what << ": went on";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code(), c.exitCode) << c.what;
+        }
+        EXPECT_FALSE(data.MainSDB.isAttached()) << c.what;
+    }
+}
+
+TEST_F(StartupTest, ReportsAnEmptyDatabaseList) {
+    writeIni({"[Params]", "ExcelPath=x"});
+    TZrDBase data(hooks, folder.path());
+    data.ZrDBaseCreate();
+    EXPECT_FALSE(data.MainSDB.isAttached());
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().at(0).text, "В файле конфигурации нет ссылок на БД");
+    EXPECT_EQ(responder.messages().at(0).title, "Ошибка");
+}
+
+TEST_F(StartupTest, AFailedConnectionEndsWithCodeOne) {
+    QStringList lines = standardIni();
+    lines.replaceInStrings("DefaultDatabase=1", "DefaultDatabase=0");
+    writeIni(lines);
+    DialogScript script;
+    ui::ScopedModalHandler modal(script.handler());
+    TZrDBase data(hooks, folder.path());
+    try {
+        data.ZrDBaseCreate();
+        FAIL() << "connected to a missing file";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code(), 1);
+    }
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_TRUE(responder.messages().at(0).text.startsWith("Ошибка подключения: \n\rI/O error"))
+        << responder.messages().at(0).text;
+    EXPECT_EQ(responder.messages().at(0).title, "Ошибка подключения");
+}
+
+TEST_F(StartupTest, MainWindowShowsThePathAndDropsTheSplashWhenShown) {
+    writeIni(standardIni("[Ext]\r\nGVV=1"));
+    DialogScript script;
+    ui::ScopedModalHandler modal(script.handler());
+    TMainForm form(folder.path());
+    EXPECT_EQ(form.ZrDBName->text(), year.path().toLower());
+    EXPECT_TRUE(form.N49->isVisible());
+    EXPECT_FALSE(form.N59->isVisible());
+    ASSERT_TRUE(form.ZrDBase->fmConnect);
+    form.show();
+    EXPECT_FALSE(form.ZrDBase->fmConnect);
+}
+
+TEST(StartupRules, ConnectionFailureReasons) {
+    const auto error = [](int sqlCode, const QString& text) {
+        return EngineError({ErrorEntry{0, 0, "General SQL error."}, ErrorEntry{1, sqlCode, text}});
+    };
+    EXPECT_EQ(ConnectionFailureReason(error(-904, "lock")), "Сервер FireBird не доступен!");
+    EXPECT_EQ(ConnectionFailureReason(error(-902, "Your user name and password are not defined")),
+              "Неверное имя пользователя или пароль");
+    EXPECT_EQ(ConnectionFailureReason(error(-902, "Unable to complete network request")),
+              "Unable to complete network request");
+    EXPECT_EQ(ConnectionFailureReason(error(-551, "no permission")), "");
+    EXPECT_EQ(ConnectionFailureReason(EngineError({ErrorEntry{0, -902, "one entry"}})), "");
+}
+
+TEST(StartupRules, PathsAndSettings) {
+    EXPECT_EQ(ServerNameOf("C:\\base.fdb"), "");
+    EXPECT_EQ(ServerNameOf("srv:C:\\base.fdb"), "srv");
+    EXPECT_EQ(ServerNameOf(" db1 :/data/x.fdb"), "db1");
+    EXPECT_EQ(ServerNameOf("/data/x.fdb"), "");
+    EXPECT_EQ(WithoutTrailingBackslash("C:\\Шаблоны\\"), "C:\\Шаблоны");
+    EXPECT_EQ(WithoutTrailingBackslash(""), "");
+}
+
+TEST(StartupRules, AdminPasswordOnlyFromAnOwnerOnlyFile) {
+    testsupport::TempDir dir;
+    EXPECT_EQ(ReadAdminPassword(dir.path()), "");
+    QFile key(dir.file("trellant.key"));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("s3cret\n");
+    key.close();
+    key.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadAdminPassword(dir.path()), "s3cret");
+    key.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_EQ(ReadAdminPassword(dir.path()), "");
+}
+
+TEST(SelectYearForm, LaysOutAndFocusesByMode) {
+    struct Case {
+        bool login;
+        QString user;
+        int groupTop, buttonTop, height;
+        const char* focus;
+    } cases[] = {
+        {false, "", 65, 75, 137, "ComboBoxYears"},
+        {true, "", 136, 146, 208, "edUserName"},
+        {true, "ivanov", 136, 146, 208, "edPassword"},
+    };
+    for (const Case& c : cases) {
+        TSelectYearForm form(c.login);
+        form.edUserName->setText(c.user);
+        QString focused;
+        ui::ScopedModalHandler modal([&](QDialog& d) {
+            focused = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+            return 0;
+        });
+        ui::execModal(form);
+        EXPECT_EQ(form.gbAuth->isVisibleTo(&form), c.login);
+        EXPECT_EQ(form.GroupBox1->y(), c.groupTop);
+        EXPECT_EQ(form.ButtonOpen->y(), c.buttonTop);
+        EXPECT_EQ(form.height(), c.height);
+        EXPECT_EQ(focused, c.focus) << c.login << c.user.toStdString();
+    }
+}
