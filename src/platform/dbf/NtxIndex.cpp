@@ -1,0 +1,242 @@
+#include "platform/dbf/NtxIndex.h"
+
+#include "platform/dbf/DbfError.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/KeyExpression.h"
+#include "platform/dbf/NtxPageSource.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace platform::dbf {
+namespace {
+
+// Deeper than any real index; reaching it means the pages form a loop.
+constexpr size_t kDeepestTree = 64;
+
+// Orders a key against a search prefix: 0 when the key begins with it.
+int comparePrefix(QByteArrayView key, const QByteArray& prefix) {
+    const qsizetype common = std::min(key.size(), prefix.size());
+    const int order = std::memcmp(key.data(), prefix.constData(), static_cast<size_t>(common));
+    if (order != 0) {
+        return order;
+    }
+    return prefix.size() > key.size() ? -1 : 0;
+}
+
+// A search value longer than the key can only match when the excess is blank.
+std::optional<QByteArray> fittedToKey(const QByteArray& value, int keyLength) {
+    if (value.size() <= keyLength) {
+        return value;
+    }
+    for (qsizetype i = keyLength; i < value.size(); ++i) {
+        if (value[i] != ' ') {
+            return std::nullopt;
+        }
+    }
+    return value.first(keyLength);
+}
+
+std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
+                                                 const ntx::PageSource& source) {
+    const QString text = QString::fromLatin1(source.header().expression);
+    const QString tableName = QFileInfo(table.path()).fileName();
+    try {
+        auto expression = std::make_unique<KeyExpression>(text, table.fields(), table.codePage());
+        if (expression->keyLength() != source.header().keySize) {
+            throw DbfError(source.path(),
+                           QStringLiteral("keys of %1 bytes, but \"%2\" makes keys of %3 bytes "
+                                          "over %4")
+                               .arg(source.header().keySize)
+                               .arg(text)
+                               .arg(expression->keyLength())
+                               .arg(tableName));
+        }
+        return expression;
+    } catch (const KeyExpressionError& error) {
+        if (error.kind() != KeyExpressionError::Kind::Unsupported) {
+            throw DbfError(source.path(),
+                           QStringLiteral("the key \"%1\" does not fit %2: %3")
+                               .arg(text, tableName, QString::fromUtf8(error.what())));
+        }
+    }
+    // Not evaluated here, yet every name it uses as a field must exist.
+    for (const QString& name : KeyExpression::namesUsedAsFields(text)) {
+        if (table.fieldIndex(name) < 0) {
+            throw DbfError(source.path(), QStringLiteral("the key \"%1\" does not fit %2: the "
+                                                         "table has no field %3")
+                                              .arg(text, tableName, name));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- NtxCursor ---
+
+int NtxCursor::recordNumber() const {
+    if (atEnd()) {
+        throw DbfError(source_->path(), QStringLiteral("no current key: the walk is at its end"));
+    }
+    const Step& step = path_.back();
+    const quint32 record = step.page.record(step.entry);
+    if (record < 1 || record > static_cast<quint32>(recordLimit_)) {
+        throw DbfError(source_->path(),
+                       QStringLiteral("a key points to record %1; the table has %2")
+                           .arg(record)
+                           .arg(recordLimit_));
+    }
+    return static_cast<int>(record);
+}
+
+QByteArray NtxCursor::key() const {
+    if (atEnd()) {
+        return {};
+    }
+    const Step& step = path_.back();
+    return step.page.key(step.entry).toByteArray();
+}
+
+void NtxCursor::push(quint32 offset, int entry) {
+    if (path_.size() >= kDeepestTree) {
+        throw DbfError(source_->path(), QStringLiteral("damaged: the pages form a loop"));
+    }
+    path_.push_back(Step{source_->page(offset), entry});
+}
+
+void NtxCursor::descendLeftmost(quint32 offset) {
+    while (offset != 0) {
+        push(offset, 0);
+        offset = path_.back().page.child(0);
+    }
+}
+
+// Climbs out of pages whose keys are all behind us; the step left on top is
+// the current key.
+void NtxCursor::settle() {
+    while (!path_.empty() && path_.back().entry >= path_.back().page.count()) {
+        path_.pop_back();
+    }
+}
+
+void NtxCursor::next() {
+    if (atEnd()) {
+        return;
+    }
+    Step& step = path_.back();
+    ++step.entry;
+    descendLeftmost(step.page.child(step.entry));
+    settle();
+}
+
+// --- NtxIndex ---
+
+NtxIndex::NtxIndex(const DbfTable& table, const QString& path)
+    : source_(std::make_shared<ntx::PageSource>(path)), table_(&table), page_(table.codePage()),
+      recordLimit_(table.recordCount()) {
+    expression_ = checkedExpression(table, *source_);
+}
+
+NtxIndex::NtxIndex(NtxIndex&&) noexcept = default;
+NtxIndex& NtxIndex::operator=(NtxIndex&&) noexcept = default;
+NtxIndex::~NtxIndex() = default;
+
+const QString& NtxIndex::path() const {
+    return source_->path();
+}
+QString NtxIndex::tagName() const {
+    return QFileInfo(source_->path()).completeBaseName();
+}
+QString NtxIndex::expression() const {
+    return QString::fromLatin1(source_->header().expression);
+}
+int NtxIndex::keyLength() const {
+    return source_->header().keySize;
+}
+bool NtxIndex::isUnique() const {
+    return source_->header().unique;
+}
+
+std::optional<QByteArray> NtxIndex::keyOf(int record) const {
+    if (!expression_) {
+        return std::nullopt;
+    }
+    return expression_->evaluate(table_->recordData(record).data());
+}
+
+QByteArray NtxIndex::encodeKey(const QString& text) const {
+    return text::encode(page_, text);
+}
+
+NtxCursor NtxIndex::first() const {
+    NtxCursor cursor(source_, recordLimit_);
+    cursor.descendLeftmost(source_->header().root);
+    cursor.settle();
+    return cursor;
+}
+
+NtxCursor NtxIndex::seek(const QString& prefix) const {
+    return seekKey(encodeKey(prefix));
+}
+
+NtxCursor NtxIndex::seekKey(const QByteArray& prefix) const {
+    NtxCursor cursor(source_, recordLimit_);
+    quint32 offset = source_->header().root;
+    while (offset != 0) {
+        cursor.push(offset, 0);
+        NtxCursor::Step& step = cursor.path_.back();
+        // First key not below the prefix; keys within a page are in order.
+        int low = 0;
+        int high = step.page.count();
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (comparePrefix(step.page.key(middle), prefix) < 0) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        step.entry = low;
+        offset = step.page.child(low);
+    }
+    cursor.settle();
+    return cursor;
+}
+
+std::optional<int> NtxIndex::find(const QString& key) const {
+    return findKey(encodeKey(key));
+}
+
+std::optional<int> NtxIndex::findKey(const QByteArray& key) const {
+    const std::optional<QByteArray> fitted = fittedToKey(key, keyLength());
+    if (!fitted) {
+        return std::nullopt;
+    }
+    const QByteArray padded = *fitted + QByteArray(keyLength() - fitted->size(), ' ');
+    const NtxCursor cursor = seekKey(padded);
+    if (cursor.atEnd() || cursor.key() != padded) {
+        return std::nullopt;
+    }
+    return cursor.recordNumber();
+}
+
+QList<int> NtxIndex::findAll(const QString& prefix) const {
+    return findAllKeys(encodeKey(prefix));
+}
+
+QList<int> NtxIndex::findAllKeys(const QByteArray& prefix) const {
+    QList<int> records;
+    const std::optional<QByteArray> fitted = fittedToKey(prefix, keyLength());
+    if (!fitted) {
+        return records;
+    }
+    for (NtxCursor cursor = seekKey(*fitted); !cursor.atEnd() && cursor.key().startsWith(*fitted);
+         cursor.next()) {
+        records.append(cursor.recordNumber());
+    }
+    return records;
+}
+
+} // namespace platform::dbf
