@@ -1,0 +1,239 @@
+#include "platform/sheet/Package.h"
+
+#include "platform/sheet/SheetError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <zip.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+namespace platform::sheet::package {
+namespace {
+
+QString zipErrorText(zip_error_t* error) {
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+struct Stream {
+    std::function<Producer()> make;
+    Producer produce;
+    std::string buffer;
+    size_t offset = 0;
+    bool finished = false;
+    zip_error_t error;
+    QString failure;
+};
+
+zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t length,
+                           zip_source_cmd_t command) {
+    auto* stream = static_cast<Stream*>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        stream->produce = stream->make();
+        stream->buffer.clear();
+        stream->offset = 0;
+        stream->finished = false;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t written = 0;
+        auto* target = static_cast<char*>(data);
+        try {
+            while (written < length) {
+                if (stream->offset == stream->buffer.size()) {
+                    if (stream->finished) {
+                        break;
+                    }
+                    stream->buffer.clear();
+                    stream->offset = 0;
+                    stream->finished = !stream->produce(stream->buffer);
+                    continue;
+                }
+                const size_t take =
+                    std::min<size_t>(length - written, stream->buffer.size() - stream->offset);
+                std::memcpy(target + written, stream->buffer.data() + stream->offset, take);
+                stream->offset += take;
+                written += take;
+            }
+        } catch (const std::exception& e) {
+            stream->failure = QString::fromUtf8(e.what());
+            zip_error_set(&stream->error, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
+        return static_cast<zip_int64_t>(written);
+    }
+    case ZIP_SOURCE_CLOSE:
+        stream->produce = nullptr;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->mtime = std::time(nullptr);
+        stat->valid |= ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&stream->error, data, length);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        zip_error_set(&stream->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
+QMap<QString, QByteArray> readAll(const QString& path) {
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString reason = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw SheetError(QStringLiteral("%1 is not a workbook file (%2)")
+                             .arg(QDir::toNativeSeparators(path), reason));
+    }
+    QMap<QString, QByteArray> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(stat.name);
+        if (name.endsWith(u'/')) {
+            continue;
+        }
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        if (!file) {
+            zip_discard(archive);
+            throw SheetError(QStringLiteral("Entry %1 of %2 cannot be read")
+                                 .arg(name, QDir::toNativeSeparators(path)));
+        }
+        QByteArray bytes;
+        bytes.resize(static_cast<qsizetype>(stat.size));
+        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(stat.size)) {
+            zip_discard(archive);
+            throw SheetError(QStringLiteral("Entry %1 of %2 is damaged")
+                                 .arg(name, QDir::toNativeSeparators(path)));
+        }
+        entries.insert(name, bytes);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+struct Writer::State {
+    QString path;
+    QString scratch;
+    zip_t* archive = nullptr;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<QByteArray> buffers;
+    bool committed = false;
+};
+
+Writer::Writer(const QString& path) : state_(std::make_unique<State>()) {
+    state_->path = path;
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) {
+        throw SheetError(QStringLiteral("The folder %1 does not exist")
+                             .arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
+    state_->scratch = info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.part")
+            .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    int code = 0;
+    state_->archive =
+        zip_open(QFile::encodeName(state_->scratch).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    if (!state_->archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString reason = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw SheetError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    }
+}
+
+Writer::~Writer() {
+    if (state_->archive) {
+        zip_discard(state_->archive);
+    }
+    if (!state_->committed) {
+        QFile::remove(state_->scratch);
+    }
+}
+
+void Writer::add(const QString& name, const QByteArray& bytes) {
+    state_->buffers.push_back(bytes); // the archive reads it only when written
+    const QByteArray& kept = state_->buffers.back();
+    zip_source_t* source = zip_source_buffer(state_->archive, kept.constData(),
+                                             static_cast<zip_uint64_t>(kept.size()), 0);
+    if (!source ||
+        zip_file_add(state_->archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        if (source) {
+            zip_source_free(source);
+        }
+        throw SheetError(QStringLiteral("Cannot add %1 to the workbook: %2")
+                             .arg(name, zipErrorText(zip_get_error(state_->archive))));
+    }
+}
+
+void Writer::addStream(const QString& name, std::function<Producer()> make, int level) {
+    auto stream = std::make_unique<Stream>();
+    stream->make = std::move(make);
+    zip_error_init(&stream->error);
+    zip_source_t* source = zip_source_function(state_->archive, streamCallback, stream.get());
+    const zip_int64_t index =
+        source ? zip_file_add(state_->archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+               : -1;
+    if (index < 0) {
+        if (source) {
+            zip_source_free(source);
+        }
+        throw SheetError(QStringLiteral("Cannot add %1 to the workbook: %2")
+                             .arg(name, zipErrorText(zip_get_error(state_->archive))));
+    }
+    zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(level));
+    state_->streams.push_back(std::move(stream));
+}
+
+void Writer::commit() {
+    if (zip_close(state_->archive) != 0) {
+        QString reason = zipErrorText(zip_get_error(state_->archive));
+        for (const auto& stream : state_->streams) {
+            if (!stream->failure.isEmpty()) {
+                reason = stream->failure;
+            }
+        }
+        throw SheetError(QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(state_->path), reason));
+    }
+    state_->archive = nullptr;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(state_->scratch).constData(),
+                            QFile::encodeName(state_->path).constData(), error);
+    if (error) {
+        throw SheetError(QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(state_->path),
+                                  QString::fromLocal8Bit(error.message().c_str())));
+    }
+    state_->committed = true;
+}
+
+} // namespace platform::sheet::package

@@ -1,0 +1,429 @@
+#include "PackageCheck.h"
+
+#include "platform/sheet/Package.h"
+#include "platform/sheet/Workbook.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace platform::sheet;
+
+namespace {
+
+class SheetWorkbookTest : public ::testing::Test {
+protected:
+    // Saves, checks the package and opens the file again.
+    std::unique_ptr<Workbook> roundTrip(Workbook& book,
+                                        const QString& name = QStringLiteral("book.xlsx")) {
+        const QString path = book.saveAs(dir.file(name));
+        const QStringList problems = packageProblems(path);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        return Workbook::open(path);
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(SheetWorkbookTest, ValuesReadBackAfterSaving) {
+    auto book = Workbook::create();
+    Worksheet& sheet = book->sheet(1);
+    EXPECT_EQ(sheet.name(), QStringLiteral("Лист1"));
+    sheet.cell(1, 1).setValue(QStringLiteral("Кол-во случаев"));
+    sheet.cell(1, 2).setValue(42);
+    sheet.cell(1, 3).setValue(QStringLiteral("12.50")); // text that reads as a number
+    sheet.cell(1, 4).setValue(QStringLiteral("1,5"));
+    sheet.cell(1, 5).setValue(QStringLiteral("0012"));
+    sheet.cell(1, 6).setValue(QStringLiteral("1234567890123456")); // too long to stay exact
+    sheet.cell(1, 7).setValue(QStringLiteral("31.12.2024"));
+    sheet.cell(1, 8).setValue(QDate(2024, 2, 29));
+    sheet.cell(1, 9).setValue(true);
+    sheet.cell(1, 10).setText(QStringLiteral("12.50"));
+    sheet.cell(1, 11).setNumberFormat(QStringLiteral("@"));
+    sheet.cell(1, 11).setValue(QStringLiteral("007"));
+    sheet.cell(2, 1).setValue(QStringLiteral("  с пробелами \n и строкой "));
+    sheet.cell(2, 2).setValue(QStringLiteral("Кол-во случаев")); // the same text again
+    sheet.cell(2, 3).setValue(QStringLiteral("<&\"'>"));
+    sheet.cell(3, 1).setValue(QStringLiteral("x"));
+    sheet.cell(3, 1).setValue(QString()); // typing nothing empties the cell
+
+    auto again = roundTrip(*book);
+    Worksheet& s = again->sheet(1);
+    EXPECT_EQ(s.cell(1, 1).value(), QVariant(QStringLiteral("Кол-во случаев")));
+    EXPECT_EQ(s.cell(1, 2).value(), QVariant(42.0));
+    EXPECT_EQ(s.cell(1, 3).value(), QVariant(12.5));
+    EXPECT_EQ(s.cell(1, 4).value(), QVariant(1.5));
+    EXPECT_EQ(s.cell(1, 5).value(), QVariant(12.0));
+    EXPECT_EQ(s.cell(1, 6).value(), QVariant(QStringLiteral("1234567890123456")));
+    EXPECT_EQ(s.cell(1, 7).value(), QVariant(QDate(2024, 12, 31)));
+    EXPECT_EQ(s.cell(1, 8).value(), QVariant(QDate(2024, 2, 29)));
+    EXPECT_EQ(s.cell(1, 8).text(), QStringLiteral("29.02.2024"));
+    EXPECT_EQ(s.cell(1, 9).value(), QVariant(true));
+    EXPECT_EQ(s.cell(1, 10).value(), QVariant(QStringLiteral("12.50")));
+    EXPECT_EQ(s.cell(1, 11).value(), QVariant(QStringLiteral("007")));
+    EXPECT_EQ(s.cell(2, 1).text(), QStringLiteral("  с пробелами \n и строкой "));
+    EXPECT_EQ(s.cell(2, 2).text(), QStringLiteral("Кол-во случаев"));
+    EXPECT_EQ(s.cell(2, 3).text(), QStringLiteral("<&\"'>"));
+    EXPECT_FALSE(s.cell(3, 1).value().isValid());
+    EXPECT_FALSE(s.cell(500, 200).value().isValid());
+    EXPECT_EQ(s.lastRow(), 3);
+    EXPECT_EQ(s.lastColumn(), 11);
+}
+
+TEST_F(SheetWorkbookTest, FormulasAreComputedWhenReadBack) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    for (int r = 1; r <= 4; ++r) {
+        s.cell(r, 1).setValue(QString::number(r * 10)); // numbers handed over as text
+        s.cell(r, 2).setValue(r);
+    }
+    s.cell(5, 1).setFormulaR1C1(QStringLiteral("=SUM(R[-4]C:R[-1]C)"));
+    s.cell(5, 2).setFormula(QStringLiteral("=СУММ(B1:B4)"));
+    s.cell(1, 3).setFormulaR1C1(QStringLiteral("=RC[-2]/RC[-1]*100"));
+    s.cell(2, 3).setValue(QStringLiteral("=AVERAGE(R1C1:R4C1)")); // typed, R1C1
+    s.cell(3, 3).setValue(QStringLiteral("=A1/0"));
+    s.cell(4, 3).setFormula(QStringLiteral("=IF(A5>90,\"много\",\"мало\")&\"!\""));
+    s.cell(6, 1).setFormulaR1C1(QStringLiteral("=SUM(R[-0]C:R[-1]C)")); // zero rows
+    s.cell(7, 1).setFormula(
+        QStringLiteral("=ROUND(A5/3,2)+ABS(-1)+MAX(A1:B4)-MIN(B1:B4)+COUNT(A1:C4)"));
+    s.cell(8, 1).setFormula(QStringLiteral("=UNKNOWNFN(1)"));
+    s.range(QStringLiteral("D1:D4")).setFormula(QStringLiteral("=A1+B1")); // moves per cell
+
+    auto again = roundTrip(*book);
+    Worksheet& t = again->sheet(1);
+    EXPECT_EQ(t.cell(5, 1).formula(), QStringLiteral("=SUM(A1:A4)"));
+    EXPECT_EQ(t.cell(5, 1).formulaR1C1(), QStringLiteral("=SUM(R[-4]C:R[-1]C)"));
+    EXPECT_DOUBLE_EQ(t.cell(5, 1).number(), 100);
+    EXPECT_DOUBLE_EQ(t.cell(5, 2).number(), 10);
+    EXPECT_DOUBLE_EQ(t.cell(1, 3).number(), 1000);
+    EXPECT_DOUBLE_EQ(t.cell(2, 3).number(), 25);
+    EXPECT_EQ(t.cell(3, 3).value(), QVariant(QStringLiteral("#DIV/0!")));
+    EXPECT_EQ(t.cell(4, 3).text(), QStringLiteral("много!"));
+    EXPECT_EQ(t.cell(6, 1).formula(), QStringLiteral("=SUM(0)"));
+    EXPECT_DOUBLE_EQ(t.cell(6, 1).number(), 0);
+    // 33.33 + 1 + 40 - 1 + 12 (A1:B4 and C1, C2 numbers; C3 is an error)
+    EXPECT_NEAR(t.cell(7, 1).number(), 33.33 + 1 + 40 - 1 + 10, 1e-9);
+    EXPECT_EQ(t.cell(8, 1).value(), QVariant(QStringLiteral("#NAME?")));
+    EXPECT_EQ(t.cell(4, 4).formula(), QStringLiteral("=A4+B4"));
+    EXPECT_DOUBLE_EQ(t.cell(4, 4).number(), 44);
+}
+
+TEST_F(SheetWorkbookTest, FormatsReadBackAfterSaving) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    s.range(QStringLiteral("A1"), QStringLiteral("C3")).frame();
+    s.range(QStringLiteral("E1:G1")).setBorders(EdgeTop | InsideVertical);
+    FontPatch font;
+    font.name = QStringLiteral("Arial Cyr");
+    font.size = 12;
+    font.bold = true;
+    font.italic = true;
+    s.range(QStringLiteral("A5:B5")).setFont(font);
+    s.cell(6, 1).setFillColorIndex(15);
+    s.cell(6, 2).setNumberFormat(QStringLiteral("# ##0.00"));
+    s.cell(6, 3).setNumberFormat(QStringLiteral("0.00"));
+    s.cell(6, 4).setHorizontalAlignment(HAlign::Center);
+    s.cell(6, 4).setVerticalAlignment(VAlign::Top);
+    s.cell(6, 4).setWrapText(true);
+    s.setColumnWidth(3, 3, 8);
+    s.setRowHeight(7, 7, 21);
+    s.setRowsHidden(8, 9, true);
+    s.freezePanes(5, 1);
+
+    auto again = roundTrip(*book);
+    Worksheet& t = again->sheet(1);
+    const auto sides = [&](int row, int column) {
+        const CellFormat f = t.cell(row, column).format();
+        return QString::fromLatin1("%1%2%3%4")
+            .arg(f.left == LineStyle::Thin ? 'L' : '-')
+            .arg(f.top == LineStyle::Thin ? 'T' : '-')
+            .arg(f.right == LineStyle::Thin ? 'R' : '-')
+            .arg(f.bottom == LineStyle::Thin ? 'B' : '-');
+    };
+    EXPECT_EQ(sides(1, 1), QStringLiteral("LTRB"));
+    EXPECT_EQ(sides(2, 2), QStringLiteral("LTRB")); // inner lines on every side
+    EXPECT_EQ(sides(4, 1), QStringLiteral("----"));
+    EXPECT_EQ(sides(1, 5), QStringLiteral("-TR-"));
+    EXPECT_EQ(sides(1, 6), QStringLiteral("LTR-"));
+    EXPECT_EQ(sides(1, 7), QStringLiteral("LT--"));
+    const CellFormat a5 = t.cell(5, 2).format();
+    EXPECT_EQ(a5.font.name, QStringLiteral("Arial Cyr"));
+    EXPECT_EQ(a5.font.size, 12);
+    EXPECT_TRUE(a5.font.bold);
+    EXPECT_TRUE(a5.font.italic);
+    EXPECT_FALSE(t.cell(5, 3).format().font.bold);
+    EXPECT_EQ(t.cell(6, 1).format().fill, QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(t.cell(6, 2).format().numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(t.cell(6, 3).format().numberFormat, QStringLiteral("0.00"));
+    const CellFormat d6 = t.cell(6, 4).format();
+    EXPECT_EQ(d6.horizontal, HAlign::Center);
+    EXPECT_EQ(d6.vertical, VAlign::Top);
+    EXPECT_TRUE(d6.wrap);
+    EXPECT_DOUBLE_EQ(t.columnWidth(3), 8);
+    EXPECT_DOUBLE_EQ(t.rowHeight(7), 21);
+    EXPECT_TRUE(t.isRowHidden(9));
+    EXPECT_FALSE(t.isRowHidden(10));
+    EXPECT_EQ(t.frozenRows(), 4);
+    EXPECT_EQ(t.frozenColumns(), 0);
+}
+
+TEST_F(SheetWorkbookTest, EqualFormatsAreStoredOnce) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    const auto before = book->styles().formatCount();
+    for (int r = 1; r <= 50; ++r) {
+        s.cell(r, 1).setBold(true);
+        s.cell(r, 2).setBold(true);
+    }
+    s.range(QStringLiteral("A1:B50")).frame();
+    // bold, then bold with lines on all sides
+    EXPECT_EQ(book->styles().formatCount(), before + 2);
+}
+
+TEST_F(SheetWorkbookTest, InsertedRowsMoveFormulasMergesAndTakeTheFormatsAbove) {
+    auto book = Workbook::create(2);
+    Worksheet& s = book->sheet(1);
+    for (int r = 1; r <= 3; ++r) {
+        s.cell(r, 1).setValue(r);
+    }
+    s.cell(2, 2).setBold(true);
+    s.cell(4, 1).setFormulaR1C1(QStringLiteral("=SUM(R[-3]C:R[-1]C)"));
+    s.range(QStringLiteral("A6:C6")).merge();
+    book->sheet(2).cell(1, 1).setFormula(QStringLiteral("=Лист1!A4*2"));
+
+    s.insertRows(3, 2);
+    EXPECT_EQ(s.cell(6, 1).formula(), QStringLiteral("=SUM(A1:A5)")); // the total grew
+    EXPECT_EQ(book->sheet(2).cell(1, 1).formula(), QStringLiteral("=Лист1!A6*2"));
+    EXPECT_TRUE(s.cell(8, 2).isMerged());
+    EXPECT_EQ(s.cell(8, 1).mergeArea().address(), QStringLiteral("A8:C8"));
+    EXPECT_TRUE(s.cell(3, 2).format().font.bold); // from row 2
+    EXPECT_FALSE(s.cell(3, 1).value().isValid());
+    s.cell(3, 1).setValue(100);
+    EXPECT_DOUBLE_EQ(s.cell(6, 1).number(), 106);
+
+    s.deleteRows(1, 2);
+    EXPECT_EQ(s.cell(4, 1).formula(), QStringLiteral("=SUM(A1:A3)"));
+    s.deleteRows(1, 3);
+    EXPECT_EQ(s.cell(1, 1).formula(), QStringLiteral("=SUM(#REF!)"));
+    EXPECT_EQ(s.cell(3, 1).mergeArea().address(), QStringLiteral("A3:C3"));
+
+    s.cell(1, 5).setFormula(QStringLiteral("=SUM(B1:D1)"));
+    s.insertColumns(2, 1);
+    EXPECT_EQ(s.cell(1, 6).formula(), QStringLiteral("=SUM(C1:E1)"));
+    EXPECT_EQ(s.cell(3, 1).mergeArea().address(), QStringLiteral("A3:D3"));
+    s.deleteColumns(1, 1);
+    EXPECT_EQ(s.cell(1, 5).formula(), QStringLiteral("=SUM(B1:D1)"));
+    EXPECT_EQ(s.cell(3, 1).mergeArea().address(), QStringLiteral("A3:C3"));
+    roundTrip(*book);
+}
+
+TEST_F(SheetWorkbookTest, CopiedBlockKeepsFormatsMergesHeightsAndMovesFormulas) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    s.cell(1, 1).setValue(QStringLiteral("Итого"));
+    s.range(QStringLiteral("A1:B1")).merge();
+    s.cell(1, 3).setFormulaR1C1(QStringLiteral("=SUM(R[1]C:R[2]C)"));
+    s.cell(1, 3).setBold(true);
+    s.range(QStringLiteral("A1:C2")).frame();
+    s.setRowHeight(2, 2, 30);
+
+    s.range(QStringLiteral("A1:C2")).copyTo(s.cell(10, 2));
+    EXPECT_EQ(s.cell(10, 2).text(), QStringLiteral("Итого"));
+    EXPECT_EQ(s.cell(10, 2).mergeArea().address(), QStringLiteral("B10:C10"));
+    EXPECT_EQ(s.cell(10, 4).formulaR1C1(), QStringLiteral("=SUM(R[1]C:R[2]C)"));
+    EXPECT_TRUE(s.cell(10, 4).format().font.bold);
+    EXPECT_EQ(s.cell(11, 3).format().bottom, LineStyle::Thin);
+    EXPECT_DOUBLE_EQ(s.rowHeight(11), 30);
+    EXPECT_TRUE(s.cell(1, 1).isMerged()); // the source stays
+
+    // A copy over itself, shifted by one row, reads the source before writing.
+    s.range(QStringLiteral("A20:A22")).setValue(QStringLiteral("x"));
+    s.cell(21, 1).setValue(2);
+    s.range(QStringLiteral("A20:A22")).copyTo(s.cell(21, 1));
+    EXPECT_EQ(s.cell(22, 1).value(), QVariant(2.0));
+
+    s.cell(30, 2).setFormulaR1C1(QStringLiteral("=R[-1]C+1"));
+    s.cell(30, 2).autoFill(s.range(QStringLiteral("B30:E30")));
+    EXPECT_EQ(s.cell(30, 5).formula(), QStringLiteral("=E29+1"));
+    roundTrip(*book);
+}
+
+TEST_F(SheetWorkbookTest, SheetsAreAddedCopiedRenamedAndDeleted) {
+    auto book = Workbook::create();
+    Worksheet& first = book->sheet(1);
+    first.setName(QStringLiteral("Пациенты"));
+    first.cell(1, 1).setValue(5);
+    first.range(QStringLiteral("A1:B1")).merge();
+    Worksheet& totals = book->addSheet(QStringLiteral("Итоги"));
+    totals.cell(1, 1).setFormula(QStringLiteral("=Пациенты!A1*2"));
+    EXPECT_EQ(&book->activeSheet(), &totals);
+
+    Worksheet& front = book->addSheet({}, 1);
+    EXPECT_EQ(front.index(), 1);
+    EXPECT_EQ(front.name(), QStringLiteral("Лист1"));
+    Worksheet& copy = book->copySheetAfter(2, 3);
+    EXPECT_EQ(copy.name(), QStringLiteral("Пациенты (2)"));
+    EXPECT_EQ(copy.index(), 4);
+    EXPECT_TRUE(copy.cell(1, 1).isMerged());
+    EXPECT_EQ(book->copySheetBefore(2, 2).name(), QStringLiteral("Пациенты (3)"));
+
+    EXPECT_EQ(&book->sheet(QStringLiteral("итоги")), &totals); // any case
+    book->sheet(QStringLiteral("ПАЦИЕНТЫ"))
+        .setName(QStringLiteral("Пациенты, пролеченные в стационе за год"));
+    EXPECT_EQ(book->sheet(3).name(), QStringLiteral("Пациенты, пролеченные в стацион"));
+    EXPECT_EQ(totals.cell(1, 1).formula(),
+              QStringLiteral("='Пациенты, пролеченные в стацион'!A1*2"));
+    EXPECT_DOUBLE_EQ(totals.cell(1, 1).number(), 10);
+
+    for (const char* bad : {"Итоги", "ИТОГИ", "a/b", "[1]", "", "'x'"}) {
+        EXPECT_THROW(front.setName(QString::fromUtf8(bad)), SheetError) << bad;
+    }
+    book->deleteSheet(3);
+    EXPECT_EQ(totals.cell(1, 1).formula(), QStringLiteral("=#REF!*2"));
+    EXPECT_EQ(book->sheetCount(), 4);
+
+    auto again = roundTrip(*book);
+    QStringList names;
+    for (int i = 1; i <= again->sheetCount(); ++i) {
+        names << again->sheet(i).name();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Лист1"), QStringLiteral("Пациенты (3)"),
+                                  QStringLiteral("Итоги"), QStringLiteral("Пациенты (2)")}));
+}
+
+TEST_F(SheetWorkbookTest, TemplatePartsTheLayerDoesNotTouchAreKept) {
+    // A template with a part of its own, a rich text, a print setup and a
+    // shared formula, as a spreadsheet program writes them.
+    auto made = Workbook::create();
+    made->sheet(1).cell(1, 1).setValue(1);
+    made->sheet(1).setLandscape(true);
+    const QString plain = made->saveAs(dir.file(QStringLiteral("plain.xlsx")));
+    auto parts = package::readAll(plain);
+    const QByteArray custom = "<?xml version=\"1.0\"?><custom>сохранить как есть</custom>";
+    parts.insert(QStringLiteral("customXml/item1.xml"), custom);
+    QByteArray sheetXml = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    sheetXml.replace("<c r=\"A1\"><v>1</v></c>",
+                     "<c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+                     "si=\"0\">A1*2</f><v>2</v></c>"
+                     "<c r=\"C1\" t=\"s\"><v>0</v></c>");
+    sheetXml.replace(
+        "</sheetData>",
+        "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row></sheetData>");
+    sheetXml.replace("</worksheet>", "<drawing r:id=\"rIdDrawing\"/></worksheet>");
+    parts.insert(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml);
+    parts.insert(
+        QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"),
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdDrawing\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+        "Target=\"../drawings/drawing1.xml\"/></Relationships>");
+    parts.insert(
+        QStringLiteral("xl/drawings/drawing1.xml"),
+        "<xdr:wsDr "
+        "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"/>");
+    QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    types.replace(
+        "</Types>",
+        "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/></Types>");
+    parts.insert(QStringLiteral("[Content_Types].xml"), types);
+    parts.insert(QStringLiteral("xl/sharedStrings.xml"),
+                 "<sst "
+                 "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                 "main\"><si><r><rPr><b/></rPr><t>Жир</t></r><r><t>ный</t></r></si></sst>");
+    {
+        package::Writer writer(dir.file(QStringLiteral("template.xltx")));
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            writer.add(it.key(), it.value());
+        }
+        writer.commit();
+    }
+
+    auto book = Workbook::openTemplate(dir.path(), QStringLiteral("TEMPLATE.xlt"));
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(s.cell(1, 3).text(), QStringLiteral("Жирный"));
+    EXPECT_EQ(s.cell(2, 2).formula(), QStringLiteral("=A2*2"));
+    s.cell(5, 5).setValue(QStringLiteral("новое"));
+    book->copySheetAfter(1, 1); // with a drawing of its own
+    const QString saved = book->saveAs(dir.file(QStringLiteral("result.xltx")));
+    EXPECT_TRUE(saved.endsWith(QStringLiteral("result.xlsx")));
+    EXPECT_TRUE(packageProblems(saved).isEmpty())
+        << packageProblems(saved).join(u'\n').toStdString();
+    const auto written = package::readAll(saved);
+    EXPECT_EQ(written.value(QStringLiteral("customXml/item1.xml")), custom);
+    EXPECT_TRUE(written.value(QStringLiteral("xl/sharedStrings.xml")).contains("<b/>"));
+    EXPECT_TRUE(written.value(QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains("orientation=\"landscape\""));
+    EXPECT_TRUE(written.contains(QStringLiteral("xl/drawings/drawing2.xml")));
+    EXPECT_TRUE(written.value(QStringLiteral("xl/worksheets/_rels/sheet2.xml.rels"))
+                    .contains("drawing2.xml"));
+}
+
+TEST_F(SheetWorkbookTest, BadInputGivesClearErrors) {
+    auto expectError = [](auto&& action, const char* part) {
+        try {
+            action();
+            ADD_FAILURE() << "no error, expected one about " << part;
+        } catch (const SheetError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(part))) << error.what();
+        }
+    };
+    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("\\GUZO\\G1.xlt")); },
+                "G1.xlt");
+    expectError([&] { Workbook::open(dir.file(QStringLiteral("none.xlsx"))); }, "does not exist");
+    QFile text(dir.file(QStringLiteral("t9.xltx")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a workbook");
+    text.close();
+    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("T9.xlt")); },
+                "not a workbook");
+
+    QFile binary(dir.file(QStringLiteral("t17.xls")));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    binary.close();
+    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("t17.xls")); },
+                "old binary format");
+
+    auto book = Workbook::create();
+    expectError([&] { book->sheet(QStringLiteral("СП")); }, "СП");
+    expectError([&] { book->sheet(2); }, "no sheet 2");
+    expectError([&] { book->sheet(1).range(QStringLiteral("A0")); }, "A0");
+    expectError([&] { book->sheet(1).cell(0, 1); }, "Row 0");
+    expectError([&] { book->deleteSheet(1); }, "last visible sheet");
+
+    // Files that cannot be written leave nothing behind, not even a part.
+    QFile blocker(dir.file(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+    const auto before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    book->sheet(1).cell(1, 1).setValue(1);
+    expectError([&] { book->saveAs(dir.file(QStringLiteral("blocked/out.xlsx"))); }, "blocked");
+    expectError([&] { book->saveAs(dir.file(QStringLiteral("taken.xlsx"))); }, "taken.xlsx");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+}
+
+TEST_F(SheetWorkbookTest, ShownWorkbooksAreSavedUnderUniqueNames) {
+    Workbook::setDesktopOpening(false);
+    Workbook::clearShownFiles();
+    auto book = Workbook::create();
+    book->sheet(1).cell(1, 1).setValue(QStringLiteral("видно"));
+    book->setAuthor(QStringLiteral("Trellant"));
+    const QString first = book->show();
+    const QString second = book->show();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(first.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(Workbook::shownFiles(), (QStringList{first, second}));
+    EXPECT_TRUE(
+        package::readAll(first).value(QStringLiteral("docProps/core.xml")).contains("Trellant"));
+    EXPECT_EQ(Workbook::open(first)->author(), QStringLiteral("Trellant"));
+    QFile::remove(first);
+    QFile::remove(second);
+}
+
+} // namespace
