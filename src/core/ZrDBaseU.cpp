@@ -4,6 +4,10 @@
 #include "core/ConnectU.h"
 #include "core/ProgramExit.h"
 #include "core/SelectYearU.h"
+#include "platform/acts/ActsError.h"
+#include "platform/dbf/DbfError.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/FolderFile.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/os/AppRegistry.h"
@@ -56,7 +60,7 @@ void TZrDBase::ZrDBaseCreate() {
     SetBDEInterbaseDefaults();
     AppRegistry = platform::os::AppRegistry::open();
     openSettings();
-    readActsDatabaseSetting();
+    openActsDatabase();
     WhoDetail = IniFile.intValue(kParams, QStringLiteral("Who_Detail"), 1);
     if (!IniFile.contains(kParams, QStringLiteral("StacionarPath"))) {
         IniFile.setValue(kParams, QStringLiteral("StacionarPath"), QString());
@@ -121,9 +125,20 @@ void TZrDBase::openSettings() {
     }
 }
 
-void TZrDBase::readActsDatabaseSetting() {
+void TZrDBase::openActsDatabase() {
     AktConnectionString = IniFile.value(kParams, QStringLiteral("AKTConStr"));
     AktDBConfigured = !AktConnectionString.isEmpty();
+    if (!AktDBConfigured) {
+        return;
+    }
+    try {
+        con1 = platform::acts::createActsDatabase(AktConnectionString);
+        if (con1) {
+            con1->open();
+        }
+    } catch (const platform::acts::ActsError&) {
+        // Left closed: the sanction windows test the connection when they need it.
+    }
 }
 
 void TZrDBase::testInsuredPersonsFolder() {
@@ -135,11 +150,14 @@ void TZrDBase::testInsuredPersonsFolder() {
     if (PolPath.isEmpty()) {
         return;
     }
-    const bool readable = QFileInfo(PolPath + QStringLiteral("/polis.dbf")).isReadable() &&
-                          QFileInfo(PolPath + QStringLiteral("/archive.dbf")).isReadable();
-    if (readable) {
+    try {
+        for (const QString& name : {QStringLiteral("polis.dbf"), QStringLiteral("archive.dbf")}) {
+            platform::dbf::DbfTable table(platform::dbf::fileInFolder(PolPath, name),
+                                          platform::text::CodePage::Cp866);
+            table.close();
+        }
         PolisOpened = true;
-    } else {
+    } catch (const platform::dbf::DbfError&) {
         PolPath.clear(); // for this run only; the settings file keeps its value
     }
 }

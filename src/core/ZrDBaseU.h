@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StartupSettings.h"
+#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Database.h"
 #include "platform/os/IniFile.h"
 
@@ -47,6 +48,10 @@ public:
     platform::fb::Database ibDB;
     platform::fb::ConnectParams ibDBParams;
 
+    // The acts database; null when the settings name none. It stays closed
+    // when it could not be opened at the start.
+    std::unique_ptr<platform::acts::ActsDatabase> con1;
+
     platform::os::IniFile IniFile;
     bool AktDBConfigured = false;
     QString AktConnectionString;
@@ -68,7 +73,7 @@ public:
 
 private:
     void openSettings();
-    void readActsDatabaseSetting();
+    void openActsDatabase();
     void testInsuredPersonsFolder();
     bool chooseDatabase(QString& chosenKey);
     void takeRole(const QString& path);

@@ -1,10 +1,12 @@
 #include "core/CommonU.h"
 #include "core/ConnectU.h"
+#include "core/DbfLayouts.h"
 #include "core/MainFormU.h"
 #include "core/ProgramExit.h"
 #include "core/SelectYearU.h"
 #include "core/StartupSettings.h"
 #include "core/ZrDBaseU.h"
+#include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
@@ -172,6 +174,40 @@ TEST_F(StartupTest, EndsWhereTheUserGivesNoDatabase) {
             EXPECT_EQ(exit.code(), c.exitCode) << c.what;
         }
         EXPECT_FALSE(data.MainSDB.isAttached()) << c.what;
+    }
+}
+
+TEST_F(StartupTest, OpensTheActsDatabaseAndTestsTheRegisterFolder) {
+    testsupport::ActsDatabase acts;
+    acts.db().detach();
+    testsupport::TempDir register_;
+    for (const auto* layout : {&polisLayout(), &archiveLayout()}) {
+        platform::dbf::DbfWriter::createEmpty(register_.file(layout->fileName), layout->dbfFields(),
+                                              platform::text::CodePage::Cp866);
+    }
+    struct Case {
+        QString actsSetting;
+        QString polPath;
+        bool actsOpen;
+        bool polisOpened;
+    } cases[] = {
+        {acts.path(), register_.path(), true, true},
+        {folder.file("missing-acts.fdb"), folder.file("no-register"), false, false},
+    };
+    for (const Case& c : cases) {
+        ResetRunState();
+        writeIni(standardIni("AKTConStr=" + c.actsSetting + "\r\nPolPath=" + c.polPath));
+        DialogScript script;
+        ui::ScopedModalHandler modal(script.handler());
+        TZrDBase data(hooks, folder.path());
+        data.ZrDBaseCreate();
+        EXPECT_TRUE(data.AktDBConfigured);
+        ASSERT_TRUE(data.con1);
+        EXPECT_EQ(data.con1->isOpen(), c.actsOpen) << c.actsSetting;
+        EXPECT_EQ(data.PolisOpened, c.polisOpened) << c.polPath;
+        EXPECT_EQ(data.PolPath.isEmpty(), !c.polisOpened);
+        // The settings file keeps the folder even when it could not be used.
+        EXPECT_EQ(data.IniFile.value("Params", "PolPath"), c.polPath);
     }
 }
 
