@@ -56,7 +56,7 @@ void TZrDBase::ZrDBaseCreate() {
     IniFile.load(programFolder_ + QStringLiteral("/trellant.ini"));
     FundDomainName = ReadFundDomain(IniFile);
 
-    LoginMode = IsDomainLogon();
+    LoginMode = LoginModeProbe ? LoginModeProbe() : IsDomainLogon();
     SetBDEInterbaseDefaults();
     AppRegistry = platform::os::AppRegistry::open();
     openSettings();
@@ -105,10 +105,8 @@ void TZrDBase::ZrDBaseCreate() {
     showStep(QStringLiteral("Подключение к базе данных"));
     ConnectMainDB(chosen.Path, CurUser, CurPassword, QString());
     takeRole(chosen.Path);
-    if (CurUser == QLatin1String("SYSDBA")) {
-        // Lets every user of the database run the role look-up of the start.
-        Query(MainSDB, QString::fromLatin1(startupsql::GrantRole)).exec();
-    }
+    // Firebird 3 lets every user read rdb$user_privileges, so the role look-up
+    // needs no grant to PUBLIC from the administrator.
 
     const QString shownPath = chosen.Path.toLower();
     mainForm_.setDatabaseName(shownPath);
@@ -235,7 +233,7 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         mainParams_.role = role;
     }
     try {
-        if (MainSDB.isEmbedded()) {
+        if (!platform::fb::Database::isServerPath(mainParams_.path)) {
             // The embedded engine checks no password: none is sent.
             platform::fb::ConnectParams local = mainParams_;
             local.password.clear();

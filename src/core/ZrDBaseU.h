@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -52,6 +53,9 @@ public:
     // when it could not be opened at the start.
     std::unique_ptr<platform::acts::ActsDatabase> con1;
 
+    // Decides login mode at the start; tests put a fixed answer here.
+    std::function<bool()> LoginModeProbe;
+
     platform::os::IniFile IniFile;
     bool AktDBConfigured = false;
     QString AktConnectionString;
@@ -90,7 +94,6 @@ inline constexpr const char* getRole =
     "select rdb$relation_name AS UserRole from rdb$user_privileges"
     " where UPPER(RDB$user)=UPPER(:username) and rdb$privilege='M'";
 inline constexpr const char* GetCurrentUser = "select user as USERNAME from rdb$database";
-inline constexpr const char* GrantRole = "grant select on rdb$user_privileges to public";
 inline constexpr const char* SP_EXISTS =
     "select * from rdb$procedures where UPPER(rdb$procedure_name)=UPPER(:sp_name)";
 inline constexpr const char* Fld_exists =
