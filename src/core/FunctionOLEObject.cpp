@@ -2,31 +2,11 @@
 
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/text/VariantKind.h"
 
 #include <QAbstractItemModel>
 
 namespace core {
-namespace {
-
-bool isNumeric(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void GridToCells(platform::sheet::Worksheet& sheet, const QAbstractItemModel& grid, int row,
                  int col, const QList<int>& columns) {
@@ -45,7 +25,7 @@ void GridToCells(platform::sheet::Worksheet& sheet, const QAbstractItemModel& gr
             const QModelIndex index = grid.index(n, shown[j]);
             const auto target = sheet.cell(row + n + 1, col + j);
             const QVariant value = grid.data(index, Qt::EditRole);
-            if (isNumeric(value)) {
+            if (platform::text::isNumberValue(value)) {
                 target.setNumber(value.toDouble());
             } else {
                 // Also an empty value of a numeric column: an empty cell.

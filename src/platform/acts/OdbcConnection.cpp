@@ -1,5 +1,7 @@
 #include "platform/acts/OdbcConnection.h"
 
+#include "platform/text/VariantKind.h"
+
 #include "platform/acts/ActsError.h"
 
 #include <QDateTime>
@@ -95,25 +97,6 @@ template <typename T> QByteArray bytesOf(const T& value) {
     return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-bool isIntegerType(int type) {
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void bindParameter(SQLHSTMT statement, SQLUSMALLINT number, const QVariant& value,
                    BoundValue& bound) {
     const int type = value.metaType().id();
@@ -126,7 +109,7 @@ void bindParameter(SQLHSTMT statement, SQLUSMALLINT number, const QVariant& valu
         cType = SQL_C_BIT;
         sqlType = SQL_BIT;
         bound.data = bytesOf<unsigned char>(value.toBool() ? 1 : 0);
-    } else if (isIntegerType(type)) {
+    } else if (text::isIntegerValue(value)) {
         const qint64 v = value.toLongLong();
         if (v >= std::numeric_limits<SQLINTEGER>::min() &&
             v <= std::numeric_limits<SQLINTEGER>::max()) {

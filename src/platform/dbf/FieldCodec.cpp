@@ -1,5 +1,7 @@
 #include "platform/dbf/FieldCodec.h"
 
+#include "platform/text/VariantKind.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -141,28 +143,9 @@ QByteArray encodeText(const QVariant& value, text::CodePage page) {
     }
 }
 
-bool isIntegral(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QByteArray encodeNumber(const DbfField& field, const QVariant& value) {
     QByteArray text;
-    if (isIntegral(value)) {
+    if (text::isIntegerValue(value)) {
         text = value.metaType().id() == QMetaType::ULongLong
                    ? QByteArray::number(value.toULongLong())
                    : QByteArray::number(value.toLongLong());
@@ -218,7 +201,7 @@ QByteArray encodeDate(const QVariant& value) {
 }
 
 char encodeLogical(const QVariant& value) {
-    if (value.metaType().id() == QMetaType::Bool || isIntegral(value)) {
+    if (value.metaType().id() == QMetaType::Bool || text::isIntegerValue(value)) {
         return value.toBool() ? 'T' : 'F';
     }
     const QString text = value.toString().trimmed().toUpper();

@@ -33,6 +33,31 @@ Firebird::IXpbBuilder* connectionBlock(Status& status, const ConnectParams& para
     return dpb;
 }
 
+enum class OpenKind { Attach, Create };
+
+// Attaches to or creates a database through the client library's dispatcher.
+Firebird::IAttachment* openAttachment(const ConnectParams& params, OpenKind kind, int pageSize) {
+    return guarded([&] {
+        Status status;
+        Firebird::IXpbBuilder* dpb = connectionBlock(status, params);
+        std::unique_ptr<Firebird::IXpbBuilder, void (*)(Firebird::IXpbBuilder*)> holder(
+            dpb, [](Firebird::IXpbBuilder* b) { b->dispose(); });
+        if (kind == OpenKind::Create) {
+            dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+            dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
+        }
+        std::unique_ptr<Firebird::IProvider, detail::Releaser<Firebird::IProvider>> provider(
+            detail::master()->getDispatcher());
+        const QByteArray path = win1251(params.path);
+        return kind == OpenKind::Create ? provider->createDatabase(&status, path.constData(),
+                                                                   dpb->getBufferLength(&status),
+                                                                   dpb->getBuffer(&status))
+                                        : provider->attachDatabase(&status, path.constData(),
+                                                                   dpb->getBufferLength(&status),
+                                                                   dpb->getBuffer(&status));
+    });
+}
+
 } // namespace
 
 Database::Database() = default;
@@ -61,22 +86,7 @@ void Database::attach(const ConnectParams& params) {
                 .arg(params.path),
             -902);
     }
-    guarded([&] {
-        Status status;
-        Firebird::IXpbBuilder* dpb = connectionBlock(status, params);
-        std::unique_ptr<Firebird::IXpbBuilder, void (*)(Firebird::IXpbBuilder*)> holder(
-            dpb, [](Firebird::IXpbBuilder* b) { b->dispose(); });
-        Firebird::IProvider* provider = detail::master()->getDispatcher();
-        try {
-            attachment_ =
-                provider->attachDatabase(&status, win1251(params.path).constData(),
-                                         dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        } catch (...) {
-            provider->release();
-            throw;
-        }
-        provider->release();
-    });
+    attachment_ = openAttachment(params, OpenKind::Attach, 0);
     ++generation_;
 }
 
@@ -92,24 +102,7 @@ void Database::create(const ConnectParams& params, int pageSize) {
             QStringLiteral("Database file \"%1\" already exists").arg(params.path), -902);
     }
     params_ = params;
-    guarded([&] {
-        Status status;
-        Firebird::IXpbBuilder* dpb = connectionBlock(status, params);
-        std::unique_ptr<Firebird::IXpbBuilder, void (*)(Firebird::IXpbBuilder*)> holder(
-            dpb, [](Firebird::IXpbBuilder* b) { b->dispose(); });
-        dpb->insertInt(&status, isc_dpb_page_size, pageSize);
-        dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
-        Firebird::IProvider* provider = detail::master()->getDispatcher();
-        try {
-            attachment_ =
-                provider->createDatabase(&status, win1251(params.path).constData(),
-                                         dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        } catch (...) {
-            provider->release();
-            throw;
-        }
-        provider->release();
-    });
+    attachment_ = openAttachment(params, OpenKind::Create, pageSize);
     ++generation_;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/VariantKind.h"
 
 #include <bit>
 #include <cstring>
@@ -253,24 +254,15 @@ std::vector<ParamSlot> slotsFor(const QStringList& byPlace, const QHash<QString,
                                                                    : win1251(value.toString());
             continue;
         }
+        if (text::isIntegerValue(value)) {
+            slot.kind = ParamKind::Int64;
+            slot.integer = value.toLongLong();
+            continue;
+        }
         switch (value.userType()) {
         case QMetaType::Bool:
             slot.kind = declaredType == SQL_BOOLEAN ? ParamKind::Boolean : ParamKind::Short;
             slot.integer = value.toBool() ? 1 : 0;
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            slot.kind = ParamKind::Int64;
-            slot.integer = value.toLongLong();
             break;
         case QMetaType::Double:
         case QMetaType::Float:
