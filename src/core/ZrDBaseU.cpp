@@ -2,6 +2,7 @@
 
 #include "core/CommonU.h"
 #include "core/ConnectU.h"
+#include "core/LpuSql.h"
 #include "core/ProgramExit.h"
 #include "core/SelectYearU.h"
 #include "platform/acts/ActsError.h"
@@ -12,6 +13,7 @@
 #include "platform/fb/Query.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -40,6 +42,7 @@ void errorBox(const QString& text, const QString& title) {
 TZrDBase::TZrDBase(MainWindowHooks& mainForm, QString programFolder, QObject* owner)
     : QObject(owner), mainForm_(mainForm), programFolder_(std::move(programFolder)) {
     setObjectName(QStringLiteral("ZrDBase"));
+    createSharedLists();
 }
 
 TZrDBase::~TZrDBase() = default;
@@ -113,7 +116,8 @@ void TZrDBase::ZrDBaseCreate() {
     if (AppRegistry) {
         AppRegistry->setValue(QStringLiteral("DataBase"), shownPath);
     }
-    LpuWhere = QStringLiteral("where is_stac = 1");
+    LpuWhere = QString::fromLatin1(LpuWhereWithHospital);
+    LPUSQL->setSql(LpuSqlFor(LpuWhere));
 }
 
 void TZrDBase::openSettings() {

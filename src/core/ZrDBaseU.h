@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/CostCertificate.h"
 #include "core/StartupSettings.h"
+#include "core/ZrDBaseConnections.h"
+#include "core/ZrDBaseLookups.h"
+#include "core/ZrDBaseReports.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Database.h"
 #include "platform/os/IniFile.h"
@@ -73,6 +77,71 @@ public:
     // The splash of the start; the main window frees it when first shown.
     std::unique_ptr<TfmConnect> fmConnect;
 
+    // ---- Shared lists (ZrDBaseShared.cpp); each one's data source is
+    // list->dataSource(). Owned by the module.
+    SharedList* LPUSQL;
+    SharedList* SEEOMS;
+    SharedList* SEEECON;
+    SharedList* SEEEXP;
+    SharedList* TS;
+    SharedList* Kuracia;
+    SharedList* MKB;
+    SharedList* MONTH;
+    SharedList* Profile;
+    SharedList* ProfileLST;
+    SharedList* Comp; // filter "TERR_CODE = 1137", switched by its users
+    SharedList* LpuGrps;
+    SharedList* RAYON;
+    SharedList* LinkLPU;
+    SharedList* OwnerLPU;
+    SharedList* Spez;
+    SharedList* VIDOPLAT;
+    SharedList* M_ZAK;
+    SharedList* DAY_TYPE;
+    SharedList* DBVers;
+    ReportList* Reports;    // detail of LPUSQL by LPU
+    ReportList* ReportsAll; // every register; the report history edits it
+    // The sanction bases (PROTKAZ) and the reason groups of the acts database.
+    SharedList* RxQuery1;
+    platform::fb::ResultTableModel* qryPrich;
+    // Current attachments of the main database, read on ibDB.
+    ConnectionList* lstConn;
+    // The rows of the treatment-cost certificate, filled by its callers.
+    QList<CostCertificateRow> dsF1;
+    // The workbook the certificate and the analyses write into.
+    std::unique_ptr<platform::sheet::Workbook> ExcelApp;
+
+    // The text of the institution list for a where line ("where is_stac = 1"
+    // or empty) with the optional columns this database has.
+    QString LpuSqlFor(const QString& where);
+    // Years before 2016: no IS_STAC column, no where line.
+    QString LpuSqlOld();
+    // Opens the lists the windows share; an error goes to the caller after
+    // "Ошибка открытия таблиц основной БД".
+    void OpenSharedTables();
+    // Opens the sanction bases (main database) and the reason groups (acts
+    // database); errors go to the caller.
+    void OpenSanctionLists();
+    // Connects ibDB to a database with the run's own user, password and role;
+    // false on any error.
+    bool ConnectIBX(const QString& path);
+    // The same as the administrator, for the commands that need the rights
+    // of one: the list of every attachment of the server (lstConn).
+    bool ConnectIBXAsAdministrator(const QString& path);
+    // ConnectIBX to the first database entry of the year; false when none.
+    bool ConnectYearDB(int year);
+    // Writes the certificate of the ticked dsF1 rows into ExcelApp (opening
+    // the template "CostSpr.xlt" of ExcelPath when no workbook is open).
+    void PrintCostCertificate(int sheet, const QString& from, const QString& to);
+    // One journal event through SP_AUDIT; errors go to the caller.
+    void AuditPrint(QChar action, const QString& comment, int printType);
+
+    // The report history tells the module whether it is shown, and the
+    // module enables its "Реестр по компаниям" button.
+    std::function<bool()> HistoryVisible;
+    std::function<void(bool)> SetHistoryCompanyButton;
+    void ReportsAllAfterScroll();
+
     QString programFolder() const { return programFolder_; }
 
 private:
@@ -82,6 +151,7 @@ private:
     bool chooseDatabase(QString& chosenKey);
     void takeRole(const QString& path);
     void showStep(const QString& step);
+    void createSharedLists();
 
     MainWindowHooks& mainForm_;
     QString programFolder_;

@@ -1,0 +1,282 @@
+#include "core/CommonU.h"
+#include "core/CostCertificate.h"
+#include "core/LpuSql.h"
+#include "core/ZrDBaseU.h"
+#include "platform/acts/ActsDatabase.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "support/TemplateDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace core;
+namespace ui = platform::ui;
+using platform::fb::Query;
+
+namespace {
+
+struct NoHooks : MainWindowHooks {
+    void setAnalysisN49Visible(bool) override {}
+    void setInputDataN59Visible(bool) override {}
+    void setDatabaseName(const QString&) override {}
+};
+
+// A data module on a private year database and acts database, with two
+// institutions and registers 1 (accepted, with a МЭК sum on its case) and
+// 2 (a second register of the same month, not accepted).
+class ZrDBaseTest : public ::testing::Test {
+protected:
+    testsupport::YearDatabase year;
+    testsupport::ActsDatabase acts;
+    testsupport::TempDir folder;
+    NoHooks hooks;
+    ui::ScriptedResponder dialogs;
+    ui::ScopedResponder scope{dialogs};
+    std::unique_ptr<TZrDBase> zr;
+
+    void SetUp() override {
+        ResetRunState();
+        year.run("insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (10, 'Больница', 'Г', "
+                 "1, 1);"
+                 "insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (20, 'Поликлиника', "
+                 "'Р', 2, 0);"
+                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+                 "SUM_DBF, SEE1, SEE2)"
+                 " values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1000, 1, 1);"
+                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+                 "SUM_DBF, SEE1, SEE2)"
+                 " values (2, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 500, 1, 0);"
+                 "insert into STACION (ID_ILL, REPN, SUM_MEK) values (100, 1, 50);"
+                 "insert into STACION (ID_ILL, REPN) values (200, 2);"
+                 // sheets of the register's own source and of another one
+                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
+                 "MOD_FFOMS_COST, ONECH_COST)"
+                 " values (1, 100, 1, 1, 1, 5, 600, 100, 10);"
+                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
+                 "MOD_FFOMS_COST, ONECH_COST)"
+                 " values (2, 100, 1, 2, 2, 7, 300, 40, 20);");
+        acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
+                 "ID_AKT)"
+                 " values (1, 1, 1, '31.03.2024', 100, 50, 1, null);"
+                 "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
+                 "ID_AKT)"
+                 " values (2, 1, 1, '31.03.2024', 100, 20, 2, 7);");
+        zr = std::make_unique<TZrDBase>(hooks, folder.path());
+        platform::fb::ConnectParams params;
+        params.path = year.path();
+        zr->MainSDB.attach(params);
+        zr->AktDBConfigured = true;
+        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        zr->con1->open();
+    }
+
+    QVariant actMark(int code) {
+        Query q(acts.db(), QStringLiteral("select ID_AKT from SANK where S_CODE = :c"));
+        q.setParam(QStringLiteral("c"), code);
+        const auto t = q.open();
+        return t.rowCount() == 0 ? QVariant(QStringLiteral("gone")) : t.value(0, 0);
+    }
+    int reportCount() {
+        return static_cast<int>(Query(zr->MainSDB, QStringLiteral("select count(*) from REPORTS"))
+                                    .open()
+                                    .integer(0, 0));
+    }
+    void openAll() {
+        zr->ReportsAll->open(zr->MainSDB);
+        ASSERT_TRUE(zr->ReportsAll->locate(QStringLiteral("REPN"), 1));
+    }
+};
+
+} // namespace
+
+TEST(LpuSqlText, GroupByNamesTheSelectedColumns) {
+    struct Case {
+        LpuOptionalColumns columns;
+        QString list;
+    } cases[] = {
+        {{true, true}, "ID, NAME, UROV, LPU_GRPS, OLD_GRPS, LPU_SELO"},
+        {{false, true}, "ID, NAME, UROV, LPU_GRPS, LPU_SELO"},
+        {{false, false}, "ID, NAME, UROV, LPU_GRPS"},
+    };
+    for (const Case& c : cases) {
+        const QString text = LpuSqlText(QStringLiteral("where is_stac = 1"), c.columns);
+        EXPECT_TRUE(text.startsWith("select " + c.list + " from LPU\r\n")) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains("\r\nwhere is_stac = 1\r\ngroup by " + c.list + "\r\norder by ID"))
+            << text.toStdString();
+    }
+    EXPECT_FALSE(LpuSqlText(QString(), {}).contains("where"));
+}
+
+TEST_F(ZrDBaseTest, InstitutionListFollowsTheWhereLine) {
+    zr->LPUSQL->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
+    zr->OpenSharedTables();
+    EXPECT_EQ(zr->LPUSQL->rowCount(), 1);
+    EXPECT_EQ(zr->MONTH->rowCount(), 12);
+    zr->LPUSQL->setSql(zr->LpuSqlOld());
+    zr->LPUSQL->open(zr->MainSDB);
+    EXPECT_EQ(zr->LPUSQL->rowCount(), 2);
+    EXPECT_EQ(zr->LPUSQL->table().columnIndex("OLD_GRPS"), 4);
+}
+
+TEST_F(ZrDBaseTest, ReportSumsCountOnlyTheRegistersOwnSource) {
+    PayMode = 2; // the run's source must not matter
+    openAll();
+    const auto& all = *zr->ReportsAll;
+    EXPECT_EQ(all.value("ALLKDOMS").toInt(), 5);
+    EXPECT_DOUBLE_EQ(all.value("FFOMS").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(all.value("ONECHANEL").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(all.value("TER_PR").toDouble(), 890);
+    EXPECT_EQ(all.value("LPUNAME").toString(), "Больница");
+    EXPECT_EQ(all.value("MONTH").toString(), "март");
+    EXPECT_EQ(all.value("INOG").toString(), "мест.");
+
+    zr->OpenSharedTables();
+    zr->Reports->open(zr->MainSDB);
+    ASSERT_EQ(zr->Reports->rowCount(), 1); // only the accepted register of institution 10
+    EXPECT_EQ(zr->Reports->value("CNT_CASES").toInt(), 1);
+    EXPECT_DOUBLE_EQ(zr->Reports->value("OCNCOST").toDouble(), 600);
+}
+
+TEST_F(ZrDBaseTest, SecondAcceptedRegisterOfTheMonthIsRefused) {
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll->setField("SEE2", 1);
+    EXPECT_FALSE(zr->ReportsAll->post());
+    EXPECT_EQ(dialogs.lastText(), "За данный месяц уже есть принятый отчет!");
+    EXPECT_TRUE(zr->ReportsAll->isEditing());
+
+    // the same register posted again is no duplicate of itself
+    zr->ReportsAll->cancel();
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll->setField("N_ST", "15");
+    EXPECT_TRUE(zr->ReportsAll->post());
+}
+
+TEST_F(ZrDBaseTest, PostingMarksFreeSanctionsAndLeavesActedOnes) {
+    openAll();
+    zr->ReportsAll->setField("SEE1", 0);
+    ASSERT_TRUE(zr->ReportsAll->post());
+    EXPECT_EQ(actMark(1).toInt(), -1);
+    EXPECT_EQ(actMark(2).toInt(), 7);
+
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll->setField("SEE1", 1);
+    ASSERT_TRUE(zr->ReportsAll->post());
+    EXPECT_TRUE(actMark(1).isNull());
+    EXPECT_TRUE(zr->ReportsAll->value("DATE_PRIN").isNull()); // SEE2 was not touched
+}
+
+TEST_F(ZrDBaseTest, StatusChangeWithoutActsDatabaseIsRefused) {
+    zr->con1->close();
+    openAll();
+    zr->ReportsAll->setField("SEE1", 0);
+    EXPECT_FALSE(zr->ReportsAll->post());
+    EXPECT_EQ(dialogs.lastText(), "Нельзя изменить статус отчёта без подключения к базе актов!");
+    zr->ReportsAll->refresh(zr->MainSDB);
+    EXPECT_EQ(zr->ReportsAll->value("SEE1").toInt(), 1);
+}
+
+TEST_F(ZrDBaseTest, EconStatusSetsTheAcceptanceDate) {
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll->setField("SEE2", 2);
+    EXPECT_TRUE(zr->ReportsAll->editBuffer().value("DATE_PRIN").toDateTime().isValid());
+}
+
+TEST_F(ZrDBaseTest, DeletionKeepsRegisterWhoseSanctionsAreInAnAct) {
+    openAll();
+    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
+    EXPECT_EQ(dialogs.lastText(), "По этому отчёту был создан акт. Сначала удалите акт.");
+    EXPECT_EQ(reportCount(), 2);
+    EXPECT_EQ(actMark(1).toInt(), 0); // still there
+}
+
+TEST_F(ZrDBaseTest, DeletionRemovesRegisterThenItsSanctions) {
+    acts.run("update SANK set ID_AKT = null where S_CODE = 2;");
+    openAll();
+    EXPECT_TRUE(zr->ReportsAll->deleteCurrent());
+    EXPECT_EQ(reportCount(), 1);
+    EXPECT_EQ(actMark(1).toString(), "gone");
+}
+
+TEST_F(ZrDBaseTest, DeletionWithoutActsDatabaseIsRefusedOnlyWithSanctions) {
+    zr->con1->close();
+    openAll();
+    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
+    EXPECT_EQ(dialogs.lastText(), "Нельзя удалять отчёт без подключения к базе актов!");
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    EXPECT_TRUE(zr->ReportsAll->deleteCurrent()); // no sanction sums: sp_del_sank is not needed
+    EXPECT_EQ(reportCount(), 1);
+}
+
+TEST_F(ZrDBaseTest, AuditPrintKeepsTheFirst250Characters) {
+    const QString comment = "  " + QString(300, QChar(u'ж')) + "  ";
+    zr->AuditPrint('P', comment, 1);
+    const auto row =
+        Query(zr->MainSDB, QStringLiteral("select COMMENT, USER_ACTION, TYPE_P from AUDIT")).open();
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.text(0, 0), QString(250, QChar(u'ж')));
+    EXPECT_EQ(row.text(0, 1), "P");
+}
+
+TEST_F(ZrDBaseTest, YearDatabaseByYear) {
+    zr->DataBaseList = {rPath{"/nowhere/2023.fdb", 2023}, rPath{year.path(), 2024}};
+    zr->ibDBParams = platform::fb::ConnectParams{};
+    EXPECT_TRUE(zr->ConnectYearDB(2024));
+    EXPECT_TRUE(zr->ibDB.isAttached());
+    EXPECT_FALSE(zr->ConnectYearDB(2023));
+    EXPECT_FALSE(zr->ConnectYearDB(2030));
+}
+
+TEST_F(ZrDBaseTest, ConnectionListShowsAddressUntilNameComes) {
+    ASSERT_TRUE(zr->ConnectIBX(year.path()));
+    zr->lstConn->setResolver([](const QString&) { return QStringLiteral("host"); });
+    zr->lstConn->refresh(zr->ibDB);
+    ASSERT_GT(zr->lstConn->rowCount(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (zr->lstConn->resolving() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(zr->lstConn->resolving());
+}
+
+TEST(CostCertificateTest, OneBlockPerInstitutionWithItsSum) {
+    auto book =
+        platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", "CostSpr.xlt");
+    const QList<CostCertificateRow> rows{
+        {"иванов",
+         "иван",
+         "иванович",
+         {},
+         {2024, 1, 10},
+         {2024, 1, 20},
+         100.5,
+         0,
+         {},
+         1,
+         1,
+         "ЛПУ 1",
+         true},
+        {"", "", "", {}, {2024, 2, 1}, {2024, 2, 5}, 50, 0, {}, 1, 2, "ЛПУ 1", true},
+        {"", "", "", {}, {2024, 3, 1}, {2024, 3, 9}, 70, 0, {}, 2, 1, "ЛПУ 2", true},
+        {"", "", "", {}, {2024, 4, 1}, {2024, 4, 9}, 999, 0, {}, 3, 1, "ЛПУ 3", false},
+    };
+    WriteCostCertificate(*book, 0, "01.01.2024", "31.12.2024", rows, QDate(2024, 6, 1));
+    platform::sheet::Workbook::setDesktopOpening(false);
+    auto saved = platform::sheet::Workbook::open(book->show());
+    auto& sheet = saved->activeSheet();
+    EXPECT_EQ(sheet.cell(4, 2).text(), "Иванов Иван Иванович");
+    EXPECT_EQ(sheet.cell(6, 2).text(), "с 01.01.2024 по 31.12.2024");
+    EXPECT_EQ(sheet.cell(11, 1).text(), "ЛПУ 1");
+    EXPECT_EQ(sheet.cell(12, 5).text(), "Лечение в дневном стационаре");
+    EXPECT_EQ(sheet.cell(13, 1).text(), CostCertificateSumLine(150.5));
+    EXPECT_EQ(sheet.cell(15, 1).text(), "ЛПУ 2");
+    EXPECT_EQ(sheet.cell(15, 2).number(), 3);
+    EXPECT_EQ(sheet.cell(16, 1).text(), CostCertificateSumLine(70));
+    EXPECT_TRUE(sheet.cell(11, 1).isMerged());
+}
