@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/testdata/Generator.h"
+
+namespace core::testdata {
+
+// Fills two database files (paths as the database layer takes them) with
+// the generator: refuses filled databases before touching anything, loads
+// with forced writes off and switches them back on where they were on.
+// progress receives the generator's lines and any warning.
+GenerationReport fillDatabaseFiles(const QString& yearPath, const QString& actsPath,
+                                   const Options& options,
+                                   const std::function<void(const QString&)>& progress = {});
+
+} // namespace core::testdata
