@@ -49,6 +49,7 @@ struct ParamSlot {
     QByteArray bytes;    // Text and Blob payload
     qint64 integer = 0;  // Int64, Short, Boolean, Timestamp ticks, Time ticks
     double number = 0;
+    bool isNull = false; // a NULL carried in the shape of a value
 };
 
 // How one output column is read from the message.
@@ -109,6 +110,7 @@ struct Query::Prepared {
     unsigned outLength = 0;
     // Input message layout kept between executions with the same value shapes.
     QByteArray inputSignature;
+    std::vector<ParamSlot> lastShape; // kind and length of each slot in inputMessage
     Firebird::IMessageMetadata* inputMessage = nullptr;
     std::vector<unsigned> inOffsets;
     std::vector<unsigned> inNullOffsets;
@@ -132,10 +134,12 @@ Query::~Query() = default;
 
 void Query::setSql(const QString& sql) {
     sql_ = sql;
+    expandedValid_ = false;
 }
 
 void Query::setMacro(const QString& name, const QString& value) {
     macros_.insert(name.toUpper(), value);
+    expandedValid_ = false;
 }
 
 QString Query::macro(const QString& name) const {
@@ -144,6 +148,7 @@ QString Query::macro(const QString& name) const {
 
 void Query::clearMacros() {
     macros_.clear();
+    expandedValid_ = false;
 }
 
 QStringList Query::macroNames() const {
@@ -151,7 +156,11 @@ QStringList Query::macroNames() const {
 }
 
 QString Query::expandedSql() const {
-    return sqltext::expandMacros(sql_, macros_);
+    if (!expandedValid_) {
+        expanded_ = sqltext::expandMacros(sql_, macros_);
+        expandedValid_ = true;
+    }
+    return expanded_;
 }
 
 void Query::setParam(const QString& name, const QVariant& value) {
@@ -534,6 +543,17 @@ ResultTable Query::open(Transaction* transaction) {
         return guarded([&] {
             Status status;
             // Input message: the engine converts our natural types to the declared ones.
+            // A NULL travels in any layout (the engine ignores the data of a
+            // null field), so it takes the shape the slot had last time rather
+            // than forcing a new message layout on every switch to NULL.
+            for (unsigned i = 0; i < bound.size() && i < p.lastShape.size(); ++i) {
+                if (bound[i].kind == ParamKind::Null && p.lastShape[i].kind != ParamKind::Null &&
+                    p.lastShape[i].kind != ParamKind::Blob) {
+                    bound[i].length = p.lastShape[i].length;
+                    bound[i].kind = p.lastShape[i].kind;
+                    bound[i].isNull = true;
+                }
+            }
             const QByteArray signature = signatureOf(bound);
             if (!p.inputMessage || signature != p.inputSignature) {
                 Firebird::IMetadataBuilder* builder = p.inputMeta->getBuilder(&status);
@@ -595,6 +615,7 @@ ResultTable Query::open(Transaction* transaction) {
                     }
                     p.inputMessage = message;
                     p.inputSignature = signature;
+                    p.lastShape = bound;
                     p.inLength = message->getMessageLength(&status);
                     p.inOffsets.assign(bound.size(), 0);
                     p.inNullOffsets.assign(bound.size(), 0);
@@ -611,10 +632,12 @@ ResultTable Query::open(Transaction* transaction) {
             }
             std::vector<unsigned char> input(std::max(p.inLength, 1u));
             for (unsigned i = 0; i < bound.size(); ++i) {
-                const bool isNull = bound[i].kind == ParamKind::Null;
+                const bool isNull = bound[i].kind == ParamKind::Null || bound[i].isNull;
                 const short flag = isNull ? -1 : 0;
                 std::memcpy(input.data() + p.inNullOffsets[i], &flag, sizeof flag);
-                writeSlot(attachment, handle, status, bound[i], input.data() + p.inOffsets[i]);
+                if (!isNull) {
+                    writeSlot(attachment, handle, status, bound[i], input.data() + p.inOffsets[i]);
+                }
             }
 
             ResultTable table(p.columns);

@@ -65,6 +65,10 @@ private:
     std::unique_ptr<Prepared> prepared_;
     qint64 affected_ = 0;
     bool raw_ = false;
+    // The expanded text, kept until the text or a macro changes: statements
+    // run in loops would otherwise scan it on every execution.
+    mutable QString expanded_;
+    mutable bool expandedValid_ = false;
 };
 
 } // namespace platform::fb

@@ -94,6 +94,31 @@ TEST_F(FbTest, MacrosAndRepeatedParameters) {
     EXPECT_EQ(query.open().integer(0, 0), 0);
 }
 
+TEST_F(FbTest, OneStatementRunsWithValuesAndNulls) {
+    fresh.run("create table t (n integer, s varchar(20), d date)");
+    Query insert(db, "insert into t values (:n, :s, :d)");
+    const QVariant rows[][3] = {
+        {1, "один", QDate(2024, 1, 31)},
+        {QVariant(), QVariant(), QVariant()},
+        {3, QVariant(), QDate(2024, 3, 1)},
+        {QVariant(), "четыре", QVariant()},
+    };
+    for (const auto& row : rows) {
+        insert.setParam("n", row[0]);
+        insert.setParam("s", row[1]);
+        insert.setParam("d", row[2]);
+        insert.exec();
+    }
+    const ResultTable table = Query(db, "select n, s, d from t order by coalesce(n, 9), s").open();
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.text(0, "s"), QStringLiteral("один"));
+    EXPECT_TRUE(table.isNull(1, 1));
+    EXPECT_EQ(table.date(1, "d"), QDate(2024, 3, 1));
+    EXPECT_TRUE(table.isNull(2, 0) && table.isNull(2, 1) && table.isNull(2, 2));
+    EXPECT_TRUE(table.isNull(3, 0));
+    EXPECT_EQ(table.text(3, "s"), QStringLiteral("четыре"));
+}
+
 TEST_F(FbTest, NumericColumnsKeepCents) {
     fresh.run("create table m (sum1 numeric(15,2), sum2 numeric(9,2), n integer)");
     Query insert(db, "insert into m values (:a, :b, :n)");
