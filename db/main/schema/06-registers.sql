@@ -59,7 +59,7 @@ CREATE TABLE STACION (
   VOZRASTM      INTEGER,
   SERIA         VARCHAR(9),
   NUMBER        VARCHAR(16),
-  POLIS         VARCHAR(4),
+  POLIS         VARCHAR(5),
   POL_OBL       VARCHAR(4),
   /* attachment code of the patient (LPU_MCOD.MCOD of the institution the
      patient is attached to) */
@@ -69,7 +69,7 @@ CREATE TABLE STACION (
   D_NOMBER      VARCHAR(10),
   RESP          VARCHAR(30),
   OBL           SMALLINT,
-  RAION         VARCHAR(20),
+  RAION         VARCHAR(25),
   PUNCT         VARCHAR(30),
   STRIT         VARCHAR(30),
   HOUSE         VARCHAR(4),
