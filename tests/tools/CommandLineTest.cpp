@@ -44,11 +44,18 @@ TEST(GenCommandLine, RefusesWhatItDoesNotUnderstand) {
         const char* line;
         const char* why;
     } cases[] = {
-        {"--verbose y a", "unknown option --verbose"}, {"-x y a", "unknown option -x"},
-        {"--scale huge y a", "unknown scale huge"},    {"--year twenty y a", "bad year twenty"},
-        {"--year 1812 y a", "bad year 1812"},          {"--seed -3 y a", "bad seed -3"},
-        {"y a --seed", "--seed needs a value"},        {"y", "expected two databases"},
-        {"x y z", "expected two databases"},           {"", "expected two databases"},
+        {"--verbose y a", "unknown option --verbose"},
+        {"-x y a", "unknown option -x"},
+        {"--scale huge y a", "unknown scale huge"},
+        {"--year twenty y a", "bad year twenty"},
+        {"--year 1812 y a", "bad year 1812"},
+        {"--seed -3 y a", "bad seed -3"},
+        {"y a --seed", "--seed needs a value"},
+        {"y", "expected two databases"},
+        {"x y z", "expected two databases"},
+        {"", "expected two databases"},
+        {"y a --dbf-folder", "--dbf-folder needs a value"},
+        {"--dbf-folder= y a", "--dbf-folder needs a value"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(QString::fromUtf8(c.line));
@@ -56,6 +63,12 @@ TEST(GenCommandLine, RefusesWhatItDoesNotUnderstand) {
         EXPECT_TRUE(line.error.startsWith(QString::fromUtf8(c.why)))
             << c.line << ": " << line.error.toStdString();
     }
+}
+
+TEST(GenCommandLine, TakesTheDbfFolderOnlyWhenAsked) {
+    EXPECT_TRUE(parse("y a").options.dbfFolder.isEmpty());
+    EXPECT_EQ(parse("--dbf-folder demo/dbf y a").options.dbfFolder, "demo/dbf");
+    EXPECT_EQ(parse("y a --dbf-folder=out").options.dbfFolder, "out");
 }
 
 TEST(GenCommandLine, AnswersHelpAnywhereOnTheLineAfterValidOptions) {

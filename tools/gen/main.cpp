@@ -1,12 +1,14 @@
 // gen: fills an empty year database and an empty acts database with
 // synthetic data for tests, the demo and benchmarks.
 //
-//   gen [--year Y] [--scale test|demo|region] [--seed N] YEAR.fdb ACTS.fdb
+//   gen [--year Y] [--scale test|demo|region] [--seed N] [--dbf-folder DIR]
+//       YEAR.fdb ACTS.fdb
 //
-// Exit codes: 0 done, 1 a database error, 2 a database that already holds
-// data, 64 a bad command line.
+// Exit codes: 0 done, 1 a database or dBase file error, 2 a database that
+// already holds data, 64 a bad command line.
 #include "core/testdata/FillFiles.h"
 
+#include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
 
 #include <QCoreApplication>
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const platform::fb::EngineError& error) {
         print(stderr, QStringLiteral("%1: %2\n").arg(program, error.message()));
+        return 1;
+    } catch (const platform::dbf::DbfError& error) {
+        print(stderr,
+              QStringLiteral("%1: %2\n").arg(program, QString::fromStdString(error.what())));
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "core/testdata/FillFiles.h"
 
+#include "core/testdata/DbfFolder.h"
 #include "core/testdata/ForcedWrites.h"
 
 #include "platform/fb/Database.h"
@@ -76,6 +77,18 @@ GenerationReport fillDatabaseFiles(const QString& yearPath, const QString& actsP
         throw;
     }
     restoreForcedWrites();
+    if (!options.dbfFolder.isEmpty()) {
+        Database year;
+        Database acts;
+        year.attach(params[0]);
+        acts.attach(params[1]);
+        const DbfFolderReport files = writeDbfFolder(year, acts, options.dbfFolder);
+        say(QStringLiteral("%1: %2 insured, %3 removed, %4 sanctions")
+                .arg(options.dbfFolder)
+                .arg(files.insured)
+                .arg(files.removed)
+                .arg(files.sanctions));
+    }
     return report;
 }
 

@@ -75,7 +75,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             value = argument.mid(eq + 1);
         }
         if (name != QLatin1String("--year") && name != QLatin1String("--scale") &&
-            name != QLatin1String("--seed")) {
+            name != QLatin1String("--seed") && name != QLatin1String("--dbf-folder")) {
             return refused(QStringLiteral("unknown option %1").arg(name));
         }
         if (!value) {
@@ -97,6 +97,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return refused(QStringLiteral("unknown scale %1").arg(*value));
             }
             line.options.scale = *scale;
+        } else if (name == QLatin1String("--dbf-folder")) {
+            if (value->isEmpty()) {
+                return refused(QStringLiteral("%1 needs a value").arg(name));
+            }
+            line.options.dbfFolder = *value;
         } else {
             const quint64 seed = value->toULongLong(&ok);
             if (!ok) {
@@ -116,11 +121,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 
 QString usageText(const QString& program) {
     return QStringLiteral(
-               "usage: %1 [--year Y] [--scale test|demo|region] [--seed N] YEAR.fdb ACTS.fdb\n"
+               "usage: %1 [--year Y] [--scale test|demo|region] [--seed N] [--dbf-folder DIR]\n"
+               "          YEAR.fdb ACTS.fdb\n"
                "Fills an empty year database and an empty acts database (made by\n"
                "tools/create-year-db and tools/create-acts-db) with synthetic registers,\n"
                "cases, reference books, plans and sanctions. The same seed gives the\n"
-               "same data. Defaults: --year 2025 --scale demo --seed 1.\n")
+               "same data. Defaults: --year 2025 --scale demo --seed 1.\n"
+               "--dbf-folder DIR then writes into DIR (made when missing) the dBase files\n"
+               "of the demo folder: the insured-persons register of the patients\n"
+               "(polis.dbf, archive.dbf and their indexes) and the sanctions (sank.dbf).\n")
         .arg(program);
 }
 

@@ -30,10 +30,14 @@ struct Options {
     int year = 2025;
     Scale scale = Scale::Demo;
     quint64 seed = 1;
+    // Where to write the demo folder's dBase files (the insured-persons
+    // register and the sanctions fallback); empty writes none.
+    QString dbfFolder;
 };
 
 // The command line of the generator:
-//   gen [--year Y] [--scale test|demo|region] [--seed N] YEAR.fdb ACTS.fdb
+//   gen [--year Y] [--scale test|demo|region] [--seed N] [--dbf-folder DIR]
+//       YEAR.fdb ACTS.fdb
 struct CommandLine {
     enum class Action { Run, Help, Usage };
     Action action = Action::Usage;
