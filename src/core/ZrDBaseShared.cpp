@@ -49,6 +49,7 @@ void TZrDBase::createSharedLists() {
     qryPrich->setObjectName(QStringLiteral("qryPrich"));
     lstConn = new ConnectionList(this);
     lstConn->setObjectName(QStringLiteral("lstConn"));
+    qSmert.setMacro(QStringLiteral("vmtl"), QString::fromLatin1(modulesql::qSmertVmtlDefault));
 
     Reports = new ReportList(ReportList::Kind::Reports, QStringLiteral("Reports"), this);
     Reports->setFilter(QStringLiteral("SEE1 = 1 and SEE2 = 1 and TIP_STAC = 1"));

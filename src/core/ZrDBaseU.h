@@ -4,6 +4,7 @@
 #include "core/StartupSettings.h"
 #include "core/ZrDBaseConnections.h"
 #include "core/ZrDBaseLookups.h"
+#include "core/ZrDBaseQueries.h"
 #include "core/ZrDBaseReports.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Database.h"
@@ -52,6 +53,24 @@ public:
     // attached by the commands that need it.
     platform::fb::Database ibDB;
     platform::fb::ConnectParams ibDBParams;
+    // The maintenance commands and analysis 79 give ibq1 and ibq33 a whole
+    // text of their own each time and run them in ibTr.
+    platform::fb::Transaction ibTr{ibDB, IbTrOptions()};
+    platform::fb::Query ibq1{ibDB};
+    platform::fb::Query ibq33{ibDB};
+
+    // ---- Statements of the analyses and report forms on MainSDB
+    // (ZrDBaseQueries.h); the callers set parameters and macros and may
+    // change a text for one run.
+    platform::fb::Query qUp1{MainSDB, QString::fromLatin1(modulesql::qUp1)};
+    platform::fb::Query GetPlsCountSQL{MainSDB, QString::fromLatin1(modulesql::GetPlsCountSQL)};
+    platform::fb::Query rep_gosp{MainSDB, QString::fromLatin1(modulesql::rep_gosp)};
+    platform::fb::Query rg_det{MainSDB, QString::fromLatin1(modulesql::rg_det)};
+    platform::fb::Query qSmert{MainSDB, QString::fromLatin1(modulesql::qSmert)};
+    platform::fb::Query qAdrReg{MainSDB, QString::fromLatin1(modulesql::qAdrReg)};
+    // Their text is the district plan-fulfilment form's, set before each use.
+    FieldedQuery For_Ralo{MainSDB, RaloFields()};
+    FieldedQuery For_Ralo1{MainSDB, RaloFields()};
 
     // The acts database; null when the settings name none. It stays closed
     // when it could not be opened at the start.
