@@ -62,7 +62,6 @@ void TZrDBase::ZrDBaseCreate() {
     LoginMode = LoginModeProbe ? LoginModeProbe() : IsDomainLogon();
     SetBDEInterbaseDefaults();
     AppRegistry = platform::os::AppRegistry::open();
-    openSettings();
     openActsDatabase();
     WhoDetail = IniFile.intValue(kParams, QStringLiteral("Who_Detail"), 1);
     if (!IniFile.contains(kParams, QStringLiteral("StacionarPath"))) {
@@ -118,13 +117,6 @@ void TZrDBase::ZrDBaseCreate() {
     }
     LpuWhere = QString::fromLatin1(LpuWhereWithHospital);
     LPUSQL->setSql(LpuSqlFor(LpuWhere));
-}
-
-void TZrDBase::openSettings() {
-    // A missing file reads as an empty one; the list check below reports it.
-    if (IniFile.fileName().isEmpty()) {
-        IniFile.load(programFolder_ + QStringLiteral("/trellant.ini"));
-    }
 }
 
 void TZrDBase::openActsDatabase() {

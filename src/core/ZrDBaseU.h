@@ -164,7 +164,6 @@ public:
     QString programFolder() const { return programFolder_; }
 
 private:
-    void openSettings();
     void openActsDatabase();
     void testInsuredPersonsFolder();
     bool chooseDatabase(QString& chosenKey);
