@@ -1,5 +1,6 @@
 #include "core/MainFormU.h"
 #include "core/ProgramExit.h"
+#include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 
 #include <QApplication>
@@ -10,11 +11,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(
         QStringLiteral("Trellant — контроль стационарной помощи"));
     QApplication::setOrganizationName(QStringLiteral("ZIZAD"));
+    int code = 0;
     try {
         core::TMainForm mainForm(platform::os::programFolder());
         mainForm.show();
-        return QApplication::exec();
+        code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {
-        return exit.code();
+        code = exit.code();
     }
+    platform::fb::shutdownEngine();
+    return code;
 }

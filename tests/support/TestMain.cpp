@@ -1,3 +1,5 @@
+#include "platform/fb/Database.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -10,5 +12,9 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The engine's threads must be gone before the leak checker stops the
+    // world at exit; one still winding down can crash its tracer.
+    platform::fb::shutdownEngine();
+    return result;
 }

@@ -9,11 +9,13 @@
 #include "core/testdata/FillFiles.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cstdio>
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
         return 64;
     }
 
+    // Runs after the databases are closed, whichever way the run ends.
+    const auto stopEngine = qScopeGuard([] { platform::fb::shutdownEngine(); });
     const Options& options = line.options;
     print(stdout, QStringLiteral("%1: year %2, scale %3, seed %4\n")
                       .arg(program)

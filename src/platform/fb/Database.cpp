@@ -164,4 +164,16 @@ QString Database::currentRole() {
     return contextValue("current_role");
 }
 
+void shutdownEngine() {
+    // The dispatcher's shutdown waits for the engine's worker threads to end.
+    try {
+        detail::Status status;
+        Firebird::IProvider* dispatcher = detail::master()->getDispatcher();
+        dispatcher->shutdown(status.get(), 10000, fb_shutrsn_app_stopped);
+        dispatcher->release();
+    } catch (const Firebird::FbException&) {
+        // Nothing is left to report to at the end of a process.
+    }
+}
+
 } // namespace platform::fb

@@ -60,4 +60,9 @@ private:
     quint64 generation_ = 0;
 };
 
+// Stops the client library and the embedded engine with their threads.
+// Called once at the end of a process, after every Database is gone, so that
+// nothing of the engine still runs while the process tears itself down.
+void shutdownEngine();
+
 } // namespace platform::fb
