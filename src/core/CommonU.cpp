@@ -49,12 +49,14 @@ QString FltRaion;
 QString FltMesStac;
 QString FltExpert;
 QString FltMidKD;
+QVariantMap FltParams;
 
 void ResetRegisterFilters() {
     FltInterrupt = FltExtren = FltIntensive = FltKuracia = -1;
     for (QString* text : {&FltResult, &FltIshod, &FltMKB, &FltMES, &FltProf, &FltRaion, &FltMesStac,
                           &FltExpert, &FltMidKD})
         text->clear();
+    FltParams.clear();
 }
 
 void ResetRunState() {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,10 @@ extern QString FltRaion;
 extern QString FltMesStac;
 extern QString FltExpert;
 extern QString FltMidKD;
+// Values of the ":name" parameters the fragments above use: what a user
+// typed or picked is bound, never written into the text. A fragment and its
+// parameters are set and cleared together.
+extern QVariantMap FltParams;
 
 // Puts every run-state value back to its initial value (and drops the
 // registry object), so that tests start from a known state.
