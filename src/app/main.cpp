@@ -1,12 +1,13 @@
+#include "core/AppErrorHandler.h"
 #include "core/MainFormU.h"
 #include "core/ProgramExit.h"
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
-
-#include <QApplication>
+#include "platform/ui/GuardedApplication.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    platform::ui::GuardedApplication app(argc, argv);
+    app.setErrorHandler(core::HandleUnhandledError);
     QApplication::setApplicationName(QStringLiteral("Trellant"));
     QApplication::setApplicationDisplayName(
         QStringLiteral("Trellant — контроль стационарной помощи"));

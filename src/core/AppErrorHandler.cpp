@@ -53,4 +53,16 @@ void HandleAppError(const std::exception& error, QWidget* parent) {
     }
 }
 
+std::optional<int> HandleUnhandledError(const std::exception& error) {
+    if (const auto* exit = dynamic_cast<const ProgramExit*>(&error)) {
+        return exit->code();
+    }
+    try {
+        HandleAppError(error);
+    } catch (const ProgramExit& exit) {
+        return exit.code();
+    }
+    return std::nullopt;
+}
+
 } // namespace core

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class QWidget;
 
@@ -22,5 +23,10 @@ AppErrorReport DescribeAppError(const std::exception& error);
 // Tells the user (error icon) and, when the error leaves nothing to work
 // with, throws ProgramExit.
 void HandleAppError(const std::exception& error, QWidget* parent = nullptr);
+
+// The application-wide handler of errors that escape every window: a
+// ProgramExit ends the program with its code; any other error goes through
+// HandleAppError. Returns the exit code when the program must end.
+std::optional<int> HandleUnhandledError(const std::exception& error);
 
 } // namespace core

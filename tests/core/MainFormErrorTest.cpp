@@ -57,3 +57,16 @@ TEST(MainFormErrors, HandlerShowsTheErrorAndEndsOnlyWithoutAnEngine) {
     EXPECT_THROW(HandleAppError(EngineError({{8456, 0, "x"}})), ProgramExit);
     EXPECT_EQ(responder.messages().size(), 2);
 }
+
+TEST(MainFormErrors, UnhandledErrorsEndTheProgramOnlyWhenTheyMust) {
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder scope(responder);
+    EXPECT_EQ(HandleUnhandledError(ProgramExit(3)), std::optional<int>(3));
+    EXPECT_TRUE(responder.messages().isEmpty()) << "leaving the program is not an error";
+
+    EXPECT_EQ(HandleUnhandledError(std::runtime_error("disk full")), std::nullopt);
+    EXPECT_EQ(HandleUnhandledError(EngineError({{8456, 0, "engine missing"}})),
+              std::optional<int>(1));
+    ASSERT_EQ(responder.messages().size(), 2);
+    EXPECT_EQ(responder.messages().at(0).text, QStringLiteral("Произошла ошибка\n\rdisk full"));
+}

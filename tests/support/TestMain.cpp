@@ -1,6 +1,6 @@
 #include "platform/fb/Database.h"
+#include "platform/ui/GuardedApplication.h"
 
-#include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Settings and registry values go to a scratch location, never the user's.
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    // The program's own application class, so that errors escaping event
+    // handlers take the same road in tests.
+    platform::ui::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // The engine's threads must be gone before the leak checker stops the
