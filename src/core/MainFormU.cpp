@@ -80,15 +80,22 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-    // Hides every column that is not one of ours.
+    // Hides every column that is not one of ours and shows ours in our order,
+    // whatever order the list's query selects them in.
     void showOnlyOurColumns(QTableView* view) const {
-        for (int section = 0; section < columnCount(); ++section) {
-            const QString name = sourceModel()->headerData(section, Qt::Horizontal).toString();
-            bool ours = false;
-            for (const auto& column : columns_) {
-                ours = ours || name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0;
+        QHeaderView* header = view->horizontalHeader();
+        int shown = 0;
+        for (const auto& column : columns_) {
+            for (int section = 0; section < columnCount(); ++section) {
+                const QString name = sourceModel()->headerData(section, Qt::Horizontal).toString();
+                if (name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0) {
+                    header->moveSection(header->visualIndex(section), shown++);
+                    break;
+                }
             }
-            view->setColumnHidden(section, !ours);
+        }
+        for (int visual = 0; visual < header->count(); ++visual) {
+            view->setColumnHidden(header->logicalIndex(visual), visual >= shown);
         }
     }
 
@@ -105,6 +112,11 @@ QTableView* makeGrid(QWidget* parent, const char* name, SharedList* list,
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
+    // One line a row; a long institution name is cut, the last column takes
+    // the width the window gives the grid.
+    view->setWordWrap(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
     auto* model = new GridModel(columns, reportColours, view);
     model->setSourceModel(list->dataSource());
     view->setModel(model);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -131,18 +132,21 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
     ASSERT_FALSE(reportRows().isEmpty());
     expectEveryReport(1, PayMode);
 
-    // Only the listed report columns are shown, with their captions.
-    const auto* model = form->DBGridRep->model();
-    QStringList shown;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        if (!form->DBGridRep->isColumnHidden(column)) {
-            shown << model->headerData(column, Qt::Horizontal).toString();
+    // Only the listed columns are shown, with their captions, in their order.
+    const auto shownColumns = [](const QTableView* grid) {
+        const QHeaderView* header = grid->horizontalHeader();
+        QStringList shown;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!grid->isColumnHidden(column)) {
+                shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
         }
-    }
-    shown.sort();
-    QStringList expected{"Месяц", "Иногор.", "Принят", "Случаев", "К/Д", "Сумма"};
-    expected.sort();
-    EXPECT_EQ(shown, expected);
+        return shown;
+    };
+    EXPECT_EQ(shownColumns(form->DBGridRep),
+              (QStringList{"Месяц", "Иногор.", "Принят", "Случаев", "К/Д", "Сумма"}));
+    EXPECT_EQ(shownColumns(form->DBGridLPU), (QStringList{"Код ЛПУ", "Наименование ЛПУ"}));
 }
 
 TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
