@@ -488,7 +488,7 @@ void TMainForm::FormCloseQuery() {
         ZrDBase->IniFile.setValue(params, QStringLiteral("StacionarPath"), ZrDBase->StacionarPath);
     }
     if (ZrDBase->PolPathChanged) {
-        ZrDBase->IniFile.setValue(params, QStringLiteral("PolPath"), ZrDBase->PolPath);
+        ZrDBase->IniFile.setValue(params, QStringLiteral("PolPath"), ZrDBase->POLIS.folder());
     }
     if (ZrDBase->IniFile.isModified()) {
         ZrDBase->IniFile.save();

@@ -7,8 +7,6 @@
 #include "core/SelectYearU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfError.h"
-#include "platform/dbf/DbfTable.h"
-#include "platform/dbf/FolderFile.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/os/AppRegistry.h"
@@ -140,19 +138,23 @@ void TZrDBase::testInsuredPersonsFolder() {
     if (!IniFile.contains(kParams, QStringLiteral("PolPath"))) {
         return;
     }
-    PolPath = platform::os::mapWindowsPath(IniFile.value(kParams, QStringLiteral("PolPath")));
-    if (PolPath.isEmpty()) {
+    const QString folder =
+        platform::os::mapWindowsPath(IniFile.value(kParams, QStringLiteral("PolPath")));
+    POLIS.setFolder(folder);
+    ARCHIVE.setFolder(folder);
+    if (folder.isEmpty()) {
         return;
     }
     try {
-        for (const QString& name : {QStringLiteral("polis.dbf"), QStringLiteral("archive.dbf")}) {
-            platform::dbf::DbfTable table(platform::dbf::fileInFolder(PolPath, name),
-                                          platform::text::CodePage::Cp866);
-            table.close();
-        }
+        POLIS.open();
+        ARCHIVE.open();
+        POLIS.close();
+        ARCHIVE.close();
         PolisOpened = true;
     } catch (const platform::dbf::DbfError&) {
-        PolPath.clear(); // for this run only; the settings file keeps its value
+        POLIS.close();
+        ARCHIVE.close();
+        POLIS.setFolder(QString()); // for this run only; the settings file keeps its value
     }
 }
 

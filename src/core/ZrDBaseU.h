@@ -7,6 +7,7 @@
 #include "core/ZrDBaseQueries.h"
 #include "core/ZrDBaseReports.h"
 #include "platform/acts/ActsDatabase.h"
+#include "platform/dbf/DbfDataset.h"
 #include "platform/fb/Database.h"
 #include "platform/os/IniFile.h"
 
@@ -53,11 +54,12 @@ public:
     // attached by the commands that need it.
     platform::fb::Database ibDB;
     platform::fb::ConnectParams ibDBParams;
-    // The maintenance commands and analysis 79 give ibq1 and ibq33 a whole
-    // text of their own each time and run them in ibTr.
+    // The maintenance commands and the analyses give ibq1, ibq33 and ibq34 a
+    // whole text of their own each time and run them in ibTr.
     platform::fb::Transaction ibTr{ibDB, IbTrOptions()};
     platform::fb::Query ibq1{ibDB};
     platform::fb::Query ibq33{ibDB};
+    platform::fb::Query ibq34{ibDB};
 
     // ---- Statements of the analyses and report forms on MainSDB
     // (ZrDBaseQueries.h); the callers set parameters and macros and may
@@ -87,7 +89,20 @@ public:
     bool StacionarPathChanged = false;
     bool PolPathChanged = false;
     bool PolisOpened = false;
-    QString PolPath; // folder of the insured-persons register for this run
+
+    // ---- The insured-persons register, read and never written (an exclusive
+    // open only lets an index be built beside a file). Its folder is the folder
+    // of POLIS: the settings dialog changes it there and the main window
+    // writes it back to PolPath. ARCHIVE and DARCHIVE are two cursors on
+    // the same archive file.
+    platform::dbf::DbfDataset POLIS{QStringLiteral("polis.dbf")};
+    platform::dbf::DbfDataset ARCHIVE{QStringLiteral("archive.dbf")};
+    platform::dbf::DbfDataset DARCHIVE{QStringLiteral("archive.dbf")};
+    // Gives POLIS and ARCHIVE the folder of the setting PolPath and opens and
+    // closes both once; PolisOpened tells whether that worked. On failure the
+    // folder of POLIS is emptied for this run; the settings file keeps it.
+    void testInsuredPersonsFolder();
+
     QList<rPath> DataBaseList;
     int DataBaseCount = 0;
     QString LpuWhere;
@@ -165,7 +180,6 @@ public:
 
 private:
     void openActsDatabase();
-    void testInsuredPersonsFolder();
     bool chooseDatabase(QString& chosenKey);
     void takeRole(const QString& path);
     void showStep(const QString& step);

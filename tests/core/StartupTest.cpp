@@ -205,7 +205,7 @@ TEST_F(StartupTest, OpensTheActsDatabaseAndTestsTheRegisterFolder) {
         ASSERT_TRUE(data.con1);
         EXPECT_EQ(data.con1->isOpen(), c.actsOpen) << c.actsSetting;
         EXPECT_EQ(data.PolisOpened, c.polisOpened) << c.polPath;
-        EXPECT_EQ(data.PolPath.isEmpty(), !c.polisOpened);
+        EXPECT_EQ(data.POLIS.folder().isEmpty(), !c.polisOpened);
         // The settings file keeps the folder even when it could not be used.
         EXPECT_EQ(data.IniFile.value("Params", "PolPath"), c.polPath);
     }

@@ -1,8 +1,11 @@
 #include "core/CommonU.h"
 #include "core/CostCertificate.h"
+#include "core/DbfLayouts.h"
 #include "core/LpuSql.h"
 #include "core/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsError.h"
+#include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -11,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace core;
 namespace ui = platform::ui;
@@ -279,4 +284,147 @@ TEST(CostCertificateTest, OneBlockPerInstitutionWithItsSum) {
     EXPECT_EQ(sheet.cell(15, 2).number(), 3);
     EXPECT_EQ(sheet.cell(16, 1).text(), CostCertificateSumLine(70));
     EXPECT_TRUE(sheet.cell(11, 1).isMerged());
+}
+
+TEST_F(ZrDBaseTest, SanctionListsComeFromBothDatabases) {
+    year.run("insert into PROTKAZ (KOD, OSN, KOMMENT) values (2, '4.2  ', 'Нет документов');"
+             "insert into PROTKAZ (KOD, OSN, KOMMENT) values (1, '3.1', 'Повторный случай');");
+    acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Дефекты оформления');"
+             "insert into PARAMGROUPS (ID, FULLNAME) values (3, 'Отказ в оплате');");
+    zr->MainSDB.detach(); // the routine connects it again
+    zr->OpenSanctionLists();
+    EXPECT_TRUE(zr->MainSDB.isAttached());
+
+    const auto& bases = zr->RxQuery1->table();
+    ASSERT_EQ(bases.rowCount(), 2);
+    ASSERT_TRUE(zr->RxQuery1->locate("KOD", 2));
+    EXPECT_EQ(zr->RxQuery1->value("LST_KOMMENT").toString(), "4.2 Нет документов");
+    EXPECT_EQ(zr->RxQuery1->value("OSN").toString().trimmed(), "4.2");
+
+    const auto& groups = zr->qryPrich->table();
+    ASSERT_EQ(groups.rowCount(), 2);
+    EXPECT_EQ(groups.integer(0, groups.requireColumn("ID")), 3);
+    EXPECT_EQ(groups.text(0, groups.requireColumn("ID_NAME")), "3 - Отказ в оплате");
+    EXPECT_EQ(groups.text(1, groups.requireColumn("ID_NAME")), "10 - Дефекты оформления");
+    EXPECT_EQ(groups.text(1, groups.requireColumn("FULLNAME")), "Дефекты оформления");
+
+    // Reopened, not appended to; a closed acts database is the caller's error.
+    zr->con1->close();
+    EXPECT_THROW(zr->OpenSanctionLists(), platform::acts::ActsError);
+    EXPECT_EQ(zr->RxQuery1->rowCount(), 2);
+    EXPECT_EQ(zr->qryPrich->table().rowCount(), 0);
+}
+
+TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
+    year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (3, 10, 1, 2, '0', '01.04.2024', '30.04.2024', 1, 1);");
+    bool visible = false;
+    std::optional<bool> button;
+    zr->HistoryVisible = [&] { return visible; };
+    zr->SetHistoryCompanyButton = [&](bool on) { button = on; };
+    PayMode = 7;
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 3));
+    EXPECT_FALSE(button.has_value()); // the history is not shown: nothing changes
+    EXPECT_EQ(PayMode, 7);
+
+    visible = true;
+    struct Case {
+        int repn;
+        bool button;
+        int payMode;
+    } cases[] = {{1, true, 1}, {3, false, 2}, {2, true, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zr->ReportsAll->locate("REPN", c.repn));
+        EXPECT_EQ(button, c.button) << c.repn;
+        EXPECT_EQ(PayMode, c.payMode) << c.repn;
+    }
+
+    // An empty list disables the button and keeps the run's source.
+    zr->ReportsAll->setFilter("REPN = -1");
+    zr->ReportsAll->setFiltered(true);
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->isEmpty());
+    EXPECT_EQ(button, false);
+    EXPECT_EQ(PayMode, 1);
+}
+
+TEST_F(ZrDBaseTest, CertificateOnACopyOfTheChosenSheet) {
+    zr->ExcelApp =
+        platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", "CostSpr.xlt");
+    const int sheets = zr->ExcelApp->sheetCount();
+    const QString originalName = zr->ExcelApp->sheet(1).name();
+    zr->dsF1 = {{"петров",
+                 "пётр",
+                 "",
+                 {},
+                 {2024, 5, 2},
+                 {2024, 5, 12},
+                 1200,
+                 0,
+                 {},
+                 10,
+                 1,
+                 "Больница",
+                 true}};
+    zr->PrintCostCertificate(1, "01.05.2024", "31.05.2024");
+
+    platform::sheet::Workbook::setDesktopOpening(false);
+    auto saved = platform::sheet::Workbook::open(zr->ExcelApp->show());
+    ASSERT_EQ(saved->sheetCount(), sheets + 1);
+    auto& copy = saved->sheet(1);
+    auto& original = saved->sheet(2);
+    EXPECT_EQ(original.name(), originalName);
+    EXPECT_NE(copy.name(), originalName);
+    EXPECT_EQ(saved->activeSheet().name(), copy.name());
+    EXPECT_EQ(copy.cell(4, 2).text(), "Петров Пётр ");
+    EXPECT_EQ(copy.cell(6, 2).text(), "с 01.05.2024 по 31.05.2024");
+    EXPECT_EQ(copy.cell(11, 1).text(), "Больница");
+    EXPECT_EQ(copy.cell(11, 5).text(), "Лечение в круглосуточном стационаре");
+    EXPECT_EQ(copy.cell(12, 1).text(), CostCertificateSumLine(1200));
+    EXPECT_EQ(copy.cell(2, 4).value().toDate(), QDate::currentDate());
+    // The source sheet stays a blank form for the next certificate.
+    EXPECT_TRUE(original.cell(11, 1).text().isEmpty());
+    EXPECT_NE(original.cell(4, 2).text(), copy.cell(4, 2).text());
+}
+
+TEST(ZrDBaseRegister, StartTestOpensBothFilesOnce) {
+    testsupport::TempDir full;
+    testsupport::TempDir polisOnly;
+    for (const auto* layout : {&polisLayout(), &archiveLayout()}) {
+        platform::dbf::DbfWriter::createEmpty(full.file(layout->fileName), layout->dbfFields(),
+                                              platform::text::CodePage::Cp866);
+    }
+    platform::dbf::DbfWriter::createEmpty(polisOnly.file(polisLayout().fileName),
+                                          polisLayout().dbfFields(),
+                                          platform::text::CodePage::Cp866);
+    struct Case {
+        const char* what;
+        std::optional<QString> setting;
+        bool opened;
+        QString polisFolder;
+        QString archiveFolder;
+    } cases[] = {
+        {"no setting", std::nullopt, false, "", ""},
+        {"empty setting", QString(), false, "", ""},
+        {"both files", full.path(), true, full.path(), full.path()},
+        // Only the folder of POLIS is emptied; the archive keeps it until the next start.
+        {"archive missing", polisOnly.path(), false, "", polisOnly.path()},
+    };
+    for (const Case& c : cases) {
+        NoHooks hooks;
+        TZrDBase data(hooks, QString());
+        if (c.setting) {
+            data.IniFile.setValue("Params", "PolPath", *c.setting);
+        }
+        data.testInsuredPersonsFolder();
+        EXPECT_EQ(data.PolisOpened, c.opened) << c.what;
+        EXPECT_EQ(data.POLIS.folder(), c.polisFolder) << c.what;
+        EXPECT_EQ(data.ARCHIVE.folder(), c.archiveFolder) << c.what;
+        EXPECT_FALSE(data.POLIS.isOpen() || data.ARCHIVE.isOpen()) << c.what;
+        EXPECT_FALSE(data.POLIS.exclusive()) << c.what;
+        if (c.setting) {
+            EXPECT_EQ(data.IniFile.value("Params", "PolPath"), *c.setting) << c.what;
+        }
+    }
 }
