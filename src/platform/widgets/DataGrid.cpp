@@ -1,0 +1,336 @@
+#include "platform/widgets/DataGrid.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace platform::widgets {
+
+// Hides rows by the owner's predicate and answers the colour roles from the
+// owner's styler; everything else passes through unchanged.
+class DataGridProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    DataGrid::RowFilter filter;
+    DataGrid::CellStyler styler;
+
+    void refilter() { invalidateRowsFilter(); }
+    void restyle() {
+        if (rowCount() > 0 && columnCount() > 0) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                             {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole});
+        }
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (styler &&
+            (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
+            const QModelIndex source = mapToSource(index);
+            const CellStyle style = styler(source.row(), source.column());
+            if (role == Qt::BackgroundRole && style.background.isValid()) {
+                return style.background;
+            }
+            if (role == Qt::ForegroundRole && style.foreground.isValid()) {
+                return style.foreground;
+            }
+            if (role == Qt::FontRole && style.bold) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& parent) const override {
+        return !filter || parent.isValid() || filter(sourceRow);
+    }
+};
+
+namespace {
+
+QString defaultFooterText(int, double sum) {
+    if (std::floor(sum) == sum && std::fabs(sum) < 1e15) {
+        return QString::number(static_cast<qint64>(sum));
+    }
+    return QString::number(sum, 'f', 2);
+}
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), proxy_(new DataGridProxy(this)), view_(new QTableView(this)),
+      footer_(new QTableView(this)), footerModel_(new QStandardItemModel(1, 0, this)),
+      formatter_(defaultFooterText) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+
+    view_->setModel(proxy_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSortingEnabled(false);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+
+    footer_->setModel(footerModel_);
+    footer_->horizontalHeader()->hide();
+    footer_->verticalHeader()->hide();
+    footer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    footer_->setSelectionMode(QAbstractItemView::NoSelection);
+    footer_->setFocusPolicy(Qt::NoFocus);
+    footer_->setFixedHeight(view_->verticalHeader()->defaultSectionSize() + 4);
+    footer_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    footer_->hide();
+
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    connect(header, &QHeaderView::sectionResized, this, [this] { syncFooterGeometry(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { syncFooterGeometry(); });
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!detached_) {
+                    emit currentRowChanged(current.isValid() ? proxy_->mapToSource(current).row()
+                                                             : -1);
+                }
+            });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit rowActivated(proxy_->mapToSource(index).row());
+    });
+    connect(proxy_, &QAbstractItemModel::modelReset, this, [this] { updateFooter(); });
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this] { updateFooter(); });
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, [this] { updateFooter(); });
+    connect(proxy_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole) ||
+                    roles.contains(Qt::DisplayRole)) {
+                    updateFooter();
+                }
+            });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setModel(QAbstractItemModel* model) {
+    model_ = model;
+    proxy_->setSourceModel(model);
+    updateFooter();
+}
+
+void DataGrid::setRowFilter(RowFilter filter) {
+    proxy_->filter = std::move(filter);
+    refilter();
+}
+
+void DataGrid::refilter() {
+    proxy_->refilter();
+    updateFooter();
+}
+
+void DataGrid::setCellStyler(CellStyler styler) {
+    proxy_->styler = std::move(styler);
+    restyle();
+}
+
+void DataGrid::restyle() {
+    proxy_->restyle();
+    view_->viewport()->update();
+}
+
+int DataGrid::rowCount() const {
+    return proxy_->rowCount();
+}
+
+int DataGrid::sourceRow(int shownRow) const {
+    return proxy_->mapToSource(proxy_->index(shownRow, 0)).row();
+}
+
+int DataGrid::shownRow(int sourceRow) const {
+    if (!model_ || sourceRow < 0 || sourceRow >= model_->rowCount()) {
+        return -1;
+    }
+    return proxy_->mapFromSource(model_->index(sourceRow, 0)).row();
+}
+
+int DataGrid::currentSourceRow() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+void DataGrid::setCurrentSourceRow(int sourceRow) {
+    const int row = shownRow(sourceRow);
+    if (row < 0) {
+        view_->setCurrentIndex({});
+        return;
+    }
+    int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : 0;
+    // The current cell must be in a shown column, or the view refuses it.
+    const QList<int> order = columnOrder();
+    if (isColumnHidden(column) && !order.isEmpty()) {
+        column = order.first();
+    }
+    view_->setCurrentIndex(proxy_->index(row, column));
+}
+
+void DataGrid::setDetached(bool detached) {
+    detached_ = detached;
+    view_->setUpdatesEnabled(!detached);
+}
+
+void DataGrid::setFooterSum(int column, bool on) {
+    if (on) {
+        footerColumns_.insert(column);
+    } else {
+        footerColumns_.remove(column);
+    }
+    footer_->setVisible(!footerColumns_.isEmpty());
+    updateFooter();
+}
+
+double DataGrid::footerSum(int column) const {
+    if (!model_) {
+        return 0;
+    }
+    double sum = 0;
+    const int rows = proxy_->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        sum += model_->index(sourceRow(row), column).data(Qt::EditRole).toDouble();
+    }
+    return sum;
+}
+
+QString DataGrid::footerText(int column) const {
+    const QStandardItem* item = footerModel_->item(0, column);
+    return item ? item->text() : QString();
+}
+
+void DataGrid::setFooterFormatter(FooterFormatter formatter) {
+    formatter_ = formatter ? std::move(formatter) : FooterFormatter(defaultFooterText);
+    updateFooter();
+}
+
+bool DataGrid::isFooterVisible() const {
+    return !footerColumns_.isEmpty();
+}
+
+void DataGrid::updateFooter() {
+    const int columns = model_ ? model_->columnCount() : 0;
+    if (footerModel_->columnCount() != columns) {
+        footerModel_->setColumnCount(columns);
+    }
+    if (footerColumns_.isEmpty() || detached_) {
+        syncFooterGeometry();
+        return;
+    }
+    for (int column = 0; column < columns; ++column) {
+        const QString text =
+            footerColumns_.contains(column) ? formatter_(column, footerSum(column)) : QString();
+        auto* item = new QStandardItem(text);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+        footerModel_->setItem(0, column, item);
+    }
+    syncFooterGeometry();
+}
+
+void DataGrid::syncFooterGeometry() {
+    const QHeaderView* header = view_->horizontalHeader();
+    QHeaderView* footerHeader = footer_->horizontalHeader();
+    const int columns = footerModel_->columnCount();
+    for (int column = 0; column < columns && column < header->count(); ++column) {
+        footer_->setColumnHidden(column, view_->isColumnHidden(column));
+        footer_->setColumnWidth(column, header->sectionSize(column));
+        const int from = footerHeader->visualIndex(column);
+        const int to = header->visualIndex(column);
+        if (from != to && from >= 0 && to >= 0) {
+            footerHeader->moveSection(from, to);
+        }
+    }
+    footer_->horizontalScrollBar()->setRange(view_->horizontalScrollBar()->minimum(),
+                                             view_->horizontalScrollBar()->maximum());
+    footer_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value());
+}
+
+void DataGrid::setSortIndicator(int column, Qt::SortOrder order) {
+    sortColumn_ = column;
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, order);
+}
+
+void DataGrid::clearSortIndicator() {
+    sortColumn_ = -1;
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+int DataGrid::sortIndicatorColumn() const {
+    return sortColumn_;
+}
+
+void DataGrid::setColumnHidden(int column, bool hidden) {
+    view_->setColumnHidden(column, hidden);
+    syncFooterGeometry();
+}
+
+bool DataGrid::isColumnHidden(int column) const {
+    return view_->isColumnHidden(column);
+}
+
+void DataGrid::setColumnWidth(int column, int width) {
+    view_->setColumnWidth(column, width);
+}
+
+int DataGrid::columnWidth(int column) const {
+    return view_->columnWidth(column);
+}
+
+void DataGrid::moveColumn(int column, int toPosition) {
+    QHeaderView* header = view_->horizontalHeader();
+    header->moveSection(header->visualIndex(column), toPosition);
+}
+
+int DataGrid::columnPosition(int column) const {
+    return view_->horizontalHeader()->visualIndex(column);
+}
+
+QList<int> DataGrid::columnOrder() const {
+    QList<int> order;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int position = 0; position < header->count(); ++position) {
+        const int column = header->logicalIndex(position);
+        if (!header->isSectionHidden(column)) {
+            order << column;
+        }
+    }
+    return order;
+}
+
+QString DataGrid::columnTitle(int column) const {
+    return model_ ? model_->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+} // namespace platform::widgets
