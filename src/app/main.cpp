@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
+#include "register/FormReestrU.h"
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     int code = 0;
     try {
         core::TMainForm mainForm(platform::os::programFolder());
+        reg::InstallReestr(mainForm);
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {

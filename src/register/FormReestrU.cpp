@@ -1,5 +1,7 @@
 #include "register/FormReestrU.h"
 
+#include "register/SanktFormU.h"
+
 #include "core/CommonU.h"
 #include "core/MainFormU.h"
 #include "core/ZrDBaseU.h"
@@ -11,6 +13,7 @@
 #include "register/ColumnsU.h"
 #include "register/FltrFormU.h"
 #include "register/ReestrClearLabel.h"
+#include "register/SanktFormU.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -154,7 +157,8 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
       ReestrSQLMTL(zrDBase.MainSDB), getParentsID(zrDBase.MainSDB, reestrsql::getParentsID),
       Parents(zrDBase.MainSDB, reestrsql::Parents),
       getAppList(zrDBase.MainSDB, reestrsql::getAppList),
-      col_mtl(zrDBase.MainSDB, reestrsql::col_mtl), zrDBase_(zrDBase) {
+      col_mtl(zrDBase.MainSDB, reestrsql::col_mtl), upExpert(zrDBase.MainSDB, reestrsql::upExpert),
+      zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormReestr"));
     setWindowTitle(QStringLiteral("Реестр пролеченных больных"));
     setMinimumSize(800, 500);
@@ -169,6 +173,7 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
     CaseForm = new TCaseForm(this);
     fmColumns = new TfmColumns(this);
     fmClearLabel = new TfmClearLabel(this);
+    SanktForm = new TSanktForm(zrDBase, this);
 
     buildMenus();
     buildLayout();
@@ -239,6 +244,13 @@ void TFormReestr::buildMenus() {
     pmReestr->setObjectName(QStringLiteral("pmReestr"));
     connect(add(pmReestr, "N16", QStringLiteral("Снять отметки о выборках")), &QAction::triggered,
             this, [this] { N16Click(); });
+    pmReestr->addSeparator();
+    connect(add(pmReestr, "N32", QStringLiteral("Добавить/Удалить санкции")), &QAction::triggered,
+            this, [this] { N32Click(); });
+    connect(add(pmReestr, "N24", QStringLiteral("Отправить выделеные на МЭЭ (к МО)")),
+            &QAction::triggered, this, [this] { SendMarkedClick(2); });
+    connect(add(pmReestr, "N25", QStringLiteral("Отправить выделенные на ЭКМП (к МО)")),
+            &QAction::triggered, this, [this] { SendMarkedClick(3); });
 }
 
 void TFormReestr::buildLayout() {

@@ -5,6 +5,7 @@
 #include "register/ClientFilter.h"
 #include "register/ReestrModel.h"
 #include "register/ReestrSql.h"
+#include "register/SanktRules.h"
 
 #include <QDialog>
 #include <QHash>
@@ -27,6 +28,7 @@ class TZrDBase;
 namespace reg {
 
 class TCaseForm;
+class TSanktForm;
 class TfltrForm;
 class TfmClearLabel;
 class TfmColumns;
@@ -78,6 +80,13 @@ public:
     void N18Click(); // "Превышение сроков МЭС..."
     void N19Click(); // "Несоответсвие МЭС профилю..."
     void N20Click(); // "Дата выписки..."
+    // ---- Sanctions (popup menu of the register)
+    void N32Click();                // "Добавить/Удалить санкции"
+    void SendMarkedClick(int kind); // N24 to МЭЭ (2), N25 to ЭКМП (3)
+    // The marked cases among the shown rows, in their order.
+    QList<rZapList> CollectMarkedCases();
+    // Reopens the register and returns to the case it was on.
+    void ReopenKeepPosition();
     // Raises the selection mark of every shown case to SampleMark.
     void RaiseSampleMarks();
     void FormActivate();
@@ -148,11 +157,14 @@ public:
     platform::fb::Query Parents;
     platform::fb::Query getAppList;
     platform::fb::Query col_mtl;
+    platform::fb::Query upExpert;
 
     // Dialogs, created with the window; tests drive them through the modal runner.
     TCaseForm* CaseForm;
     TfmColumns* fmColumns;
     TfmClearLabel* fmClearLabel;
+    // The sanctions of a case and their add dialog; the workbooks use them too.
+    TSanktForm* SanktForm;
     TfltrForm& fltrForm();
 
 protected:

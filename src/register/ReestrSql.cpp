@@ -90,6 +90,10 @@ const char* const col_mtl = "select count(*) as cnt from mtl m\r\n"
                             "where m.repn=:repn and m.oplat=:oplat and (s.dopfond=:dopfond or "
                             "2=:dopfond)";
 
+const char* const upExpert = "update stacion\r\n"
+                             " set expert=:exp\r\n"
+                             "where id_ill=:id_ill";
+
 // A block, not a grouped join: the engine would otherwise walk the whole
 // sheet table in key order when its index statistics are stale.
 const char* const caseSums =

@@ -28,6 +28,8 @@ extern const char* const getParentsID;
 extern const char* const Parents;
 extern const char* const getAppList;
 extern const char* const col_mtl;
+// The case's expertise code after its sanctions changed.
+extern const char* const upExpert;
 // The per-case sums behind the calculated fields, for the cases of a set of
 // registers at once instead of two queries per fetched row. Sent as raw
 // text after "%REPNS" is replaced by a list of REPN values.

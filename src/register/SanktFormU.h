@@ -53,6 +53,8 @@ public:
     // shared entries and rebuilds the list. Throws on a database error.
     void LoadSanctions();
     void SetList();
+    // True when the case's list was read; the kinds say nothing otherwise.
+    bool listLoaded() const { return loaded_; }
     // True when the last load came from "sank.dbf".
     bool loadedFromDbf() const { return fromDbf_; }
 
