@@ -118,6 +118,18 @@ inline constexpr const char* qAdrReg =
     "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
     "order by s.family, s.name, s.father, s.dr";
 
+// Empties the chosen selection marks over every accepted register not paid
+// from the budget. The clearing dialog passes 0 for an unticked mark, so
+// marks 0 go as well whenever a box is left unticked.
+inline constexpr const char* RxQClearMet =
+    "update stacion s set s.vasexp=null where s.repn in (select r.repn from reports r where "
+    "r.see1=1 and r.see2=1 and r.oplat<>2 and s.vasexp in (:v1,:v2,:v3,:v4))";
+
+// Keeps one institution in the book. Nothing refers to LPU by a foreign
+// key, so registers and plans of the removed ones stay as they are.
+inline constexpr const char* delLpu = "delete from lpu\r\n"
+                                      " where id<>:id";
+
 } // namespace modulesql
 
 // A query whose callers read fixed integer fields whatever text they give

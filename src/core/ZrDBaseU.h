@@ -70,6 +70,9 @@ public:
     platform::fb::Query rg_det{MainSDB, QString::fromLatin1(modulesql::rg_det)};
     platform::fb::Query qSmert{MainSDB, QString::fromLatin1(modulesql::qSmert)};
     platform::fb::Query qAdrReg{MainSDB, QString::fromLatin1(modulesql::qAdrReg)};
+    // The mark-clearing dialog's and the institution pruning's statements.
+    platform::fb::Query RxQClearMet{MainSDB, QString::fromLatin1(modulesql::RxQClearMet)};
+    platform::fb::Query delLpu{MainSDB, QString::fromLatin1(modulesql::delLpu)};
     // Their text is the district plan-fulfilment form's, set before each use.
     FieldedQuery For_Ralo{MainSDB, RaloFields()};
     FieldedQuery For_Ralo1{MainSDB, RaloFields()};
