@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
+#include "register/FormHistoryU.h"
 #include "register/FormReestrU.h"
 
 int main(int argc, char* argv[]) {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     int code = 0;
     try {
         core::TMainForm mainForm(platform::os::programFolder());
-        reg::InstallReestr(mainForm);
+        reg::InstallHistory(mainForm, *reg::InstallReestr(mainForm));
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {

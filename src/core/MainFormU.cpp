@@ -1,9 +1,14 @@
 #include "core/MainFormU.h"
 
+#include "core/ClearUnit.h"
 #include "core/CommonU.h"
 #include "core/ConnectU.h"
 #include "core/MainFormRules.h"
 #include "core/ProgramExit.h"
+#include "core/uAdmin.h"
+#include "core/uDelLpu.h"
+#include "core/uProp.h"
+#include "core/uUserMenu.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Launcher.h"
@@ -239,6 +244,11 @@ void TMainForm::buildMenus() {
         case MenuCommand::ShowLpu:
             connect(action, &QAction::triggered, this, [this, name] { ShowLpuClick(name); });
             break;
+        case MenuCommand::Form:
+            if (entry.connected) {
+                connect(action, &QAction::triggered, this, [this, name] { OwnFormClick(name); });
+            }
+            break;
         default:
             break;
         }
@@ -338,7 +348,7 @@ void TMainForm::buildLayout() {
     auto* database = new QGroupBox(QStringLiteral("Работа с базой"), page);
     auto* databaseLayout = new QVBoxLayout(database);
     SBHistory = pushButton(database, "SBHistory", QStringLiteral("История отчетов"));
-    SBHistory->setEnabled(false); // the report history is not part of this window yet
+    connect(SBHistory, &QPushButton::clicked, this, [this] { SBHistoryClick(); });
     BitBtn4 = dropDownButton(database, "BitBtn4", QStringLiteral("Справочники"), PMRefBook);
     SBReports = dropDownButton(database, "SBReports", QStringLiteral("Прием отчетов"), PMOtherPrg);
     databaseLayout->addWidget(SBHistory);
@@ -540,6 +550,8 @@ void TMainForm::SetPayMode(int kind) {
 bool TMainForm::MakeDetailRep() {
     ReportList* all = ZrDBase->ReportsAll;
     all->close();
+    // The report history leaves its record filter on the list.
+    all->setFiltered(false);
     all->open(ZrDBase->MainSDB);
     return all->locate(QStringLiteral("REPN"), ZrDBase->Reports->value(QStringLiteral("REPN")));
 }
@@ -548,6 +560,21 @@ void TMainForm::SpeedButtonReestrClick() {
     // The register reads its conditions itself when entered from here.
     if (!ZrDBase->Reports->isEmpty() && MakeDetailRep() && EnterReestr) {
         EnterReestr();
+    }
+}
+
+void TMainForm::OwnFormClick(const QString& itemName) {
+    if (itemName == QLatin1String("N105")) {
+        ShowPropDialog(*ZrDBase, this);
+    } else if (itemName == QLatin1String("N106")) {
+        ShowClearMarks(*ZrDBase, this);
+    } else if (itemName == QLatin1String("N67")) {
+        ShowDelLpu(*ZrDBase, this);
+    } else if (itemName == QLatin1String("N63")) {
+        ShowUserMenu(*ZrDBase, itemName, this);
+    } else if (itemName == QLatin1String("N65") || itemName == QLatin1String("N66") ||
+               itemName == QLatin1String("N72")) {
+        ShowAdmin(*ZrDBase, itemName, this);
     }
 }
 
@@ -560,6 +587,28 @@ void TMainForm::SpeedButton1Click() {
 void TMainForm::SpeedButton2Click() {
     if (!ZrDBase->Reports->isEmpty() && MakeDetailRep() && EnterCompany) {
         EnterCompany();
+    }
+}
+
+void TMainForm::SBHistoryClick() {
+    int item = -1;
+    const QRadioButton* kinds[] = {rbOMS, rbBud, rbVMP, rbReabil};
+    for (int i = 0; i < 4; ++i) {
+        if (kinds[i]->isChecked()) {
+            item = i;
+        }
+    }
+    if (EnterHistory) {
+        EnterHistory(item);
+    }
+    ReportList* all = ZrDBase->ReportsAll;
+    // An edit left in the history (an invoice date) is written now; one
+    // the rules refuse is dropped rather than left pending on the list.
+    if (all->isEditing() && !all->post()) {
+        all->cancel();
+    }
+    if (ZrDBase->Reports->isOpen()) {
+        ZrDBase->Reports->refresh(ZrDBase->MainSDB);
     }
 }
 

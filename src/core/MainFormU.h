@@ -78,6 +78,8 @@ public:
     std::function<void()> EnterReestr;
     std::function<void()> EnterProfile;
     std::function<void()> EnterCompany;
+    // The report history, with the payment item (0..3) of the chosen kind.
+    std::function<void(int rgOplatIndex)> EnterHistory;
 
     void setAnalysisN49Visible(bool visible) override;
     void setInputDataN59Visible(bool visible) override;
@@ -91,6 +93,10 @@ public:
     void SpeedButtonReestrClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void SBHistoryClick();
+    // The main window's own dialogs: settings, mark clearing, institution
+    // pruning, the user's password and the administrator's pages.
+    void OwnFormClick(const QString& itemName);
     // N125 (only institutions with a hospital) and N126 (all).
     void ShowLpuClick(const QString& itemName);
     // N12 (acceptance program) and N13 (report-state program).

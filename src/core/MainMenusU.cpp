@@ -20,8 +20,9 @@ constexpr MainMenuItem item(const char* name, const char* caption, M menu, const
 }
 // A command whose visibility follows a rule.
 constexpr MainMenuItem ruled(const char* name, const char* caption, M menu, const char* parent,
-                             C command, int code, int tag, R rule, W moment) {
-    return {name, caption, menu, parent, tag, command, code, rule, moment, false};
+                             C command, int code, int tag, R rule, W moment,
+                             bool connected = false) {
+    return {name, caption, menu, parent, tag, command, code, rule, moment, connected};
 }
 // A submenu: it only opens its items, so it is always usable.
 constexpr MainMenuItem sub(const char* name, const char* caption, M menu, const char* parent,
@@ -40,6 +41,10 @@ constexpr MainMenuItem page(const char* name, const char* caption, const char* p
 }
 constexpr MainMenuItem form(const char* name, const char* caption, M menu, const char* parent) {
     return item(name, caption, menu, parent, C::Form);
+}
+// A window of the main window's own part, opened by the window itself.
+constexpr MainMenuItem ownForm(const char* name, const char* caption, M menu, const char* parent) {
+    return item(name, caption, menu, parent, C::Form, -1, 0, true);
 }
 
 constexpr auto kItems = std::to_array<MainMenuItem>({
@@ -74,7 +79,7 @@ constexpr auto kItems = std::to_array<MainMenuItem>({
     item("N93", "однокональное финансирование", M::RefBook, nullptr, C::DatedRefBook, 5),
     ruled("N68", "реестр ветеранов ВОВ", M::RefBook, nullptr, C::RefBook, 24, 0, R::Year2010,
           W::MenuOpen),
-    form("N106", "Сброс отметок о проведении выборок", M::RefBook, nullptr),
+    ownForm("N106", "Сброс отметок о проведении выборок", M::RefBook, nullptr),
     sub("N15", "справочники прочие", M::RefBook, nullptr),
     book("N45", "справочник групп диагнозов", "N15", 23),
     book("N17", "операции, анастезия, осложнения", "N15", 13),
@@ -82,7 +87,7 @@ constexpr auto kItems = std::to_array<MainMenuItem>({
     sub("N19", "администрирование базы", M::RefBook, nullptr, R::ShiftAndScrollLock, W::MenuOpen),
     book("N18", "все справочники", "N19", 14),
     form("N16", "обновление базы", M::RefBook, "N19"),
-    form("N67", "удаление лишних лпу", M::RefBook, "N19"),
+    ownForm("N67", "удаление лишних лпу", M::RefBook, "N19"),
     form("N118", "Заполнение данных КЛАДР", M::RefBook, "N19"),
     sub("N107", "Исправление базы актов", M::RefBook, nullptr, R::ShiftAndScrollLock, W::MenuOpen),
     form("N108", "Исправоение кода источника", M::RefBook, "N107"),
@@ -200,16 +205,18 @@ constexpr auto kItems = std::to_array<MainMenuItem>({
 
     // ---- Main menu ----
     sub("N60", "Меню пользователя", M::Main, nullptr, R::UserMenu, W::FirstShow),
-    form("N63", "Смена пароля", M::Main, "N60"),
+    ownForm("N63", "Смена пароля", M::Main, "N60"),
     sub("N64", "Раздел администратора", M::Main, nullptr, R::AdminMenu, W::FirstShow),
-    form("N65", "Учетные записи пользователей", M::Main, "N64"),
-    ruled("N66", "Текущие подключения", M::Main, "N64", C::Form, -1, 0, R::Connected, W::FirstShow),
-    ruled("N72", "Журнал событий", M::Main, "N64", C::Form, -1, 0, R::Connected, W::FirstShow),
+    ownForm("N65", "Учетные записи пользователей", M::Main, "N64"),
+    ruled("N66", "Текущие подключения", M::Main, "N64", C::Form, -1, 0, R::Connected, W::FirstShow,
+          true),
+    ruled("N72", "Журнал событий", M::Main, "N64", C::Form, -1, 0, R::Connected, W::FirstShow,
+          true),
     sub("N75", "Реестр счетов", M::Main, nullptr, R::OmsAfter2010, W::FirstShow),
     form("N76", "Формирование реестра счетов...", M::Main, "N75"),
     form("N90", "Реестр счетов по неприкрепленному населению...", M::Main, "N75"),
     sub("N104", "Настройка", M::Main, nullptr),
-    form("N105", "Настройки программы", M::Main, "N104"),
+    ownForm("N105", "Настройки программы", M::Main, "N104"),
 
     // ---- Institution list ----
     item("N125", "Только ЛПУ со стационарами", M::ShowLpu, nullptr, C::ShowLpu, -1, 0, true),

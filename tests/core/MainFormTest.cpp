@@ -249,6 +249,32 @@ TEST_F(MainFormTest, MenusFollowTheirRulesWhenTheyOpen) {
     EXPECT_FALSE(form->menuItem("N64")->isVisible());
 }
 
+TEST_F(MainFormTest, OwnDialogsOpenFromTheirMenuItems) {
+    start();
+    const struct {
+        const char* item;
+        const char* dialog; // object name of the dialog that must open
+    } cases[] = {{"N105", "TfmProp"}, {"N106", "TClearForm"}, {"N67", "TfmDellpu"}};
+    for (const auto& c : cases) {
+        QAction* action = form->menuItem(c.item);
+        ASSERT_NE(action, nullptr) << c.item;
+        EXPECT_TRUE(action->isEnabled()) << c.item;
+        QStringList opened;
+        {
+            ui::ScopedModalHandler modal([&](QDialog& dialog) {
+                opened << QString::fromLatin1(dialog.metaObject()->className())
+                              .section(QStringLiteral("::"), -1);
+                return int(QDialog::Rejected);
+            });
+            action->trigger();
+        }
+        EXPECT_EQ(opened, QStringList{QString::fromLatin1(c.dialog)}) << c.item;
+    }
+    for (const char* item : {"N63", "N65", "N66", "N72"}) {
+        EXPECT_TRUE(form->menuItem(item)->isEnabled()) << item;
+    }
+}
+
 TEST_F(MainFormTest, CompanionProgramsStartWithTheirFolderOrAreReportedMissing) {
     QFile program(folder.file("kavel.exe"));
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
@@ -312,6 +338,44 @@ TEST_F(MainFormTest, InstitutionListAndReportLookup) {
     form->SpeedButtonReestr->click();
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(form->ZrDBase->ReportsAll->value("REPN"), form->ZrDBase->Reports->value("REPN"));
+}
+
+TEST_F(MainFormTest, HistoryButtonPassesThePaymentItemAndPostsWhatTheHistoryLeft) {
+    start();
+    EXPECT_TRUE(form->SBHistory->isEnabled());
+    ReportList* all = form->ZrDBase->ReportsAll;
+    ASSERT_GE(form->ZrDBase->Reports->rowCount(), 2);
+    const QVariant edited = form->ZrDBase->Reports->value("REPN");
+    QList<int> items;
+    form->EnterHistory = [&](int item) {
+        items << item;
+        // The history leaves its record filter and an invoice number in edit.
+        all->close();
+        all->setFilter("REPN = " + edited.toString());
+        all->setFiltered(true);
+        all->open(form->ZrDBase->MainSDB);
+        all->setField("N_ST", "С-42");
+    };
+    form->rbReabil->click();
+    form->SBHistory->click();
+    EXPECT_FALSE(all->isEditing());
+    platform::fb::Query stored(form->ZrDBase->MainSDB, "select N_ST from REPORTS where REPN = :r");
+    stored.setParam("r", edited);
+    EXPECT_EQ(stored.open().text(0, 0), "С-42");
+
+    for (QRadioButton* kind : {form->rbOMS, form->rbBud, form->rbVMP}) {
+        kind->click();
+        form->SBHistory->click();
+    }
+    EXPECT_EQ(items, (QList<int>{3, 0, 1, 2}));
+
+    // The main window's own register buttons read the whole list again.
+    form->rbOMS->click();
+    form->ZrDBase->Reports->setCurrentRow(1);
+    ASSERT_NE(form->ZrDBase->Reports->value("REPN"), edited);
+    EXPECT_TRUE(form->MakeDetailRep());
+    EXPECT_FALSE(all->filtered());
+    EXPECT_EQ(all->value("REPN"), form->ZrDBase->Reports->value("REPN"));
 }
 
 TEST(MainFormRules, VersionWarningColoursAndPaths) {

@@ -1,0 +1,97 @@
+#include "core/CommonU.h"
+#include "core/MainFormU.h"
+#include "core/SelectYearU.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "register/FormHistoryU.h"
+#include "register/FormReestrU.h"
+#include "support/TestData.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace ui = platform::ui;
+
+namespace {
+
+// The main window on a copy of the generator's test-scale year, with the
+// register and the report history plugged in as the program does it.
+class HistoryMainWindowTest : public ::testing::Test {
+protected:
+    testsupport::TestDataDatabases data;
+    testsupport::TempDir folder;
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder responderScope{responder};
+    std::unique_ptr<core::TMainForm> mainForm;
+    reg::TFormHistory* history = nullptr;
+
+    void SetUp() override {
+        if (!testsupport::TestDataDatabases::available()) {
+            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        }
+        core::ResetRunState();
+        data.year().detach();
+        const QStringList lines{
+            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
+            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
+        }
+        QFile file(folder.file("trellant.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ui::ScopedModalHandler modal([](QDialog& dialog) {
+            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
+            return dialog.result();
+        });
+        mainForm = std::make_unique<core::TMainForm>(folder.path());
+        mainForm->show();
+        history = reg::InstallHistory(*mainForm, *reg::InstallReestr(*mainForm));
+    }
+
+    void TearDown() override { core::ResetRunState(); }
+};
+
+} // namespace
+
+TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
+    const qint64 lpu = mainForm->ZrDBase->LPUSQL->value("ID").toLongLong();
+    const struct {
+        QRadioButton* kind;
+        QString item;
+        int code;
+    } cases[] = {{mainForm->rbReabil, "Реабил.", 7}, {mainForm->rbBud, "Бюджет", 2}};
+    for (const auto& c : cases) {
+        history->CheckBoxLPU->setChecked(false);
+        c.kind->click();
+        int shown = 0;
+        ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            EXPECT_EQ(&dialog, history);
+            ++shown;
+            EXPECT_EQ(history->rgOplatItems->checkedButton()->text(), c.item);
+            EXPECT_TRUE(history->CheckBoxLPU->isChecked());
+            const auto& table = mainForm->ZrDBase->ReportsAll->table();
+            for (int row = 0; row < table.rowCount(); ++row) {
+                EXPECT_EQ(table.integer(row, "OPLAT"), c.code);
+                EXPECT_EQ(table.integer(row, "LPU"), lpu);
+            }
+            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll->filter().contains("and OPLAT = " +
+                                                                         QString::number(c.code)));
+            return int(QDialog::Rejected);
+        });
+        mainForm->SBHistory->click();
+        EXPECT_EQ(shown, 1) << c.item.toStdString();
+    }
+    // The main window's register reads the whole list again.
+    mainForm->rbOMS->click();
+    ASSERT_FALSE(mainForm->ZrDBase->Reports->isEmpty());
+    EXPECT_TRUE(mainForm->MakeDetailRep());
+}
