@@ -14,6 +14,7 @@
 #include "register/FltrFormU.h"
 #include "register/ReestrClearLabel.h"
 #include "register/SanktFormU.h"
+#include "register/StatCardFormU.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -174,6 +175,8 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
     fmColumns = new TfmColumns(this);
     fmClearLabel = new TfmClearLabel(this);
     SanktForm = new TSanktForm(zrDBase, this);
+    StatCardForm = new TStatCardForm(zrDBase, this);
+    StatCardForm->InstitutionLabel = [this] { return LabelLPU->text(); };
 
     buildMenus();
     buildLayout();
@@ -396,6 +399,7 @@ void TFormReestr::buildLayout() {
     connect(FiltrBtn, &QPushButton::clicked, this, [this] { FiltrBtnClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CalcReestr(BitBtn2); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtnStat, &QPushButton::clicked, this, [this] { BitBtnStatClick(); });
     connect(chkNCZ, &QCheckBox::clicked, this, [this] { chkNCZClick(); });
     connect(chkRepeat, &QCheckBox::clicked, this, [this] { chkRepeatClick(); });
 }
@@ -1170,7 +1174,20 @@ bool TFormReestr::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         RxDBGrid1TitleBtnClick(QStringLiteral("FAMILY"));
         return true;
     }
+    if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        BitBtnStatClick();
+        return true;
+    }
     return false;
+}
+
+void TFormReestr::BitBtnStatClick() {
+    // An empty register opens an empty card.
+    const int row = currentRow();
+    StatCardForm->Enter2Card(row >= 0 ? valueAt(row, "ID_ILL") : QVariant(),
+                             row >= 0 ? valueAt(row, "REPN") : QVariant(),
+                             row >= 0 ? valueAt(row, "LPU") : QVariant(), LabelTS->text(),
+                             detailModel_->rowCount() > 0);
 }
 
 void TFormReestr::keyPressEvent(QKeyEvent* event) {

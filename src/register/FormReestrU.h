@@ -29,6 +29,7 @@ namespace reg {
 
 class TCaseForm;
 class TSanktForm;
+class TStatCardForm;
 class TfltrForm;
 class TfmClearLabel;
 class TfmColumns;
@@ -81,6 +82,7 @@ public:
     void N19Click(); // "Несоответсвие МЭС профилю..."
     void N20Click(); // "Дата выписки..."
     // ---- Sanctions (popup menu of the register)
+    void BitBtnStatClick();         // "Ст. карта" and F1: the card of the current case
     void N32Click();                // "Добавить/Удалить санкции"
     void SendMarkedClick(int kind); // N24 to МЭЭ (2), N25 to ЭКМП (3)
     // The marked cases among the shown rows, in their order.
@@ -165,6 +167,8 @@ public:
     TfmClearLabel* fmClearLabel;
     // The sanctions of a case and their add dialog; the workbooks use them too.
     TSanktForm* SanktForm;
+    // The statistical card of a case, with the sheets views it opens.
+    TStatCardForm* StatCardForm;
     TfltrForm& fltrForm();
 
 protected:
