@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
+#include "register/Breakdowns.h"
 #include "register/FormHistoryU.h"
 #include "register/FormReestrU.h"
 
@@ -17,7 +18,8 @@ int main(int argc, char* argv[]) {
     int code = 0;
     try {
         core::TMainForm mainForm(platform::os::programFolder());
-        reg::InstallHistory(mainForm, *reg::InstallReestr(mainForm));
+        reg::TFormReestr* reestr = reg::InstallReestr(mainForm);
+        reg::InstallBreakdowns(mainForm, reg::InstallHistory(mainForm, *reestr));
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {

@@ -1,0 +1,103 @@
+#include "core/CommonU.h"
+#include "core/MainFormU.h"
+#include "core/SelectYearU.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "register/Breakdowns.h"
+#include "register/FormCompanyU.h"
+#include "register/FormHistoryU.h"
+#include "register/FormProfileU.h"
+#include "register/FormReestrU.h"
+#include "support/TestData.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace ui = platform::ui;
+
+namespace {
+
+// The main window on a copy of the generator's test-scale year, with the
+// register, the report history and the breakdowns plugged in as the
+// program does it.
+class BreakdownMainWindowTest : public ::testing::Test {
+protected:
+    testsupport::TestDataDatabases data;
+    testsupport::TempDir folder;
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder responderScope{responder};
+    std::unique_ptr<core::TMainForm> mainForm;
+    reg::TFormHistory* history = nullptr;
+    reg::BreakdownWindows windows;
+
+    void SetUp() override {
+        if (!testsupport::TestDataDatabases::available()) {
+            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        }
+        core::ResetRunState();
+        data.year().detach();
+        const QStringList lines{
+            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
+            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
+        }
+        QFile file(folder.file("trellant.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ui::ScopedModalHandler modal([](QDialog& dialog) {
+            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
+            return dialog.result();
+        });
+        mainForm = std::make_unique<core::TMainForm>(folder.path());
+        mainForm->show();
+        history = reg::InstallHistory(*mainForm, *reg::InstallReestr(*mainForm));
+        windows = reg::InstallBreakdowns(*mainForm, history);
+    }
+
+    void TearDown() override { core::ResetRunState(); }
+};
+
+} // namespace
+
+TEST_F(BreakdownMainWindowTest, MainWindowAndHistoryButtonsOpenTheBreakdownsOfTheirReport) {
+    mainForm->rbOMS->click();
+    core::ReportList* reports = mainForm->ZrDBase->Reports;
+    ASSERT_FALSE(reports->isEmpty());
+    const QString lpuName = mainForm->ZrDBase->LPUSQL->value("NAME").toString();
+    const qint64 repn = reports->value("REPN").toLongLong();
+
+    QList<QDialog*> shown;
+    ui::ScopedModalHandler modal([&](QDialog& dialog) {
+        shown << &dialog;
+        EXPECT_EQ(mainForm->ZrDBase->ReportsAll->value("REPN").toLongLong(), repn);
+        if (&dialog == windows.profile) {
+            EXPECT_EQ(windows.profile->LabelLPU->text(), lpuName);
+            EXPECT_GT(windows.profile->model().rowCount(), 0);
+        } else if (&dialog == windows.company) {
+            EXPECT_EQ(windows.company->LabelLPU->text(), lpuName);
+            EXPECT_GT(windows.company->TotalCases, 0);
+        } else if (&dialog == history) {
+            // The history's current report is the one the breakdowns take.
+            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll->locate("REPN", repn));
+            EXPECT_TRUE(history->BitBtn2->isEnabled());
+            EXPECT_TRUE(history->BitBtn3->isEnabled());
+            history->BitBtn2->click();
+            history->BitBtn3->click();
+        }
+        return int(QDialog::Rejected);
+    });
+    mainForm->SpeedButton1->click();
+    mainForm->SpeedButton2->click();
+    EXPECT_EQ(shown, (QList<QDialog*>{windows.profile, windows.company}));
+
+    shown.clear();
+    mainForm->SBHistory->click();
+    EXPECT_EQ(shown, (QList<QDialog*>{history, windows.profile, windows.company}));
+}
