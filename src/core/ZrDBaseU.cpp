@@ -105,8 +105,7 @@ void TZrDBase::ZrDBaseCreate() {
     showStep(QStringLiteral("Подключение к базе данных"));
     ConnectMainDB(chosen.Path, CurUser, CurPassword, QString());
     takeRole(chosen.Path);
-    // Firebird 3 lets every user read rdb$user_privileges, so the role look-up
-    // needs no grant to PUBLIC from the administrator.
+    BringSchemaUpToDate();
 
     const QString shownPath = chosen.Path.toLower();
     mainForm_.setDatabaseName(shownPath);

@@ -159,6 +159,23 @@ public:
     // Opens the sanction bases (main database) and the reason groups (acts
     // database); errors go to the caller.
     void OpenSanctionLists();
+    // ---- Schema conversion and field upgrades (SchemaConversion.cpp).
+    // The rest of the start's schema work, after the role is taken: the grant
+    // on role memberships, the conversion of an older database (asked; a
+    // refusal throws ProgramExit), the field upgrades of the administrator
+    // and, in login mode, the role procedure. Errors of a script go to the
+    // caller.
+    void BringSchemaUpToDate();
+    // Runs the script when the column is missing; true when it ran.
+    bool AddFieldIfMissing(const QString& table, const QString& field, const QString& script);
+    // The field upgrades; returns the names of the scripts that ran.
+    QStringList UpgradeSchema();
+    // N_ST and D_ST of REPORTS through the second connection; every error is
+    // swallowed. True when the columns were added.
+    bool AddReportsNSt(const QString& table, const QString& field);
+    // Asks and converts; false when the user refused.
+    bool ConvertSchema();
+
     // Connects ibDB to a database with the run's own user, password and role;
     // false on any error.
     bool ConnectIBX(const QString& path);
