@@ -7,6 +7,8 @@
 #include "register/Breakdowns.h"
 #include "register/FormHistoryU.h"
 #include "register/FormReestrU.h"
+#include "register/InvoiceRegister.h"
+#include "register/Umid_KD.h"
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
@@ -20,6 +22,8 @@ int main(int argc, char* argv[]) {
         core::TMainForm mainForm(platform::os::programFolder());
         reg::TFormReestr* reestr = reg::InstallReestr(mainForm);
         reg::InstallBreakdowns(mainForm, reg::InstallHistory(mainForm, *reestr));
+        reg::InstallInvoiceRegister(mainForm);
+        reg::InstallMidKd(mainForm);
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {

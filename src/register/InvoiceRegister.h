@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+
+namespace core {
+class TMainForm;
+class TZrDBase;
+} // namespace core
+
+namespace platform::fb {
+class Database;
+}
+
+namespace platform::sheet {
+class Workbook;
+}
+
+// The register of invoices ("Реестр счетов"): the invoices the institutions
+// presented for a range of months of the working year, one worksheet per
+// kind of care and one row per institution code, written into the template
+// "t48.xlt" (or "t48M.xlt" with the plan columns) and shown to the user.
+namespace reg {
+
+namespace invoicesql {
+// One row per institution code that has any register at all, so that the
+// rows stay aligned with the institutions the template lists; the figures
+// are those of the accepted compulsory-insurance registers of the care
+// kind (%EQ :ts) and months, net of the modernisation, retraining and
+// single-channel parts. %STACION and %NEPRIK narrow it to local patients
+// attached to another organisation.
+inline constexpr const char* r_s4et =
+    "select ls.id2, dt.n_st, dt.d_st, dt.kdoms, dt.ocncost from\n"
+    "(select l.id,l.id2,min(r.n_st) n_st,min(r.d_st) d_st,sum(m.kdoms) kdoms,\n"
+    "sum(m.ocncost-coalesce(m.mod_ffoms_cost,0)-coalesce(m.mod_zizad_cost,0)-\n"
+    "coalesce(m.mod_train_cost,0)-coalesce(m.onech_cost,0)) ocncost from reports r\n"
+    "join mtl m on r.repn=m.repn\n"
+    "join lpu l on r.lpu=l.id\n"
+    "join lpu_mcod lm on lm.lpu_id=l.id\n"
+    "%STACION\n"
+    "where r.tip_stac  %EQ :ts  and r.oplat=1 and\n"
+    "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) and\n"
+    "r.see1=1 and r.see2=1 and m.oplat=1 %NEPRIK\n"
+    "group by l.id,l.id2\n"
+    "order by l.id2) dt\n"
+    "right join (select l.id2 ID2 from lpu l join reports r on r.lpu=l.id group by l.id2) ls on "
+    "ls.id2=dt.id2\n"
+    "where ls.id2 is not null\n"
+    // The template's rows follow the codes; an order inside the derived
+    // table alone does not promise the order of the join.
+    "order by ls.id2";
+
+// The compulsory-insurance plan of an institution code for the months, in
+// roubles and bed-days; TS 5 stands for every day-stay kind.
+inline constexpr const char* r_plan =
+    "select sum(p2.sum_r)+sum(p2.sum_s) +sum(p2.sum_g)+sum(p2.sum_k) rub,\n"
+    "sum(p2.ry_m)+sum(p2.sy_m)+sum(p2.gy_m)+sum(p2.ky_m) KD from planindex p\n"
+    "join plan2month p2 on p2.plan_idx=p.id\n"
+    "join lpu l on l.id=p.lpu\n"
+    "where l.id2=:LPU and (p.ts=:TS or (5=:TS and p.ts<>1)) and p.oplat=1 and (p2.n_month "
+    "between :M1 and :M2)";
+
+// Local patients only, and cases whose attachment differs from the
+// institution's.
+inline constexpr const char* notAttachedOrigin = " and r.inogor=\"0\"";
+inline constexpr const char* notAttachedJoin =
+    "join stacion s on s.id_ill=m.id_ill and s.mcod<>lm.mcod";
+} // namespace invoicesql
+
+// ---- Plain rules ---------------------------------------------------------------
+
+// A worksheet of the template: the care kind it reports (ts with the
+// comparison EQ) and the care kind of its plan.
+struct InvoiceSheet {
+    const char* name;
+    int ts;
+    const char* eq;
+    int planTs;
+};
+
+// "СЗП", "Ст.стац.", "Ст.пол.", "Ст.дом", then "СП": the order of filling.
+std::span<const InvoiceSheet> InvoiceSheets();
+// nullptr for a name that is no sheet of the template.
+const InvoiceSheet* FindInvoiceSheet(const QString& name);
+
+// The columns (from 1 = A) a sheet gets per row; 0 where nothing is written.
+struct InvoiceColumns {
+    int planKd = 0;
+    int planRub = 0;
+    int invoiceNumber = 0;
+    int invoiceDate = 0;
+    int kdoms = 0;
+    int ocncost = 0;
+};
+InvoiceColumns InvoiceColumnsFor(const QString& sheetName, bool planned);
+
+// Nominative month name, "январь" .. "декабрь"; throws std::out_of_range
+// outside 1..12.
+QString MonthCaption(int month);
+// "март", or with the plan columns "март - май".
+QString InvoicePeriodText(int monthFrom, int monthTo, bool planned);
+// "Реестр счетов, предъявленных учреждениями здравоохранения за март 2024 г."
+QString InvoiceTitle(const QString& period, int year);
+
+inline constexpr int kInvoiceFirstRow = 11;
+// The row after `row`: the template's subtotal rows 35, 45, 53, 57 and 58
+// are stepped over.
+int NextInvoiceRow(int row);
+
+// ---- Output --------------------------------------------------------------------
+
+// Fills one worksheet of an open invoice workbook from the main database:
+// the title into A4 and, from row 11, one row per institution code.
+void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
+                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
+                      bool planned, int workYear);
+
+// Builds the register of invoices for the months (1..12 of WorkYear) from
+// the template of ExcelPath and shows it. A missing template throws
+// platform::sheet::SheetError to the caller. When filling fails (a sheet
+// the template lacks, a database error) the workbook is dropped unshown and
+// nothing is reported, as the spreadsheet program would be closed.
+void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
+                           bool planned);
+
+// The main window's items "N76" (all patients) and "N90" (patients not
+// attached to the institution): the month of the current report's DATE_BEG
+// as first and last month, without plan columns. Does nothing without a
+// current report.
+void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName);
+
+// Connects and enables the main window's items N76 and N90.
+void InstallInvoiceRegister(core::TMainForm& mainForm);
+
+} // namespace reg

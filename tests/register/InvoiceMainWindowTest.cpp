@@ -1,0 +1,113 @@
+#include "core/CommonU.h"
+#include "core/MainFormU.h"
+#include "core/SelectYearU.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "register/InvoiceRegister.h"
+#include "register/Umid_KD.h"
+#include "support/TestData.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace sheet = platform::sheet;
+namespace ui = platform::ui;
+
+namespace {
+
+// The main window on a copy of the generator's test-scale year, with the
+// invoice register and the book of average stays plugged in.
+class InvoiceMainWindowTest : public ::testing::Test {
+protected:
+    testsupport::TestDataDatabases data;
+    testsupport::TempDir folder;
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder responderScope{responder};
+    std::unique_ptr<core::TMainForm> mainForm;
+    reg::TFmid_KD* midKd = nullptr;
+
+    void SetUp() override {
+        if (!testsupport::TestDataDatabases::available()) {
+            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        }
+        core::ResetRunState();
+        data.year().detach();
+        const QStringList lines{
+            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
+            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
+        }
+        QFile file(folder.file("trellant.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ui::ScopedModalHandler modal([](QDialog& dialog) {
+            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
+            return dialog.result();
+        });
+        mainForm = std::make_unique<core::TMainForm>(folder.path());
+        mainForm->show();
+        reg::InstallInvoiceRegister(*mainForm);
+        midKd = reg::InstallMidKd(*mainForm);
+        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        sheet::Workbook::setDesktopOpening(false);
+        sheet::Workbook::clearShownFiles();
+    }
+
+    void TearDown() override { core::ResetRunState(); }
+};
+
+TEST_F(InvoiceMainWindowTest, InvoiceItemBuildsTheMonthOfTheChosenReport) {
+    auto* reports = mainForm->ZrDBase->Reports;
+    ASSERT_FALSE(reports->isEmpty());
+    const int month = reports->value("DATE_BEG").toDate().month();
+    QAction* item = mainForm->menuItem("N76");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(sheet::Workbook::shownFiles().size(), 1);
+    auto book = sheet::Workbook::open(sheet::Workbook::shownFiles().last());
+    sheet::Worksheet& sp = book->sheet("СП");
+    EXPECT_EQ(sp.cell(4, 1).text(),
+              "Реестр счетов, предъявленных учреждениями здравоохранения за " +
+                  core::MonthName(month) + " 2025 г.");
+
+    // The rows add up to the month's paid bed-days of every coded institution.
+    platform::fb::Query total(mainForm->ZrDBase->MainSDB,
+                              "select sum(m.kdoms) from reports r join mtl m on m.repn=r.repn "
+                              "join lpu l on l.id=r.lpu join lpu_mcod lm on lm.lpu_id=l.id "
+                              "where r.tip_stac=1 and r.oplat=1 and m.oplat=1 and r.see1=1 and "
+                              "r.see2=1 and l.id2 is not null and "
+                              "extract(month from r.date_beg)>=:m and "
+                              "extract(month from r.date_end)<=:m");
+    total.setParam("m", month);
+    double written = 0;
+    for (int row = reg::kInvoiceFirstRow; row <= sp.lastRow(); row = reg::NextInvoiceRow(row)) {
+        written += sp.cell(row, 4).number();
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_DOUBLE_EQ(written, total.open().number(0, 0));
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+}
+
+TEST_F(InvoiceMainWindowTest, AverageStayItemShowsTheBook) {
+    QAction* item = mainForm->menuItem("N99");
+    ASSERT_TRUE(item->isEnabled());
+    bool shown = false;
+    ui::ScopedModalHandler modal([&](QDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(&dialog, midKd);
+        EXPECT_EQ(dialog.windowTitle(), "Средняя продолжительность лечения");
+        return int(QDialog::Rejected);
+    });
+    item->trigger();
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
