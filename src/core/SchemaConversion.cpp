@@ -42,13 +42,9 @@ QString resourceText(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-// The statements of a database script file. A comment right before a SET
-// TERM line would hide the line from the splitter, so such comments go.
+// The statements of a database script file.
 QStringList fileStatements(const QString& name) {
-    static const QRegularExpression commentBeforeSetTerm(
-        QStringLiteral(R"(/\*(?:(?!\*/).)*\*/\s*(?=SET\s+TERM\b))"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return sqltext::splitScript(resourceText(name).remove(commentBeforeSetTerm));
+    return sqltext::splitScript(resourceText(name));
 }
 
 QString joinScript(const QStringList& statements) {

@@ -110,6 +110,8 @@ QStringList splitScript(const QString& script, const QString& initialTerminator)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression onlyComments(QStringLiteral(R"(^(\s|/\*.*?\*/|--[^\n]*)*$)"),
                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression leadingComments(QStringLiteral(R"(^(\s|/\*.*?\*/|--[^\n]*)*)"),
+                                                    QRegularExpression::DotMatchesEverythingOption);
 
     QStringList statements;
     QString terminator = initialTerminator;
@@ -123,7 +125,8 @@ QStringList splitScript(const QString& script, const QString& initialTerminator)
             return;
         }
         // "SET TERM ^ ;" ends with the old terminator and sets the new one.
-        const QRegularExpressionMatch term = setTerm.match(piece);
+        // A comment may stand before the command, as scripts describe what follows.
+        const QRegularExpressionMatch term = setTerm.match(QString(piece).remove(leadingComments));
         if (term.hasMatch()) {
             terminator = term.captured(1);
             return;

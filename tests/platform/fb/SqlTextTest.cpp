@@ -56,6 +56,10 @@ TEST(SqlText, SplitsScripts) {
          "rdb$database;",
          ";",
          {"create procedure p as begin x = 1; end", "select 1 from rdb$database"}},
+        {"/* the check */\n-- of one case\nset term ^ ;\ncreate procedure q as begin y = 2; "
+         "end^\nset term ; ^",
+         ";",
+         {"create procedure q as begin y = 2; end"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(splitScript(QString::fromUtf8(c.script), QString::fromUtf8(c.terminator)),
