@@ -1,5 +1,6 @@
 #include "core/MainFormU.h"
 
+#include "core/ActsRepair.h"
 #include "core/ClearUnit.h"
 #include "core/CommonU.h"
 #include "core/ConnectU.h"
@@ -575,6 +576,8 @@ void TMainForm::OwnFormClick(const QString& itemName) {
     } else if (itemName == QLatin1String("N65") || itemName == QLatin1String("N66") ||
                itemName == QLatin1String("N72")) {
         ShowAdmin(*ZrDBase, itemName, this);
+    } else {
+        ActsRepairClick(*ZrDBase, itemName, this);
     }
 }
 
