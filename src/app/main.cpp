@@ -6,9 +6,11 @@
 #include "platform/ui/GuardedApplication.h"
 #include "register/Breakdowns.h"
 #include "register/FormHistoryU.h"
+#include "register/FormMove2U.h"
 #include "register/FormReestrU.h"
 #include "register/InvoiceRegister.h"
 #include "register/Umid_KD.h"
+#include "register/uFindPeople.h"
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
@@ -24,6 +26,8 @@ int main(int argc, char* argv[]) {
         reg::InstallBreakdowns(mainForm, reg::InstallHistory(mainForm, *reestr));
         reg::InstallInvoiceRegister(mainForm);
         reg::InstallMidKd(mainForm);
+        reg::InstallMove2(mainForm);
+        reg::InstallFindPeople(mainForm);
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {

@@ -12,6 +12,7 @@
 #include "register/CaseFormU.h"
 #include "register/ColumnsU.h"
 #include "register/FltrFormU.h"
+#include "register/FormMovePlsU.h"
 #include "register/ReestrClearLabel.h"
 #include "register/SanktFormU.h"
 #include "register/StatCardFormU.h"
@@ -177,6 +178,8 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
     SanktForm = new TSanktForm(zrDBase, this);
     StatCardForm = new TStatCardForm(zrDBase, this);
     StatCardForm->InstitutionLabel = [this] { return LabelLPU->text(); };
+    FormMovePls = new TFormMovePls(zrDBase, this);
+    FormMovePls->ReestrValue = [this](const QString& field) { return value(field); };
 
     buildMenus();
     buildLayout();
@@ -1176,6 +1179,10 @@ bool TFormReestr::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
     if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
         BitBtnStatClick();
+        return true;
+    }
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+        FormMovePls->Enter2Search();
         return true;
     }
     return false;

@@ -28,6 +28,7 @@ class TZrDBase;
 namespace reg {
 
 class TCaseForm;
+class TFormMovePls;
 class TSanktForm;
 class TStatCardForm;
 class TfltrForm;
@@ -169,6 +170,8 @@ public:
     TSanktForm* SanktForm;
     // The statistical card of a case, with the sheets views it opens.
     TStatCardForm* StatCardForm;
+    // The patient search (F2), prefilled from the current case.
+    TFormMovePls* FormMovePls;
     TfltrForm& fltrForm();
 
 protected:
