@@ -6,6 +6,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QFile>
@@ -17,11 +18,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Registers of March 2024 of institution 10 (federal code 450010):
 //   1 accepted, ОМС, local: case 100 (МЭК 50, МЭЭ 20; two sheets, key 9100,

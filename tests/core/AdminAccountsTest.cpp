@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
@@ -27,11 +28,7 @@ using testsupport::FirebirdServer;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 const QString kLf = QStringLiteral("\n\r");
 const QString kShort = QStringLiteral("Имя пользователя не может быть короче трех символов.");

@@ -3,6 +3,7 @@
 #include "core/ZrDBaseU.h"
 #include "core/uAdmin.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
@@ -16,11 +17,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 } // namespace
 

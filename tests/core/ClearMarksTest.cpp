@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QCheckBox>
@@ -19,11 +20,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Register 1 is accepted and paid by ОМС and holds one case of every mark
 // (id = 100 + mark, and 199 without a mark); register 2 is accepted but paid

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
+#include "support/MainWindowStart.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -18,11 +19,7 @@ using testsupport::FirebirdServer;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Login mode against the private server: the database dialog asks for a
 // user, the server checks the password and the user's role is taken.

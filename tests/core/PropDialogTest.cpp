@@ -3,6 +3,7 @@
 #include "core/uProp.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QLineEdit>
@@ -14,11 +15,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // A data module on a year database whose sanction folder and
 // insured-persons folder were read at the start.

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
+#include "support/MainWindowStart.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,11 +20,7 @@ using testsupport::FirebirdServer;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 } // namespace
 

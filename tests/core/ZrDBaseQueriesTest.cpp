@@ -2,6 +2,7 @@
 #include "core/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 #include "support/TestData.h"
 
@@ -15,11 +16,7 @@ using platform::fb::ResultTable;
 
 namespace {
 
-struct NoHooks : MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 const QDate kMarch1(2025, 3, 1);
 const QDate kMarch31(2025, 3, 31);

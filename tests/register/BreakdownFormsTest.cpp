@@ -7,6 +7,7 @@
 #include "register/FormCompanyU.h"
 #include "register/FormProfileU.h"
 #include "register/ReestrSql.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QLabel>
@@ -19,11 +20,7 @@ using platform::sheet::Workbook;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Institution 10, March 2024. Register 1 (ОМС, billed 5000) has three cases:
 //   101 insurer 2778: sheet ОМС, therapy, 10 bed-days, 1000 + 100 extra, 200 federal modernisation

@@ -10,6 +10,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/uFindPeople.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 #include "support/TestData.h"
 
@@ -182,11 +183,7 @@ TEST(CertSearchCriteria, YearsOutsideThePeriodAreSkipped) {
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 QString stacion(int id, int repn, const char* family, const char* dr, const char* in,
                 const char* out, const char* extra = "null") {
@@ -236,8 +233,8 @@ protected:
     testsupport::YearDatabase y2016;
     testsupport::TempDir folder;
     NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder scope{responder};
     std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TfmFindPeople> form;
 
@@ -327,7 +324,7 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     setPeriod(false, {}, false, {});
     form->btn_FindClick();
 
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
     EXPECT_EQ(found(),
               QStringList({"ИВАНОВ 03.11.2014 400 - 10 1", "ИВАНОВ 10.03.2015 1200 МЭК 10 1",
                            "ИВАНОВ 05.05.2015 500 - 20 2", "ИВАНОВ 01.02.2016 2000 - 20 1"}));
@@ -381,7 +378,7 @@ TEST_F(CertSearchFormTest, PeriodBoundsTheStaysAndSkipsYearsOutsideIt) {
                   {y2016.path(), 2016}});
     setPeriod(true, {2016, 1, 1}, false, {});
     form->btn_FindClick();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 01.02.2016 2000 - 20 1"}));
     EXPECT_EQ(form->fromText(), "01.01.2016");
     EXPECT_EQ(form->toText(), "29.02.2016");
@@ -416,14 +413,14 @@ TEST_F(CertSearchFormTest, PolicySearchAndRefusalForLackOfData) {
         {"", "", ""},       // the person with month and year but no day
     };
     for (const Case& c : refused) {
-        dialogs.clear();
+        responder.clear();
         typePerson(c.day);
         form->le_Seria->setText(c.seria);
         form->le_Number->setText(c.number);
         form->btn_FindClick();
-        ASSERT_EQ(dialogs.messages().size(), 1) << c.number;
-        EXPECT_EQ(dialogs.messages().first().text, "Недостаточно данных для поиска");
-        EXPECT_EQ(dialogs.messages().first().title, "");
+        ASSERT_EQ(responder.messages().size(), 1) << c.number;
+        EXPECT_EQ(responder.messages().first().text, "Недостаточно данных для поиска");
+        EXPECT_EQ(responder.messages().first().title, "");
         EXPECT_EQ(zr->dsF1.size(), 6) << "nothing is searched";
     }
 }
@@ -432,16 +429,16 @@ TEST_F(CertSearchFormTest, ErrorsStopTheSearchAndKeepTheRowsRead) {
     setPeriod(false, {}, false, {});
     typePerson("5", 3, "19я0");
     form->btn_FindClick();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().first().title, "Ошибка");
-    EXPECT_TRUE(dialogs.messages().first().text.contains("'19я0' is not a valid integer value"));
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().first().title, "Ошибка");
+    EXPECT_TRUE(responder.messages().first().text.contains("'19я0' is not a valid integer value"));
 
-    dialogs.clear();
+    responder.clear();
     typePerson();
     setDatabases({{y2014.path(), 2014}, {folder.file("gone.fdb"), 2015}, {y2016.path(), 2016}});
     form->btn_FindClick();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().first().title, "Ошибка");
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().first().title, "Ошибка");
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 03.11.2014 400 - 10 1"}));
     EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 400");
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
@@ -478,7 +475,7 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     form->DBGridEh1CellClick(0, TfmFindPeople::kCheckColumn); // the 2014 stay stays out
 
     form->btnPrintClick();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
     EXPECT_FALSE(zr->ExcelApp) << "released after the print";
     ASSERT_EQ(Workbook::shownFiles().size(), 1);
     auto book = Workbook::open(Workbook::shownFiles().first());
@@ -498,8 +495,8 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     testsupport::TempDir empty;
     core::ExcelPath = empty.path();
     form->btnPrintClick();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().first().text,
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().first().text,
               "Не удаётся открыть файл " + empty.path() + "/CostSpr.xlt");
     EXPECT_EQ(Workbook::shownFiles().size(), 1);
     EXPECT_FALSE(zr->ExcelApp);
@@ -525,37 +522,13 @@ TEST_F(CertSearchFormTest, CriteriaOutliveTheWindowButTheResultGoesWithIt) {
 
 namespace {
 
-class CertSearchMainWindowTest : public ::testing::Test {
+class CertSearchMainWindowTest : public testsupport::MainWindowTest {
 protected:
-    testsupport::TestDataDatabases data;
-    testsupport::TempDir folder;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TMainForm> mainForm;
-
     void SetUp() override {
-        if (!testsupport::TestDataDatabases::available()) {
-            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        MainWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        core::ResetRunState();
-        data.year().detach();
-        const QStringList lines{
-            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
-            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
-        QByteArray bytes;
-        for (const QString& line : lines) {
-            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        ui::ScopedModalHandler modal([](QDialog& dialog) {
-            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
-            return dialog.result();
-        });
-        mainForm = std::make_unique<core::TMainForm>(folder.path());
-        mainForm->show();
     }
 
     void TearDown() override {
@@ -594,7 +567,7 @@ TEST_F(CertSearchMainWindowTest, MenuItemOpensTheSearchOverTheSettingsDatabases)
         form->cb1->setChecked(false);
         form->cb2->setChecked(false);
         form->btn_FindClick();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
+        EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
         EXPECT_FALSE(mainForm->ZrDBase->dsF1.isEmpty());
         for (const core::CostCertificateRow& row : mainForm->ZrDBase->dsF1) {
             EXPECT_GT(row.cost, 0);

@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/FilterText.h"
 #include "register/FltrFormU.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QApplication>
@@ -28,11 +29,7 @@ using Outcome = TfltrForm::Outcome;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 template <typename T> T* child(QDialog& d, const char* name) {
     T* w = d.findChild<T*>(QLatin1String(name));

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
 #include "register/FormMove2U.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QCheckBox>
@@ -28,11 +29,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 QString staysInsert(int id, int repn, const char* family, const char* name, const char* father,
                     const char* dr, int pol) {

@@ -7,6 +7,7 @@
 #include "register/FormHistoryU.h"
 #include "register/FormReestrU.h"
 #include "register/HistoryModel.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QAbstractButton>
@@ -31,11 +32,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Registers of 2024 (all local patients):
 //   REPN LPU TS OPLAT month SEE1 SEE2 SEE3

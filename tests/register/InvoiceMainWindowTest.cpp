@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/InvoiceRegister.h"
 #include "register/Umid_KD.h"
+#include "support/MainWindowStart.h"
 #include "support/TestData.h"
 
 #include <QAction>
@@ -22,38 +23,15 @@ namespace {
 
 // The main window on a copy of the generator's test-scale year, with the
 // invoice register and the book of average stays plugged in.
-class InvoiceMainWindowTest : public ::testing::Test {
+class InvoiceMainWindowTest : public testsupport::MainWindowTest {
 protected:
-    testsupport::TestDataDatabases data;
-    testsupport::TempDir folder;
-    ui::ScriptedResponder responder;
-    ui::ScopedResponder responderScope{responder};
-    std::unique_ptr<core::TMainForm> mainForm;
     reg::TFmid_KD* midKd = nullptr;
 
     void SetUp() override {
-        if (!testsupport::TestDataDatabases::available()) {
-            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        MainWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        core::ResetRunState();
-        data.year().detach();
-        const QStringList lines{
-            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
-            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
-        QByteArray bytes;
-        for (const QString& line : lines) {
-            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        ui::ScopedModalHandler modal([](QDialog& dialog) {
-            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
-            return dialog.result();
-        });
-        mainForm = std::make_unique<core::TMainForm>(folder.path());
-        mainForm->show();
         reg::InstallInvoiceRegister(*mainForm);
         midKd = reg::InstallMidKd(*mainForm);
         core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");

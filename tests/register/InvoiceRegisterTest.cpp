@@ -3,6 +3,7 @@
 #include "core/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,7 @@ TEST(InvoiceRegisterRulesTest, PeriodAndTitle) {
     EXPECT_THROW(MonthCaption(13), std::out_of_range);
 }
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 class InvoiceRegisterDbTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/Umid_KD.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
@@ -46,11 +47,7 @@ TEST(MidKdRulesTest, Status) {
     EXPECT_EQ(MidKdStatusOf(4, 5), MidKdStatus::NeedsRecalculation);
 }
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // March 2024: I10 on three accepted insurance sheets (3 + 3 + 4 bed-days),
 // J18 on two (5 + 6) with a budget sheet beside them; a sheet of a register

@@ -6,6 +6,7 @@
 #include "register/FormMovePlsU.h"
 #include "register/FormReestrU.h"
 #include "register/MovePlsRules.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QApplication>
@@ -117,11 +118,7 @@ TEST(MovePlsRulesTest, MacrosFollowTheCriteria) {
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Registers of 2024 (all accepted unless said):
 //   1  institution 10, round-the-clock, ОМС, January

@@ -7,6 +7,7 @@
 #include "register/ColumnsU.h"
 #include "register/FormReestrU.h"
 #include "register/ReestrClearLabel.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QAction>
@@ -27,11 +28,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 // Institution 10 with its registers of March 2024: 1 (ОМС, accepted) with
 // three cases, 2 (budget, accepted) with one, 3 (ОМС, not accepted) with

@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/FormReestrU.h"
+#include "support/MainWindowStart.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -21,38 +22,15 @@ namespace {
 
 // The main window on a copy of the generator's test-scale year, with the
 // register plugged in as the program does it.
-class ReestrMainWindowTest : public ::testing::Test {
+class ReestrMainWindowTest : public testsupport::MainWindowTest {
 protected:
-    testsupport::TestDataDatabases data;
-    testsupport::TempDir folder;
-    ui::ScriptedResponder responder;
-    ui::ScopedResponder responderScope{responder};
-    std::unique_ptr<core::TMainForm> mainForm;
     reg::TFormReestr* reestr = nullptr;
 
     void SetUp() override {
-        if (!testsupport::TestDataDatabases::available()) {
-            GTEST_SKIP() << "the build has not made the test data databases (db_testdata)";
+        MainWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        core::ResetRunState();
-        data.year().detach();
-        const QStringList lines{
-            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
-            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
-        QByteArray bytes;
-        for (const QString& line : lines) {
-            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        ui::ScopedModalHandler modal([](QDialog& dialog) {
-            static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
-            return dialog.result();
-        });
-        mainForm = std::make_unique<core::TMainForm>(folder.path());
-        mainForm->show();
         reestr = reg::InstallReestr(*mainForm);
     }
 

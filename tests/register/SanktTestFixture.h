@@ -6,6 +6,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/SanktFormU.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@
 
 namespace sankttest {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 inline const QDate kDateEnd{2024, 3, 31};
 

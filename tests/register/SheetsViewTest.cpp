@@ -10,6 +10,7 @@
 #include "register/StatCardFormU.h"
 #include "register/uFormMTLUSL.h"
 #include "register/uLekar.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QApplication>
@@ -28,11 +29,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 void pressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));

@@ -7,6 +7,7 @@
 #include "register/FormPrintSU.h"
 #include "register/FormReestrU.h"
 #include "register/StatCardFormU.h"
+#include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
 #include <QApplication>
@@ -27,11 +28,7 @@ using platform::fb::Query;
 
 namespace {
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
+using NoHooks = testsupport::NoMainWindowHooks;
 
 void pressKey(QWidget* target, int key) {
     const QString text =
