@@ -6,6 +6,9 @@
 #include "register/FormHistoryU.h"
 #include "register/FormProfileU.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 namespace reg {
 
 BreakdownHeader BreakdownHeaderOf(core::TZrDBase& zrDBase) {
@@ -33,6 +36,28 @@ BreakdownWindows InstallBreakdowns(core::TMainForm& mainForm, TFormHistory* hist
         history->EnterCompany = [company] { company->Enter2Company(); };
     }
     return windows;
+}
+
+QLabel* BreakdownValueLabel(QWidget* owner, const char* name) {
+    auto* label = new QLabel(owner);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QGridLayout* BreakdownHeadLayout(QWidget* owner, const QList<HeadLine>& left,
+                                 const QList<HeadLine>& right) {
+    auto* head = new QGridLayout;
+    for (int row = 0; row < left.size(); ++row) {
+        head->addWidget(new QLabel(left[row].first, owner), row, 0);
+        head->addWidget(left[row].second, row, 1);
+    }
+    for (int row = 0; row < right.size(); ++row) {
+        head->addWidget(new QLabel(right[row].first, owner), row, 2);
+        head->addWidget(right[row].second, row, 3);
+    }
+    head->setColumnStretch(1, 1);
+    return head;
 }
 
 } // namespace reg

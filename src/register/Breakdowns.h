@@ -2,6 +2,15 @@
 
 #include "register/BreakdownRules.h"
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
 namespace core {
 class TMainForm;
 class TZrDBase;
@@ -17,6 +26,13 @@ class TFormProfile;
 // report list: institution, type of care ("нет данных" when the type is not
 // in the list of types), month and population.
 BreakdownHeader BreakdownHeaderOf(core::TZrDBase& zrDBase);
+
+// The head of a breakdown window: a caption and its value label a line, the
+// report's own facts on the left and its sums on the right.
+using HeadLine = std::pair<QString, QLabel*>;
+QLabel* BreakdownValueLabel(QWidget* owner, const char* name);
+QGridLayout* BreakdownHeadLayout(QWidget* owner, const QList<HeadLine>& left,
+                                 const QList<HeadLine>& right);
 
 struct BreakdownWindows {
     TFormProfile* profile = nullptr;

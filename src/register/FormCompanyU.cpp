@@ -20,13 +20,6 @@ namespace reg {
 
 namespace {
 
-QLabel* valueLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -53,36 +46,25 @@ TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
 
 void TFormCompany::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    LabelLPU = valueLabel(this, "LabelLPU");
-    LabelTS = valueLabel(this, "LabelTS");
-    LabelM = valueLabel(this, "LabelM");
-    LabelInog = valueLabel(this, "LabelInog");
-    LabelFACT = valueLabel(this, "LabelFACT");
-    LabelCALC = valueLabel(this, "LabelCALC");
-    LabelCOST = valueLabel(this, "LabelCOST");
-    LabelILL = valueLabel(this, "LabelILL");
-    LabelKD = valueLabel(this, "LabelKD");
-    const QList<std::pair<QString, QLabel*>> left{{QStringLiteral("ЛПУ:"), LabelLPU},
-                                                  {QStringLiteral("Тип стационара:"), LabelTS},
-                                                  {QStringLiteral("Месяц:"), LabelM},
-                                                  {QStringLiteral("Население:"), LabelInog}};
-    const QList<std::pair<QString, QLabel*>> right{
-        {QStringLiteral("Сумма по счету:"), LabelFACT},
-        {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
-        {QStringLiteral("Разница:"), LabelCOST},
-        {QStringLiteral("Больных:"), LabelILL},
-        {QStringLiteral("Койко-дней:"), LabelKD}};
-    for (int row = 0; row < left.size(); ++row) {
-        head->addWidget(new QLabel(left[row].first, this), row, 0);
-        head->addWidget(left[row].second, row, 1);
-    }
-    for (int row = 0; row < right.size(); ++row) {
-        head->addWidget(new QLabel(right[row].first, this), row, 2);
-        head->addWidget(right[row].second, row, 3);
-    }
-    head->setColumnStretch(1, 1);
-    layout->addLayout(head);
+    LabelLPU = BreakdownValueLabel(this, "LabelLPU");
+    LabelTS = BreakdownValueLabel(this, "LabelTS");
+    LabelM = BreakdownValueLabel(this, "LabelM");
+    LabelInog = BreakdownValueLabel(this, "LabelInog");
+    LabelFACT = BreakdownValueLabel(this, "LabelFACT");
+    LabelCALC = BreakdownValueLabel(this, "LabelCALC");
+    LabelCOST = BreakdownValueLabel(this, "LabelCOST");
+    LabelILL = BreakdownValueLabel(this, "LabelILL");
+    LabelKD = BreakdownValueLabel(this, "LabelKD");
+    const QList<HeadLine> left{{QStringLiteral("ЛПУ:"), LabelLPU},
+                               {QStringLiteral("Тип стационара:"), LabelTS},
+                               {QStringLiteral("Месяц:"), LabelM},
+                               {QStringLiteral("Население:"), LabelInog}};
+    const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
+                                {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
+                                {QStringLiteral("Разница:"), LabelCOST},
+                                {QStringLiteral("Больных:"), LabelILL},
+                                {QStringLiteral("Койко-дней:"), LabelKD}};
+    layout->addLayout(BreakdownHeadLayout(this, left, right));
 
     RxDBGrid1 = new platform::widgets::DataGrid(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));

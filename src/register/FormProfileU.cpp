@@ -18,13 +18,6 @@ namespace reg {
 
 namespace {
 
-QLabel* valueLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 QList<BreakdownModel::Column> profileColumns() {
     return {
         {QStringLiteral("PR_OMS"), QString()},
@@ -59,36 +52,25 @@ TFormProfile::TFormProfile(core::TZrDBase& zrDBase, QWidget* parent)
 
 void TFormProfile::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    LabelLPU = valueLabel(this, "LabelLPU");
-    LabelTS = valueLabel(this, "LabelTS");
-    LabelM = valueLabel(this, "LabelM");
-    LabelInog = valueLabel(this, "LabelInog");
-    LabelFACT = valueLabel(this, "LabelFACT");
-    LabelCALC = valueLabel(this, "LabelCALC");
-    LabelILL = valueLabel(this, "LabelILL");
-    LabelKD = valueLabel(this, "LabelKD");
-    lbKDOMS = valueLabel(this, "lbKDOMS");
-    const QList<std::pair<QString, QLabel*>> left{{QStringLiteral("ЛПУ:"), LabelLPU},
-                                                  {QStringLiteral("Тип стационара:"), LabelTS},
-                                                  {QStringLiteral("Месяц:"), LabelM},
-                                                  {QStringLiteral("Население:"), LabelInog}};
-    const QList<std::pair<QString, QLabel*>> right{
-        {QStringLiteral("Сумма по счету:"), LabelFACT},
-        {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
-        {QStringLiteral("Больных:"), LabelILL},
-        {QStringLiteral("Койко-дней:"), LabelKD},
-        {QStringLiteral("Оплачено койко-дней:"), lbKDOMS}};
-    for (int row = 0; row < left.size(); ++row) {
-        head->addWidget(new QLabel(left[row].first, this), row, 0);
-        head->addWidget(left[row].second, row, 1);
-    }
-    for (int row = 0; row < right.size(); ++row) {
-        head->addWidget(new QLabel(right[row].first, this), row, 2);
-        head->addWidget(right[row].second, row, 3);
-    }
-    head->setColumnStretch(1, 1);
-    layout->addLayout(head);
+    LabelLPU = BreakdownValueLabel(this, "LabelLPU");
+    LabelTS = BreakdownValueLabel(this, "LabelTS");
+    LabelM = BreakdownValueLabel(this, "LabelM");
+    LabelInog = BreakdownValueLabel(this, "LabelInog");
+    LabelFACT = BreakdownValueLabel(this, "LabelFACT");
+    LabelCALC = BreakdownValueLabel(this, "LabelCALC");
+    LabelILL = BreakdownValueLabel(this, "LabelILL");
+    LabelKD = BreakdownValueLabel(this, "LabelKD");
+    lbKDOMS = BreakdownValueLabel(this, "lbKDOMS");
+    const QList<HeadLine> left{{QStringLiteral("ЛПУ:"), LabelLPU},
+                               {QStringLiteral("Тип стационара:"), LabelTS},
+                               {QStringLiteral("Месяц:"), LabelM},
+                               {QStringLiteral("Население:"), LabelInog}};
+    const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
+                                {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
+                                {QStringLiteral("Больных:"), LabelILL},
+                                {QStringLiteral("Койко-дней:"), LabelKD},
+                                {QStringLiteral("Оплачено койко-дней:"), lbKDOMS}};
+    layout->addLayout(BreakdownHeadLayout(this, left, right));
 
     DBGridEh1 = new platform::widgets::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
