@@ -43,34 +43,6 @@ const QList<GridColumn>& searchColumns() {
     return columns;
 }
 
-const QList<GridColumn>& detailColumns() {
-    static const QList<GridColumn> columns{
-        {"RID", ""},
-        {"RNMTL", "№ МТЛ"},
-        {"RPROFNAME", "Профиль"},
-        {"VID_RASCHETA", "Вид расчета"},
-        {"RDIAG", "МКБ-10"},
-        {"RKOD_MES", "МЭС"},
-        {"RDOCDO", "Вр. действ."},
-        {"RKURACIA", "Курация"},
-        {"REXTREN", "Экстрен."},
-        {"RINTENSIVE", "Интенсив."},
-        {"RINTERRUPT", "Законч."},
-        {"RRES_LECHEN", "Рез. госп."},
-        {"RISHOD_LECE", "Исх. госп."},
-        {"RKDMESSROK", "К-д МЭС"},
-        {"RKDFMTL", "К-д всего"},
-        {"RKD", "К-д"},
-        {"RCOST", "Ст. всего, р"},
-        {"RKDMES", "К-д 100%"},
-        {"RKDSVMES", "К-д 60%"},
-        {"RKDNOT", "К-д 0%"},
-        {"ROCNCOST", "Ст. по МЭС, р"},
-        {"RDOPCOST", "Ст. сверх МЭС, р"},
-    };
-    return columns;
-}
-
 template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -124,7 +96,7 @@ TFormMovePls::TFormMovePls(core::TZrDBase& zrDBase, QWidget* parent)
     setWindowTitle(QStringLiteral("Поиск больного за выбранный период"));
     searchModel_ = new ReestrFieldModel(searchColumns(), this);
     searchModel_->setMoneyFields({QStringLiteral("MTLCOSTMTL")});
-    detailModel_ = new ReestrFieldModel(detailColumns(), this);
+    detailModel_ = new ReestrFieldModel(SheetDetailColumns(), this);
     buildLayout();
     CB1Click();
 }

@@ -80,34 +80,6 @@ const QList<GridColumn>& reestrColumns() {
     return columns;
 }
 
-const QList<GridColumn>& detailColumns() {
-    static const QList<GridColumn> columns{
-        {"RID", ""},
-        {"RNMTL", "№ МТЛ"},
-        {"RPROFNAME", "Профиль"},
-        {"VID_RASCHETA", "Вид расчета"},
-        {"RDIAG", "МКБ-10"},
-        {"RKOD_MES", "МЭС"},
-        {"RDOCDO", "Вр. действ."},
-        {"RKURACIA", "Курация"},
-        {"REXTREN", "Экстрен."},
-        {"RINTENSIVE", "Интенсив."},
-        {"RINTERRUPT", "Законч."},
-        {"RRES_LECHEN", "Рез. госп."},
-        {"RISHOD_LECE", "Исх. госп."},
-        {"RKDMESSROK", "К-д МЭС"},
-        {"RKDFMTL", "К-д всего"},
-        {"RKD", "К-д"},
-        {"RCOST", "Ст. всего, р"},
-        {"RKDMES", "К-д 100%"},
-        {"RKDSVMES", "К-д 60%"},
-        {"RKDNOT", "К-д 0%"},
-        {"ROCNCOST", "Ст. по МЭС, р"},
-        {"RDOPCOST", "Ст. сверх МЭС, р"},
-    };
-    return columns;
-}
-
 // Titles whose click opens no selection.
 const QStringList& inertTitles() {
     static const QStringList fields{"RID",     "RNMTL",       "RDOCDO",     "RKDMES",   "RKDSVMES",
@@ -170,7 +142,7 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
     reestrModel_->setMoneyFields({"MTLCOSTMTL", "FFOMS", "ZIZAD", "TRAIN", "ONECH_COST"});
     reestrModel_->setCalculated(
         [this](int row, const QString& field) { return calculated(row, field); });
-    detailModel_ = new ReestrFieldModel(detailColumns(), this);
+    detailModel_ = new ReestrFieldModel(SheetDetailColumns(), this);
 
     CaseForm = new TCaseForm(this);
     fmColumns = new TfmColumns(this);

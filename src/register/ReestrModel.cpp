@@ -2,6 +2,34 @@
 
 namespace reg {
 
+const QList<GridColumn>& SheetDetailColumns() {
+    static const QList<GridColumn> columns{
+        {"RID", ""},
+        {"RNMTL", "№ МТЛ"},
+        {"RPROFNAME", "Профиль"},
+        {"VID_RASCHETA", "Вид расчета"},
+        {"RDIAG", "МКБ-10"},
+        {"RKOD_MES", "МЭС"},
+        {"RDOCDO", "Вр. действ."},
+        {"RKURACIA", "Курация"},
+        {"REXTREN", "Экстрен."},
+        {"RINTENSIVE", "Интенсив."},
+        {"RINTERRUPT", "Законч."},
+        {"RRES_LECHEN", "Рез. госп."},
+        {"RISHOD_LECE", "Исх. госп."},
+        {"RKDMESSROK", "К-д МЭС"},
+        {"RKDFMTL", "К-д всего"},
+        {"RKD", "К-д"},
+        {"RCOST", "Ст. всего, р"},
+        {"RKDMES", "К-д 100%"},
+        {"RKDSVMES", "К-д 60%"},
+        {"RKDNOT", "К-д 0%"},
+        {"ROCNCOST", "Ст. по МЭС, р"},
+        {"RDOPCOST", "Ст. сверх МЭС, р"},
+    };
+    return columns;
+}
+
 using platform::fb::ColumnType;
 
 namespace {

@@ -16,6 +16,10 @@ struct GridColumn {
     QString title;
 };
 
+// The columns of a case's sheets as the sheet procedure returns them, shown
+// under the register and under the patient search.
+const QList<GridColumn>& SheetDetailColumns();
+
 // The rows of a fetched result shown through a fixed list of columns, some
 // of which are calculated by the owner. Qt::EditRole gives the raw value
 // (numbers stay numbers for footers and filters), Qt::DisplayRole the text
