@@ -959,11 +959,11 @@ void TFormReestr::applyMenuMacro(const QString& macro, const QString& text,
     updateCardButton();
 }
 
-void TFormReestr::N15Click() {
+void TFormReestr::runMenuPage(int page, const std::function<void(TfltrForm&)>& onSet) {
     TfltrForm& form = fltrForm();
-    switch (form.EnterMenuPage(TfltrForm::MenuPage::WeekDay)) {
+    switch (form.EnterMenuPage(static_cast<TfltrForm::MenuPage>(page))) {
     case TfltrForm::Outcome::Set:
-        applyMenuMacro("m_WEEKDAY", form.WeekDayMacro(), {});
+        onSet(form);
         break;
     case TfltrForm::Outcome::Reset:
         resetByMenu();
@@ -973,57 +973,37 @@ void TFormReestr::N15Click() {
     }
 }
 
+void TFormReestr::N15Click() {
+    runMenuPage(int(TfltrForm::MenuPage::WeekDay),
+                [this](TfltrForm& form) { applyMenuMacro("m_WEEKDAY", form.WeekDayMacro(), {}); });
+}
+
 void TFormReestr::N18Click() {
-    TfltrForm& form = fltrForm();
-    switch (form.EnterMenuPage(TfltrForm::MenuPage::OverStandard)) {
-    case TfltrForm::Outcome::Set:
-        applyMenuMacro("m_SVMES", form.SvMesMacro(), {});
-        break;
-    case TfltrForm::Outcome::Reset:
-        resetByMenu();
-        break;
-    case TfltrForm::Outcome::Cancel:
-        break;
-    }
+    runMenuPage(int(TfltrForm::MenuPage::OverStandard),
+                [this](TfltrForm& form) { applyMenuMacro("m_SVMES", form.SvMesMacro(), {}); });
 }
 
 // The two case-list selections read their cases in the register query
 // itself: a list of every matching case written out would pass the
 // engine's limits for large reports.
 void TFormReestr::N19Click() {
-    TfltrForm& form = fltrForm();
-    switch (form.EnterMenuPage(TfltrForm::MenuPage::StandardVsProfile)) {
-    case TfltrForm::Outcome::Set:
+    runMenuPage(int(TfltrForm::MenuPage::StandardVsProfile), [this](TfltrForm&) {
         applyMenuMacro("m_ID_ILL",
                        " and STACION.ID_ILL in (" + QString::fromUtf8(fltrsql::get_m_id_ill) + ") ",
                        {{"repn", zrDBase_.ReportsAll->value("REPN")}});
-        break;
-    case TfltrForm::Outcome::Reset:
-        resetByMenu();
-        break;
-    case TfltrForm::Outcome::Cancel:
-        break;
-    }
+    });
 }
 
 void TFormReestr::N20Click() {
-    TfltrForm& form = fltrForm();
-    switch (form.EnterMenuPage(TfltrForm::MenuPage::DischargeDate)) {
-    case TfltrForm::Outcome::Set:
+    runMenuPage(int(TfltrForm::MenuPage::DischargeDate), [this](TfltrForm& form) {
         if (!form.DischargeDate().isValid()) {
             resetByMenu();
-            break;
+            return;
         }
         applyMenuMacro(
             "m_ID_ILL", " and STACION.ID_ILL in (" + QString::fromUtf8(fltrsql::get_stac_id) + ") ",
             {{"repn", zrDBase_.ReportsAll->value("REPN")}, {"out_stac", form.DischargeDate()}});
-        break;
-    case TfltrForm::Outcome::Reset:
-        resetByMenu();
-        break;
-    case TfltrForm::Outcome::Cancel:
-        break;
-    }
+    });
 }
 
 // ---- Rows and styles --------------------------------------------------------------

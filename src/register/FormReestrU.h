@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -212,6 +213,8 @@ private:
     void updateSortIndicator();
     void applyMenuMacro(const QString& macro, const QString& text, const QVariantMap& params);
     void resetByMenu();
+    // Shows a page of "Доп.фильтры"; Set runs onSet, Reset clears as the menu does.
+    void runMenuPage(int page, const std::function<void(TfltrForm&)>& onSet);
 
     core::TZrDBase& zrDBase_;
     ReestrFieldModel* reestrModel_;
