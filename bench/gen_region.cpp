@@ -6,7 +6,7 @@
 //
 // The templates are the build's db/year-template.fdb and acts-template.fdb
 // (the folder beside bench/ unless --templates names another).
-#include "core/testdata/FillFiles.h"
+#include "testdata/FillFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-using namespace core::testdata;
+using namespace testdata;
 
 namespace {
 

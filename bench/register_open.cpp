@@ -8,14 +8,14 @@
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates.
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
-#include "core/testdata/FillFiles.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "register/FormReestrU.h"
+#include "register/reestr/FormReestrU.h"
+#include "testdata/FillFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,16 +108,16 @@ int main(int argc, char** argv) {
     platform::ui::GuardedApplication app(argc, argv);
     QString database;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
-    core::testdata::Options options;
-    options.scale = core::testdata::Scale::Region;
+    testdata::Options options;
+    options.scale = testdata::Scale::Region;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
         const QString& value = arguments.at(i + 1);
         if (name == "--database") {
             database = value;
-        } else if (name == "--scale" && core::testdata::scaleFromName(value)) {
-            options.scale = *core::testdata::scaleFromName(value);
+        } else if (name == "--scale" && testdata::scaleFromName(value)) {
+            options.scale = *testdata::scaleFromName(value);
         } else if (name == "--templates") {
             templates = value;
         } else {
@@ -142,9 +142,9 @@ int main(int argc, char** argv) {
                 QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
             }
             std::printf("generating a %s-scale year...\n",
-                        qPrintable(core::testdata::scaleName(options.scale)));
+                        qPrintable(testdata::scaleName(options.scale)));
             std::fflush(stdout);
-            core::testdata::fillDatabaseFiles(database, acts, options);
+            testdata::fillDatabaseFiles(database, acts, options);
         }
 
         const Largest largest = findLargest(database);

@@ -1,4 +1,4 @@
-#include "core/CodeSets.h"
+#include "core/data/CodeSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/CommonU.h"
+#include "core/data/CommonU.h"
 
 #include <gtest/gtest.h>
 

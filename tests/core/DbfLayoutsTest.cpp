@@ -1,4 +1,4 @@
-#include "core/DbfLayouts.h"
+#include "core/data/DbfLayouts.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"

@@ -1,5 +1,5 @@
-#include "core/CommonU.h"
-#include "core/MainMenusU.h"
+#include "core/data/CommonU.h"
+#include "core/main/MainMenusU.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/OxIPEdit.h"
+#include "core/startup/OxIPEdit.h"
 
 #include "platform/ui/ScriptedResponder.h"
 

@@ -1,5 +1,5 @@
-#include "core/UForExcel.h"
-#include "core/FunctionOLEObject.h"
+#include "core/exports/UForExcel.h"
+#include "core/exports/FunctionOLEObject.h"
 
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/ResultTableModel.h"

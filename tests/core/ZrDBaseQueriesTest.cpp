@@ -1,5 +1,5 @@
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "support/MainWindowStart.h"

@@ -1,8 +1,8 @@
-#include "core/CodeSets.h"
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/AddSanktU.h"
-#include "register/SanktRules.h"
+#include "register/sanctions/AddSanktU.h"
+#include "register/sanctions/SanktRules.h"
 #include "support/TestData.h"
 
 #include "SanktTestFixture.h"

@@ -1,4 +1,4 @@
-#include "register/BreakdownRules.h"
+#include "register/breakdowns/BreakdownRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Client filters of the register: the lines each column's page asks for and
 // how rows are judged against them.
-#include "register/ClientFilter.h"
-#include "register/FilterText.h"
+#include "register/filter/ClientFilter.h"
+#include "register/filter/FilterText.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

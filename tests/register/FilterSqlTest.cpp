@@ -2,9 +2,9 @@
 // query on a small register, so that a fragment the engine's dialect cannot
 // read, or one that picks the wrong cases, shows here.
 #include "platform/fb/Query.h"
-#include "register/FilterText.h"
-#include "register/FltrFormU.h"
-#include "register/ReestrSql.h"
+#include "register/filter/FilterText.h"
+#include "register/filter/FltrFormU.h"
+#include "register/reestr/ReestrSql.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>

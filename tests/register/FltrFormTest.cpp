@@ -1,12 +1,12 @@
 // The selection dialog driven as a user would: a page is opened for a
 // column, its controls are set, a button is pressed, and the run state and
 // the client filter it leaves are checked.
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "register/FilterText.h"
-#include "register/FltrFormU.h"
+#include "register/filter/FilterText.h"
+#include "register/filter/FltrFormU.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 

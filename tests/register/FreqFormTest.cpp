@@ -1,5 +1,5 @@
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/os/SystemInfo.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
-#include "register/FormMove2U.h"
+#include "register/search/FormMove2U.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 

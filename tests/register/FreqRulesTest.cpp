@@ -1,4 +1,4 @@
-#include "register/FreqRules.h"
+#include "register/search/FreqRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
-#include "register/HistoryActsCorrection.h"
+#include "register/history/HistoryActsCorrection.h"
 #include "support/TemplateDatabase.h"
 
 #include <QFile>

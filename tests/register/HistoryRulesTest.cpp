@@ -1,4 +1,4 @@
-#include "register/HistoryRules.h"
+#include "register/history/HistoryRules.h"
 
 #include <gtest/gtest.h>
 

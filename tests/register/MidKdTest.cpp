@@ -1,10 +1,10 @@
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "register/Umid_KD.h"
+#include "register/books/Umid_KD.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 

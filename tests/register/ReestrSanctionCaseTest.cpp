@@ -1,4 +1,4 @@
-#include "register/ReestrSanctionCase.h"
+#include "register/reestr/ReestrSanctionCase.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

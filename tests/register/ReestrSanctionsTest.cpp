@@ -1,8 +1,8 @@
 #include "platform/ui/ModalRunner.h"
-#include "register/AddSanktU.h"
-#include "register/FormReestrU.h"
-#include "register/SanktFormU.h"
 #include "register/SanktTestFixture.h"
+#include "register/reestr/FormReestrU.h"
+#include "register/sanctions/AddSanktU.h"
+#include "register/sanctions/SanktFormU.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,5 +1,5 @@
-#include "register/ReestrSql.h"
-#include "core/CommonU.h"
+#include "register/reestr/ReestrSql.h"
+#include "core/data/CommonU.h"
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"
 

@@ -1,9 +1,9 @@
-#include "core/DbfLayouts.h"
+#include "core/data/DbfLayouts.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/AddSanktU.h"
-#include "register/SanktRules.h"
+#include "register/sanctions/AddSanktU.h"
+#include "register/sanctions/SanktRules.h"
 
 #include "SanktTestFixture.h"
 

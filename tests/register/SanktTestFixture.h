@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/CommonU.h"
-#include "core/ZrDBaseU.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "register/SanktFormU.h"
+#include "register/sanctions/SanktFormU.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 

@@ -5,9 +5,9 @@
 // the main window where only the data module is wanted. Header only: the
 // support library itself stands on the platform alone.
 
-#include "core/CommonU.h"
-#include "core/MainFormU.h"
-#include "core/SelectYearU.h"
+#include "core/data/CommonU.h"
+#include "core/main/MainFormU.h"
+#include "core/startup/SelectYearU.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"

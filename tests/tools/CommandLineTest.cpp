@@ -1,10 +1,10 @@
-#include "core/testdata/Options.h"
+#include "testdata/Options.h"
 
 #include <gtest/gtest.h>
 
-using core::testdata::CommandLine;
-using core::testdata::parseCommandLine;
-using core::testdata::Scale;
+using testdata::CommandLine;
+using testdata::parseCommandLine;
+using testdata::Scale;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/DbfLayouts.h"
-#include "core/testdata/FillFiles.h"
-#include "core/testdata/RegionCatalog.h"
+#include "core/data/DbfLayouts.h"
 #include "platform/dbf/DbfQueries.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/NtxIndex.h"
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"
+#include "testdata/FillFiles.h"
+#include "testdata/RegionCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +17,13 @@
 #include <map>
 #include <memory>
 
-using core::testdata::Options;
-using core::testdata::Scale;
 using platform::dbf::DbfTable;
 using platform::dbf::NtxIndex;
 using platform::fb::Database;
 using platform::fb::Query;
 using platform::fb::ResultTable;
+using testdata::Options;
+using testdata::Scale;
 using testsupport::TempDir;
 using testsupport::TemplateDatabase;
 
@@ -45,7 +45,7 @@ std::unique_ptr<Database> attached(const QString& path) {
     return db;
 }
 
-const QString kLocal = QStringLiteral("pol_obl = '%1'").arg(core::testdata::catalog::HomeTerritory);
+const QString kLocal = QStringLiteral("pol_obl = '%1'").arg(testdata::catalog::HomeTerritory);
 
 } // namespace
 
@@ -71,7 +71,7 @@ protected:
         stale.write(QByteArray(1024, '\0'));
         stale.close();
 
-        core::testdata::fillDatabaseFiles(yearPath, actsPath, options);
+        testdata::fillDatabaseFiles(yearPath, actsPath, options);
         year_ = attached(yearPath);
         acts_ = attached(actsPath);
     }

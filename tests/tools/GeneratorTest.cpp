@@ -1,5 +1,5 @@
-#include "core/testdata/Generator.h"
-#include "core/CodeSets.h"
+#include "testdata/Generator.h"
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "support/TemplateDatabase.h"
@@ -14,14 +14,14 @@
 #include <map>
 #include <memory>
 
-using core::testdata::AlreadyFilled;
-using core::testdata::GenerationReport;
-using core::testdata::Generator;
-using core::testdata::Options;
-using core::testdata::Scale;
 using platform::fb::Database;
 using platform::fb::Query;
 using platform::fb::ResultTable;
+using testdata::AlreadyFilled;
+using testdata::GenerationReport;
+using testdata::Generator;
+using testdata::Options;
+using testdata::Scale;
 using testsupport::ActsDatabase;
 using testsupport::YearDatabase;
 

@@ -1,12 +1,12 @@
-#include "core/testdata/Sanctions.h"
-#include "core/testdata/Random.h"
+#include "testdata/Sanctions.h"
+#include "testdata/Random.h"
 
 #include <gtest/gtest.h>
 
-using core::testdata::drawSanctions;
-using core::testdata::Random;
-using core::testdata::Sanction;
-using core::testdata::totalsOf;
+using testdata::drawSanctions;
+using testdata::Random;
+using testdata::Sanction;
+using testdata::totalsOf;
 
 namespace {
 

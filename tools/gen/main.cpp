@@ -6,7 +6,7 @@
 //
 // Exit codes: 0 done, 1 a database or dBase file error, 2 a database that
 // already holds data, 64 a bad command line.
-#include "core/testdata/FillFiles.h"
+#include "testdata/FillFiles.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/Database.h"
@@ -20,7 +20,7 @@
 
 #include <cstdio>
 
-using namespace core::testdata;
+using namespace testdata;
 
 namespace {
 

@@ -1,0 +1,31 @@
+#include "core/data/LpuSql.h"
+
+namespace core {
+
+QStringList LpuSqlColumns(const LpuOptionalColumns& columns) {
+    QStringList list{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("UROV"),
+                     QStringLiteral("LPU_GRPS")};
+    if (columns.oldGrps) {
+        list << QStringLiteral("OLD_GRPS");
+    }
+    if (columns.lpuSelo) {
+        list << QStringLiteral("LPU_SELO");
+    }
+    return list;
+}
+
+QString LpuSqlText(const QString& where, const LpuOptionalColumns& columns) {
+    const QString list = LpuSqlColumns(columns).join(QStringLiteral(", "));
+    // The join with the accepted registers keeps the list's historical shape;
+    // grouping by the selected columns leaves one row per institution.
+    QString text =
+        QStringLiteral("select ") + list + QStringLiteral(" from LPU\r\n") +
+        QStringLiteral("left join reports r on r.lpu=lpu.id and r.see1=1 and r.see2=1\r\n");
+    if (!where.trimmed().isEmpty()) {
+        text += where.trimmed() + QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("group by ") + list + QStringLiteral("\r\norder by ID");
+    return text;
+}
+
+} // namespace core

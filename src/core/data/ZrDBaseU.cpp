@@ -1,0 +1,286 @@
+#include "core/data/ZrDBaseU.h"
+
+#include "core/data/CommonU.h"
+#include "core/startup/ConnectU.h"
+#include "core/data/LpuSql.h"
+#include "core/main/ProgramExit.h"
+#include "core/startup/SelectYearU.h"
+#include "platform/acts/ActsError.h"
+#include "platform/dbf/DbfError.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
+#include "platform/os/AppRegistry.h"
+#include "platform/os/SystemInfo.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace core {
+
+using platform::fb::EngineError;
+using platform::fb::Query;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kParams = QStringLiteral("Params");
+const QString kConnectionTitle = QStringLiteral("Ошибка подключения");
+
+void errorBox(const QString& text, const QString& title) {
+    ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
+}
+
+} // namespace
+
+TZrDBase::TZrDBase(MainWindowHooks& mainForm, QString programFolder, QObject* owner)
+    : QObject(owner), mainForm_(mainForm), programFolder_(std::move(programFolder)) {
+    setObjectName(QStringLiteral("ZrDBase"));
+    createSharedLists();
+}
+
+TZrDBase::~TZrDBase() = default;
+
+void TZrDBase::showStep(const QString& step) {
+    if (fmConnect) {
+        fmConnect->showStep(step);
+    }
+}
+
+void TZrDBase::ZrDBaseCreate() {
+    // The fund's domain is a setting of the installation kept in the settings
+    // file, so the file is read before login mode is decided.
+    IniFile.load(programFolder_ + QStringLiteral("/trellant.ini"));
+    FundDomainName = ReadFundDomain(IniFile);
+
+    LoginMode = LoginModeProbe ? LoginModeProbe() : IsDomainLogon();
+    SetBDEInterbaseDefaults();
+    AppRegistry = platform::os::AppRegistry::open();
+    openActsDatabase();
+    WhoDetail = IniFile.intValue(kParams, QStringLiteral("Who_Detail"), 1);
+    if (!IniFile.contains(kParams, QStringLiteral("StacionarPath"))) {
+        IniFile.setValue(kParams, QStringLiteral("StacionarPath"), QString());
+    }
+    StacionarPath = IniFile.value(kParams, QStringLiteral("StacionarPath"));
+    testInsuredPersonsFolder();
+    if (LoginMode && QFileInfo::exists(programFolder_ + QStringLiteral("/no_auth.key"))) {
+        LoginMode = false;
+    }
+
+    QString chosenKey;
+    if (!chooseDatabase(chosenKey)) {
+        return;
+    }
+
+    KavelPath = IniFile.value(kParams, QStringLiteral("KavelPath"),
+                              QStringLiteral("укажите в ini файле путь к программе kavel"));
+    ReportsPath = IniFile.value(kParams, QStringLiteral("ReportsPath"),
+                                QStringLiteral("укажите в ini файле путь к программе reports"));
+    ExcelPath = WithoutTrailingBackslash(
+        IniFile.value(kParams, QStringLiteral("ExcelPath"),
+                      QStringLiteral("укажите в ini файле путь к шаблонам Excel")));
+    LicenseGuardJournal =
+        WithoutTrailingBackslash(IniFile.value(kParams, QStringLiteral("LicenseGuardJournal")));
+    if (IniFile.sectionExists(QStringLiteral("Ext"))) {
+        mainForm_.setAnalysisN49Visible(
+            IniFile.intValue(QStringLiteral("Ext"), QStringLiteral("GVV"), 0) == 1);
+    }
+    ComputerName = LocalComputerName();
+    MayEditLicences = MayEditLicencesOn(
+        ComputerName, IniFile.value(kParams, QStringLiteral("LicenseManagerComp")));
+
+    const rPath chosen = ChosenEntry(IniFile, chosenKey, QDate::currentDate().year());
+    WorkYear = static_cast<quint16>(chosen.Year);
+    const QString inputData = platform::os::mapWindowsPath(
+        IniFile.value(QStringLiteral("Ext"), QStringLiteral("InputDataPath"),
+                      QStringLiteral("P:\\ОтчетЛПУ\\Ввод данных.xls")));
+    mainForm_.setInputDataN59Visible(QFileInfo::exists(inputData) && PayMode == 1 &&
+                                     WorkYear > 2010);
+    MtlPaySplit = WorkYear > 2005 ? 1 : 0;
+
+    showStep(QStringLiteral("Подключение к базе данных"));
+    ConnectMainDB(chosen.Path, CurUser, CurPassword, QString());
+    takeRole(chosen.Path);
+    BringSchemaUpToDate();
+
+    const QString shownPath = chosen.Path.toLower();
+    mainForm_.setDatabaseName(shownPath);
+    if (AppRegistry) {
+        AppRegistry->setValue(QStringLiteral("DataBase"), shownPath);
+    }
+    LpuWhere = QString::fromLatin1(LpuWhereWithHospital);
+    LPUSQL->setSql(LpuSqlFor(LpuWhere));
+}
+
+void TZrDBase::openActsDatabase() {
+    AktConnectionString = IniFile.value(kParams, QStringLiteral("AKTConStr"));
+    AktDBConfigured = !AktConnectionString.isEmpty();
+    if (!AktDBConfigured) {
+        return;
+    }
+    try {
+        con1 = platform::acts::createActsDatabase(AktConnectionString);
+        if (con1) {
+            con1->open();
+        }
+    } catch (const platform::acts::ActsError&) {
+        // Left closed: the sanction windows test the connection when they need it.
+    }
+}
+
+void TZrDBase::testInsuredPersonsFolder() {
+    PolisOpened = false;
+    if (!IniFile.contains(kParams, QStringLiteral("PolPath"))) {
+        return;
+    }
+    const QString folder =
+        platform::os::mapWindowsPath(IniFile.value(kParams, QStringLiteral("PolPath")));
+    POLIS.setFolder(folder);
+    ARCHIVE.setFolder(folder);
+    if (folder.isEmpty()) {
+        return;
+    }
+    try {
+        POLIS.open();
+        ARCHIVE.open();
+        POLIS.close();
+        ARCHIVE.close();
+        PolisOpened = true;
+    } catch (const platform::dbf::DbfError&) {
+        POLIS.close();
+        ARCHIVE.close();
+        POLIS.setFolder(QString()); // for this run only; the settings file keeps its value
+    }
+}
+
+bool TZrDBase::chooseDatabase(QString& chosenKey) {
+    const QList<DatabaseEntry> entries = ReadDatabaseEntries(IniFile);
+    if (entries.isEmpty()) {
+        errorBox(QStringLiteral("В файле конфигурации нет ссылок на БД"), QStringLiteral("Ошибка"));
+        return false;
+    }
+    TSelectYearForm dialog(LoginMode);
+    for (const DatabaseEntry& entry : entries) {
+        dialog.ComboBoxYears->addItem(entry.caption);
+        DataBaseList.append(entry.path);
+    }
+    DataBaseCount = static_cast<int>(DataBaseList.size());
+    const int preselected = IniFile.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
+    dialog.ComboBoxYears->setCurrentIndex(
+        preselected >= 0 && preselected < DataBaseCount ? preselected : -1);
+    if (AppRegistry) {
+        dialog.edUserName->setText(AppRegistry->value(QStringLiteral("UserName")));
+    }
+
+    if (ui::execModal(dialog) != QDialog::Accepted) {
+        throw ProgramExit(0);
+    }
+    PayMode = dialog.chosenPayMode();
+    if (LoginMode) {
+        CurUser = dialog.edUserName->text().trimmed();
+        CurPassword = dialog.edPassword->text();
+    } else {
+        CurUser = QStringLiteral("SYSDBA");
+        CurPassword = ReadAdminPassword(programFolder_);
+    }
+    fmConnect = std::make_unique<TfmConnect>();
+    fmConnect->show();
+    fmConnect->repaint();
+    const int index = dialog.ComboBoxYears->currentIndex();
+    if (index < 0) {
+        throw ProgramExit(0);
+    }
+    chosenKey = entries.at(index).key;
+    return true;
+}
+
+void TZrDBase::takeRole(const QString& path) {
+    if (!LoginMode || CurUser.toUpper() == QLatin1String("SYSDBA")) {
+        return;
+    }
+    Query getRole(MainSDB, QString::fromLatin1(startupsql::getRole));
+    getRole.setParam(QStringLiteral("username"), CurUser);
+    const auto roles = getRole.open();
+    if (roles.rowCount() == 0) {
+        errorBox(QStringLiteral("Пользователю %1 не назначена ни одна из ролей. Вход в систему не "
+                                "возможен")
+                     .arg(CurUser),
+                 QStringLiteral("Ошибка"));
+        throw ProgramExit(0);
+    }
+    CurRole = roles.text(0, QStringLiteral("UserRole")).trimmed();
+    ConnectMainDB(path, CurUser, CurPassword, CurRole);
+}
+
+void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QString& password,
+                             const QString& role) {
+    MainSDB.detach();
+    mainParams_.path = path;
+    if (!user.isEmpty()) {
+        mainParams_.user = user;
+    }
+    if (!password.isEmpty()) {
+        mainParams_.password = password;
+    }
+    if (!role.isEmpty()) {
+        mainParams_.role = role;
+    }
+    try {
+        if (!platform::fb::Database::isServerPath(mainParams_.path)) {
+            // The embedded engine checks no password: none is sent.
+            platform::fb::ConnectParams local = mainParams_;
+            local.password.clear();
+            MainSDB.attach(local);
+        } else {
+            MainSDB.attach(mainParams_);
+        }
+        MainSDBAfterConnect();
+    } catch (const EngineError& error) {
+        errorBox(QStringLiteral("Ошибка подключения: \n\r") + ConnectionFailureReason(error),
+                 kConnectionTitle);
+        throw ProgramExit(1);
+    } catch (const ProgramExit&) {
+        throw;
+    } catch (const std::exception& error) {
+        errorBox(QStringLiteral("Произошла неизвестная ошибка\n\rТекст ошибки: ") +
+                     QString::fromUtf8(error.what()),
+                 kConnectionTitle);
+        LoginMode = false;
+        throw ProgramExit(1);
+    }
+}
+
+void TZrDBase::MainSDBAfterConnect() {
+    DBConnected = true;
+    // The second connection follows the main one in every mode: the commands
+    // that need it attach with the run's own user.
+    ibDB.detach();
+    ibDBParams = platform::fb::ConnectParams{mainParams_.path, CurUser, CurPassword, QString()};
+    if (!LoginMode) {
+        return;
+    }
+    const auto user = Query(MainSDB, QString::fromLatin1(startupsql::GetCurrentUser)).open();
+    CurUser = user.text(0, QStringLiteral("USERNAME")).trimmed();
+    ibDBParams.user = CurUser;
+    if (AppRegistry) {
+        AppRegistry->setValue(QStringLiteral("PATH"), platform::os::programFile());
+        AppRegistry->setDateTimeValue(QStringLiteral("LastStart"),
+                                      QDateTime(QDate::currentDate(), QTime(0, 0)));
+        AppRegistry->setValue(QStringLiteral("UserName"), CurUser);
+    }
+    ServerVersion.clear();
+    if (!ServerNameOf(mainParams_.path).isEmpty()) {
+        try {
+            ServerVersion = MainSDB.serverVersion();
+        } catch (const EngineError& error) {
+            // Counts as a failure of the connection that is not the engine's own.
+            throw std::runtime_error(error.what());
+        }
+    }
+}
+
+} // namespace core

@@ -1,0 +1,210 @@
+#include "register/books/InvoiceRegister.h"
+
+#include "core/data/CommonU.h"
+#include "core/main/MainFormU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QAction>
+#include <QDebug>
+
+#include <array>
+#include <exception>
+
+namespace reg {
+
+namespace {
+
+constexpr std::array<InvoiceSheet, 5> kSheets{{
+    {"СЗП", 1, "<>", 5},
+    {"Ст.стац.", 4, "=", 4},
+    {"Ст.пол.", 2, "=", 2},
+    {"Ст.дом", 3, "=", 3},
+    {"СП", 1, "=", 1},
+}};
+
+constexpr std::array<int, 5> kSubtotalRows{35, 45, 53, 57, 58};
+
+// A value as the field gives it as text; the sheet takes it as if typed.
+void writeField(platform::sheet::Worksheet& sheet, int row, int column, const QString& text) {
+    if (column > 0) {
+        sheet.cell(row, column).setValue(text);
+    }
+}
+
+} // namespace
+
+std::span<const InvoiceSheet> InvoiceSheets() {
+    return kSheets;
+}
+
+const InvoiceSheet* FindInvoiceSheet(const QString& name) {
+    for (const InvoiceSheet& sheet : kSheets) {
+        if (name == QString::fromUtf8(sheet.name)) {
+            return &sheet;
+        }
+    }
+    return nullptr;
+}
+
+InvoiceColumns InvoiceColumnsFor(const QString& sheetName, bool planned) {
+    InvoiceColumns columns;
+    if (sheetName == QStringLiteral("СП")) {
+        if (planned) {
+            columns.planKd = 2;
+            columns.planRub = 3;
+        } else {
+            columns.invoiceNumber = 2;
+            columns.invoiceDate = 3;
+        }
+        columns.kdoms = 4;
+        columns.ocncost = 5;
+    } else if (sheetName == QStringLiteral("СЗП")) {
+        // The day-stay summary has no invoice columns: its figures move left
+        // when there is no plan.
+        if (planned) {
+            columns.planKd = 3;
+            columns.planRub = 4;
+        }
+        columns.kdoms = planned ? 5 : 3;
+        columns.ocncost = planned ? 6 : 4;
+    } else {
+        if (planned) {
+            columns.planKd = 3;
+            columns.planRub = 4;
+        } else {
+            columns.invoiceNumber = 3;
+            columns.invoiceDate = 4;
+        }
+        columns.kdoms = 5;
+        columns.ocncost = 6;
+    }
+    return columns;
+}
+
+QString MonthCaption(int month) {
+    return core::MonthName(month);
+}
+
+QString InvoicePeriodText(int monthFrom, int monthTo, bool planned) {
+    QString text = MonthCaption(monthFrom);
+    if (planned) {
+        text += QStringLiteral(" - ") + MonthCaption(monthTo);
+    }
+    return text;
+}
+
+QString InvoiceTitle(const QString& period, int year) {
+    return QStringLiteral("Реестр счетов, предъявленных учреждениями здравоохранения за ") +
+           period + QStringLiteral(" ") + QString::number(year) + QStringLiteral(" г.");
+}
+
+int NextInvoiceRow(int row) {
+    ++row;
+    // In this order, so that 57 steps on to 58 and 58 on to 59.
+    for (int subtotal : kSubtotalRows) {
+        if (row == subtotal) {
+            ++row;
+        }
+    }
+    return row;
+}
+
+void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
+                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
+                      bool planned, int workYear) {
+    platform::sheet::Worksheet& sheet = book.sheet(sheetName);
+    sheet.activate();
+    const InvoiceSheet* kind = FindInvoiceSheet(sheetName);
+    if (kind == nullptr) {
+        throw platform::sheet::SheetError(
+            QStringLiteral("\"%1\" is no sheet of the register of invoices").arg(sheetName));
+    }
+
+    platform::fb::Query r_s4et(mainSDB, QString::fromUtf8(invoicesql::r_s4et));
+    r_s4et.setParam(QStringLiteral("ts"), kind->ts);
+    r_s4et.setMacro(QStringLiteral("EQ"), QString::fromLatin1(kind->eq));
+    r_s4et.setParam(QStringLiteral("month1"), monthFrom);
+    r_s4et.setParam(QStringLiteral("month2"), monthTo);
+    r_s4et.setMacro(QStringLiteral("NEPRIK"),
+                    notAttached ? QString::fromLatin1(invoicesql::notAttachedOrigin) : QString());
+    r_s4et.setMacro(QStringLiteral("STACION"),
+                    notAttached ? QString::fromLatin1(invoicesql::notAttachedJoin) : QString());
+    const platform::fb::ResultTable rows = r_s4et.open();
+
+    sheet.cell(4, 1).setText(
+        InvoiceTitle(InvoicePeriodText(monthFrom, monthTo, planned), workYear));
+
+    platform::fb::Query r_plan(mainSDB, QString::fromUtf8(invoicesql::r_plan));
+    const InvoiceColumns columns = InvoiceColumnsFor(sheetName, planned);
+    int line = kInvoiceFirstRow;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (planned) {
+            r_plan.setParam(QStringLiteral("LPU"), rows.value(row, QStringLiteral("ID2")));
+            r_plan.setParam(QStringLiteral("TS"), kind->planTs);
+            r_plan.setParam(QStringLiteral("M1"), monthFrom);
+            r_plan.setParam(QStringLiteral("M2"), monthTo);
+            const platform::fb::ResultTable plan = r_plan.open();
+            writeField(sheet, line, columns.planKd, plan.text(0, QStringLiteral("KD")));
+            writeField(sheet, line, columns.planRub, plan.text(0, QStringLiteral("RUB")));
+        } else {
+            writeField(sheet, line, columns.invoiceNumber,
+                       rows.text(row, QStringLiteral("N_ST")).trimmed());
+            writeField(sheet, line, columns.invoiceDate, rows.text(row, QStringLiteral("D_ST")));
+        }
+        writeField(sheet, line, columns.kdoms, rows.text(row, QStringLiteral("KDOMS")));
+        writeField(sheet, line, columns.ocncost, rows.text(row, QStringLiteral("OCNCOST")));
+        line = NextInvoiceRow(line);
+    }
+}
+
+void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
+                           bool planned) {
+    // A missing template goes to the caller, as the spreadsheet program's
+    // own open error would.
+    std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
+        core::ExcelPath, planned ? QStringLiteral("t48M.xlt") : QStringLiteral("t48.xlt"));
+    try {
+        for (const InvoiceSheet& sheet : kSheets) {
+            const QString name = QString::fromUtf8(sheet.name);
+            if (notAttached && name == QStringLiteral("СП")) {
+                continue;
+            }
+            FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo, notAttached, planned,
+                             core::WorkYear);
+        }
+        book->show();
+    } catch (const std::exception& error) {
+        // The half-filled workbook is dropped, like the spreadsheet program
+        // quitting without its alerts; the user is not told.
+        qWarning().noquote() << "Register of invoices not built:" << error.what();
+    }
+}
+
+void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName) {
+    const core::ReportList* reports = zrDBase.Reports;
+    if (reports == nullptr || !reports->isOpen() || reports->currentRow() < 0) {
+        return;
+    }
+    const QDate dateBeg = reports->value(QStringLiteral("DATE_BEG")).toDate();
+    if (!dateBeg.isValid()) {
+        return;
+    }
+    const int month = dateBeg.month();
+    ExportInvoiceRegister(zrDBase, month, month, itemName == QStringLiteral("N90"), false);
+}
+
+void InstallInvoiceRegister(core::TMainForm& mainForm) {
+    for (const QString& name : {QStringLiteral("N76"), QStringLiteral("N90")}) {
+        QAction* action = mainForm.menuItem(name);
+        if (action == nullptr) {
+            continue;
+        }
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, &mainForm,
+                         [&mainForm, name] { InvoiceRegisterClick(*mainForm.ZrDBase, name); });
+    }
+}
+
+} // namespace reg

@@ -1,0 +1,276 @@
+#include "register/books/Umid_KD.h"
+
+#include "core/data/CommonU.h"
+#include "core/main/MainFormU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/fb/Transaction.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/ModalRunner.h"
+#include "register/sanctions/SanktRules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <array>
+#include <stdexcept>
+
+namespace reg {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+} // namespace
+
+int MidKdDaysInMonth(int month, int year) {
+    static constexpr std::array<int, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        throw std::out_of_range("month outside 1..12");
+    }
+    if (month == 2 && year % 4 == 0) {
+        return 29;
+    }
+    return lengths[month - 1];
+}
+
+MidKdMonth MidKdMonthBounds(int month, int year) {
+    return {QDate(year, month, 1), QDate(year, month, MidKdDaysInMonth(month, year))};
+}
+
+MidKdStatus MidKdStatusOf(qint64 bookTotal, qint64 sheetCount) {
+    if (bookTotal == 0) {
+        return MidKdStatus::NotComputed;
+    }
+    return bookTotal == sheetCount ? MidKdStatus::Computed : MidKdStatus::NeedsRecalculation;
+}
+
+QString MidKdStatusText(MidKdStatus status) {
+    switch (status) {
+    case MidKdStatus::NotComputed:
+        return QStringLiteral("Не рассчитано");
+    case MidKdStatus::Computed:
+        return QStringLiteral("Рассчитано");
+    case MidKdStatus::NeedsRecalculation:
+        return QStringLiteral("Требуется перерасчёт");
+    }
+    return {};
+}
+
+double MidKdAverage(double kdoms, qint64 kolvo) {
+    return kolvo == 0 ? 0.0 : roundToCents(kdoms / double(kolvo));
+}
+
+void WriteMidKdBook(platform::sheet::Workbook& book, const platform::fb::ResultTable& rows) {
+    platform::sheet::Worksheet& sheet = book.activeSheet();
+    const int mkb = rows.requireColumn(QStringLiteral("MKB"));
+    const int kolvo = rows.requireColumn(QStringLiteral("KOLVO"));
+    const int midKd = rows.requireColumn(QStringLiteral("MID_KD"));
+    auto writeRow = [&](int line, int row) {
+        sheet.cell(line, 1).setText(rows.text(row, mkb));
+        sheet.cell(line, 2).setNumber(rows.number(row, midKd));
+        sheet.cell(line, 3).setNumber(double(rows.integer(row, kolvo)));
+    };
+
+    int line = 2;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.integer(row, kolvo) > 2) {
+            writeRow(line++, row);
+        }
+    }
+    ++line;
+    if (rows.rowCount() > 0) {
+        // The book's number and period are those of the last row read.
+        const int last = rows.rowCount() - 1;
+        sheet.cell(line, 1).setText(
+            QStringLiteral("Справочник №") + rows.text(last, QStringLiteral("KOD")) +
+            QStringLiteral(" с ") +
+            rows.date(last, QStringLiteral("DATEBEG")).toString(kDateFormat) +
+            QStringLiteral(" по ") +
+            rows.date(last, QStringLiteral("DATEEND")).toString(kDateFormat));
+    }
+    line += 3;
+    sheet.cell(line++, 1).setText(QStringLiteral("Диагнозы, обнаруженные в малом количестве:"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.integer(row, kolvo) <= 2) {
+            writeRow(line++, row);
+        }
+    }
+}
+
+// ---- The window ------------------------------------------------------------------
+
+TFmid_KD::TFmid_KD(core::TZrDBase& zrDBase, QWidget* parent)
+    : QDialog(parent), qmid(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qmid)),
+      qMidStat(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qMidStat)), qInsMKD(zrDBase.MainSDB),
+      zrDBase_(zrDBase) {
+    setObjectName(QStringLiteral("Fmid_KD"));
+    setWindowTitle(QStringLiteral("Средняя продолжительность лечения"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Расчётный месяц"), this), 0, 0);
+    cbMonth = new QComboBox(this);
+    cbMonth->setObjectName(QStringLiteral("cbMonth"));
+    cbMonth->addItems({QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
+                       QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
+                       QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
+                       QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),
+                       QStringLiteral("Декабрь")});
+    cbMonth->setCurrentIndex(-1);
+    grid->addWidget(cbMonth, 0, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("Статус:"), this), 1, 0);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    grid->addWidget(Label3, 1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Рассчитать"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Показать"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(cbMonth, &QComboBox::activated, this, [this] { cbMonthChange(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TFmid_KD::~TFmid_KD() = default;
+
+int TFmid_KD::Enter2MidKd() {
+    return platform::ui::execModal(*this);
+}
+
+void TFmid_KD::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        FormActivate();
+    }
+}
+
+void TFmid_KD::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        FormClose();
+    }
+    QDialog::hideEvent(event);
+}
+
+void TFmid_KD::FormActivate() {
+    if (cbMonth->currentIndex() >= 0) {
+        ShowStatus();
+        return;
+    }
+    hasData_ = false;
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    Label3->clear();
+}
+
+void TFmid_KD::cbMonthChange() {
+    ShowStatus();
+}
+
+void TFmid_KD::FormClose() {
+    sheets_ = {};
+}
+
+void TFmid_KD::ShowStatus() {
+    sheets_ = {};
+    const int month = cbMonth->currentIndex() + 1;
+    year_ = core::WorkYear;
+    bounds_ = MidKdMonthBounds(month, year_);
+
+    qMidStat.setParam(QStringLiteral("dbeg"), bounds_.first);
+    qMidStat.setParam(QStringLiteral("dend"), bounds_.last);
+    const platform::fb::ResultTable stat = qMidStat.open();
+    const qint64 bookTotal = stat.rowCount() > 0 ? stat.integer(0, 0) : 0;
+
+    qmid.setParam(QStringLiteral("dbeg"), bounds_.first);
+    qmid.setParam(QStringLiteral("dend"), bounds_.last);
+    sheets_ = qmid.open();
+    hasData_ = sheets_.rowCount() > 0;
+
+    qint64 sheetCount = 0;
+    const int kolvo = sheets_.requireColumn(QStringLiteral("KOLVO"));
+    for (int row = 0; row < sheets_.rowCount(); ++row) {
+        sheetCount += sheets_.integer(row, kolvo);
+    }
+    status_ = MidKdStatusOf(bookTotal, sheetCount);
+
+    Label3->setText(MidKdStatusText(status_));
+    Button1->setEnabled(hasData_);
+    Button2->setEnabled(status_ == MidKdStatus::Computed);
+}
+
+void TFmid_KD::Button1Click() {
+    // One transaction: a failure part-way leaves the month's book as it was,
+    // instead of a half-written current computation that the register would
+    // already compare stays with.
+    platform::fb::Transaction transaction(zrDBase_.MainSDB);
+    auto bindMonth = [this] {
+        qInsMKD.setParam(QStringLiteral("dbeg"), bounds_.first);
+        qInsMKD.setParam(QStringLiteral("dend"), bounds_.last);
+    };
+    if (status_ != MidKdStatus::NotComputed) {
+        qInsMKD.clearParams();
+        qInsMKD.setSql(QString::fromUtf8(status_ == MidKdStatus::NeedsRecalculation
+                                             ? midkdsql::deleteMonth
+                                             : midkdsql::retireMonth));
+        bindMonth();
+        qInsMKD.exec(&transaction);
+    }
+
+    qInsMKD.clearParams();
+    qInsMKD.setSql(QString::fromUtf8(midkdsql::maxKod));
+    const qint64 kod = qInsMKD.open(&transaction).integer(0, 0) + 1;
+
+    qInsMKD.setSql(QString::fromUtf8(midkdsql::insertRow));
+    const int diag = sheets_.requireColumn(QStringLiteral("STAC_DIAG"));
+    const int kolvo = sheets_.requireColumn(QStringLiteral("KOLVO"));
+    const int kdoms = sheets_.requireColumn(QStringLiteral("KDOMS"));
+    for (int row = 0; row < sheets_.rowCount(); ++row) {
+        const qint64 count = sheets_.integer(row, kolvo);
+        qInsMKD.setParam(QStringLiteral("mkb"), sheets_.value(row, diag));
+        qInsMKD.setParam(QStringLiteral("kolvo"), count);
+        qInsMKD.setParam(QStringLiteral("mid_kd"), MidKdAverage(sheets_.number(row, kdoms), count));
+        bindMonth();
+        qInsMKD.setParam(QStringLiteral("kod"), kod);
+        qInsMKD.exec(&transaction);
+    }
+    transaction.commit();
+
+    status_ = MidKdStatus::Computed;
+    Label3->setText(MidKdStatusText(status_));
+    Button2->setEnabled(true);
+}
+
+void TFmid_KD::Button2Click() {
+    excel_ = platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("tm1504.xlt"));
+    qInsMKD.clearParams();
+    qInsMKD.setSql(QString::fromUtf8(midkdsql::showMonth));
+    qInsMKD.setParam(QStringLiteral("dbeg"), bounds_.first);
+    qInsMKD.setParam(QStringLiteral("dend"), bounds_.last);
+    WriteMidKdBook(*excel_, qInsMKD.open());
+    excel_->show();
+}
+
+TFmid_KD* InstallMidKd(core::TMainForm& mainForm) {
+    auto* form = new TFmid_KD(*mainForm.ZrDBase, &mainForm);
+    if (QAction* action = mainForm.menuItem(QStringLiteral("N99"))) {
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, form, [form] { form->Enter2MidKd(); });
+    }
+    return form;
+}
+
+} // namespace reg

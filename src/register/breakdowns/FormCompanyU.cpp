@@ -1,0 +1,142 @@
+#include "register/breakdowns/FormCompanyU.h"
+
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/ModalRunner.h"
+#include "register/breakdowns/Breakdowns.h"
+#include "register/reestr/ReestrSql.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace reg {
+
+namespace {
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
+    : QDialog(parent), zrDBase_(zrDBase) {
+    setObjectName(QStringLiteral("FormCompany"));
+    setWindowTitle(QStringLiteral("Реестр по компаниям"));
+    model_ =
+        new BreakdownModel({{QStringLiteral("COMP_NAME"), QStringLiteral("Наименование компании")},
+                            {QStringLiteral("POLIS"), QStringLiteral("Код")},
+                            {QStringLiteral("COUNT"), QStringLiteral("Больных")},
+                            {QStringLiteral("PCNT"), QStringLiteral("%")},
+                            {QStringLiteral("KDMTL"), QStringLiteral("К-д")},
+                            {QStringLiteral("COST"), QStringLiteral("Стоимость, руб"), true}},
+                           this);
+    buildLayout();
+}
+
+void TFormCompany::buildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    LabelLPU = BreakdownValueLabel(this, "LabelLPU");
+    LabelTS = BreakdownValueLabel(this, "LabelTS");
+    LabelM = BreakdownValueLabel(this, "LabelM");
+    LabelInog = BreakdownValueLabel(this, "LabelInog");
+    LabelFACT = BreakdownValueLabel(this, "LabelFACT");
+    LabelCALC = BreakdownValueLabel(this, "LabelCALC");
+    LabelCOST = BreakdownValueLabel(this, "LabelCOST");
+    LabelILL = BreakdownValueLabel(this, "LabelILL");
+    LabelKD = BreakdownValueLabel(this, "LabelKD");
+    const QList<HeadLine> left{{QStringLiteral("ЛПУ:"), LabelLPU},
+                               {QStringLiteral("Тип стационара:"), LabelTS},
+                               {QStringLiteral("Месяц:"), LabelM},
+                               {QStringLiteral("Население:"), LabelInog}};
+    const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
+                                {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
+                                {QStringLiteral("Разница:"), LabelCOST},
+                                {QStringLiteral("Больных:"), LabelILL},
+                                {QStringLiteral("Койко-дней:"), LabelKD}};
+    layout->addLayout(BreakdownHeadLayout(this, left, right));
+
+    RxDBGrid1 = new platform::widgets::DataGrid(this);
+    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
+    RxDBGrid1->setModel(model_);
+    RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("POLIS")), true);
+    RxDBGrid1->setColumnWidth(model_->columnOf(QStringLiteral("COMP_NAME")), 320);
+    layout->addWidget(RxDBGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    ExcelOut = pushButton(this, "ExcelOut", QStringLiteral("Печать"));
+    CloseForm = pushButton(this, "CloseForm", QStringLiteral("Закрыть"));
+    connect(ExcelOut, &QPushButton::clicked, this, [this] { ExcelOutClick(); });
+    connect(CloseForm, &QPushButton::clicked, this, [this] { CloseFormClick(); });
+    buttons->addWidget(ExcelOut);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseForm);
+    layout->addLayout(buttons);
+    resize(800, 450);
+}
+
+BreakdownHeader TFormCompany::header() const {
+    return {LabelLPU->text(), LabelTS->text(), LabelM->text(), LabelInog->text()};
+}
+
+void TFormCompany::Enter2Company() {
+    core::ReportList* all = zrDBase_.ReportsAll;
+    if (all->isEmpty() || all->currentRow() < 0) {
+        return;
+    }
+    const BreakdownHeader head = BreakdownHeaderOf(zrDBase_);
+    LabelLPU->setText(head.lpu);
+    LabelTS->setText(head.careType);
+    LabelM->setText(head.month);
+    LabelInog->setText(head.origin);
+
+    CompanyBreakdown breakdown = LoadCompanyBreakdown(
+        zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);
+    const CompanyTotals totals = breakdown.totals;
+    TotalCases = totals.cases;
+    model_->setTable(std::move(breakdown.rows));
+    if (model_->rowCount() > 0) {
+        RxDBGrid1->setCurrentSourceRow(0);
+    }
+
+    const double billed = all->value(QStringLiteral("SUM_SF")).toDouble();
+    LabelCALC->setText(CurrencyText(totals.cost));
+    LabelFACT->setText(CurrencyText(billed));
+    LabelCOST->setText(CurrencyText(totals.cost - billed));
+    LabelILL->setText(QString::number(totals.cases));
+    LabelKD->setText(QString::number(totals.kd));
+    platform::ui::execModal(*this);
+}
+
+void TFormCompany::ExcelOutClick() {
+    std::unique_ptr<platform::sheet::Workbook> book;
+    try {
+        book = platform::sheet::Workbook::create();
+    } catch (const std::exception&) {
+        throw std::runtime_error(
+            "Для экспорта данных в программу Excel необходимо установить эту программу, либо "
+            "сбросить флаг \"Экспортировать результаты в Excel\"");
+    }
+    WriteCompanySheet(*book, windowTitle(), header(), core::WorkYear, model_->table());
+    book->show();
+    if (model_->rowCount() > 0) {
+        RxDBGrid1->setCurrentSourceRow(0);
+    }
+}
+
+void TFormCompany::CloseFormClick() {
+    close();
+}
+
+} // namespace reg

@@ -1,0 +1,123 @@
+#include "register/reestr/ColumnsU.h"
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace reg {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+TfmColumns::TfmColumns(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmColumns"));
+    setWindowTitle(QStringLiteral("Колонки"));
+    ColList = new QListWidget(this);
+    ColList->setObjectName(QStringLiteral("ColList"));
+    btnShow = button(this, "btnShow", QStringLiteral("Отобразить"));
+    btnHide = button(this, "btnHide", QStringLiteral("Скрыть"));
+    btnInvert = button(this, "btnInvert", QStringLiteral("Инвертировать"));
+    btnNone = button(this, "btnNone", QStringLiteral("Сбросить все"));
+    btnAll = button(this, "btnAll", QStringLiteral("Установить все"));
+    OKBtn = button(this, "OKBtn", QStringLiteral("OK"));
+    CancelBtn = button(this, "CancelBtn", QStringLiteral("Отмена"));
+    OKBtn->setDefault(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(ColList, 0, 0, 7, 1);
+    int row = 0;
+    for (QPushButton* b : {btnShow, btnHide, btnInvert, btnNone, btnAll}) {
+        layout->addWidget(b, row++, 1);
+    }
+    layout->setRowStretch(row++, 1);
+    auto* okCancel = new QHBoxLayout;
+    okCancel->addStretch();
+    okCancel->addWidget(OKBtn);
+    okCancel->addWidget(CancelBtn);
+    layout->addLayout(okCancel, 7, 0, 1, 2);
+
+    connect(ColList, &QListWidget::itemClicked, this, [this] { UpdateButtons(); });
+    connect(ColList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    connect(ColList, &QListWidget::itemChanged, this, [this] { UpdateButtons(); });
+    connect(btnShow, &QPushButton::clicked, this, [this] { ShowClick(); });
+    connect(btnHide, &QPushButton::clicked, this, [this] { HideClick(); });
+    connect(btnInvert, &QPushButton::clicked, this, [this] { InvertClick(); });
+    connect(btnNone, &QPushButton::clicked, this, [this] { SetAll(false); });
+    connect(btnAll, &QPushButton::clicked, this, [this] { SetAll(true); });
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfmColumns::setItems(const QStringList& titles, const QList<bool>& visible) {
+    ColList->clear();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* item = new QListWidgetItem(titles.at(i), ColList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(i < visible.size() && visible.at(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    ColList->setCurrentRow(titles.isEmpty() ? -1 : 0);
+    UpdateButtons();
+}
+
+QList<bool> TfmColumns::ticks() const {
+    QList<bool> result;
+    for (int i = 0; i < ColList->count(); ++i) {
+        result << (ColList->item(i)->checkState() == Qt::Checked);
+    }
+    return result;
+}
+
+void TfmColumns::UpdateButtons() {
+    const QListWidgetItem* item = ColList->currentItem();
+    const bool ticked = item && item->checkState() == Qt::Checked;
+    btnShow->setEnabled(item && !ticked);
+    btnHide->setEnabled(item && ticked);
+}
+
+void TfmColumns::ShowClick() {
+    if (QListWidgetItem* item = ColList->currentItem()) {
+        item->setCheckState(Qt::Checked);
+    }
+    UpdateButtons();
+}
+
+void TfmColumns::HideClick() {
+    if (QListWidgetItem* item = ColList->currentItem()) {
+        item->setCheckState(Qt::Unchecked);
+    }
+    UpdateButtons();
+}
+
+void TfmColumns::InvertClick() {
+    for (int i = 0; i < ColList->count(); ++i) {
+        QListWidgetItem* item = ColList->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    UpdateButtons();
+}
+
+void TfmColumns::SetAll(bool ticked) {
+    for (int i = 0; i < ColList->count(); ++i) {
+        ColList->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    UpdateButtons();
+}
+
+QList<bool> TfmColumns::Choose(const QStringList& titles, const QList<bool>& visible) {
+    setItems(titles, visible);
+    if (platform::ui::execModal(*this) != QDialog::Accepted) {
+        return {};
+    }
+    return ticks();
+}
+
+} // namespace reg

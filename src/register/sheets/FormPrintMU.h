@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/print/Report.h"
+#include "register/sheets/StatCardFormU.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace reg {
+
+class TFormMTL;
+
+// The printed ordinary sheet: the sheet TFormMTL shows, with the patient
+// block of the card.
+class TFormPrintM {
+public:
+    explicit TFormPrintM(const TFormMTL& sheets);
+
+    // Set by the view before each preview.
+    QString NameLPU;
+    QString TekDate;
+    QString QRLStacName;
+    QString BedDaysField = QStringLiteral("KD");
+    // The doctor of the sheet (VR_FIO of MTLSQL), else the card's.
+    bool DoctorFromSheet = true;
+    bool PrintLeaveLabels = false;
+
+    const platform::print::Report& report() const { return report_; }
+    void Preview(QWidget* parent);
+
+private:
+    void build();
+
+    const TFormMTL& sheets_;
+    CurrentRowSource sheet_;
+    platform::print::Report report_;
+};
+
+} // namespace reg

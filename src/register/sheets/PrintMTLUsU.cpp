@@ -1,0 +1,130 @@
+#include "register/sheets/PrintMTLUsU.h"
+
+#include "register/sheets/FormMTLU.h"
+#include "register/sheets/FormPrintSU.h"
+
+namespace reg {
+
+using platform::print::Band;
+using platform::print::Record;
+
+namespace {
+
+constexpr double kLine = 5.5;
+constexpr double kCaption = 60;
+
+} // namespace
+
+TfmPrintMTLUs::TfmPrintMTLUs(const TFormMTL& sheets, const FormDataset& services)
+    : sheets_(sheets), services_(services),
+      report_(QStringLiteral("Медико-технологический лист на услугу")) {
+    build();
+}
+
+void TfmPrintMTLUs::Preview(QWidget* parent) {
+    PreviewReport(report_, parent);
+}
+
+void TfmPrintMTLUs::build() {
+    using Expr = platform::print::TextElement::Expression;
+    report_.setSource(services_);
+    QFont font = report_.font();
+    font.setPointSizeF(8);
+    report_.setFont(font);
+    const double width = report_.printableWidth();
+    const FormDataset& mtl = sheets_.MTLSQL;
+    const FormDataset& mtl2 = sheets_.MTLSQL2;
+    const FormDataset& card = sheets_.card().StatSQL;
+
+    Band& title = report_.addTitle(14 * kLine);
+    title.addLabel({0, 0, width, 7}, QStringLiteral("МЕДИКО-ТЕХНОЛОГИЧЕСКИЙ ЛИСТ"))
+        .bold()
+        .fontSize(12)
+        .align(Qt::AlignHCenter);
+    title.addLabel({0, 7, width, 5}, QStringLiteral("на услугу")).align(Qt::AlignHCenter);
+    double y = 13;
+    const auto line = [&](const QString& caption, Expr value) {
+        title.addLabel({0, y, kCaption, kLine}, caption);
+        title.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
+            .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+        y += kLine;
+    };
+    line(QStringLiteral("Наименование ЛПУ:"), [this](const Record&) { return NameLPU; });
+    line(QStringLiteral("Тип стационара:"), [this](const Record&) { return QRLStacName; });
+    line(QStringLiteral("№ МТЛ:"), [&mtl](const Record&) { return mtl.text("NOM_MTL"); });
+    line(QStringLiteral("Дата печати МТЛ:"), [this](const Record&) { return TekDate; });
+    line(QStringLiteral("1.Номер истории болезни"), [&](const Record&) {
+        return card.text("NOMIB") + QStringLiteral("   c ") + mtl.text("STARTD") +
+               QStringLiteral(" по ") + mtl.text("FINISH");
+    });
+    line(QStringLiteral("2.Страховой полис"), [&card](const Record&) {
+        return QStringLiteral("Серия ") + card.text("SERIA") + QStringLiteral("   Номер ") +
+               card.text("NUMBER");
+    });
+    line(QStringLiteral("3. Ф.И.О."), [&card](const Record&) { return card.text("FIO2"); });
+    line(QStringLiteral("4.Дата рождения"), [&card](const Record&) { return card.text("DR"); });
+    line(QStringLiteral("Отделение"), [&mtl](const Record&) { return mtl.text("OTDELENIE"); });
+    line(QStringLiteral("Вид оплаты"), [&mtl2](const Record&) { return mtl2.text("OPLAT"); });
+    title
+        .addLabel({0, y, width, 4},
+                  QStringLiteral("(ОМС - 1; бюджет - 2; платные услуги - 3; в т.ч. ДМС - 4; "
+                                 "другое - 5)"))
+        .fontSize(6);
+    y += 4;
+    line(QStringLiteral("Общ.стоимость: "), [this](const Record&) {
+        const QVariant cost = services_.field("OCNCOST");
+        return cost.isValid() ? QString::number(cost.toDouble(), 'f', 2) : QString();
+    });
+    line(QStringLiteral("Оплаченные п.дн.:"),
+         [this](const Record&) { return services_.text("KDOMS"); });
+
+    Band& heads = report_.addColumnHeader(9);
+    const std::pair<QString, double> columns[] = {
+        {QStringLiteral("5.Диагноз"), 22},
+        {QStringLiteral("6.Дата"), 20},
+        {QStringLiteral("7.Наименование услуги"), 88},
+        {QStringLiteral("8.Код"), 26},
+        {QStringLiteral("9.Кол-во"), 14},
+        {QStringLiteral("10.Стоимость"), 20},
+    };
+    Band& row = report_.addDetail(kLine);
+    double x = 0;
+    int i = 0;
+    for (const auto& [caption, w] : columns) {
+        heads.addLabel({x, 0, w, 9}, caption).frame().wordWrap().fontSize(7);
+        switch (i++) {
+        case 0:
+            row.addExpression({x, 0, w, kLine},
+                              [&mtl](const Record&) { return mtl.text("STAC_DIAG"); })
+                .frame();
+            break;
+        case 1:
+            row.addField({x, 0, w, kLine}, QStringLiteral("DOKAZ")).frame();
+            break;
+        case 2:
+            row.addField({x, 0, w, kLine}, QStringLiteral("NAME")).frame();
+            break;
+        case 3:
+            row.addField({x, 0, w, kLine}, QStringLiteral("USLUG")).frame();
+            break;
+        case 4:
+            row.addField({x, 0, w, kLine}, QStringLiteral("KOLVO")).frame();
+            break;
+        default:
+            row.addField({x, 0, w, kLine}, QStringLiteral("COST")).frame().decimals(2);
+            break;
+        }
+        x += w;
+    }
+
+    Band& footer = report_.addPageFooter(12);
+    footer.addLabel({0, 0, kCaption + 10, kLine},
+                    QStringLiteral("ФИО лечащего врача (разборчиво):"));
+    footer
+        .addExpression({kCaption + 10, 0, 80, kLine},
+                       [&card](const Record&) { return card.text("FIO"); })
+        .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+    footer.addLabel({0, 6, kCaption + 10, kLine}, QStringLiteral("Зав. отделением:"));
+}
+
+} // namespace reg
