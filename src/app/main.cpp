@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/Translations.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
@@ -15,9 +16,9 @@
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
     app.setErrorHandler(core::HandleUnhandledError);
+    // No display name: the desktop would add it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Trellant"));
-    QApplication::setApplicationDisplayName(
-        QStringLiteral("Trellant — контроль стационарной помощи"));
+    platform::ui::installQtRussian(&app);
     QApplication::setOrganizationName(QStringLiteral("ZIZAD"));
     int code = 0;
     try {

@@ -7,6 +7,7 @@
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
 #include "register/reestr/ReestrSql.h"
+#include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -198,6 +199,7 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
             EXPECT_EQ(footer("CNT"), "4");
             EXPECT_EQ(footer("COST2"), "2800.50");
             EXPECT_EQ(footer("KDCNT"), "7.00");
+            testsupport::expectColumnsWhole(*form.DBGridEh1, "profiles");
             EXPECT_EQ(footer("COST2KD"), "102.65"); // (105.29 + 100) / 2, as shown
             EXPECT_TRUE(form.DBGridEh1->isColumnHidden(form.model().columnOf("COST")));
 
@@ -248,6 +250,7 @@ TEST_F(BreakdownFormsTest, InsurerWindowShowsHeaderGridAndPrintsANewWorkbook) {
             EXPECT_EQ(form.LabelKD->text(), "26");
             EXPECT_EQ(form.TotalCases, 3);
             EXPECT_TRUE(form.RxDBGrid1->isColumnHidden(form.model().columnOf("POLIS")));
+            testsupport::expectColumnsWhole(*form.RxDBGrid1, "insurers");
             form.RxDBGrid1->setCurrentSourceRow(1);
             form.ExcelOut->click();
             // The list goes back to its first insurer.

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
 #include "register/search/FormMove2U.h"
+#include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -450,3 +451,39 @@ TEST_F(FreqFormTest, PatientStaysNeedTheNameFieldsOfTheLastSearch) {
 }
 
 } // namespace
+
+TEST_F(FreqFormTest, APatientWithoutPolicySeriesKeepsHisStays) {
+    // New-style policies have a number only: the series is left empty.
+    for (auto [id, repn] : {std::pair{120, 1}, {121, 2}}) {
+        year.run(QStringLiteral("insert into STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, POL, "
+                                "NUMBER) values (%1, %2, 'Зуев', 'Ян', 'Ильич', '01.01.1975', 1, "
+                                "'7712345678901234');")
+                     .arg(id)
+                     .arg(repn));
+    }
+    ASSERT_TRUE(form->CBPS->isChecked());
+    form->BitBtn2Click();
+    chooseGroup("Зуев");
+    form->BitBtn7Click();
+    ASSERT_EQ(form->stays().count(), 2);
+    EXPECT_EQ(form->stays().text("NUMBER"), "7712345678901234");
+    for (const auto* grid :
+         {form->DBGrid2Grp1, form->DBGrid2Grp2, form->DBGrid2Grp0, form->DBGrid2MTL}) {
+        testsupport::expectColumnsWhole(*grid, "frequency analysis");
+    }
+
+    // The lists of the statistics workbook name him with his first stay.
+    form->BitBtn5Click();
+    auto book = sheet::Workbook::open(QDir(platform::os::tempFolder()).filePath("t18.xlsx"));
+    sheet::Worksheet& all = book->sheet(book->sheetCount());
+    ASSERT_EQ(all.name(), "ВСЕГО");
+    bool listed = false;
+    for (int row = 8; row < 30; ++row) {
+        if (all.cell(row, 2).text() == "Зуев") {
+            listed = true;
+            EXPECT_EQ(all.cell(row, 7).text(), "");
+            EXPECT_EQ(all.cell(row, 8).text(), "7712345678901234");
+        }
+    }
+    EXPECT_TRUE(listed);
+}

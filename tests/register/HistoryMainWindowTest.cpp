@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/history/FormHistoryU.h"
 #include "register/reestr/FormReestrU.h"
+#include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
 #include "support/TestData.h"
 
@@ -72,4 +73,35 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
     mainForm->rbOMS->click();
     ASSERT_FALSE(mainForm->ZrDBase->Reports->isEmpty());
     EXPECT_TRUE(mainForm->MakeDetailRep());
+}
+
+TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
+    mainForm->rbOMS->click();
+    bool found = false;
+    ui::ScopedModalHandler modal([&](QDialog&) {
+        history->show();
+        history->setPaymentItem(4); // every payment kind
+        // The register's names, month and payment kind stay in sight.
+        EXPECT_EQ(history->RxDBGrid1->frozenColumns(), 4);
+        testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
+        const auto& all = mainForm->ZrDBase->ReportsAll->table();
+        for (int row = 0; row < all.rowCount() && !found; ++row) {
+            if (all.integer(row, "OPLAT") == 2) {
+                history->RxDBGrid1->setCurrentSourceRow(row);
+                found = true;
+            }
+        }
+        history->hide();
+        return int(QDialog::Rejected);
+    });
+    mainForm->SBHistory->click();
+    if (!found) {
+        GTEST_SKIP() << "the test year has no budget register";
+    }
+    // The box and the list the breakdowns read agree.
+    EXPECT_EQ(core::PayMode, 2);
+    EXPECT_TRUE(mainForm->rbBud->isChecked());
+    EXPECT_TRUE(mainForm->ZrDBase->Reports->filter().endsWith("OPLAT = 2"))
+        << mainForm->ZrDBase->Reports->filter().toStdString();
+    EXPECT_TRUE(mainForm->ZrDBase->Reports->filtered());
 }

@@ -6,6 +6,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/search/FormMovePlsU.h"
 #include "register/search/MovePlsRules.h"
+#include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -253,6 +254,8 @@ TEST_F(MovePlsFormTest, EnterPrefillsSearchesShowsSheetsAndClosesAfter) {
         EXPECT_EQ(form->searchModel().value(0, "NAME_2").toString(), "ИВАН");
         EXPECT_EQ(form->searchModel().value(0, "NAIM").toString(), "Стенокардия");
         EXPECT_EQ(form->searchModel().value(0, "YESORNO").toString(), "нет");
+        testsupport::expectColumnsWhole(*form->RxDBGrid1, "patient search");
+        testsupport::expectColumnsWhole(*form->RxDBGrid2, "patient search's sheets");
         // Two sheets and their total, painted silver.
         const auto& detail = form->detailModel().table();
         EXPECT_EQ(detail.rowCount(), 3);

@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/reestr/FormReestrU.h"
+#include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
 #include "support/TestData.h"
 
@@ -77,6 +78,8 @@ TEST_F(ReestrMainWindowTest, RegisterButtonOpensTheChosenReport) {
         EXPECT_EQ(&dialog, reestr);
         EXPECT_TRUE(reestr->isReestrOpen()) << reestr->lastError().toStdString();
         EXPECT_EQ(reestr->shownRows().size(), cases);
+        testsupport::expectColumnsWhole(*reestr->RxDBGrid2, "register");
+        testsupport::expectColumnsWhole(*reestr->RxDBGrid1, "register's sheets");
         EXPECT_TRUE(reestr->LabelILL->text().startsWith(QString::number(cases) + " ("));
         EXPECT_EQ(reestr->LabelKD->text(), QString::number(kd));
         EXPECT_EQ(!reestr->RxDBGrid2->isColumnHidden(reestr->reestrModel().columnOf("FFOMS")),

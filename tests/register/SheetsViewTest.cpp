@@ -441,3 +441,18 @@ TEST_F(SheetsViewTest, WithoutLeaveTheLeaveLabelsAreNotPrinted) {
         EXPECT_EQ(journalRows(3), 0); // not in login mode
     });
 }
+
+TEST_F(SheetsViewTest, DiagnosesKeptOnlyInTheSheetAreListedAsItsPrintListsThem) {
+    year.run("delete from DIAGS where MTL_ID = 11;");
+    viewSheets(101, [&](QDialog&) {
+        const QAbstractItemModel* diags = sheets().DiagsGrid->model();
+        ASSERT_EQ(diags->rowCount(), 2);
+        EXPECT_EQ(diags->index(0, 0).data().toString(), "ослож.");
+        EXPECT_EQ(diags->index(0, 1).data().toString(), "J18");
+        EXPECT_EQ(diags->index(0, 2).data().toString(), "Пневмония");
+        EXPECT_EQ(diags->index(1, 0).data().toString(), "сопут.");
+        EXPECT_EQ(diags->index(1, 1).data().toString(), "E11");
+        EXPECT_EQ(diags->index(1, 2).data().toString(), "Диабет");
+        EXPECT_EQ(diags->index(1, 4).data().toString(), "к+л");
+    });
+}

@@ -1,11 +1,12 @@
 #include "core/admin/uAdmin.h"
 
-#include "core/data/CommonU.h"
-#include "core/startup/OxIPEdit.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/admin/uUserInfo.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "core/startup/OxIPEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -225,7 +226,7 @@ TfmAdmin::TfmAdmin(TZrDBase& zrDBase, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcAdmin);
     layout->addWidget(bottom);
-    resize(760, 520);
+    platform::widgets::keepDialogPlacement(*this, QSize(760, 520));
 }
 
 TfmAdmin::~TfmAdmin() = default;

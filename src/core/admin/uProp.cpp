@@ -21,7 +21,7 @@ QString FolderOfFile(const QString& fileName) {
 
 TfmProp::TfmProp(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmProp"));
-    setWindowTitle(QStringLiteral("fmProp"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
     setModal(true);
 
     auto* grid = new QGridLayout(this);

@@ -1,15 +1,16 @@
 #include "core/main/MainFormU.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include "core/admin/ActsRepair.h"
 #include "core/admin/ClearUnit.h"
-#include "core/data/CommonU.h"
-#include "core/startup/ConnectU.h"
-#include "core/main/MainFormRules.h"
-#include "core/main/ProgramExit.h"
 #include "core/admin/uAdmin.h"
 #include "core/admin/uDelLpu.h"
 #include "core/admin/uProp.h"
 #include "core/admin/uUserMenu.h"
+#include "core/data/CommonU.h"
+#include "core/main/MainFormRules.h"
+#include "core/main/ProgramExit.h"
+#include "core/startup/ConnectU.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Launcher.h"
@@ -171,12 +172,12 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
 
 TMainForm::TMainForm(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Trellant"));
+    setWindowTitle(QStringLiteral("Trellant — контроль стационарной помощи"));
     buildMenus();
     // Start-up decides these two; until then they are hidden.
     N49->setVisible(false);
     N59->setVisible(false);
-    resize(1000, 650);
+    platform::widgets::placeWindow(*this, QSize(1000, 650));
 
     FormCreate(programFolder);
 }
@@ -471,13 +472,7 @@ void TMainForm::FormActivate() {
     LVersionDB->setText(DBVersion);
     LVersionDBReq->setText(QString::fromLatin1(RequiredDBVersion));
     LabelUpdDB->setText(DatabaseVersionWarning(DBVersion));
-    if (PayMode == 1) {
-        rbOMS->setChecked(true);
-        SpeedButton2->setEnabled(true);
-    } else if (PayMode == 2) {
-        rbBud->setChecked(true);
-        SpeedButton2->setEnabled(false);
-    }
+    showPayMode();
     if (!activatedOnce_) {
         activatedOnce_ = true;
         const QString version = FileVersionText(platform::os::programFile());
@@ -537,6 +532,16 @@ void TMainForm::reopenReports() {
     reports->setFilter(ReportListFilter(CareType, PayMode));
     reports->setFiltered(true);
     reports->open(ZrDBase->MainSDB);
+}
+
+void TMainForm::showPayMode() {
+    if (PayMode == 1) {
+        rbOMS->setChecked(true);
+        SpeedButton2->setEnabled(true);
+    } else if (PayMode == 2) {
+        rbBud->setChecked(true);
+        SpeedButton2->setEnabled(false);
+    }
 }
 
 void TMainForm::SetPayMode(int kind) {
@@ -601,6 +606,7 @@ void TMainForm::SBHistoryClick() {
             item = i;
         }
     }
+    const int payModeBefore = PayMode;
     if (EnterHistory) {
         EnterHistory(item);
     }
@@ -610,9 +616,15 @@ void TMainForm::SBHistoryClick() {
     if (all->isEditing() && !all->post()) {
         all->cancel();
     }
-    if (ZrDBase->Reports->isOpen()) {
+    if (PayMode != payModeBefore) {
+        // A row of another payment kind chosen in the history switched the
+        // payment box; the report list follows it, or the breakdowns would
+        // read a report of the old kind.
+        reopenReports();
+    } else if (ZrDBase->Reports->isOpen()) {
         ZrDBase->Reports->refresh(ZrDBase->MainSDB);
     }
+    showPayMode();
 }
 
 void TMainForm::ShowLpuClick(const QString& itemName) {

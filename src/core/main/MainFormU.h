@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/main/MainMenusU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainMenusU.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -116,6 +116,7 @@ private:
     void FormShow();
     void FormActivate();
     void FormCloseQuery();
+    void showPayMode();
     void reopenReports();
 
     QHash<QString, QAction*> actions_;

@@ -10,6 +10,21 @@ void ResultTableModel::setTable(ResultTable table) {
     endResetModel();
 }
 
+void ResultTableModel::setTitles(const QHash<QString, QString>& titles) {
+    titles_.clear();
+    for (auto it = titles.begin(); it != titles.end(); ++it) {
+        titles_.insert(it.key().toUpper(), it.value());
+    }
+    if (table_.columnCount() > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, table_.columnCount() - 1);
+    }
+}
+
+bool ResultTableModel::hasTitle(int column) const {
+    return column >= 0 && column < table_.columnCount() &&
+           titles_.contains(table_.column(column).name.toUpper());
+}
+
 int ResultTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.rowCount();
 }
@@ -42,7 +57,11 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     if (orientation == Qt::Horizontal) {
-        return section < table_.columnCount() ? table_.column(section).name : QVariant();
+        if (section >= table_.columnCount()) {
+            return {};
+        }
+        const QString name = table_.column(section).name;
+        return titles_.value(name.toUpper(), name);
     }
     return section + 1;
 }

@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform::os {
@@ -16,9 +18,35 @@ Launcher& desktopLauncher() {
     return real;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// xdg-open starts, and so "succeeds", even where no program takes the file's
+// type; the desktop's own table says whether one does.
+bool desktopHasProgramFor(const QString& fileName) {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) {
+        return true; // nothing to ask: opening will tell
+    }
+    const QString type = QMimeDatabase().mimeTypeForFile(fileName).name();
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    return query.exitStatus() == QProcess::NormalExit &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+#else
+bool desktopHasProgramFor(const QString&) {
+    return true;
+}
+#endif
+
 bool openExistingFile(const QString& fileName) {
     const QFileInfo file(fileName);
-    return file.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return file.isFile() && desktopHasProgramFor(file.absoluteFilePath()) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 } // namespace

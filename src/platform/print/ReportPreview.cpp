@@ -3,12 +3,15 @@
 #include "platform/print/PrintError.h"
 #include "platform/print/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -35,6 +38,19 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent)
         addAction(pdfAction_);
     }
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintReport);
+
+    // Qt's own opening size is a strip a few pages wide at a few per cent.
+    widgets::placeWindow(*this, widgets::availableArea(*this).size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ReportPreview::showEvent(QShowEvent* event) {
+    QPrintPreviewDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        if (auto* pages = findChild<QPrintPreviewWidget*>()) {
+            pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        }
+    }
 }
 
 void ReportPreview::paintReport(QPrinter* printer) {

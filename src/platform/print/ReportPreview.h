@@ -10,7 +10,9 @@ namespace platform::print {
 class Report;
 
 // The print preview of a report: Qt's preview with its printing, plus saving
-// the report as a PDF file. The report must outlive the dialog.
+// the report as a PDF file. It opens maximised (or filling the screen where
+// the desktop does not maximise), the page zoomed to the window's width so
+// that its text is readable at once. The report must outlive the dialog.
 class ReportPreview final : public QPrintPreviewDialog {
     Q_OBJECT
 
@@ -21,6 +23,9 @@ public:
     // Asks for the file name and writes the report there; a cancelled dialog
     // writes nothing, a failure is shown to the user.
     void exportPdf();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void paintReport(QPrinter* printer);

@@ -1,18 +1,18 @@
 #include "platform/sheet/Workbook.h"
 
+#include "platform/os/Launcher.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/sheet/Package.h"
 #include "platform/sheet/XmlUtil.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -714,9 +714,19 @@ QString Workbook::show() {
         shownList().append(path);
     }
     if (desktopOpening()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        present(path);
     }
     return path;
+}
+
+bool Workbook::present(const QString& path) {
+    if (os::openDocument(path)) {
+        return true;
+    }
+    ui::information(QStringLiteral("Нет программы для открытия книг Excel (.xlsx).\n"
+                                   "Книга сохранена в файле:\n%1")
+                        .arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 void Workbook::setDesktopOpening(bool on) {

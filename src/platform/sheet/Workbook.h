@@ -72,9 +72,13 @@ public:
     // folder holds.
     void saveAsTemplate(const QString& path);
     // "Makes the workbook visible": saves it under a unique name in the
-    // program's temp folder and opens it in the desktop's spreadsheet
-    // program, unless opening is switched off. Returns the saved path.
+    // program's temp folder and presents it (below), unless opening is
+    // switched off. Returns the saved path.
     QString show();
+    // Opens a finished workbook file in the desktop's spreadsheet program;
+    // where none takes it, tells the user where the file was saved, so that
+    // no workbook is left unseen. False when it was not opened.
+    static bool present(const QString& path);
 
     // Opening in the desktop program: on by default; off when the
     // environment variable TRELLANT_SHEET_NO_OPEN is set or after

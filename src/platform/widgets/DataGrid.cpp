@@ -1,11 +1,17 @@
 #include "platform/widgets/DataGrid.h"
 
+#include "platform/widgets/ColumnFit.h"
+
+#include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -69,7 +75,7 @@ QString defaultFooterText(int, double sum) {
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), proxy_(new DataGridProxy(this)), view_(new QTableView(this)),
       footer_(new QTableView(this)), footerModel_(new QStandardItemModel(1, 0, this)),
-      formatter_(defaultFooterText) {
+      formatter_(defaultFooterText), refit_(new QTimer(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -127,6 +133,11 @@ DataGrid::DataGrid(QWidget* parent)
                     updateFooter();
                 }
             });
+    // Connected after the footer's own slots, so that a fit sees the new sums.
+    keepColumnsFitted(*view_, [this](int column) { return footerWidth(column); });
+    refit_->setSingleShot(true);
+    refit_->setInterval(0);
+    connect(refit_, &QTimer::timeout, this, &DataGrid::fitColumns);
 }
 
 DataGrid::~DataGrid() = default;
@@ -278,6 +289,7 @@ void DataGrid::setSortIndicator(int column, Qt::SortOrder order) {
     QHeaderView* header = view_->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, order);
+    syncFrozenColumns();
 }
 
 void DataGrid::clearSortIndicator() {
@@ -292,8 +304,14 @@ int DataGrid::sortIndicatorColumn() const {
 }
 
 void DataGrid::setColumnHidden(int column, bool hidden) {
+    if (view_->isColumnHidden(column) == hidden) {
+        return;
+    }
     view_->setColumnHidden(column, hidden);
     syncFooterGeometry();
+    // The last column shown may be another one now; owners hide columns in
+    // runs, so the fit waits for the run to end.
+    refit_->start();
 }
 
 bool DataGrid::isColumnHidden(int column) const {
@@ -331,6 +349,119 @@ QList<int> DataGrid::columnOrder() const {
 
 QString DataGrid::columnTitle(int column) const {
     return model_ ? model_->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+int DataGrid::footerWidth(int column) const {
+    if (!footerColumns_.contains(column)) {
+        return 0;
+    }
+    const QString text = footerText(column);
+    if (text.isEmpty()) {
+        return 0;
+    }
+    QFont bold = footer_->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text) +
+           2 * (footer_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, footer_) + 1) +
+           5;
+}
+
+void DataGrid::fitColumns() {
+    refit_->stop();
+    platform::widgets::fitColumns(*view_, [this](int column) { return footerWidth(column); });
+}
+
+void DataGrid::setFrozenColumns(int count) {
+    frozenCount_ = std::max(0, count);
+    if (frozenCount_ == 0) {
+        if (frozen_) {
+            frozen_->hide();
+        }
+        return;
+    }
+    if (!frozen_) {
+        // A second view over the same rows and selection, laid over the left
+        // edge of the grid, shows the frozen columns while the grid scrolls.
+        frozen_ = new QTableView(view_);
+        frozen_->setObjectName(QStringLiteral("frozenColumns"));
+        frozen_->setModel(proxy_);
+        frozen_->setSelectionModel(view_->selectionModel());
+        frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setDefaultSectionSize(
+            view_->verticalHeader()->defaultSectionSize());
+        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setHighlightSections(false);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollMode(view_->verticalScrollMode());
+        frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        view_->viewport()->stackUnder(frozen_);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                &DataGrid::titleClicked);
+        connect(frozen_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            emit rowActivated(proxy_->mapToSource(index).row());
+        });
+        QHeaderView* header = view_->horizontalHeader();
+        connect(header, &QHeaderView::sectionResized, this, [this] { syncFrozenColumns(); });
+        connect(header, &QHeaderView::sectionMoved, this, [this] { syncFrozenColumns(); });
+        connect(header, &QHeaderView::geometriesChanged, this, [this] { placeFrozenView(); });
+        connect(proxy_, &QAbstractItemModel::modelReset, this, [this] { syncFrozenColumns(); });
+        connect(proxy_, &QAbstractItemModel::columnsInserted, this,
+                [this] { syncFrozenColumns(); });
+        view_->installEventFilter(this);
+    }
+    frozen_->show();
+    syncFrozenColumns();
+}
+
+void DataGrid::syncFrozenColumns() {
+    if (!frozen_ || frozenCount_ == 0) {
+        return;
+    }
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        const int position = header->visualIndex(column);
+        const bool frozen = position < frozenCount_ && !header->isSectionHidden(column);
+        frozen_->setColumnHidden(column, !frozen);
+        if (frozen) {
+            frozen_->setColumnWidth(column, header->sectionSize(column));
+        }
+    }
+    frozen_->horizontalHeader()->setSortIndicatorShown(header->isSortIndicatorShown());
+    frozen_->horizontalHeader()->setSortIndicator(header->sortIndicatorSection(),
+                                                  header->sortIndicatorOrder());
+    placeFrozenView();
+}
+
+void DataGrid::placeFrozenView() {
+    if (!frozen_ || frozenCount_ == 0) {
+        return;
+    }
+    const QHeaderView* header = view_->horizontalHeader();
+    int width = 0;
+    for (int position = 0; position < frozenCount_ && position < header->count(); ++position) {
+        const int column = header->logicalIndex(position);
+        if (!header->isSectionHidden(column)) {
+            width += header->sectionSize(column);
+        }
+    }
+    const int frame = view_->frameWidth();
+    frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + header->height());
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Resize) {
+        placeFrozenView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace platform::widgets

@@ -11,6 +11,7 @@
 class QAbstractItemModel;
 class QTableView;
 class QStandardItemModel;
+class QTimer;
 
 namespace platform::widgets {
 
@@ -86,6 +87,14 @@ public:
     QList<int> columnOrder() const; // model columns in the order shown
     QString columnTitle(int column) const;
 
+    // Columns are fitted to their caption, their widest value and their
+    // footer on every reload; a width the owner sets holds until the next.
+    void fitColumns();
+    // The first columns shown stay in place while the rest scroll sideways.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozenCount_; }
+    QTableView* frozenView() const { return frozen_; }
+
 signals:
     void titleClicked(int column);
     void currentRowChanged(int sourceRow);
@@ -94,6 +103,10 @@ signals:
 private:
     void updateFooter();
     void syncFooterGeometry();
+    void syncFrozenColumns();
+    void placeFrozenView();
+    int footerWidth(int column) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QAbstractItemModel* model_ = nullptr;
     DataGridProxy* proxy_;
@@ -104,6 +117,9 @@ private:
     FooterFormatter formatter_;
     bool detached_ = false;
     int sortColumn_ = -1;
+    QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
+    QTimer* refit_;
 };
 
 } // namespace platform::widgets

@@ -1,11 +1,12 @@
 #include "register/books/Umid_KD.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/sanctions/SanktRules.h"
 
 #include <QAction>
@@ -111,6 +112,7 @@ TFmid_KD::TFmid_KD(core::TZrDBase& zrDBase, QWidget* parent)
       zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("Fmid_KD"));
     setWindowTitle(QStringLiteral("Средняя продолжительность лечения"));
+    platform::widgets::keepDialogPlacement(*this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Расчётный месяц"), this), 0, 0);

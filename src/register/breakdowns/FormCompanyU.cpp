@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/reestr/ReestrSql.h"
 
@@ -71,7 +72,6 @@ void TFormCompany::buildLayout() {
     RxDBGrid1->setModel(model_);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("POLIS")), true);
-    RxDBGrid1->setColumnWidth(model_->columnOf(QStringLiteral("COMP_NAME")), 320);
     layout->addWidget(RxDBGrid1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -83,7 +83,7 @@ void TFormCompany::buildLayout() {
     buttons->addStretch(1);
     buttons->addWidget(CloseForm);
     layout->addLayout(buttons);
-    resize(800, 450);
+    platform::widgets::keepDialogPlacement(*this, QSize(900, 560));
 }
 
 BreakdownHeader TFormCompany::header() const {

@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/reestr/ReestrSql.h"
 
@@ -85,7 +86,6 @@ void TFormProfile::buildLayout() {
     }
     DBGridEh1->setFooterFormatter(
         [this](int column, double sum) { return footerText(column, sum); });
-    DBGridEh1->setColumnWidth(model_->columnOf(QStringLiteral("NAME")), 220);
     layout->addWidget(DBGridEh1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -96,7 +96,7 @@ void TFormProfile::buildLayout() {
     buttons->addWidget(SpeedButtonCalc);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    resize(1100, 550);
+    platform::widgets::keepDialogPlacement(*this, QSize(1150, 640));
 }
 
 QString TFormProfile::footerText(int column, double sum) const {

@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/filter/FilterText.h"
 
 #include <QButtonGroup>
@@ -791,7 +792,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     connect(u.EditMKBTo, &QLineEdit::textEdited, this,
             [this, typedCode](const QString& text) { typedCode(ui_->DBLCBTo, text); });
 
-    resize(560, 420);
+    platform::widgets::keepDialogPlacement(*this, QSize(560, 420));
 }
 
 TfltrForm::~TfltrForm() = default;

@@ -1,15 +1,17 @@
 #include "register/history/FormHistoryU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/reestr/FormReestrU.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "register/history/HistoryModel.h"
 #include "register/history/HistoryRules.h"
+#include "register/reestr/FormReestrU.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -172,6 +174,9 @@ void TFormHistory::buildLayout() {
     RxDBGrid1->setCellStyler([this](int row, int column) { return CellStyleOf(row, column); });
     RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("DATE_END")), true);
     RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("EXP")), true);
+    // The institution, month, payment and territory stay in sight while the
+    // sums scroll.
+    RxDBGrid1->setFrozenColumns(4);
     QTableView* view = RxDBGrid1->view();
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -207,7 +212,7 @@ void TFormHistory::buildLayout() {
     Label2->setObjectName(QStringLiteral("Label2"));
     bottom->addWidget(Label2);
     layout->addLayout(bottom);
-    resize(1200, 600);
+    platform::widgets::keepDialogPlacement(*this, QSize(1200, 640));
 }
 
 void TFormHistory::buildDateDialog() {
@@ -542,11 +547,6 @@ void TFormHistory::changeEvent(QEvent* event) {
         !FormActivate()) {
         reject();
     }
-}
-
-void TFormHistory::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    RxDBGrid1->setColumnWidth(0, std::max(40, width() - 850));
 }
 
 // ---- Installation ------------------------------------------------------------

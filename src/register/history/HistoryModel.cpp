@@ -72,7 +72,7 @@ const QList<HistoryColumn>& HistoryModel::Columns() {
         {QStringLiteral("N_ST_TF"), QStringLiteral("№ счета ТФ")},
         {QStringLiteral("EXP"), QStringLiteral("ЭКМП")},
         {QStringLiteral("DATE_PR"), QStringLiteral("Дата занес. в базу")},
-        {QStringLiteral("DATE_PRIN"), QStringLiteral("DATE_PRIN")},
+        {QStringLiteral("DATE_PRIN"), QStringLiteral("Дата приёма к оплате")},
         {QStringLiteral("FILE_OSH"), QStringLiteral("Путь к файлу с ошибками")},
         {QStringLiteral("WHO_PRIN"), QStringLiteral("Кто принимал")},
     };

@@ -3,18 +3,19 @@
 #include "register/sanctions/SanktFormU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/filter/CaseFormU.h"
-#include "register/reestr/ColumnsU.h"
 #include "register/filter/FltrFormU.h"
-#include "register/search/FormMovePlsU.h"
+#include "register/reestr/ColumnsU.h"
 #include "register/reestr/ReestrClearLabel.h"
 #include "register/sanctions/SanktFormU.h"
+#include "register/search/FormMovePlsU.h"
 #include "register/sheets/StatCardFormU.h"
 
 #include <QAction>
@@ -136,6 +137,8 @@ TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
     setObjectName(QStringLiteral("FormReestr"));
     setWindowTitle(QStringLiteral("Реестр пролеченных больных"));
     setMinimumSize(800, 500);
+    // Large enough for the main columns of the register and its sheets.
+    platform::widgets::keepDialogPlacement(*this, QSize(1400, 900));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     reestrModel_ = new ReestrFieldModel(reestrColumns(), this);
@@ -1080,10 +1083,8 @@ void TFormReestr::FormActivate() {
     const int kdmtl = reestrModel_->columnOf("KDMTL");
     if (core::PayMode == 1) {
         reestrModel_->setTitle(kdmtl, QStringLiteral("к-д"));
-        RxDBGrid2->setColumnWidth(kdmtl, 24);
     } else if (core::PayMode == 2) {
         reestrModel_->setTitle(kdmtl, QStringLiteral("к-д опл."));
-        RxDBGrid2->setColumnWidth(kdmtl, 45);
     }
     // The box and the flag change together.
     if (chkNCZ->isChecked() || OnlyNCZ) {
@@ -1171,12 +1172,6 @@ bool TFormReestr::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormReestr::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    RxDBGrid2->setColumnWidth(reestrModel_->columnOf("NAIM"), std::max(60, width() - 670));
-    RxDBGrid1->setColumnWidth(detailModel_->columnOf("RPROFNAME"), std::max(60, width() - 700));
 }
 
 // ---- The main window's road in ------------------------------------------------------

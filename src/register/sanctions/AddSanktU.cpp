@@ -1,9 +1,10 @@
 #include "register/sanctions/AddSanktU.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/sanctions/SanktFormU.h"
 
 #include <QComboBox>
@@ -46,6 +47,7 @@ TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, TSanktForm& sanktForm, QWidget
     : QDialog(parent), zr_(zrDBase), sankt_(sanktForm) {
     setObjectName(QStringLiteral("fmAddSankt"));
     setWindowTitle(QStringLiteral("Добавление санкции"));
+    platform::widgets::keepDialogPlacement(*this);
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Edit4 = new QLineEdit(this);

@@ -1,11 +1,12 @@
 #include "register/sanctions/SanktFormU.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/sanctions/AddSanktU.h"
 #include "register/sanctions/SanktSql.h"
 
@@ -91,6 +92,7 @@ TSanktForm::TSanktForm(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(paren
 
     DefaultSource = defaultSourceFor(zr_.WhoDetail);
     fmAddSankt = new TfmAddSankt(zr_, *this, this);
+    platform::widgets::keepDialogPlacement(*this);
 }
 
 int TSanktForm::ShowForCase() {

@@ -2,16 +2,19 @@
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
-#include "core/exports/FunctionOLEObject.h"
-#include "core/main/MainFormU.h"
-#include "core/exports/UForExcel.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/exports/FunctionOLEObject.h"
+#include "core/exports/UForExcel.h"
+#include "core/main/MainFormU.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Progress.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "register/reestr/ReestrModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -80,6 +84,7 @@ TFormMove2::TFormMove2(core::TZrDBase& zrDBase, QWidget* parent)
     setObjectName(QStringLiteral("FormMove2"));
     setWindowTitle(QStringLiteral("Анализ частоты госпитализации"));
     buildLayout();
+    platform::widgets::keepDialogPlacement(*this, QSize(1200, 800));
     statCard_ = std::make_unique<TStatCardForm>(zrDBase, this);
     // The card's sheet prints name the stay's institution.
     statCard_->InstitutionLabel = [this] { return stays_.text(QStringLiteral("NAME_1")); };
@@ -206,6 +211,8 @@ void TFormMove2::buildLayout() {
         return style;
     });
 
+    titleColumns();
+
     auto* top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(DBGrid2Grp1);
     top->addWidget(DBGrid2Grp2);
@@ -234,6 +241,53 @@ void TFormMove2::buildLayout() {
     });
 }
 
+void TFormMove2::titleColumns() {
+    groupsModel_.setTitles({{"FAMILY", "Фамилия"},
+                            {"NAME", "Имя"},
+                            {"NAMEF", "П.б. имени"},
+                            {"FATHER", "Отчество"},
+                            {"DRYEAR", "Год рожд."},
+                            {"FMALE", "Пол"},
+                            {"SERIA", "Серия"},
+                            {"NUMBER", "Номер полиса"},
+                            {"CNT", "Кол. сл."}});
+    staysModel_.setTitles({{"DATE_BEG", "Отчёт с"},
+                           {"FAMILY", "Фамилия"},
+                           {"NAME", "Имя"},
+                           {"FATHER", "Отчество"},
+                           {"SERIA", "Серия"},
+                           {"NUMBER", "Номер полиса"},
+                           {"DR", "Дата рожд."},
+                           {"FMALE", "Пол"},
+                           {"IN_STAC", "Поступил"},
+                           {"OUT_STAC", "Выбыл"},
+                           {"NAIM", "Нозология"},
+                           {"STAC_DIAGS", "Диагноз"},
+                           {"KDMTL", "К-д"},
+                           {"MTLCOSTMTL", "Стоимость, р"},
+                           {"NAME_1", "ЛПУ"},
+                           {"NAME_2", "Стационар"},
+                           {"NOMIB", "№ ист. бол."},
+                           {"YESORNO", "Иног."}});
+    QHash<QString, QString> sheetTitles;
+    for (const GridColumn& column : SheetDetailColumns()) {
+        if (!column.title.isEmpty()) {
+            sheetTitles.insert(column.field, column.title);
+        }
+    }
+    sheetsModel_.setTitles(sheetTitles);
+    // Keys and codes that only feed the statements stay out of sight.
+    const std::pair<platform::widgets::DataGrid*, platform::fb::ResultTableModel*> grids[] = {
+        {DBGrid2Grp1, &groupsModel_}, {DBGrid2Grp0, &staysModel_}, {DBGrid2MTL, &sheetsModel_}};
+    for (const auto& [grid, model] : grids) {
+        connect(model, &QAbstractItemModel::modelReset, grid, [grid, model] {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                grid->setColumnHidden(column, !model->hasTitle(column));
+            }
+        });
+    }
+}
+
 void TFormMove2::Enter2Move2() {
     platform::ui::execModal(*this);
 }
@@ -243,11 +297,6 @@ void TFormMove2::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         FormActivate();
     }
-}
-
-void TFormMove2::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FormResize();
 }
 
 void TFormMove2::FormActivate() {
@@ -315,7 +364,6 @@ void TFormMove2::BitBtn2Click() {
     groupsOpen_ = true;
     DBGrid2Grp1->refilter();
     DBGrid2Grp1->setCurrentSourceRow(groups().rowCount() > 0 ? 0 : -1);
-    FormResize();
 
     QList<qint64> counts;
     for (int row = 0; row < groups().rowCount(); ++row) {
@@ -385,7 +433,9 @@ void TFormMove2::openStaysFor(int group) {
         }
         const QVariant value = fieldValue(groups(), group, QString::fromLatin1(p.column));
         if (!value.isValid()) {
-            SQLMove2Grp0.setParam(param, QVariant());
+            // An empty text identity (no policy series) finds the stays
+            // where it is empty too; a null would find none.
+            SQLMove2Grp0.setParam(param, p.integer ? QVariant() : QVariant(QStringLiteral("")));
         } else {
             SQLMove2Grp0.setParam(param, p.integer ? QVariant(value.toLongLong())
                                                    : QVariant(value.toString()));
@@ -450,6 +500,16 @@ void TFormMove2::BitBtn5Click() {
         excel_->addSheet();
     }
 
+    platform::ui::Progress progress(QStringLiteral("Формирование списков больных..."),
+                                    static_cast<int>(statistics_.size()), this);
+    // Each group's first stay, from one reading of all the stays of the
+    // search (the lists name every patient once).
+    const platform::fb::ResultTable allStays = readAllStays();
+    QHash<QString, int> firstStays;
+    for (int row = allStays.rowCount() - 1; row >= 0; --row) {
+        firstStays.insert(groupKey(allStays, row), row);
+    }
+
     const QString types = FreqTypesText(criteria().careTypes);
     sheet::Worksheet& first = excel_->sheet(1);
     first.cell(7, 1).setValue(QStringLiteral("Кол-во случаев"));
@@ -496,16 +556,17 @@ void TFormMove2::BitBtn5Click() {
         core::SetRangeFont(list, QStringLiteral("A7"), QStringLiteral("H7"), kArial, 10, false,
                            true);
         selectStatRow(i);
+        progress.setStep(i);
         int line = 8;
         for (int group : filteredGroups()) {
-            openStaysFor(group);
             list.cell(line, 1).setValue(line - 7);
+            const auto first = firstStays.find(groupKey(groups(), group));
             const char* const fields[] = {"FAMILY", "NAME",  "FATHER", "DR",
                                           "FMALE",  "SERIA", "NUMBER"};
             for (int c = 0; c < 7; ++c) {
                 const QVariant value =
-                    stays_.count() > 0
-                        ? fieldValue(stays_.table(), 0, QString::fromLatin1(fields[c]))
+                    first != firstStays.end()
+                        ? fieldValue(allStays, *first, QString::fromLatin1(fields[c]))
                         : QVariant();
                 list.cell(line, c + 2).setValue(value);
             }
@@ -515,8 +576,24 @@ void TFormMove2::BitBtn5Click() {
     }
     const QString saved = excel_->saveAs(result);
     if (sheet::Workbook::desktopOpening()) {
-        platform::os::openDocument(saved);
+        sheet::Workbook::present(saved);
     }
+}
+
+platform::fb::ResultTable TFormMove2::readAllStays() {
+    platform::fb::Query query(zrDBase_.MainSDB, FreqAllStaysSql(searched_));
+    for (const QString& name : SQLMove2Grp1.paramNames()) {
+        query.setParam(name, SQLMove2Grp1.param(name));
+    }
+    return query.open();
+}
+
+QString TFormMove2::groupKey(const platform::fb::ResultTable& table, int row) const {
+    QList<QVariant> values;
+    for (const QString& column : FreqKeyColumns(searched_)) {
+        values << fieldValue(table, row, column);
+    }
+    return FreqRowKey(values);
 }
 
 void TFormMove2::RxSpeedButton2Click() {
@@ -640,20 +717,6 @@ void TFormMove2::BitBtn3Click() {
     // Journalled in every mode, login or not.
     zrDBase_.AuditPrint(core::auditActionCode(core::AuditAction::Print), ids.join(u','),
                         core::code(core::PrintKind::FrequencyAnalysis));
-}
-
-void TFormMove2::FormResize() {
-    const int width = DBGrid2Grp1->width();
-    const int columns = groupsModel_.columnCount();
-    if (columns > 0) {
-        DBGrid2Grp1->setColumnWidth(0, (width - 210) / 3);
-    }
-    if (columns > 1) {
-        DBGrid2Grp1->setColumnWidth(1, (width - 250) / 3);
-    }
-    if (columns > 3) {
-        DBGrid2Grp1->setColumnWidth(3, 121);
-    }
 }
 
 TFormMove2* InstallMove2(core::TMainForm& mainForm) {

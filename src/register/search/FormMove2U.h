@@ -56,7 +56,6 @@ public:
     void RxSpeedButton2Click();
     void RxSpeedButton3Click();
     void BitBtn3Click();
-    void FormResize();
 
     // ---- Controls
     QComboBox* CBFrom;
@@ -113,7 +112,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
@@ -132,6 +130,10 @@ private:
     platform::fb::ResultTableModel sheetsModel_;
     // What the last search ran with; the stays of a group are read under it.
     FreqCriteria searched_;
+
+    void titleColumns();
+    platform::fb::ResultTable readAllStays();
+    QString groupKey(const platform::fb::ResultTable& table, int row) const;
     std::unique_ptr<TStatCardForm> statCard_;
     std::unique_ptr<platform::sheet::Workbook> excel_;
 };

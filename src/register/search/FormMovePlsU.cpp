@@ -5,6 +5,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,8 +191,6 @@ void TFormMovePls::buildLayout() {
     RxDBGrid1->setModel(searchModel_);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setColumnHidden(searchModel_->columnOf(QStringLiteral("ID_ILL")), true);
-    RxDBGrid1->setColumnWidth(searchModel_->columnOf(QStringLiteral("NAME")), 160);
-    RxDBGrid1->setColumnWidth(searchModel_->columnOf(QStringLiteral("NAIM")), 200);
     connect(RxDBGrid1, &platform::widgets::DataGrid::currentRowChanged, this,
             [this] { SearchSQL2AfterScroll(); });
     layout->addWidget(RxDBGrid1, 3);
@@ -200,10 +199,9 @@ void TFormMovePls::buildLayout() {
     RxDBGrid2->setModel(detailModel_);
     RxDBGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid2->setColumnHidden(detailModel_->columnOf(QStringLiteral("RID")), true);
-    RxDBGrid2->setColumnWidth(detailModel_->columnOf(QStringLiteral("RPROFNAME")), 180);
     RxDBGrid2->setCellStyler([this](int row, int column) { return DetailCellStyle(row, column); });
     layout->addWidget(RxDBGrid2, 2);
-    resize(1000, 650);
+    platform::widgets::keepDialogPlacement(*this, QSize(1100, 700));
 }
 
 void TFormMovePls::CB1Click() {

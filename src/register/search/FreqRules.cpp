@@ -9,17 +9,20 @@ namespace {
 struct IdentityColumns {
     const char* columns;
     const char* condition;
+    std::array<const char*, 2> keys; // what tells groups apart; the second may be null
 };
 
 // Per identity box: what it groups by and how one group's stays are found.
 constexpr std::array<IdentityColumns, kFreqIdentityCount> kIdentity{{
-    {"s.family", "and s.family = :p_FAMILY"},
-    {"s.name", "and s.name = :p_NAME"},
-    {"s.namef", "and s.namef = :p_NAMEF"},
-    {"s.father", "and s.father = :p_FATHER"},
-    {"s.dryear", "and s.dryear = :p_DRYEAR"},
-    {"p.fmale, s.pol", "and s.pol = :p_POL"},
-    {"s.seria, s.number", "and s.seria = :p_SERIA and s.number = :p_NUMBER"},
+    {"s.family", "and coalesce(s.family, '') = :p_FAMILY", {"FAMILY"}},
+    {"s.name", "and coalesce(s.name, '') = :p_NAME", {"NAME"}},
+    {"s.namef", "and coalesce(s.namef, '') = :p_NAMEF", {"NAMEF"}},
+    {"s.father", "and coalesce(s.father, '') = :p_FATHER", {"FATHER"}},
+    {"s.dryear", "and s.dryear = :p_DRYEAR", {"DRYEAR"}},
+    {"p.fmale, s.pol", "and s.pol = :p_POL", {"POL"}},
+    {"s.seria, s.number",
+     "and coalesce(s.seria, '') = :p_SERIA and coalesce(s.number, '') = :p_NUMBER",
+     {"SERIA", "NUMBER"}},
 }};
 
 QString careTypeCondition(const std::array<bool, 4>& careTypes) {
@@ -116,6 +119,45 @@ QString FreqStaysSql(const FreqCriteria& criteria) {
     }
     lines << QStringLiteral("order by date_beg");
     return lines.join(u'\n');
+}
+
+QString FreqAllStaysSql(const FreqCriteria& criteria) {
+    QStringList lines;
+    lines << QStringLiteral(
+        "select r.date_beg, s.family, s.name, s.namef, s.father, s.dryear, s.pol, p.fmale, "
+        "s.seria, s.number, s.dr from reports r");
+    lines << QStringLiteral("left join stacion s on s.repn = r.repn");
+    lines << QStringLiteral("left join pol p on s.pol = p.mykey");
+    lines << QStringLiteral("where");
+    lines << FreqCommonConditions(criteria, true);
+    lines << QStringLiteral("order by r.date_beg");
+    return lines.join(u'\n');
+}
+
+QStringList FreqKeyColumns(const FreqCriteria& criteria) {
+    QStringList columns;
+    for (size_t i = 0; i < kIdentity.size(); ++i) {
+        if (criteria.identity[i]) {
+            for (const char* key : kIdentity[i].keys) {
+                if (key) {
+                    columns << QString::fromLatin1(key);
+                }
+            }
+        }
+    }
+    return columns;
+}
+
+QString FreqRowKey(const QList<QVariant>& values) {
+    QStringList parts;
+    for (const QVariant& value : values) {
+        QString text = value.isNull() ? QString() : value.toString();
+        while (text.endsWith(u' ')) {
+            text.chop(1);
+        }
+        parts << text;
+    }
+    return parts.join(QChar(0x1f));
 }
 
 QList<FreqStatRow> FreqStatistics(const QList<qint64>& groupCounts) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 
@@ -33,7 +34,20 @@ QStringList FreqCommonConditions(const FreqCriteria& criteria, bool forGroups);
 QString FreqGroupColumns(const FreqCriteria& criteria);
 // Empty when no identity box is ticked.
 QString FreqGroupsSql(const FreqCriteria& criteria);
+// One group's stays; a text identity left empty (a patient without a
+// policy series) matches only stays where it is empty too, so its
+// parameter is bound as an empty text, never as null.
 QString FreqStaysSql(const FreqCriteria& criteria);
+// Every stay of the period with its identity columns, oldest first: the
+// statistics workbook takes each group's first stay from it in one pass
+// instead of one statement per group.
+QString FreqAllStaysSql(const FreqCriteria& criteria);
+// The columns (of the groups and of FreqAllStaysSql alike) that tell one
+// group from another under the ticked boxes.
+QStringList FreqKeyColumns(const FreqCriteria& criteria);
+// A row's key over those columns: texts compared as the server compares
+// them (trailing blanks ignored), a null as an empty text.
+QString FreqRowKey(const QList<QVariant>& values);
 
 // One row of the statistics: a number of stays and how many patients had
 // it, or "ВСЕГО" with the number of stays of all of them.

@@ -1,12 +1,14 @@
 #include "register/search/uFindPeople.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -188,6 +190,7 @@ TfmFindPeople::TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent)
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
+    platform::widgets::keepColumnsFitted(*DBGridEh1);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->verticalHeader()->hide();
@@ -206,7 +209,7 @@ TfmFindPeople::TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent)
     layout->addLayout(criteria);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(bottom);
-    resize(900, 500);
+    platform::widgets::keepDialogPlacement(*this, QSize(1000, 600));
 
     connect(btn_Find, &QPushButton::clicked, this, [this] { btn_FindClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });

@@ -4,9 +4,11 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/sheets/FormPrintMU.h"
+#include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/reestr/ReestrSql.h"
+#include "register/sheets/FormPrintMU.h"
 #include "register/sheets/uFormMTLUSL.h"
 #include "register/sheets/uLekar.h"
 
@@ -21,6 +23,8 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <QSet>
 
 #include <cmath>
 
@@ -158,6 +162,55 @@ QString moneyText(const QVariant& value) {
 
 // ---- Plain rules ------------------------------------------------------------------------
 
+platform::fb::ResultTable SheetDiagnoses(const FormDataset& sheet, const FormDataset& sheetMore,
+                                         const FormDataset& diagnoses) {
+    using platform::fb::ColumnInfo;
+    using platform::fb::ColumnType;
+    platform::fb::ResultTable rows(QList<ColumnInfo>{{"tip", {}, {}, ColumnType::Text},
+                                                     {"diag", {}, {}, ColumnType::Text},
+                                                     {"naim", {}, {}, ColumnType::Text},
+                                                     {"mes", {}, {}, ColumnType::Text},
+                                                     {"vr_action", {}, {}, ColumnType::Text}});
+    QSet<QString> listed;
+    auto add = [&](const QString& kind, const QString& code, const QString& name,
+                   const QString& mes, const QString& actions) {
+        const QString trimmed = code.trimmed();
+        if (trimmed.isEmpty() || listed.contains(kind + trimmed)) {
+            return;
+        }
+        listed.insert(kind + trimmed);
+        rows.appendRow();
+        rows.setText(0, kind);
+        rows.setText(1, trimmed);
+        rows.setText(2, name.trimmed());
+        rows.setText(3, mes.trimmed());
+        rows.setText(4, actions.trimmed());
+    };
+    const QString complication = QStringLiteral("ослож.");
+    const QString accompanying = QStringLiteral("сопут.");
+    // DIAGS keeps the sheet's diagnoses in full (each with its own standard
+    // and doctor's actions); sheets kept only in the three fields of each
+    // kind, which the sheet print lists, show those.
+    const platform::fb::ResultTable& kept = diagnoses.table();
+    for (int row = 0; row < diagnoses.count(); ++row) {
+        add(kept.text(row, QStringLiteral("TIP")), kept.text(row, QStringLiteral("DIAG")),
+            kept.text(row, QStringLiteral("NAIM")), kept.text(row, QStringLiteral("MES")),
+            kept.text(row, QStringLiteral("VR_ACTION")));
+    }
+    const char* const complicationNames[] = {"NAIM", "NAIM_1", "NAIM_2"};
+    for (int i = 1; i <= 3; ++i) {
+        add(complication, sheetMore.text(QStringLiteral("COMP%1").arg(i)),
+            sheetMore.text(QLatin1String(complicationNames[i - 1])), {}, {});
+    }
+    for (int i = 1; i <= 3; ++i) {
+        add(accompanying, sheet.text(QStringLiteral("ACCOMP%1").arg(i)),
+            sheet.text(QStringLiteral("NAIM_%1").arg(i)),
+            sheet.text(QStringLiteral("MES_ACC%1").arg(i)),
+            sheet.text(QStringLiteral("kvd%1").arg(i)));
+    }
+    return rows;
+}
+
 int MtlSqlVariant(const QString& dbVersion) {
     const QString tail = dbVersion.right(3);
     if (tail < QStringLiteral("400")) {
@@ -287,6 +340,7 @@ TFormMTL::TFormMTL(core::TZrDBase& zrDBase, TStatCardForm& card)
       MtlVariant(MtlSqlVariant(core::DBVersion)), zrDBase_(zrDBase), card_(card) {
     setObjectName(QStringLiteral("FormMTL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
+    platform::widgets::keepDialogPlacement(*this);
     MTLSQLQuery.setSql(MtlSqlText(MtlVariant));
     buildLayout();
     fmMTLUSL_ = std::make_unique<TfmMTLUSL>(*this);
@@ -359,6 +413,7 @@ void TFormMTL::buildLayout() {
     DiagsGrid = new QTableView(this);
     DiagsGrid->setObjectName(QStringLiteral("DiagsGrid"));
     DiagsGrid->setModel(diagsModel_);
+    platform::widgets::keepColumnsFitted(*DiagsGrid);
     DiagsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DiagsGrid->setMaximumHeight(110);
     layout->addWidget(DiagsGrid);
@@ -397,6 +452,7 @@ void TFormMTL::buildLayout() {
     OtpGrid = new QTableView(OtpBlock);
     OtpGrid->setObjectName(QStringLiteral("OtpGrid"));
     OtpGrid->setModel(otpModel_);
+    platform::widgets::keepColumnsFitted(*OtpGrid);
     OtpGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OtpGrid->setMaximumHeight(80);
     otpLayout->addWidget(OtpGrid);
@@ -535,7 +591,7 @@ void TFormMTL::ReadSheetDetail(bool withDiagnoses) {
     if (withDiagnoses) {
         qDiagsQuery.setParam("mtl_id", MTLSQL.field("ID"));
         qDiags.setTable(qDiagsQuery.open());
-        diagsModel_->setTable(qDiags.table());
+        diagsModel_->setTable(SheetDiagnoses(MTLSQL, MTLSQL2, qDiags));
     }
     showSheet();
 }
@@ -544,7 +600,6 @@ void TFormMTL::OTPUSKSQLAfterOpen() {
     printLeaveLabels_ = OTPUSKSQL.count() > 0;
     otpModel_->setTable(OTPUSKSQL.table());
     OtpBlock->setVisible(printLeaveLabels_);
-    adjustSize();
 }
 
 void TFormMTL::UpdatePaymentLabel() {

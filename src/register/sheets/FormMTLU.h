@@ -39,6 +39,12 @@ QString MtlSqlText(int variant);
 // 01.08.2004 as "диаг", "конс", "леч" combinations, from then on as "к",
 // "л", "д" ones; empty for anything but 1..7.
 QString DoctorActionText(const QVariant& code, const QDate& reestrOnDate);
+// The complications and accompanying diseases of the current sheet, as the
+// sheets view lists them (tip, diag, naim, mes, vr_action): those kept in
+// DIAGS, then those of the sheet's own fields (the ones its print lists)
+// not among them, each once.
+platform::fb::ResultTable SheetDiagnoses(const FormDataset& sheet, const FormDataset& sheetMore,
+                                         const FormDataset& diagnoses);
 // The coded sheet fields KACH, kur, extr, inter; empty for other codes.
 QString SheetCodeText(const QString& calculatedField, const QVariant& code);
 // Intensive care: a yes/no flag before 01.08.2004, the number of days after.

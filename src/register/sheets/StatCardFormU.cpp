@@ -3,9 +3,10 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "register/reestr/ReestrSql.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintSU.h"
-#include "register/reestr/ReestrSql.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -337,6 +338,7 @@ TStatCardForm::TStatCardForm(core::TZrDBase& zrDBase, QWidget* parent)
       StacSQLOper14(operationCalculatedFields()), StatSQLOperDS(&StacSQLOper), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("StatCardForm"));
     setWindowTitle(QStringLiteral("Карта выбывшего из стационара"));
+    platform::widgets::keepDialogPlacement(*this);
     buildLayout();
     formMTL_ = std::make_unique<TFormMTL>(zrDBase, *this);
     // The card sees the keys before its boxes and buttons do.

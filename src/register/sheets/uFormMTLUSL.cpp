@@ -2,9 +2,11 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "register/reestr/ReestrModel.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/PrintMTLUsU.h"
-#include "register/reestr/ReestrModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ TfmMTLUSL::TfmMTLUSL(TFormMTL& sheets)
     : QDialog(nullptr), qMTLUSQuery(sheets.zrDBase().MainSDB, qMTLUSText), sheets_(sheets) {
     setObjectName(QStringLiteral("fmMTLUSL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
+    platform::widgets::keepDialogPlacement(*this);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("МЕДИКО - ТЕХНОЛОГИЧЕСКИЙ ЛИСТ"), this);
     title->setAlignment(Qt::AlignHCenter);
@@ -79,6 +82,7 @@ TfmMTLUSL::TfmMTLUSL(TFormMTL& sheets)
     UslGrid = new QTableView(this);
     UslGrid->setObjectName(QStringLiteral("UslGrid"));
     UslGrid->setModel(uslModel_);
+    platform::widgets::keepColumnsFitted(*UslGrid);
     UslGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(UslGrid, 1);
     lbSummary = new QLabel(this);

@@ -3,6 +3,8 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 
 #include <QFormLayout>
@@ -46,6 +48,7 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
       q1Query(zrDBase.MainSDB, QString::fromUtf8(q1Text)), qLekar({"Period"}) {
     setObjectName(QStringLiteral("fmLekar"));
     setWindowTitle(QStringLiteral("Список назначенных препаратов"));
+    platform::widgets::keepDialogPlacement(*this);
     auto* layout = new QVBoxLayout(this);
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("Всего назначено препаратов:")));
@@ -67,6 +70,7 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
     DiagGrid = new QTableView(this);
     DiagGrid->setObjectName(QStringLiteral("DiagGrid"));
     DiagGrid->setModel(diagModel_);
+    platform::widgets::keepColumnsFitted(*DiagGrid);
     DiagGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DiagGrid->setMaximumHeight(120);
     layout->addWidget(DiagGrid);

@@ -7,8 +7,11 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -148,4 +151,28 @@ TEST(ReportOutput, PreviewShowsThePagesAndSavesThemAsPdf) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Ошибка"));
     EXPECT_TRUE(dialogs.messages().first().text.contains(QStringLiteral("такой.pdf")));
+}
+
+TEST(ReportOutput, PreviewOpensLargeWithThePageFillingItsWidth) {
+    const MemorySource rows = someRows(30);
+    Report report;
+    buildSimple(report, rows);
+    ReportPreview preview(report);
+    preview.show();
+    QApplication::processEvents();
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(preview.width(), screen.width() * 3 / 4);
+    EXPECT_GE(preview.height(), screen.height() * 3 / 4);
+    EXPECT_LE(preview.height(), screen.height());
+    EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    // The page, at the zoom shown, is about as wide as the preview's pane:
+    // readable, not a stamp in a corner.
+    const double pageWidth = preview.printer()->pageRect(QPrinter::DevicePixel).width() /
+                             preview.printer()->resolution() * pages->logicalDpiX();
+    const double shown = pageWidth * pages->zoomFactor();
+    EXPECT_GT(shown, pages->width() * 0.8);
+    EXPECT_LE(shown, pages->width());
+    preview.hide();
 }

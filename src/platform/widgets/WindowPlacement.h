@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QDialog;
+class QWidget;
+
+namespace platform::widgets {
+
+// The part of the screen a window may take: the available area of the
+// screen its parent's window (or the window itself) is on.
+QRect availableArea(const QWidget& window);
+
+// A size no larger than the area, keeping room for the window's frame.
+QSize boundedSize(QSize preferred, const QRect& area);
+
+// The window at its opening size (bounded by the screen) and centred on its
+// parent's window, or on the screen when it has none.
+void placeWindow(QWidget& window, QSize preferred);
+
+// Centres a top-level widget on its parent's window (or the screen) without
+// changing its size; it stays whole on the screen.
+void centreOnParent(QWidget& window);
+
+// A dialog opens at one size every time: the preferred size (or its size
+// hint at its first opening, when none is given), bounded by the screen,
+// centred on its parent's window at each opening. Content that changes
+// between openings does not change the size; the user's resizing does,
+// for the rest of the session.
+void keepDialogPlacement(QDialog& dialog, QSize preferred = {});
+
+} // namespace platform::widgets
