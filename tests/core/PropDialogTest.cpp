@@ -68,7 +68,7 @@ TEST(FolderOfFile, KeepsTheClosingSeparator) {
 
 TEST_F(PropDialogTest, AcceptingWithoutChangesSetsNoFlag) {
     show([](TfmProp& f) {
-        EXPECT_EQ(f.windowTitle(), "fmProp");
+        EXPECT_EQ(f.windowTitle(), "Настройки программы");
         EXPECT_EQ(f.lbledt1->text(), "/fund/sank/");
         EXPECT_EQ(f.lbledt2->text(), "/fund/polis/");
         f.btn2->click();

@@ -89,13 +89,15 @@ TEST(FreqRulesTest, PaymentConditions) {
 TEST(FreqRulesTest, StaysStatementFindsOneGroupByTickedBoxes) {
     FreqCriteria c = defaults();
     const QString sql = FreqStaysSql(c);
-    EXPECT_TRUE(sql.endsWith("and s.family = :p_FAMILY\nand s.name = :p_NAME\nand s.father = "
-                             ":p_FATHER\nand s.dryear = :p_DRYEAR\nand s.pol = :p_POL\nand "
-                             "s.seria = :p_SERIA and s.number = :p_NUMBER\norder by date_beg"))
+    // An empty text identity matches an empty one: null and '' alike.
+    EXPECT_TRUE(sql.endsWith("and coalesce(s.family, '') = :p_FAMILY\nand coalesce(s.name, '') = "
+                             ":p_NAME\nand coalesce(s.father, '') = :p_FATHER\nand s.dryear = "
+                             ":p_DRYEAR\nand s.pol = :p_POL\nand coalesce(s.seria, '') = :p_SERIA "
+                             "and coalesce(s.number, '') = :p_NUMBER\norder by date_beg"))
         << sql.toStdString();
     c.identity = {false, false, true, false, false, false, false};
-    EXPECT_TRUE(FreqStaysSql(c).endsWith("and r.tip_stac in (1)\nand s.namef = :p_NAMEF\norder "
-                                         "by date_beg"));
+    EXPECT_TRUE(FreqStaysSql(c).endsWith(
+        "and r.tip_stac in (1)\nand coalesce(s.namef, '') = :p_NAMEF\norder by date_beg"));
 }
 
 TEST(FreqRulesTest, Captions) {

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,31 +78,36 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
 
 TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
     mainForm->rbOMS->click();
-    bool found = false;
+    int chosen = 0;
     ui::ScopedModalHandler modal([&](QDialog&) {
         history->show();
-        history->setPaymentItem(4); // every payment kind
         // The register's names, month and payment kind stay in sight.
         EXPECT_EQ(history->RxDBGrid1->frozenColumns(), 4);
+        history->CheckBoxLPU->setChecked(false);
+        history->setPaymentItem(4); // every payment kind, every institution
         testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
         const auto& all = mainForm->ZrDBase->ReportsAll->table();
-        for (int row = 0; row < all.rowCount() && !found; ++row) {
-            if (all.integer(row, "OPLAT") == 2) {
+        for (int row = 0; row < all.rowCount() && chosen == 0; ++row) {
+            if (all.integer(row, "OPLAT") != 1) {
+                chosen = int(all.integer(row, "OPLAT"));
                 history->RxDBGrid1->setCurrentSourceRow(row);
-                found = true;
             }
         }
         history->hide();
         return int(QDialog::Rejected);
     });
     mainForm->SBHistory->click();
-    if (!found) {
-        GTEST_SKIP() << "the test year has no budget register";
+    if (chosen == 0) {
+        GTEST_SKIP() << "the month shown has registers of one payment kind only";
     }
     // The box and the list the breakdowns read agree.
-    EXPECT_EQ(core::PayMode, 2);
-    EXPECT_TRUE(mainForm->rbBud->isChecked());
-    EXPECT_TRUE(mainForm->ZrDBase->Reports->filter().endsWith("OPLAT = 2"))
+    EXPECT_EQ(core::PayMode, chosen);
+    const std::pair<QRadioButton*, int> kinds[] = {
+        {mainForm->rbOMS, 1}, {mainForm->rbBud, 2}, {mainForm->rbVMP, 6}, {mainForm->rbReabil, 7}};
+    for (const auto& [button, kind] : kinds) {
+        EXPECT_EQ(button->isChecked(), kind == chosen) << kind;
+    }
+    EXPECT_TRUE(mainForm->ZrDBase->Reports->filter().endsWith("OPLAT = " + QString::number(chosen)))
         << mainForm->ZrDBase->Reports->filter().toStdString();
     EXPECT_TRUE(mainForm->ZrDBase->Reports->filtered());
 }

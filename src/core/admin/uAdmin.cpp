@@ -6,7 +6,6 @@
 #include "core/startup/OxIPEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/widgets/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -226,7 +225,7 @@ TfmAdmin::TfmAdmin(TZrDBase& zrDBase, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcAdmin);
     layout->addWidget(bottom);
-    platform::widgets::keepDialogPlacement(*this, QSize(760, 520));
+    resize(760, 520);
 }
 
 TfmAdmin::~TfmAdmin() = default;

@@ -535,12 +535,14 @@ void TMainForm::reopenReports() {
 }
 
 void TMainForm::showPayMode() {
-    if (PayMode == 1) {
-        rbOMS->setChecked(true);
-        SpeedButton2->setEnabled(true);
-    } else if (PayMode == 2) {
-        rbBud->setChecked(true);
-        SpeedButton2->setEnabled(false);
+    // Every kind the box offers: the history may choose any of them.
+    const std::pair<QRadioButton*, int> kinds[] = {
+        {rbOMS, 1}, {rbBud, 2}, {rbVMP, 6}, {rbReabil, 7}};
+    for (const auto& [button, kind] : kinds) {
+        if (PayMode == kind) {
+            button->setChecked(true);
+            SpeedButton2->setEnabled(kind != 2);
+        }
     }
 }
 

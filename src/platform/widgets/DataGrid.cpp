@@ -393,7 +393,6 @@ void DataGrid::setFrozenColumns(int count) {
         frozen_->verticalHeader()->hide();
         frozen_->verticalHeader()->setDefaultSectionSize(
             view_->verticalHeader()->defaultSectionSize());
-        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         frozen_->horizontalHeader()->setHighlightSections(false);
         frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -413,8 +412,14 @@ void DataGrid::setFrozenColumns(int count) {
         connect(header, &QHeaderView::sectionResized, this, [this] { syncFrozenColumns(); });
         connect(header, &QHeaderView::sectionMoved, this, [this] { syncFrozenColumns(); });
         connect(header, &QHeaderView::geometriesChanged, this, [this] { placeFrozenView(); });
-        connect(proxy_, &QAbstractItemModel::modelReset, this, [this] { syncFrozenColumns(); });
-        connect(proxy_, &QAbstractItemModel::columnsInserted, this,
+        // This view may take new columns after the grid has fitted them: the
+        // widths are copied again once the model has settled.
+        auto syncSoon = [this] { QTimer::singleShot(0, this, [this] { syncFrozenColumns(); }); };
+        connect(proxy_, &QAbstractItemModel::modelReset, this, syncSoon);
+        connect(proxy_, &QAbstractItemModel::layoutChanged, this, syncSoon);
+        connect(proxy_, &QAbstractItemModel::columnsInserted, this, syncSoon);
+        // The grid may fit its columns before this view has taken the new ones.
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
                 [this] { syncFrozenColumns(); });
         view_->installEventFilter(this);
     }
@@ -455,6 +460,11 @@ void DataGrid::placeFrozenView() {
     }
     const int frame = view_->frameWidth();
     frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + header->height());
+    // After the geometry: laying the view out again may reset its sections.
+    for (int position = 0; position < frozenCount_ && position < header->count(); ++position) {
+        const int column = header->logicalIndex(position);
+        frozen_->setColumnWidth(column, header->sectionSize(column));
+    }
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

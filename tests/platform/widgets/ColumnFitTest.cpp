@@ -135,7 +135,7 @@ TEST(ColumnFit, FrozenColumnsStayInPlaceWithTheirWidths) {
     // A reload refits; the frozen part follows.
     fill(model, 5, QStringLiteral("ГБУЗ"));
     model.setItem(0, 1, new QStandardItem(QStringLiteral("01.02.2025 — 28.02.2025")));
-    grid.fitColumns();
+    settle();
     EXPECT_EQ(frozen->columnWidth(1), grid.columnWidth(1));
     EXPECT_EQ(frozen->selectionModel(), grid.view()->selectionModel());
 }
@@ -160,7 +160,8 @@ TEST(WindowPlacement, ADialogOpensAtOneSizeCentredOnItsParent) {
     dialog.hide();
 
     // Other content at the second opening does not change the size.
-    label->setText(QString(40, u'Ж') + QStringLiteral(" длинная строка основания санкции"));
+    label->setText(QStringLiteral("Основание: ") +
+                   QStringLiteral("длинная строка основания санкции ").repeated(6));
     dialog.show();
     EXPECT_EQ(dialog.geometry(), first);
     dialog.hide();
