@@ -218,7 +218,7 @@ TEST_F(ReestrFormTest, EntryShowsTheReportWithTotalsAndItsColumns) {
         EXPECT_EQ(form->valueAt(rowOf(102), "EXPERT_TEXT").toString(), "МЭК");
     });
     // Closing clears the selections.
-    EXPECT_EQ(core::FltInterrupt, -1);
+    EXPECT_EQ(form->Selection.interrupt, -1);
 }
 
 TEST_F(ReestrFormTest, ConditionsWidenTheReportsRead) {
@@ -407,11 +407,11 @@ TEST_F(ReestrFormTest, SortingTurnsAndEveryEntryOrEscCancelsIt) {
         EXPECT_FALSE(form->action("N5")->isChecked());
 
         // Esc drops the selections and the order.
-        core::FltInterrupt = 1;
+        form->Selection.interrupt = 1;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(form->RxDBGrid2->view(), &esc);
         EXPECT_EQ(form->macroText("m_SORT"), "");
-        EXPECT_EQ(core::FltInterrupt, -1);
+        EXPECT_EQ(form->Selection.interrupt, -1);
         EXPECT_EQ(form->RxDBGrid2->sortIndicatorColumn(), -1);
         EXPECT_TRUE(form->isVisible()); // Esc does not close the window
 
@@ -457,15 +457,15 @@ TEST_F(ReestrFormTest, AQuoteInASurnameFindsTheSurname) {
 TEST_F(ReestrFormTest, SelectionValuesAreBoundAsParameters) {
     Query(year.db(), "update stacion set raion = 'Д''Артаньяновский' where id_ill = 103").exec();
     enter(1, [&] {
-        core::FltRaion = "and stacion.raion containing :raion";
-        core::FltParams["raion"] = "д'артаньян";
+        form->Selection.raion = "and stacion.raion containing :raion";
+        form->Selection.params["raion"] = "д'артаньян";
         form->RefreshReestr();
         EXPECT_EQ(shownIds(), QList<qint64>{103});
     });
 }
 
 TEST_F(ReestrFormTest, AQueryErrorStillOpensTheWindowAndShowsIt) {
-    core::FltMES = "and no_such_column = 1";
+    form->Selection.mes = "and no_such_column = 1";
     bool shownWindow = false;
     enter(
         1,

@@ -175,14 +175,14 @@ QString chosenKeyText(const QComboBox* box) {
 }
 
 // A fragment and its parameters are set and cleared together.
-void putFragment(QString& target, const flt::Fragment& fragment,
+void putFragment(QVariantMap& params, QString& target, const flt::Fragment& fragment,
                  std::initializer_list<const char*> paramNames) {
     for (const char* name : paramNames) {
-        core::FltParams.remove(QLatin1String(name));
+        params.remove(QLatin1String(name));
     }
     target = fragment.text;
     for (auto it = fragment.params.begin(); it != fragment.params.end(); ++it) {
-        core::FltParams.insert(it.key(), it.value());
+        params.insert(it.key(), it.value());
     }
 }
 
@@ -915,7 +915,7 @@ void TfltrForm::showEvent(QShowEvent* event) {
     }
 }
 
-TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field) {
+TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field, FilterSelection& selection) {
     Ui& u = *ui_;
     u.markSample = false;
     u.sampleMark = 0;
@@ -925,37 +925,37 @@ TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field) {
     ShowPage(page);
     const int result = platform::ui::execModal(*this);
     if (result == kSet) {
-        WriteSelection(page);
-        core::FltMidKD = flt::MidKdFragment(u.cbSetMidKD->isChecked());
+        WriteSelection(page, selection);
+        selection.midKD = flt::MidKdFragment(u.cbSetMidKD->isChecked());
         u.setField = field.trimmed().toUpper();
-        u.choice = ChoiceOf(page);
+        u.choice = ChoiceOf(page, selection);
         if (page == pgNomib) {
             u.seNOMIB->clear();
         }
         return Outcome::Set;
     }
     if (result == kReset) {
-        ClearSelection(page);
+        ClearSelection(page, selection);
         return Outcome::Reset;
     }
     return Outcome::Cancel;
 }
 
-void TfltrForm::WriteSelection(int page) {
+void TfltrForm::WriteSelection(int page, FilterSelection& selection) {
     Ui& u = *ui_;
     switch (page) {
     case pgInterrupt:
-        core::FltInterrupt = u.rbInterrupt1->isChecked() ? 1 : 0;
+        selection.interrupt = u.rbInterrupt1->isChecked() ? 1 : 0;
         break;
     case pgIntensive:
-        core::FltIntensive = u.rbIntensive1->isChecked() ? 1 : 0;
+        selection.intensive = u.rbIntensive1->isChecked() ? 1 : 0;
         break;
     case pgExtren:
-        core::FltExtren = u.rbExtren1->isChecked() ? 1 : 0;
+        selection.extren = u.rbExtren1->isChecked() ? 1 : 0;
         break;
     case pgKuracia:
         if (u.DBLCBKuracia->currentIndex() >= 0) {
-            core::FltKuracia = u.DBLCBKuracia->currentData().toInt();
+            selection.kuracia = u.DBLCBKuracia->currentData().toInt();
         }
         break;
     case pgResult:
@@ -967,7 +967,7 @@ void TfltrForm::WriteSelection(int page) {
                 ticked << i + 1;
             }
         }
-        (page == pgResult ? core::FltResult : core::FltIshod) =
+        (page == pgResult ? selection.result : selection.ishod) =
             page == pgResult ? flt::ResultFragment(ticked) : flt::IshodFragment(ticked);
         break;
     }
@@ -982,7 +982,7 @@ void TfltrForm::WriteSelection(int page) {
         in.midKd = u.cbSetMidKD->isChecked();
         in.expertise = u.cbExpFiltr->isChecked();
         const flt::MesSelection s = flt::MesFragment(in);
-        putFragment(core::FltMES, s.fragment, {flt::kMesCode, flt::kMesDigits});
+        putFragment(selection.params, selection.mes, s.fragment, {flt::kMesCode, flt::kMesDigits});
         u.markSample = s.markSample;
         u.sampleMark = s.sampleMark;
         break;
@@ -999,25 +999,26 @@ void TfltrForm::WriteSelection(int page) {
                                                                    : flt::MkbMode::Complications;
             f = flt::MkbFragment(mode, chosenKeyText(u.DBLCBFrom), chosenKeyText(u.DBLCBTo));
         }
-        putFragment(core::FltMKB, f, {flt::kMkbFrom, flt::kMkbTo});
+        putFragment(selection.params, selection.mkb, f, {flt::kMkbFrom, flt::kMkbTo});
         break;
     }
     case pgProf:
         if (u.DBLCBProfile->currentIndex() >= 0) {
-            core::FltProf = flt::ProfFragment(u.DBLCBProfile->currentData().toInt());
+            selection.prof = flt::ProfFragment(u.DBLCBProfile->currentData().toInt());
         }
         break;
     case pgRaion:
-        putFragment(core::FltRaion, flt::RaionFragment(u.RxLE->currentText()), {flt::kRaion});
+        putFragment(selection.params, selection.raion, flt::RaionFragment(u.RxLE->currentText()),
+                    {flt::kRaion});
         break;
     case pgMesStac:
         if (u.cbMesStac->isChecked()) {
-            core::FltMesStac = flt::MesStacFragment();
+            selection.mesStac = flt::MesStacFragment();
         }
         break;
     case pgExpert:
         if (u.rgExpert->checkedId() > 0) {
-            core::FltExpert = QString::number(u.rgExpert->checkedId());
+            selection.expert = QString::number(u.rgExpert->checkedId());
         }
         break;
     default:
@@ -1025,50 +1026,51 @@ void TfltrForm::WriteSelection(int page) {
     }
 }
 
-void TfltrForm::ClearSelection(int page) {
+void TfltrForm::ClearSelection(int page, FilterSelection& selection) {
     switch (page) {
     case pgInterrupt:
-        core::FltInterrupt = -1;
+        selection.interrupt = -1;
         break;
     case pgIntensive:
-        core::FltIntensive = -1;
+        selection.intensive = -1;
         break;
     case pgKuracia:
-        core::FltKuracia = -1;
+        selection.kuracia = -1;
         break;
     case pgExtren:
-        core::FltExtren = -1;
+        selection.extren = -1;
         break;
     case pgResult:
-        core::FltResult.clear();
+        selection.result.clear();
         break;
     case pgIshod:
-        core::FltIshod.clear();
+        selection.ishod.clear();
         break;
     case pgMkb:
-        putFragment(core::FltMKB, {}, {flt::kMkbFrom, flt::kMkbTo});
+        putFragment(selection.params, selection.mkb, {}, {flt::kMkbFrom, flt::kMkbTo});
         break;
     case pgMes:
-        putFragment(core::FltMES, {}, {flt::kMesCode, flt::kMesDigits});
+        putFragment(selection.params, selection.mes, {}, {flt::kMesCode, flt::kMesDigits});
         break;
     case pgProf:
-        core::FltProf.clear();
+        selection.prof.clear();
         break;
     case pgRaion:
-        putFragment(core::FltRaion, {}, {flt::kRaion});
+        putFragment(selection.params, selection.raion, {}, {flt::kRaion});
         break;
     case pgMesStac:
-        core::FltMesStac.clear();
+        selection.mesStac.clear();
         break;
     case pgExpert:
-        core::FltExpert.clear();
+        selection.expert.clear();
         break;
     default:
         break;
     }
 }
 
-std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page) const {
+std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page,
+                                                           const FilterSelection& selection) const {
     const Ui& u = *ui_;
     using Op = FilterTerm::Op;
     ClientChoice c;
@@ -1132,7 +1134,7 @@ std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page) const {
         break;
     case pgExpert:
         c.filterName = QStringLiteral("fltExp");
-        c.lines = {{term("EXPERT", Op::Equal, core::FltExpert)}};
+        c.lines = {{term("EXPERT", Op::Equal, selection.expert)}};
         break;
     case pgComp:
         c.filterName = QStringLiteral("fltCOMP_NAME");

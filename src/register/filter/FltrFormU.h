@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientFilter.h"
+#include "FilterSelection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -24,9 +25,9 @@ public:
     ~TfltrForm() override;
 
     // Shows the page of the field (no page for a field without one), modally.
-    // On Set it writes that page's run-state selection (core::FltInterrupt ... FltMidKD and
-    // core::FltParams), on Reset it clears that page's selection.
-    Outcome EnterFilter(const QString& field);
+    // On Set it writes that page's part of `selection` (and the average-stay
+    // fragment), on Reset it clears that part; on Cancel `selection` is left.
+    Outcome EnterFilter(const QString& field, FilterSelection& selection);
 
     // After Set: the client filter the field's page asks for, or nullopt when the field's
     // selection is an SQL one (or it has none). incomplete = the page's input was not
@@ -63,9 +64,9 @@ private:
     struct Ui;
     void ShowPage(int page);
     void MesRuleChosen(int rule);
-    void WriteSelection(int page);
-    void ClearSelection(int page);
-    std::optional<ClientChoice> ChoiceOf(int page) const;
+    void WriteSelection(int page, FilterSelection& selection);
+    void ClearSelection(int page, FilterSelection& selection);
+    std::optional<ClientChoice> ChoiceOf(int page, const FilterSelection& selection) const;
 
     std::unique_ptr<Ui> ui_;
     core::TZrDBase& zrDBase_;

@@ -1,15 +1,15 @@
 #include "register/history/FormHistoryU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/reestr/FormReestrU.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "register/history/HistoryModel.h"
 #include "register/history/HistoryRules.h"
+#include "register/reestr/FormReestrU.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -235,7 +235,7 @@ int TFormHistory::MakeReport() {
     if (core::CareType >= 1 && core::CareType <= 4) {
         care[core::CareType - 1]->setChecked(true);
     }
-    core::HistoryTS = core::CareType;
+    HistoryTS = core::CareType;
 
     const QVariant dateBeg = zrDBase_.Reports->value(QStringLiteral("DATE_BEG"));
     const QDate reportDate = dateBeg.toDate();
@@ -265,7 +265,7 @@ bool TFormHistory::ButtonSelClick() {
     all->setFilter(QString());
 
     HistoryFilter filter;
-    filter.careType = core::HistoryTS;
+    filter.careType = HistoryTS;
     if (CheckBoxLPU->isChecked()) {
         const QVariant lpu = zrDBase_.LPUSQL->value(QStringLiteral("ID"));
         if (lpu.isValid() && !lpu.isNull()) {
@@ -302,7 +302,7 @@ void TFormHistory::RadioButtonS1Click(QObject* sender) {
     const QObject* buttons[] = {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4};
     for (int i = 0; i < 4; ++i) {
         if (sender == buttons[i]) {
-            core::HistoryTS = static_cast<std::uint8_t>(i + 1);
+            HistoryTS = static_cast<std::uint8_t>(i + 1);
         }
     }
     ButtonSelClick();

@@ -3,18 +3,18 @@
 #include "register/sanctions/SanktFormU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/filter/CaseFormU.h"
-#include "register/reestr/ColumnsU.h"
 #include "register/filter/FltrFormU.h"
-#include "register/search/FormMovePlsU.h"
+#include "register/reestr/ColumnsU.h"
 #include "register/reestr/ReestrClearLabel.h"
 #include "register/sanctions/SanktFormU.h"
+#include "register/search/FormMovePlsU.h"
 #include "register/sheets/StatCardFormU.h"
 
 #include <QAction>
@@ -446,13 +446,7 @@ void TFormReestr::ShowConditionLabels() {
 }
 
 void TFormReestr::ResetFilter() {
-    core::FltInterrupt = core::FltExtren = core::FltIntensive = core::FltKuracia = -1;
-    for (QString* text : {&core::FltResult, &core::FltIshod, &core::FltMKB, &core::FltMES,
-                          &core::FltProf, &core::FltRaion, &core::FltMesStac, &core::FltMidKD}) {
-        text->clear();
-    }
-    // The values belong to the fragments just cleared.
-    core::FltParams.clear();
+    Selection.clearQuerySelections();
     MarkSample = false;
     Filters.deactivateAll();
     RxDBGrid2->refilter();
@@ -462,8 +456,8 @@ void TFormReestr::ResetFilter() {
 
 void TFormReestr::RefreshReestr() {
     core::DetailScrollOn = true;
-    const QHash<QString, QString> macros =
-        ReestrMacros(MacroInputFromRunState(Conditions, currentReport(), OnlyNCZ, OnlyRepeat));
+    const QHash<QString, QString> macros = ReestrMacros(
+        MacroInputFromRunState(Conditions, Selection, currentReport(), OnlyNCZ, OnlyRepeat));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
         ReestrSQL.setMacro(it.key(), it.value());
     }
@@ -505,7 +499,7 @@ void TFormReestr::RefreshReestr() {
 bool TFormReestr::openReestr() {
     reestrOpen_ = false;
     lastError_.clear();
-    BindNamedParams(ReestrSQL, core::FltParams);
+    BindNamedParams(ReestrSQL, Selection.params);
     BindNamedParams(ReestrSQL, menuParams_);
     platform::fb::ResultTable table;
     try {
@@ -895,7 +889,7 @@ void TFormReestr::RxDBGrid1TitleBtnClick(const QString& field) {
         return;
     }
     TfltrForm& form = fltrForm();
-    const TfltrForm::Outcome outcome = form.EnterFilter(field);
+    const TfltrForm::Outcome outcome = form.EnterFilter(field, Selection);
     if (outcome == TfltrForm::Outcome::Cancel) {
         updateCardButton();
         return;
