@@ -1,10 +1,11 @@
 #include "register/breakdowns/Breakdowns.h"
 
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
+#include "platform/widgets/Controls.h"
 #include "register/breakdowns/FormCompanyU.h"
-#include "register/history/FormHistoryU.h"
 #include "register/breakdowns/FormProfileU.h"
+#include "register/history/FormHistoryU.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -39,8 +40,7 @@ BreakdownWindows InstallBreakdowns(core::TMainForm& mainForm, TFormHistory* hist
 }
 
 QLabel* BreakdownValueLabel(QWidget* owner, const char* name) {
-    auto* label = new QLabel(owner);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = platform::widgets::label(owner, name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

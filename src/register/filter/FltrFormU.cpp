@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 #include "register/filter/FilterText.h"
 
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 namespace reg {
+namespace widgets = platform::widgets;
 
 namespace fltrsql {
 // Standard codes are text and may carry letters anywhere, so the profile
@@ -114,35 +116,14 @@ public:
     }
 };
 
-// Runs a callback when a control takes the focus.
-class FocusWatcher : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocus)
-        : QObject(parent), onFocus_(std::move(onFocus)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            onFocus_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onFocus_;
-};
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QSpinBox* spin(const char* name, QWidget* parent) {
-    auto* box = named(new QSpinBox(parent), name);
+    auto* box = widgets::named(new QSpinBox(parent), name);
     box->setRange(0, 999999);
     return box;
 }
 
 QDoubleSpinBox* money(const char* name, QWidget* parent) {
-    auto* box = named(new QDoubleSpinBox(parent), name);
+    auto* box = widgets::named(new QDoubleSpinBox(parent), name);
     box->setRange(0, 9999999999.99);
     box->setDecimals(2);
     return box;
@@ -305,7 +286,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     setWindowTitle(QStringLiteral("Задание выборки из реестра"));
     Ui& u = *ui_;
     auto* main = new QVBoxLayout(this);
-    u.PageControlFilter = named(new QTabWidget(this), "PageControlFilter");
+    u.PageControlFilter = widgets::named(new QTabWidget(this), "PageControlFilter");
     main->addWidget(u.PageControlFilter);
     const QStringList captions = flt::PageCaptions();
     const auto addPage = [](Ui& ui, const QString& caption) {
@@ -320,10 +301,10 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgInterrupt]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbInterrupt1 = named(
+        l->addWidget(u.rbInterrupt1 = widgets::named(
                          new QRadioButton(QStringLiteral("включать только законченные случаи")),
                          "rbInterrupt1"));
-        l->addWidget(u.rbInterrupt0 = named(
+        l->addWidget(u.rbInterrupt0 = widgets::named(
                          new QRadioButton(QStringLiteral("включать только незаконченные случаи")),
                          "rbInterrupt0"));
         l->addStretch();
@@ -332,10 +313,10 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgIntensive]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbIntensive1 = named(
+        l->addWidget(u.rbIntensive1 = widgets::named(
                          new QRadioButton(QStringLiteral("выбрать случаи с интенсивной терапией")),
                          "rbIntensive1"));
-        l->addWidget(u.rbIntensive0 = named(
+        l->addWidget(u.rbIntensive0 = widgets::named(
                          new QRadioButton(QStringLiteral("выбрать случаи без интенсивной терапии")),
                          "rbIntensive0"));
         l->addStretch();
@@ -345,7 +326,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         QWidget* p = addPage(u, captions[pgKuracia]);
         auto* l = grid(p);
         l->addWidget(new QLabel(QStringLiteral("Курация:")), 0, 0);
-        l->addWidget(u.DBLCBKuracia = named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
+        l->addWidget(u.DBLCBKuracia = widgets::named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
     }
     // 3 Койко - дни
     {
@@ -394,8 +375,10 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgPol]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbMale = named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
-        l->addWidget(u.rbFemale = named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
+        l->addWidget(u.rbMale =
+                         widgets::named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
+        l->addWidget(u.rbFemale =
+                         widgets::named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
         l->addStretch();
         u.rbMale->setChecked(true);
     }
@@ -412,7 +395,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
             u.RGMES->addButton(rb, i);
             l->addWidget(rb, i, 0);
         }
-        u.SEMES = named(new QSpinBox(p), "SEMES");
+        u.SEMES = widgets::named(new QSpinBox(p), "SEMES");
         u.SEMES->setRange(0, 9999999);
         u.SEMES->setEnabled(false);
         l->addWidget(u.SEMES, 0, 1);
@@ -421,31 +404,31 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgMkb]);
         auto* l = grid(p);
-        l->addWidget(u.rbMkbMain =
-                         named(new QRadioButton(QStringLiteral("По осн.забол.")), "rbMkbMain"),
+        l->addWidget(u.rbMkbMain = widgets::named(new QRadioButton(QStringLiteral("По осн.забол.")),
+                                                  "rbMkbMain"),
                      0, 0);
-        l->addWidget(u.rbMkbAccomp =
-                         named(new QRadioButton(QStringLiteral("По сопут.забол.")), "rbMkbAccomp"),
+        l->addWidget(u.rbMkbAccomp = widgets::named(
+                         new QRadioButton(QStringLiteral("По сопут.забол.")), "rbMkbAccomp"),
                      1, 0);
-        l->addWidget(u.rbMkbComp =
-                         named(new QRadioButton(QStringLiteral("По осложнениям")), "rbMkbComp"),
+        l->addWidget(u.rbMkbComp = widgets::named(
+                         new QRadioButton(QStringLiteral("По осложнениям")), "rbMkbComp"),
                      2, 0);
         l->addWidget(
-            u.rbMkbCount =
-                named(new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
-                      "rbMkbCount"),
+            u.rbMkbCount = widgets::named(
+                new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
+                "rbMkbCount"),
             3, 0);
-        u.EditMKBFrom = named(new QLineEdit(p), "EditMKBFrom");
-        u.EditMKBTo = named(new QLineEdit(p), "EditMKBTo");
-        u.DBLCBFrom = named(new LookupCombo(p), "DBLCBFrom");
-        u.DBLCBTo = named(new LookupCombo(p), "DBLCBTo");
+        u.EditMKBFrom = widgets::named(new QLineEdit(p), "EditMKBFrom");
+        u.EditMKBTo = widgets::named(new QLineEdit(p), "EditMKBTo");
+        u.DBLCBFrom = widgets::named(new LookupCombo(p), "DBLCBFrom");
+        u.DBLCBTo = widgets::named(new LookupCombo(p), "DBLCBTo");
         l->addWidget(new QLabel(QStringLiteral("с")), 4, 0);
         l->addWidget(u.EditMKBFrom, 4, 1);
         l->addWidget(u.DBLCBFrom, 4, 2);
         l->addWidget(new QLabel(QStringLiteral("по")), 5, 0);
         l->addWidget(u.EditMKBTo, 5, 1);
         l->addWidget(u.DBLCBTo, 5, 2);
-        u.CBNMKB = named(new QComboBox(p), "CBNMKB");
+        u.CBNMKB = widgets::named(new QComboBox(p), "CBNMKB");
         u.CBNMKB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                             QStringLiteral("3"), QStringLiteral("?")});
         u.CBNMKB->setCurrentIndex(-1);
@@ -471,35 +454,35 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         QWidget* p = addPage(u, captions[pgFio]);
         auto* l = grid(p);
         l->addWidget(new QLabel(QStringLiteral("Фамилия И")), 0, 0);
-        l->addWidget(u.EditFIO = named(new QLineEdit(p), "EditFIO"), 0, 1);
-        u.EditFIO->installEventFilter(
-            new FocusWatcher(u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
+        l->addWidget(u.EditFIO = widgets::named(new QLineEdit(p), "EditFIO"), 0, 1);
+        u.EditFIO->installEventFilter(new widgets::FocusWatcher(
+            u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
     }
     // 12 Серия
     {
         QWidget* p = addPage(u, captions[pgSeria]);
         auto* l = grid(p);
-        l->addWidget(u.rbSeriaRange =
-                         named(new QRadioButton(QStringLiteral("Номера серий:")), "rbSeriaRange"),
+        l->addWidget(u.rbSeriaRange = widgets::named(
+                         new QRadioButton(QStringLiteral("Номера серий:")), "rbSeriaRange"),
                      0, 0);
-        u.EditSERIAFrom = named(new QLineEdit(p), "EditSERIAFrom");
-        u.EditSERIATo = named(new QLineEdit(p), "EditSERIATo");
+        u.EditSERIAFrom = widgets::named(new QLineEdit(p), "EditSERIAFrom");
+        u.EditSERIATo = widgets::named(new QLineEdit(p), "EditSERIATo");
         l->addWidget(u.EditSERIAFrom, 0, 1);
         l->addWidget(u.EditSERIATo, 0, 2);
-        l->addWidget(u.rbSeriaComp = named(new QRadioButton(QStringLiteral("Страховая компания (")),
-                                           "rbSeriaComp"),
+        l->addWidget(u.rbSeriaComp = widgets::named(
+                         new QRadioButton(QStringLiteral("Страховая компания (")), "rbSeriaComp"),
                      1, 0);
-        l->addWidget(u.CheckBox14 =
-                         named(new QCheckBox(QStringLiteral("только Тальмирские)")), "CheckBox14"),
+        l->addWidget(u.CheckBox14 = widgets::named(
+                         new QCheckBox(QStringLiteral("только Тальмирские)")), "CheckBox14"),
                      1, 1);
-        l->addWidget(u.DBLCBComp = named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
+        l->addWidget(u.DBLCBComp = widgets::named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
         u.rbSeriaRange->setChecked(true);
         for (QLineEdit* edit : {u.EditSERIAFrom, u.EditSERIATo}) {
             edit->installEventFilter(
-                new FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
+                new widgets::FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
         }
         u.DBLCBComp->installEventFilter(
-            new FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
+            new widgets::FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
         connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
             core::SharedList* comp = zrDBase_.Comp;
             if (comp) {
@@ -521,37 +504,41 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     // 13, 14
     {
         QWidget* p = addPage(u, captions[pgNumber]);
-        u.EditNUMBERFrom = named(new QLineEdit(p), "EditNUMBERFrom");
-        u.EditNUMBERTo = named(new QLineEdit(p), "EditNUMBERTo");
+        u.EditNUMBERFrom = widgets::named(new QLineEdit(p), "EditNUMBERFrom");
+        u.EditNUMBERTo = widgets::named(new QLineEdit(p), "EditNUMBERTo");
         rangeRow(grid(p), 0, QStringLiteral("№ полиса"), u.EditNUMBERFrom, u.EditNUMBERTo);
     }
     {
         QWidget* p = addPage(u, captions[pgNomib]);
         auto* l = grid(p);
-        u.SENOMIBFrom = named(new QLineEdit(p), "SENOMIBFrom");
-        u.SENOMIBTo = named(new QLineEdit(p), "SENOMIBTo");
+        u.SENOMIBFrom = widgets::named(new QLineEdit(p), "SENOMIBFrom");
+        u.SENOMIBTo = widgets::named(new QLineEdit(p), "SENOMIBTo");
         rangeRow(l, 0, QStringLiteral("№ истории болезни"), u.SENOMIBFrom, u.SENOMIBTo);
         l->addWidget(new QLabel(QStringLiteral("№ истории:")), 1, 0);
-        l->addWidget(u.seNOMIB = named(new QLineEdit(p), "seNOMIB"), 1, 2);
+        l->addWidget(u.seNOMIB = widgets::named(new QLineEdit(p), "seNOMIB"), 1, 2);
     }
     // 15 Дата рождения
     {
         QWidget* p = addPage(u, captions[pgDr]);
         auto* l = grid(p);
-        l->addWidget(u.rbDR = named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"), 0,
-                     0);
-        u.gbDR = named(new QGroupBox(p), "gbDR");
+        l->addWidget(u.rbDR =
+                         widgets::named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"),
+                     0, 0);
+        u.gbDR = widgets::named(new QGroupBox(p), "gbDR");
         auto* dl = new QHBoxLayout(u.gbDR);
         dl->addWidget(new QLabel(QStringLiteral("с")));
-        dl->addWidget(u.DRFrom = named(new DateEdit(u.gbDR), "DRFrom"));
+        dl->addWidget(u.DRFrom = widgets::named(new DateEdit(u.gbDR), "DRFrom"));
         dl->addWidget(new QLabel(QStringLiteral("по")));
-        dl->addWidget(u.DRTo = named(new DateEdit(u.gbDR), "DRTo"));
+        dl->addWidget(u.DRTo = widgets::named(new DateEdit(u.gbDR), "DRTo"));
         l->addWidget(u.gbDR, 0, 1);
-        l->addWidget(u.rbAC = named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"), 1, 0);
-        u.rgAC = named(new QGroupBox(p), "rgAC");
+        l->addWidget(u.rbAC = widgets::named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"),
+                     1, 0);
+        u.rgAC = widgets::named(new QGroupBox(p), "rgAC");
         auto* al = new QHBoxLayout(u.rgAC);
-        al->addWidget(u.rbAdults = named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
-        al->addWidget(u.rbChildren = named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
+        al->addWidget(u.rbAdults =
+                          widgets::named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
+        al->addWidget(u.rbChildren =
+                          widgets::named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
         l->addWidget(u.rgAC, 1, 1);
         u.rbAdults->setChecked(true);
         connect(u.rbDR, &QRadioButton::toggled, u.gbDR, &QWidget::setEnabled);
@@ -564,13 +551,13 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         QWidget* p = addPage(u, captions[pgProf]);
         auto* l = grid(p);
         l->addWidget(new QLabel(QStringLiteral("Профиль койки:")), 0, 0);
-        l->addWidget(u.DBLCBProfile = named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
+        l->addWidget(u.DBLCBProfile = widgets::named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
     }
     {
         QWidget* p = addPage(u, captions[pgRaion]);
         auto* l = grid(p);
         l->addWidget(new QLabel(QStringLiteral("Район:")), 0, 0);
-        u.RxLE = named(new QComboBox(p), "RxLE");
+        u.RxLE = widgets::named(new QComboBox(p), "RxLE");
         u.RxLE->setEditable(true);
         u.RxLE->setInsertPolicy(QComboBox::NoInsert);
         l->addWidget(u.RxLE, 0, 1);
@@ -578,30 +565,31 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgMesStac]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.cbMesStac = named(new QCheckBox(QStringLiteral(
-                                             "Случаи с не совпадением диагноза МТЛ и стат. карты")),
-                                         "cbMesStac"));
+        l->addWidget(
+            u.cbMesStac = widgets::named(
+                new QCheckBox(QStringLiteral("Случаи с не совпадением диагноза МТЛ и стат. карты")),
+                "cbMesStac"));
         l->addStretch();
     }
     // 19, 20
     {
         QWidget* p = addPage(u, captions[pgPension]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.cbPension =
-                         named(new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")),
-                               "cbPension"));
+        l->addWidget(
+            u.cbPension = widgets::named(
+                new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")), "cbPension"));
         l->addStretch();
     }
     {
         QWidget* p = addPage(u, captions[pgExtren]);
         auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbExtren1 = named(new QRadioButton(QStringLiteral(
-                                             "выбрать случаи с экстренной госпитализацией")),
-                                         "rbExtren1"));
         l->addWidget(
-            u.rbExtren0 =
-                named(new QRadioButton(QStringLiteral("выбрать случаи с плановой госпитализацией")),
-                      "rbExtren0"));
+            u.rbExtren1 = widgets::named(
+                new QRadioButton(QStringLiteral("выбрать случаи с экстренной госпитализацией")),
+                "rbExtren1"));
+        l->addWidget(u.rbExtren0 = widgets::named(new QRadioButton(QStringLiteral(
+                                                      "выбрать случаи с плановой госпитализацией")),
+                                                  "rbExtren0"));
         l->addStretch();
         u.rbExtren1->setChecked(true);
     }
@@ -628,13 +616,13 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         QWidget* p = addPage(u, captions[pgOper]);
         auto* l = grid(p);
         l->addWidget(
-            u.rbOperAny =
-                named(new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
+            u.rbOperAny = widgets::named(
+                new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
             0, 0, 1, 4);
-        l->addWidget(
-            u.rbOperCount =
-                named(new QRadioButton(QStringLiteral("Указать кол-во операций")), "rbOperCount"),
-            1, 0, 1, 4);
+        l->addWidget(u.rbOperCount =
+                         widgets::named(new QRadioButton(QStringLiteral("Указать кол-во операций")),
+                                        "rbOperCount"),
+                     1, 0, 1, 4);
         l->addWidget(u.lbOperFrom = new QLabel(QStringLiteral("с")), 2, 0);
         l->addWidget(u.SEOperFrom = spin("SEOperFrom", p), 2, 1);
         l->addWidget(u.lbOperTo = new QLabel(QStringLiteral("по")), 2, 2);
@@ -650,7 +638,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     {
         QWidget* p = addPage(u, captions[pgWeekDay]);
         auto* l = new QVBoxLayout(p);
-        auto* box = named(new QGroupBox(p), "rgWeekDayBox");
+        auto* box = widgets::named(new QGroupBox(p), "rgWeekDayBox");
         auto* bl = new QVBoxLayout(box);
         u.rgWeekDay = new QButtonGroup(this);
         u.rgWeekDay->setObjectName(QStringLiteral("rgWeekDay"));
@@ -663,16 +651,16 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
             bl->addWidget(rb);
         }
         l->addWidget(box);
-        l->addWidget(u.cbSvMES =
-                         named(new QCheckBox(QStringLiteral("Выбирать только")), "cbSvMES"));
+        l->addWidget(u.cbSvMES = widgets::named(new QCheckBox(QStringLiteral("Выбирать только")),
+                                                "cbSvMES"));
         l->addStretch();
     }
     // 25 Экспертиза
     {
         QWidget* p = addPage(u, captions[pgExpert]);
         auto* l = new QVBoxLayout(p);
-        auto* box = named(new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p),
-                          "rgExpertBox");
+        auto* box = widgets::named(
+            new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p), "rgExpertBox");
         auto* bl = new QVBoxLayout(box);
         u.rgExpert = new QButtonGroup(this);
         u.rgExpert->setObjectName(QStringLiteral("rgExpert"));
@@ -714,7 +702,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         QWidget* p = addPage(u, captions[pgOutDate]);
         auto* l = grid(p);
         l->addWidget(new QLabel(QStringLiteral("Дата выписки:")), 0, 0);
-        l->addWidget(u.dedit1 = named(new DateEdit(p), "dedit1"), 0, 1);
+        l->addWidget(u.dedit1 = widgets::named(new DateEdit(p), "dedit1"), 0, 1);
     }
     {
         QWidget* p = addPage(u, captions[pgModern]);
@@ -724,20 +712,21 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     // Under the pages: the two boxes of the standard-of-care page and the buttons.
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(
-        u.cbSetMidKD =
-            named(new QCheckBox(QStringLiteral("Использовать справочник средних сроков лечения")),
-                  "cbSetMidKD"));
+        u.cbSetMidKD = widgets::named(
+            new QCheckBox(QStringLiteral("Использовать справочник средних сроков лечения")),
+            "cbSetMidKD"));
     boxes->addWidget(
-        u.cbExpFiltr =
-            named(new QCheckBox(QStringLiteral("С учётом проведённых экспертиз")), "cbExpFiltr"));
+        u.cbExpFiltr = widgets::named(
+            new QCheckBox(QStringLiteral("С учётом проведённых экспертиз")), "cbExpFiltr"));
     main->addLayout(boxes);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(u.btnSet = named(new QPushButton(QStringLiteral("&Установить")), "btnSet"));
-    buttons->addWidget(u.btnReset =
-                           named(new QPushButton(QStringLiteral("&Сбросить")), "btnReset"));
+    buttons->addWidget(
+        u.btnSet = widgets::named(new QPushButton(QStringLiteral("&Установить")), "btnSet"));
+    buttons->addWidget(
+        u.btnReset = widgets::named(new QPushButton(QStringLiteral("&Сбросить")), "btnReset"));
     buttons->addWidget(u.btnCancel =
-                           named(new QPushButton(QStringLiteral("&Отмена")), "btnCancel"));
+                           widgets::named(new QPushButton(QStringLiteral("&Отмена")), "btnCancel"));
     main->addLayout(buttons);
     u.btnSet->setDefault(true);
     u.btnReset->setAutoDefault(false);

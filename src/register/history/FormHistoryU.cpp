@@ -6,6 +6,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "register/history/HistoryModel.h"
 #include "register/history/HistoryRules.h"
@@ -31,6 +32,7 @@
 namespace reg {
 
 namespace ui = platform::ui;
+namespace widgets = platform::widgets;
 using platform::widgets::CellStyle;
 
 namespace {
@@ -68,19 +70,6 @@ private:
     core::SharedList& statuses_;
 };
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormHistory::TFormHistory(core::TZrDBase& zrDBase, TFormReestr& reestr, QWidget* parent)
@@ -116,10 +105,13 @@ void TFormHistory::buildLayout() {
     auto* top = new QHBoxLayout;
     auto* careBox = new QGroupBox(QStringLiteral("Тип стационара"), this);
     auto* careLayout = new QVBoxLayout(careBox);
-    RadioButtonS1 = radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
-    RadioButtonS2 = radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
-    RadioButtonS3 = radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
-    RadioButtonS4 = radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
+    RadioButtonS1 =
+        widgets::radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
+    RadioButtonS2 =
+        widgets::radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
+    RadioButtonS3 = widgets::radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
+    RadioButtonS4 =
+        widgets::radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
     RadioButtonS1->setChecked(true);
     for (QRadioButton* button : {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4}) {
         careLayout->addWidget(button);
@@ -140,7 +132,7 @@ void TFormHistory::buildLayout() {
     CheckBoxLPU->setObjectName(QStringLiteral("CheckBoxLPU"));
     connect(CheckBoxLPU, &QCheckBox::clicked, this, [this] { ButtonSelClick(); });
     choices->addWidget(CheckBoxLPU);
-    ButtonSel = pushButton(this, "ButtonSel", QStringLiteral("Обновить"));
+    ButtonSel = widgets::buttonWithoutDefault(this, "ButtonSel", QStringLiteral("Обновить"));
     connect(ButtonSel, &QPushButton::clicked, this, [this] { ButtonSelClick(); });
     choices->addWidget(ButtonSel);
     LabelRALL = new QLabel(QStringLiteral("0"), this);
@@ -191,9 +183,11 @@ void TFormHistory::buildLayout() {
     layout->addWidget(RxDBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    BitBtn1 = pushButton(this, "BitBtn1", QStringLiteral("Реестр пролеченных больных"));
-    BitBtn2 = pushButton(this, "BitBtn2", QStringLiteral("Реестр по профилям коек"));
-    BitBtn3 = pushButton(this, "BitBtn3", QStringLiteral("Реестр по компаниям"));
+    BitBtn1 = widgets::buttonWithoutDefault(this, "BitBtn1",
+                                            QStringLiteral("Реестр пролеченных больных"));
+    BitBtn2 =
+        widgets::buttonWithoutDefault(this, "BitBtn2", QStringLiteral("Реестр по профилям коек"));
+    BitBtn3 = widgets::buttonWithoutDefault(this, "BitBtn3", QStringLiteral("Реестр по компаниям"));
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
