@@ -5,7 +5,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
-#include "register/breakdowns/Breakdowns.h"
+#include "register/breakdowns/BreakdownHead.h"
 #include "register/reestr/ReestrSql.h"
 
 #include <QGridLayout>
