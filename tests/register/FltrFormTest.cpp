@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/filter/FilterText.h"
 #include "register/filter/FltrFormU.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -63,38 +64,28 @@ QStringList visibleTabs(QDialog& d) {
 // A data module on a private year database with the books the pages look
 // up: curation levels (from the database's own lookups), two diagnoses, a
 // profile, the region's insurers and two districts.
-class FltrFormTest : public ::testing::Test {
+class FltrFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TfltrForm> form;
     FilterSelection selection;
 
     void SetUp() override {
         core::ResetRunState();
-        year.run("insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I10', 'Гипертензия');"
-                 "insert into NOZOLOG (ID, CODE, NAIM) values (2, 'I15', 'Вторичная "
-                 "гипертензия');"
-                 "insert into PROFIL (TIP_PROF, NAME) values (7, 'Кардиология');"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (1, '2779', "
-                 "'Здоровье', 1137);"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (2, '4000', "
-                 "'Чужая', 2000);"
-                 "insert into RAYON (ID, NAME) values (1, 'Центральный р-н');");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule(
+            "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I10', 'Гипертензия');"
+            "insert into NOZOLOG (ID, CODE, NAIM) values (2, 'I15', 'Вторичная "
+            "гипертензия');"
+            "insert into PROFIL (TIP_PROF, NAME) values (7, 'Кардиология');"
+            "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (1, '2779', "
+            "'Здоровье', 1137);"
+            "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (2, '4000', "
+            "'Чужая', 2000);"
+            "insert into RAYON (ID, NAME) values (1, 'Центральный р-н');");
         for (core::SharedList* list : {zr->Kuracia, zr->MKB, zr->Profile, zr->Comp, zr->RAYON}) {
             list->open(zr->MainSDB);
         }
         form = std::make_unique<TfltrForm>(*zr);
     }
-    void TearDown() override { core::ResetRunState(); }
 
     Outcome enter(const QString& field, const std::function<void(QDialog&)>& act) {
         ui::ScopedModalHandler handler([&](QDialog& d) {

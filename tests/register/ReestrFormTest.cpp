@@ -7,6 +7,7 @@
 #include "register/reestr/ColumnsU.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/reestr/ReestrClearLabel.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -36,14 +37,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 //   101 Иванов    2778, veteran, two sheets (ОМС with a modernisation cost, budget)
 //   102 О'Брайен  2779, treated on a representative's policy, НСЗ, mark 30
 //   103 Петров    2989, a joint stay with a parent, presented again
-class ReestrFormTest : public ::testing::Test {
+class ReestrFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFormReestr> form;
 
     void SetUp() override {
@@ -51,7 +46,7 @@ protected:
         core::WorkYear = 2024;
         core::CareType = 1;
         core::PayMode = 1;
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
             "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
@@ -95,16 +90,10 @@ protected:
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (6, 301, 3, 1, 1, 4);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (7, 401, 4, 1, 1, 4);"
             "insert into PARENTS (ID, ID_ILL, REPN, FAMILY) values (1, 102, 1, 'О''Брайен');");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->TS->open(zr->MainSDB);
         zr->ReportsAll->open(zr->MainSDB);
         form = std::make_unique<TFormReestr>(*zr);
     }
-
-    void TearDown() override { core::ResetRunState(); }
 
     // Enters the register on a report with all conditions on and runs the
     // checks while the window is shown.
