@@ -7,6 +7,7 @@
 #include "core/admin/uProp.h"
 #include "core/admin/uUserMenu.h"
 #include "core/data/CommonU.h"
+#include "core/main/CareTypeBox.h"
 #include "core/main/MainFormRules.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
@@ -277,18 +278,14 @@ void TMainForm::buildLayout() {
     LVersionDB->setObjectName(QStringLiteral("LVersionDB"));
     versionRow->addWidget(LVersionDB, 1);
     left->addLayout(versionRow);
-    auto* careBox = new QGroupBox(QStringLiteral("Тип стационара"), page);
-    auto* careLayout = new QVBoxLayout(careBox);
-    RadioButtonS1 =
-        widgets::radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
-    RadioButtonS2 =
-        widgets::radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
-    RadioButtonS3 = widgets::radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
-    RadioButtonS4 =
-        widgets::radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
-    RadioButtonS1->setChecked(true);
-    for (QRadioButton* button : {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4}) {
-        careLayout->addWidget(button);
+    const CareTypeBox care = MakeCareTypeBox(page);
+    QGroupBox* careBox = care.box;
+    auto* careLayout = static_cast<QVBoxLayout*>(careBox->layout());
+    RadioButtonS1 = care.buttons[0];
+    RadioButtonS2 = care.buttons[1];
+    RadioButtonS3 = care.buttons[2];
+    RadioButtonS4 = care.buttons[3];
+    for (QRadioButton* button : care.buttons) {
         connect(button, &QRadioButton::clicked, this, [this, button] {
             RadioButtonS1Click(button);
             reopenReports();

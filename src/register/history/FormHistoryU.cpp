@@ -2,6 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/CareTypeBox.h"
 #include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
@@ -103,22 +104,16 @@ void TFormHistory::buildLayout() {
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* careBox = new QGroupBox(QStringLiteral("Тип стационара"), this);
-    auto* careLayout = new QVBoxLayout(careBox);
-    RadioButtonS1 =
-        widgets::radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
-    RadioButtonS2 =
-        widgets::radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
-    RadioButtonS3 = widgets::radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
-    RadioButtonS4 =
-        widgets::radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
-    RadioButtonS1->setChecked(true);
-    for (QRadioButton* button : {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4}) {
-        careLayout->addWidget(button);
+    const core::CareTypeBox care = core::MakeCareTypeBox(this);
+    RadioButtonS1 = care.buttons[0];
+    RadioButtonS2 = care.buttons[1];
+    RadioButtonS3 = care.buttons[2];
+    RadioButtonS4 = care.buttons[3];
+    for (QRadioButton* button : care.buttons) {
         connect(button, &QRadioButton::clicked, this,
                 [this, button] { RadioButtonS1Click(button); });
     }
-    top->addWidget(careBox);
+    top->addWidget(care.box);
 
     auto* choices = new QVBoxLayout;
     ComboBoxM = new QComboBox(this);

@@ -1,5 +1,7 @@
 #include "register/sheets/FormDataset.h"
 
+#include "register/reestr/ReestrModel.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -46,16 +48,6 @@ platform::fb::ResultTable withUniqueNames(platform::fb::ResultTable table) {
         }
     }
     return copy;
-}
-
-QVariant asDisplayValue(const QVariant& value) {
-    if (value.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime moment = value.toDateTime();
-        if (moment.time() == QTime(0, 0)) {
-            return moment.date();
-        }
-    }
-    return value;
 }
 
 } // namespace
@@ -129,7 +121,7 @@ QVariant FormDataset::value(int row, int field) const {
         return {};
     }
     if (field < table_.columnCount()) {
-        return table_.isNull(row, field) ? QVariant() : asDisplayValue(table_.value(row, field));
+        return table_.isNull(row, field) ? QVariant() : asDate(table_.value(row, field));
     }
     const QVariant& v = calculated_[static_cast<size_t>(row)].value(field - table_.columnCount());
     return v.isNull() ? QVariant() : v;
