@@ -297,417 +297,38 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         return page;
     };
 
-    // 0..2
-    {
-        QWidget* p = addPage(u, captions[pgInterrupt]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbInterrupt1 = widgets::named(
-                         new QRadioButton(QStringLiteral("включать только законченные случаи")),
-                         "rbInterrupt1"));
-        l->addWidget(u.rbInterrupt0 = widgets::named(
-                         new QRadioButton(QStringLiteral("включать только незаконченные случаи")),
-                         "rbInterrupt0"));
-        l->addStretch();
-        u.rbInterrupt1->setChecked(true);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgIntensive]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbIntensive1 = widgets::named(
-                         new QRadioButton(QStringLiteral("выбрать случаи с интенсивной терапией")),
-                         "rbIntensive1"));
-        l->addWidget(u.rbIntensive0 = widgets::named(
-                         new QRadioButton(QStringLiteral("выбрать случаи без интенсивной терапии")),
-                         "rbIntensive0"));
-        l->addStretch();
-        u.rbIntensive1->setChecked(true);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgKuracia]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Курация:")), 0, 0);
-        l->addWidget(u.DBLCBKuracia = widgets::named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
-    }
-    // 3 Койко - дни
-    {
-        QWidget* p = addPage(u, captions[pgKd]);
-        u.SEFrom = spin("SEFrom", p);
-        u.SETo = spin("SETo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Койко-дни"), u.SEFrom, u.SETo);
-    }
-    // 4, 5
-    {
-        QWidget* p = addPage(u, captions[pgResult]);
-        auto* l = new QVBoxLayout(p);
-        const char* names[] = {"выздоровление", "улучшение", "без перемен",
-                               "ухудшение",     "здоров",    "смерть"};
-        for (int i = 0; i < 6; ++i) {
-            auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
-                                      QString::fromUtf8(names[i]));
-            box->setObjectName(QStringLiteral("cbResult%1").arg(i + 1));
-            u.cbResult << box;
-            l->addWidget(box);
-        }
-        l->addStretch();
-    }
-    {
-        QWidget* p = addPage(u, captions[pgIshod]);
-        auto* l = new QVBoxLayout(p);
-        const char* names[] = {"выписан",
-                               "в т.ч. в дневной стационар",
-                               "в круглосуточный стационар",
-                               "переведён в другой стационар",
-                               "уход",
-                               "переведён на амбулаторное лечение",
-                               "переведён в другое отделение",
-                               "продолжает лечение в отделении",
-                               "смерть "};
-        for (int i = 0; i < 9; ++i) {
-            auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
-                                      QString::fromUtf8(names[i]));
-            box->setObjectName(QStringLiteral("cbIshod%1").arg(i + 1));
-            u.cbIshod << box;
-            l->addWidget(box);
-        }
-        l->addStretch();
-    }
-    // 6 Пол
-    {
-        QWidget* p = addPage(u, captions[pgPol]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbMale =
-                         widgets::named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
-        l->addWidget(u.rbFemale =
-                         widgets::named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
-        l->addStretch();
-        u.rbMale->setChecked(true);
-    }
-    // 7 МЭС
-    {
-        QWidget* p = addPage(u, captions[pgMes]);
-        auto* l = grid(p);
-        u.RGMES = new QButtonGroup(this);
-        u.RGMES->setObjectName(QStringLiteral("RGMES"));
-        const QStringList rules = flt::MesRuleCaptions();
-        for (int i = 0; i < rules.size(); ++i) {
-            auto* rb = new QRadioButton(rules[i], p);
-            rb->setObjectName(QStringLiteral("rbMes%1").arg(i));
-            u.RGMES->addButton(rb, i);
-            l->addWidget(rb, i, 0);
-        }
-        u.SEMES = widgets::named(new QSpinBox(p), "SEMES");
-        u.SEMES->setRange(0, 9999999);
-        u.SEMES->setEnabled(false);
-        l->addWidget(u.SEMES, 0, 1);
-    }
-    // 8 МКБ
-    {
-        QWidget* p = addPage(u, captions[pgMkb]);
-        auto* l = grid(p);
-        l->addWidget(u.rbMkbMain = widgets::named(new QRadioButton(QStringLiteral("По осн.забол.")),
-                                                  "rbMkbMain"),
-                     0, 0);
-        l->addWidget(u.rbMkbAccomp = widgets::named(
-                         new QRadioButton(QStringLiteral("По сопут.забол.")), "rbMkbAccomp"),
-                     1, 0);
-        l->addWidget(u.rbMkbComp = widgets::named(
-                         new QRadioButton(QStringLiteral("По осложнениям")), "rbMkbComp"),
-                     2, 0);
-        l->addWidget(
-            u.rbMkbCount = widgets::named(
-                new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
-                "rbMkbCount"),
-            3, 0);
-        u.EditMKBFrom = widgets::named(new QLineEdit(p), "EditMKBFrom");
-        u.EditMKBTo = widgets::named(new QLineEdit(p), "EditMKBTo");
-        u.DBLCBFrom = widgets::named(new LookupCombo(p), "DBLCBFrom");
-        u.DBLCBTo = widgets::named(new LookupCombo(p), "DBLCBTo");
-        l->addWidget(new QLabel(QStringLiteral("с")), 4, 0);
-        l->addWidget(u.EditMKBFrom, 4, 1);
-        l->addWidget(u.DBLCBFrom, 4, 2);
-        l->addWidget(new QLabel(QStringLiteral("по")), 5, 0);
-        l->addWidget(u.EditMKBTo, 5, 1);
-        l->addWidget(u.DBLCBTo, 5, 2);
-        u.CBNMKB = widgets::named(new QComboBox(p), "CBNMKB");
-        u.CBNMKB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                            QStringLiteral("3"), QStringLiteral("?")});
-        u.CBNMKB->setCurrentIndex(-1);
-        l->addWidget(u.CBNMKB, 3, 1);
-        u.rbMkbMain->setChecked(true);
-        u.CBNMKB->setEnabled(false);
-    }
-    // 9, 10
-    {
-        QWidget* p = addPage(u, captions[pgMtl]);
-        u.SEMTLFrom = spin("SEMTLFrom", p);
-        u.SEMTLTo = spin("SEMTLTo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Количество МТЛ"), u.SEMTLFrom, u.SEMTLTo);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgCost]);
-        u.CECOSTFrom = money("CECOSTFrom", p);
-        u.CECOSTTo = money("CECOSTTo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Стоимость, р"), u.CECOSTFrom, u.CECOSTTo);
-    }
-    // 11 Ф.И.О.
-    {
-        QWidget* p = addPage(u, captions[pgFio]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Фамилия И")), 0, 0);
-        l->addWidget(u.EditFIO = widgets::named(new QLineEdit(p), "EditFIO"), 0, 1);
-        u.EditFIO->installEventFilter(new widgets::FocusWatcher(
-            u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
-    }
-    // 12 Серия
-    {
-        QWidget* p = addPage(u, captions[pgSeria]);
-        auto* l = grid(p);
-        l->addWidget(u.rbSeriaRange = widgets::named(
-                         new QRadioButton(QStringLiteral("Номера серий:")), "rbSeriaRange"),
-                     0, 0);
-        u.EditSERIAFrom = widgets::named(new QLineEdit(p), "EditSERIAFrom");
-        u.EditSERIATo = widgets::named(new QLineEdit(p), "EditSERIATo");
-        l->addWidget(u.EditSERIAFrom, 0, 1);
-        l->addWidget(u.EditSERIATo, 0, 2);
-        l->addWidget(u.rbSeriaComp = widgets::named(
-                         new QRadioButton(QStringLiteral("Страховая компания (")), "rbSeriaComp"),
-                     1, 0);
-        l->addWidget(u.CheckBox14 = widgets::named(
-                         new QCheckBox(QStringLiteral("только Тальмирские)")), "CheckBox14"),
-                     1, 1);
-        l->addWidget(u.DBLCBComp = widgets::named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
-        u.rbSeriaRange->setChecked(true);
-        for (QLineEdit* edit : {u.EditSERIAFrom, u.EditSERIATo}) {
-            edit->installEventFilter(
-                new widgets::FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
-        }
-        u.DBLCBComp->installEventFilter(
-            new widgets::FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
-        connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
-            core::SharedList* comp = zrDBase_.Comp;
-            if (comp) {
-                comp->setFiltered(on);
-                if (zrDBase_.MainSDB.isAttached()) {
-                    comp->open(zrDBase_.MainSDB);
-                }
-            }
-            if (on) {
-                ui_->DBLCBComp->setCurrentIndex(-1);
-            }
-            fillLookup(ui_->DBLCBComp, comp, QStringLiteral("COMP_CODE"),
-                       {QStringLiteral("COMP_NAME")});
-            if (on) {
-                ui_->DBLCBComp->setCurrentIndex(-1);
-            }
-        });
-    }
-    // 13, 14
-    {
-        QWidget* p = addPage(u, captions[pgNumber]);
-        u.EditNUMBERFrom = widgets::named(new QLineEdit(p), "EditNUMBERFrom");
-        u.EditNUMBERTo = widgets::named(new QLineEdit(p), "EditNUMBERTo");
-        rangeRow(grid(p), 0, QStringLiteral("№ полиса"), u.EditNUMBERFrom, u.EditNUMBERTo);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgNomib]);
-        auto* l = grid(p);
-        u.SENOMIBFrom = widgets::named(new QLineEdit(p), "SENOMIBFrom");
-        u.SENOMIBTo = widgets::named(new QLineEdit(p), "SENOMIBTo");
-        rangeRow(l, 0, QStringLiteral("№ истории болезни"), u.SENOMIBFrom, u.SENOMIBTo);
-        l->addWidget(new QLabel(QStringLiteral("№ истории:")), 1, 0);
-        l->addWidget(u.seNOMIB = widgets::named(new QLineEdit(p), "seNOMIB"), 1, 2);
-    }
-    // 15 Дата рождения
-    {
-        QWidget* p = addPage(u, captions[pgDr]);
-        auto* l = grid(p);
-        l->addWidget(u.rbDR =
-                         widgets::named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"),
-                     0, 0);
-        u.gbDR = widgets::named(new QGroupBox(p), "gbDR");
-        auto* dl = new QHBoxLayout(u.gbDR);
-        dl->addWidget(new QLabel(QStringLiteral("с")));
-        dl->addWidget(u.DRFrom = widgets::named(new DateEdit(u.gbDR), "DRFrom"));
-        dl->addWidget(new QLabel(QStringLiteral("по")));
-        dl->addWidget(u.DRTo = widgets::named(new DateEdit(u.gbDR), "DRTo"));
-        l->addWidget(u.gbDR, 0, 1);
-        l->addWidget(u.rbAC = widgets::named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"),
-                     1, 0);
-        u.rgAC = widgets::named(new QGroupBox(p), "rgAC");
-        auto* al = new QHBoxLayout(u.rgAC);
-        al->addWidget(u.rbAdults =
-                          widgets::named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
-        al->addWidget(u.rbChildren =
-                          widgets::named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
-        l->addWidget(u.rgAC, 1, 1);
-        u.rbAdults->setChecked(true);
-        connect(u.rbDR, &QRadioButton::toggled, u.gbDR, &QWidget::setEnabled);
-        connect(u.rbAC, &QRadioButton::toggled, u.rgAC, &QWidget::setEnabled);
-        u.rgAC->setEnabled(false);
-        u.rbDR->setChecked(true);
-    }
-    // 16 .. 18
-    {
-        QWidget* p = addPage(u, captions[pgProf]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Профиль койки:")), 0, 0);
-        l->addWidget(u.DBLCBProfile = widgets::named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgRaion]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Район:")), 0, 0);
-        u.RxLE = widgets::named(new QComboBox(p), "RxLE");
-        u.RxLE->setEditable(true);
-        u.RxLE->setInsertPolicy(QComboBox::NoInsert);
-        l->addWidget(u.RxLE, 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgMesStac]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(
-            u.cbMesStac = widgets::named(
-                new QCheckBox(QStringLiteral("Случаи с не совпадением диагноза МТЛ и стат. карты")),
-                "cbMesStac"));
-        l->addStretch();
-    }
-    // 19, 20
-    {
-        QWidget* p = addPage(u, captions[pgPension]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(
-            u.cbPension = widgets::named(
-                new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")), "cbPension"));
-        l->addStretch();
-    }
-    {
-        QWidget* p = addPage(u, captions[pgExtren]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(
-            u.rbExtren1 = widgets::named(
-                new QRadioButton(QStringLiteral("выбрать случаи с экстренной госпитализацией")),
-                "rbExtren1"));
-        l->addWidget(u.rbExtren0 = widgets::named(new QRadioButton(QStringLiteral(
-                                                      "выбрать случаи с плановой госпитализацией")),
-                                                  "rbExtren0"));
-        l->addStretch();
-        u.rbExtren1->setChecked(true);
-    }
-    // 21 Страх.компания
-    {
-        QWidget* p = addPage(u, captions[pgComp]);
-        auto* l = new QVBoxLayout(p);
-        for (int i = 0; i < 3; ++i) {
-            u.rbComp[i] = new QRadioButton(QString::number(kInsurers[i]), p);
-            u.rbComp[i]->setObjectName(QStringLiteral("rbComp%1").arg(i + 1));
-            l->addWidget(u.rbComp[i]);
-        }
-        l->addStretch();
-        u.rbComp[0]->setChecked(true);
-    }
-    // 22, 23
-    {
-        QWidget* p = addPage(u, captions[pgKdf]);
-        u.KDFfrom = spin("KDFfrom", p);
-        u.KDFto = spin("KDFto", p);
-        rangeRow(grid(p), 0, QStringLiteral("Общее к-во к/д"), u.KDFfrom, u.KDFto);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgOper]);
-        auto* l = grid(p);
-        l->addWidget(
-            u.rbOperAny = widgets::named(
-                new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
-            0, 0, 1, 4);
-        l->addWidget(u.rbOperCount =
-                         widgets::named(new QRadioButton(QStringLiteral("Указать кол-во операций")),
-                                        "rbOperCount"),
-                     1, 0, 1, 4);
-        l->addWidget(u.lbOperFrom = new QLabel(QStringLiteral("с")), 2, 0);
-        l->addWidget(u.SEOperFrom = spin("SEOperFrom", p), 2, 1);
-        l->addWidget(u.lbOperTo = new QLabel(QStringLiteral("по")), 2, 2);
-        l->addWidget(u.SEOperTo = spin("SEOperTo", p), 2, 3);
-        for (QWidget* w : {static_cast<QWidget*>(u.lbOperFrom), static_cast<QWidget*>(u.SEOperFrom),
-                           static_cast<QWidget*>(u.lbOperTo), static_cast<QWidget*>(u.SEOperTo)}) {
-            w->setEnabled(false);
-            connect(u.rbOperCount, &QRadioButton::toggled, w, &QWidget::setEnabled);
-        }
-        u.rbOperAny->setChecked(true);
-    }
-    // 24 День выписки
-    {
-        QWidget* p = addPage(u, captions[pgWeekDay]);
-        auto* l = new QVBoxLayout(p);
-        auto* box = widgets::named(new QGroupBox(p), "rgWeekDayBox");
-        auto* bl = new QVBoxLayout(box);
-        u.rgWeekDay = new QButtonGroup(this);
-        u.rgWeekDay->setObjectName(QStringLiteral("rgWeekDay"));
-        const char* days[] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
-                              "Четверг",     "Пятница",     "Суббота"};
-        for (int i = 0; i < 7; ++i) {
-            auto* rb = new QRadioButton(QString::fromUtf8(days[i]), box);
-            rb->setObjectName(QStringLiteral("rbDay%1").arg(i));
-            u.rgWeekDay->addButton(rb, i);
-            bl->addWidget(rb);
-        }
-        l->addWidget(box);
-        l->addWidget(u.cbSvMES = widgets::named(new QCheckBox(QStringLiteral("Выбирать только")),
-                                                "cbSvMES"));
-        l->addStretch();
-    }
-    // 25 Экспертиза
-    {
-        QWidget* p = addPage(u, captions[pgExpert]);
-        auto* l = new QVBoxLayout(p);
-        auto* box = widgets::named(
-            new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p), "rgExpertBox");
-        auto* bl = new QVBoxLayout(box);
-        u.rgExpert = new QButtonGroup(this);
-        u.rgExpert->setObjectName(QStringLiteral("rgExpert"));
-        const char* kinds[] = {"медико-экономическую экспертизу (МЭЭ)",
-                               "эксп. качества оказанной медицинской помощи (ЭКМП)",
-                               "МЭЭ+ЭКМП",
-                               "медико-экономический контроль (МЭК)",
-                               "МЭК+МЭЭ",
-                               "МЭК+ЭКМП"};
-        for (int i = 0; i < 6; ++i) {
-            auto* rb = new QRadioButton(QString::fromUtf8(kinds[i]), box);
-            rb->setObjectName(QStringLiteral("rbExpert%1").arg(i + 1));
-            u.rgExpert->addButton(rb, i + 1);
-            bl->addWidget(rb);
-        }
-        l->addWidget(box);
-        l->addStretch();
-    }
-    // 26..30
-    {
-        QWidget* p = addPage(u, captions[pgEkmp]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(QStringLiteral("Выбрать случаи, отправленные на ЭКМП")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgSvMes]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(QStringLiteral(
-                "Выбрать случаи с превышением срока МЭС без сопутствующих заболеваний и "
-                "осложнений")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgMesProfile]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(
-                QStringLiteral("Выбрать случаи, код МЭС которых не соответствует профилю койки")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgOutDate]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Дата выписки:")), 0, 0);
-        l->addWidget(u.dedit1 = widgets::named(new DateEdit(p), "dedit1"), 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgModern]);
-        (new QVBoxLayout(p))->addWidget(new QLabel(QStringLiteral("Выбрать случаи модернизации")));
-    }
+    // One page per column that can be narrowed, in the order of the page numbers.
+    buildInterruptPage(addPage(u, captions[pgInterrupt]));
+    buildIntensivePage(addPage(u, captions[pgIntensive]));
+    buildKuraciaPage(addPage(u, captions[pgKuracia]));
+    buildKdPage(addPage(u, captions[pgKd]));
+    buildResultPage(addPage(u, captions[pgResult]));
+    buildIshodPage(addPage(u, captions[pgIshod]));
+    buildPolPage(addPage(u, captions[pgPol]));
+    buildMesPage(addPage(u, captions[pgMes]));
+    buildMkbPage(addPage(u, captions[pgMkb]));
+    buildMtlPage(addPage(u, captions[pgMtl]));
+    buildCostPage(addPage(u, captions[pgCost]));
+    buildFioPage(addPage(u, captions[pgFio]));
+    buildSeriaPage(addPage(u, captions[pgSeria]));
+    buildNumberPage(addPage(u, captions[pgNumber]));
+    buildNomibPage(addPage(u, captions[pgNomib]));
+    buildDrPage(addPage(u, captions[pgDr]));
+    buildProfPage(addPage(u, captions[pgProf]));
+    buildRaionPage(addPage(u, captions[pgRaion]));
+    buildMesStacPage(addPage(u, captions[pgMesStac]));
+    buildPensionPage(addPage(u, captions[pgPension]));
+    buildExtrenPage(addPage(u, captions[pgExtren]));
+    buildCompPage(addPage(u, captions[pgComp]));
+    buildKdfPage(addPage(u, captions[pgKdf]));
+    buildOperPage(addPage(u, captions[pgOper]));
+    buildWeekDayPage(addPage(u, captions[pgWeekDay]));
+    buildExpertPage(addPage(u, captions[pgExpert]));
+    buildEkmpPage(addPage(u, captions[pgEkmp]));
+    buildSvMesPage(addPage(u, captions[pgSvMes]));
+    buildMesProfilePage(addPage(u, captions[pgMesProfile]));
+    buildOutDatePage(addPage(u, captions[pgOutDate]));
+    buildModernPage(addPage(u, captions[pgModern]));
 
     // Under the pages: the two boxes of the standard-of-care page and the buttons.
     auto* boxes = new QHBoxLayout;
@@ -781,6 +402,420 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
             [this, typedCode](const QString& text) { typedCode(ui_->DBLCBTo, text); });
 
     resize(560, 420);
+}
+
+void TfltrForm::buildInterruptPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbInterrupt1 = widgets::named(
+                     new QRadioButton(QStringLiteral("включать только законченные случаи")),
+                     "rbInterrupt1"));
+    l->addWidget(u.rbInterrupt0 = widgets::named(
+                     new QRadioButton(QStringLiteral("включать только незаконченные случаи")),
+                     "rbInterrupt0"));
+    l->addStretch();
+    u.rbInterrupt1->setChecked(true);
+}
+
+void TfltrForm::buildIntensivePage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbIntensive1 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи с интенсивной терапией")),
+                     "rbIntensive1"));
+    l->addWidget(u.rbIntensive0 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи без интенсивной терапии")),
+                     "rbIntensive0"));
+    l->addStretch();
+    u.rbIntensive1->setChecked(true);
+}
+
+void TfltrForm::buildKuraciaPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Курация:")), 0, 0);
+    l->addWidget(u.DBLCBKuracia = widgets::named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
+}
+
+void TfltrForm::buildKdPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.SEFrom = spin("SEFrom", p);
+    u.SETo = spin("SETo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Койко-дни"), u.SEFrom, u.SETo);
+}
+
+void TfltrForm::buildResultPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    const char* names[] = {"выздоровление", "улучшение", "без перемен",
+                           "ухудшение",     "здоров",    "смерть"};
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
+                                  QString::fromUtf8(names[i]));
+        box->setObjectName(QStringLiteral("cbResult%1").arg(i + 1));
+        u.cbResult << box;
+        l->addWidget(box);
+    }
+    l->addStretch();
+}
+
+void TfltrForm::buildIshodPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    const char* names[] = {"выписан",
+                           "в т.ч. в дневной стационар",
+                           "в круглосуточный стационар",
+                           "переведён в другой стационар",
+                           "уход",
+                           "переведён на амбулаторное лечение",
+                           "переведён в другое отделение",
+                           "продолжает лечение в отделении",
+                           "смерть "};
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
+                                  QString::fromUtf8(names[i]));
+        box->setObjectName(QStringLiteral("cbIshod%1").arg(i + 1));
+        u.cbIshod << box;
+        l->addWidget(box);
+    }
+    l->addStretch();
+}
+
+void TfltrForm::buildPolPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbMale = widgets::named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
+    l->addWidget(u.rbFemale =
+                     widgets::named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
+    l->addStretch();
+    u.rbMale->setChecked(true);
+}
+
+void TfltrForm::buildMesPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    u.RGMES = new QButtonGroup(this);
+    u.RGMES->setObjectName(QStringLiteral("RGMES"));
+    const QStringList rules = flt::MesRuleCaptions();
+    for (int i = 0; i < rules.size(); ++i) {
+        auto* rb = new QRadioButton(rules[i], p);
+        rb->setObjectName(QStringLiteral("rbMes%1").arg(i));
+        u.RGMES->addButton(rb, i);
+        l->addWidget(rb, i, 0);
+    }
+    u.SEMES = widgets::named(new QSpinBox(p), "SEMES");
+    u.SEMES->setRange(0, 9999999);
+    u.SEMES->setEnabled(false);
+    l->addWidget(u.SEMES, 0, 1);
+}
+
+void TfltrForm::buildMkbPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbMkbMain =
+                     widgets::named(new QRadioButton(QStringLiteral("По осн.забол.")), "rbMkbMain"),
+                 0, 0);
+    l->addWidget(u.rbMkbAccomp = widgets::named(new QRadioButton(QStringLiteral("По сопут.забол.")),
+                                                "rbMkbAccomp"),
+                 1, 0);
+    l->addWidget(u.rbMkbComp = widgets::named(new QRadioButton(QStringLiteral("По осложнениям")),
+                                              "rbMkbComp"),
+                 2, 0);
+    l->addWidget(u.rbMkbCount = widgets::named(
+                     new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
+                     "rbMkbCount"),
+                 3, 0);
+    u.EditMKBFrom = widgets::named(new QLineEdit(p), "EditMKBFrom");
+    u.EditMKBTo = widgets::named(new QLineEdit(p), "EditMKBTo");
+    u.DBLCBFrom = widgets::named(new LookupCombo(p), "DBLCBFrom");
+    u.DBLCBTo = widgets::named(new LookupCombo(p), "DBLCBTo");
+    l->addWidget(new QLabel(QStringLiteral("с")), 4, 0);
+    l->addWidget(u.EditMKBFrom, 4, 1);
+    l->addWidget(u.DBLCBFrom, 4, 2);
+    l->addWidget(new QLabel(QStringLiteral("по")), 5, 0);
+    l->addWidget(u.EditMKBTo, 5, 1);
+    l->addWidget(u.DBLCBTo, 5, 2);
+    u.CBNMKB = widgets::named(new QComboBox(p), "CBNMKB");
+    u.CBNMKB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                        QStringLiteral("3"), QStringLiteral("?")});
+    u.CBNMKB->setCurrentIndex(-1);
+    l->addWidget(u.CBNMKB, 3, 1);
+    u.rbMkbMain->setChecked(true);
+    u.CBNMKB->setEnabled(false);
+}
+
+void TfltrForm::buildMtlPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.SEMTLFrom = spin("SEMTLFrom", p);
+    u.SEMTLTo = spin("SEMTLTo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Количество МТЛ"), u.SEMTLFrom, u.SEMTLTo);
+}
+
+void TfltrForm::buildCostPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.CECOSTFrom = money("CECOSTFrom", p);
+    u.CECOSTTo = money("CECOSTTo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Стоимость, р"), u.CECOSTFrom, u.CECOSTTo);
+}
+
+void TfltrForm::buildFioPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Фамилия И")), 0, 0);
+    l->addWidget(u.EditFIO = widgets::named(new QLineEdit(p), "EditFIO"), 0, 1);
+    u.EditFIO->installEventFilter(new widgets::FocusWatcher(
+        u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
+}
+
+void TfltrForm::buildSeriaPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbSeriaRange = widgets::named(new QRadioButton(QStringLiteral("Номера серий:")),
+                                                 "rbSeriaRange"),
+                 0, 0);
+    u.EditSERIAFrom = widgets::named(new QLineEdit(p), "EditSERIAFrom");
+    u.EditSERIATo = widgets::named(new QLineEdit(p), "EditSERIATo");
+    l->addWidget(u.EditSERIAFrom, 0, 1);
+    l->addWidget(u.EditSERIATo, 0, 2);
+    l->addWidget(u.rbSeriaComp = widgets::named(
+                     new QRadioButton(QStringLiteral("Страховая компания (")), "rbSeriaComp"),
+                 1, 0);
+    l->addWidget(u.CheckBox14 = widgets::named(new QCheckBox(QStringLiteral("только Тальмирские)")),
+                                               "CheckBox14"),
+                 1, 1);
+    l->addWidget(u.DBLCBComp = widgets::named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
+    u.rbSeriaRange->setChecked(true);
+    for (QLineEdit* edit : {u.EditSERIAFrom, u.EditSERIATo}) {
+        edit->installEventFilter(
+            new widgets::FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
+    }
+    u.DBLCBComp->installEventFilter(
+        new widgets::FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
+    connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
+        core::SharedList* comp = zrDBase_.Comp;
+        if (comp) {
+            comp->setFiltered(on);
+            if (zrDBase_.MainSDB.isAttached()) {
+                comp->open(zrDBase_.MainSDB);
+            }
+        }
+        if (on) {
+            ui_->DBLCBComp->setCurrentIndex(-1);
+        }
+        fillLookup(ui_->DBLCBComp, comp, QStringLiteral("COMP_CODE"),
+                   {QStringLiteral("COMP_NAME")});
+        if (on) {
+            ui_->DBLCBComp->setCurrentIndex(-1);
+        }
+    });
+}
+
+void TfltrForm::buildNumberPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.EditNUMBERFrom = widgets::named(new QLineEdit(p), "EditNUMBERFrom");
+    u.EditNUMBERTo = widgets::named(new QLineEdit(p), "EditNUMBERTo");
+    rangeRow(grid(p), 0, QStringLiteral("№ полиса"), u.EditNUMBERFrom, u.EditNUMBERTo);
+}
+
+void TfltrForm::buildNomibPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    u.SENOMIBFrom = widgets::named(new QLineEdit(p), "SENOMIBFrom");
+    u.SENOMIBTo = widgets::named(new QLineEdit(p), "SENOMIBTo");
+    rangeRow(l, 0, QStringLiteral("№ истории болезни"), u.SENOMIBFrom, u.SENOMIBTo);
+    l->addWidget(new QLabel(QStringLiteral("№ истории:")), 1, 0);
+    l->addWidget(u.seNOMIB = widgets::named(new QLineEdit(p), "seNOMIB"), 1, 2);
+}
+
+void TfltrForm::buildDrPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbDR = widgets::named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"),
+                 0, 0);
+    u.gbDR = widgets::named(new QGroupBox(p), "gbDR");
+    auto* dl = new QHBoxLayout(u.gbDR);
+    dl->addWidget(new QLabel(QStringLiteral("с")));
+    dl->addWidget(u.DRFrom = widgets::named(new DateEdit(u.gbDR), "DRFrom"));
+    dl->addWidget(new QLabel(QStringLiteral("по")));
+    dl->addWidget(u.DRTo = widgets::named(new DateEdit(u.gbDR), "DRTo"));
+    l->addWidget(u.gbDR, 0, 1);
+    l->addWidget(u.rbAC = widgets::named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"), 1,
+                 0);
+    u.rgAC = widgets::named(new QGroupBox(p), "rgAC");
+    auto* al = new QHBoxLayout(u.rgAC);
+    al->addWidget(u.rbAdults =
+                      widgets::named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
+    al->addWidget(u.rbChildren =
+                      widgets::named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
+    l->addWidget(u.rgAC, 1, 1);
+    u.rbAdults->setChecked(true);
+    connect(u.rbDR, &QRadioButton::toggled, u.gbDR, &QWidget::setEnabled);
+    connect(u.rbAC, &QRadioButton::toggled, u.rgAC, &QWidget::setEnabled);
+    u.rgAC->setEnabled(false);
+    u.rbDR->setChecked(true);
+}
+
+void TfltrForm::buildProfPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Профиль койки:")), 0, 0);
+    l->addWidget(u.DBLCBProfile = widgets::named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
+}
+
+void TfltrForm::buildRaionPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Район:")), 0, 0);
+    u.RxLE = widgets::named(new QComboBox(p), "RxLE");
+    u.RxLE->setEditable(true);
+    u.RxLE->setInsertPolicy(QComboBox::NoInsert);
+    l->addWidget(u.RxLE, 0, 1);
+}
+
+void TfltrForm::buildMesStacPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(
+        u.cbMesStac = widgets::named(
+            new QCheckBox(QStringLiteral("Случаи с не совпадением диагноза МТЛ и стат. карты")),
+            "cbMesStac"));
+    l->addStretch();
+}
+
+void TfltrForm::buildPensionPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(
+        u.cbPension = widgets::named(
+            new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")), "cbPension"));
+    l->addStretch();
+}
+
+void TfltrForm::buildExtrenPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbExtren1 = widgets::named(new QRadioButton(QStringLiteral(
+                                                  "выбрать случаи с экстренной госпитализацией")),
+                                              "rbExtren1"));
+    l->addWidget(u.rbExtren0 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи с плановой госпитализацией")),
+                     "rbExtren0"));
+    l->addStretch();
+    u.rbExtren1->setChecked(true);
+}
+
+void TfltrForm::buildCompPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    for (int i = 0; i < 3; ++i) {
+        u.rbComp[i] = new QRadioButton(QString::number(kInsurers[i]), p);
+        u.rbComp[i]->setObjectName(QStringLiteral("rbComp%1").arg(i + 1));
+        l->addWidget(u.rbComp[i]);
+    }
+    l->addStretch();
+    u.rbComp[0]->setChecked(true);
+}
+
+void TfltrForm::buildKdfPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.KDFfrom = spin("KDFfrom", p);
+    u.KDFto = spin("KDFto", p);
+    rangeRow(grid(p), 0, QStringLiteral("Общее к-во к/д"), u.KDFfrom, u.KDFto);
+}
+
+void TfltrForm::buildOperPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbOperAny = widgets::named(
+                     new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
+                 0, 0, 1, 4);
+    l->addWidget(u.rbOperCount = widgets::named(
+                     new QRadioButton(QStringLiteral("Указать кол-во операций")), "rbOperCount"),
+                 1, 0, 1, 4);
+    l->addWidget(u.lbOperFrom = new QLabel(QStringLiteral("с")), 2, 0);
+    l->addWidget(u.SEOperFrom = spin("SEOperFrom", p), 2, 1);
+    l->addWidget(u.lbOperTo = new QLabel(QStringLiteral("по")), 2, 2);
+    l->addWidget(u.SEOperTo = spin("SEOperTo", p), 2, 3);
+    for (QWidget* w : {static_cast<QWidget*>(u.lbOperFrom), static_cast<QWidget*>(u.SEOperFrom),
+                       static_cast<QWidget*>(u.lbOperTo), static_cast<QWidget*>(u.SEOperTo)}) {
+        w->setEnabled(false);
+        connect(u.rbOperCount, &QRadioButton::toggled, w, &QWidget::setEnabled);
+    }
+    u.rbOperAny->setChecked(true);
+}
+
+void TfltrForm::buildWeekDayPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    auto* box = widgets::named(new QGroupBox(p), "rgWeekDayBox");
+    auto* bl = new QVBoxLayout(box);
+    u.rgWeekDay = new QButtonGroup(this);
+    u.rgWeekDay->setObjectName(QStringLiteral("rgWeekDay"));
+    const char* days[] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
+                          "Четверг",     "Пятница",     "Суббота"};
+    for (int i = 0; i < 7; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(days[i]), box);
+        rb->setObjectName(QStringLiteral("rbDay%1").arg(i));
+        u.rgWeekDay->addButton(rb, i);
+        bl->addWidget(rb);
+    }
+    l->addWidget(box);
+    l->addWidget(u.cbSvMES =
+                     widgets::named(new QCheckBox(QStringLiteral("Выбирать только")), "cbSvMES"));
+    l->addStretch();
+}
+
+void TfltrForm::buildExpertPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    auto* box = widgets::named(
+        new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p), "rgExpertBox");
+    auto* bl = new QVBoxLayout(box);
+    u.rgExpert = new QButtonGroup(this);
+    u.rgExpert->setObjectName(QStringLiteral("rgExpert"));
+    const char* kinds[] = {"медико-экономическую экспертизу (МЭЭ)",
+                           "эксп. качества оказанной медицинской помощи (ЭКМП)",
+                           "МЭЭ+ЭКМП",
+                           "медико-экономический контроль (МЭК)",
+                           "МЭК+МЭЭ",
+                           "МЭК+ЭКМП"};
+    for (int i = 0; i < 6; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(kinds[i]), box);
+        rb->setObjectName(QStringLiteral("rbExpert%1").arg(i + 1));
+        u.rgExpert->addButton(rb, i + 1);
+        bl->addWidget(rb);
+    }
+    l->addWidget(box);
+    l->addStretch();
+}
+
+void TfltrForm::buildEkmpPage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(QStringLiteral("Выбрать случаи, отправленные на ЭКМП")));
+}
+
+void TfltrForm::buildSvMesPage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(
+            QStringLiteral("Выбрать случаи с превышением срока МЭС без сопутствующих заболеваний и "
+                           "осложнений")));
+}
+
+void TfltrForm::buildMesProfilePage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(
+            QStringLiteral("Выбрать случаи, код МЭС которых не соответствует профилю койки")));
+}
+
+void TfltrForm::buildOutDatePage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Дата выписки:")), 0, 0);
+    l->addWidget(u.dedit1 = widgets::named(new DateEdit(p), "dedit1"), 0, 1);
+}
+
+void TfltrForm::buildModernPage(QWidget* p) {
+    (new QVBoxLayout(p))->addWidget(new QLabel(QStringLiteral("Выбрать случаи модернизации")));
 }
 
 TfltrForm::~TfltrForm() = default;

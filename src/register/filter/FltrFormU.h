@@ -62,6 +62,38 @@ protected:
 
 private:
     struct Ui;
+    // One builder per page of the dialog, in page order.
+    void buildInterruptPage(QWidget* p);
+    void buildIntensivePage(QWidget* p);
+    void buildKuraciaPage(QWidget* p);
+    void buildKdPage(QWidget* p);
+    void buildResultPage(QWidget* p);
+    void buildIshodPage(QWidget* p);
+    void buildPolPage(QWidget* p);
+    void buildMesPage(QWidget* p);
+    void buildMkbPage(QWidget* p);
+    void buildMtlPage(QWidget* p);
+    void buildCostPage(QWidget* p);
+    void buildFioPage(QWidget* p);
+    void buildSeriaPage(QWidget* p);
+    void buildNumberPage(QWidget* p);
+    void buildNomibPage(QWidget* p);
+    void buildDrPage(QWidget* p);
+    void buildProfPage(QWidget* p);
+    void buildRaionPage(QWidget* p);
+    void buildMesStacPage(QWidget* p);
+    void buildPensionPage(QWidget* p);
+    void buildExtrenPage(QWidget* p);
+    void buildCompPage(QWidget* p);
+    void buildKdfPage(QWidget* p);
+    void buildOperPage(QWidget* p);
+    void buildWeekDayPage(QWidget* p);
+    void buildExpertPage(QWidget* p);
+    void buildEkmpPage(QWidget* p);
+    void buildSvMesPage(QWidget* p);
+    void buildMesProfilePage(QWidget* p);
+    void buildOutDatePage(QWidget* p);
+    void buildModernPage(QWidget* p);
     void ShowPage(int page);
     void MesRuleChosen(int rule);
     void WriteSelection(int page, FilterSelection& selection);
