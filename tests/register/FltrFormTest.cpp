@@ -354,3 +354,21 @@ TEST_F(FltrFormTest, MenuPages) {
     });
     EXPECT_EQ(form->DischargeDate(), QDate(2025, 3, 10));
 }
+
+TEST(FilterSelectionTest, StartsWithoutConditionsAndResetKeepsTheExpertChoice) {
+    FilterSelection selection;
+    for (std::int32_t code :
+         {selection.interrupt, selection.extren, selection.intensive, selection.kuracia}) {
+        EXPECT_EQ(code, -1);
+    }
+    selection.interrupt = 1;
+    selection.mkb = QStringLiteral("and mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to");
+    selection.params.insert(QStringLiteral("flt_mkb_from"), QStringLiteral("A00"));
+    selection.expert = QStringLiteral("2");
+    selection.clearQuerySelections();
+    EXPECT_EQ(selection.interrupt, -1);
+    EXPECT_TRUE(selection.mkb.isEmpty());
+    EXPECT_TRUE(selection.params.isEmpty());
+    // The expert choice is a filter of the shown rows, not of the query.
+    EXPECT_EQ(selection.expert, "2");
+}
