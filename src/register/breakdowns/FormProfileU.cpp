@@ -5,6 +5,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "register/breakdowns/BreakdownHead.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/reestr/ReestrSql.h"
 

@@ -43,7 +43,7 @@ void fillBox(QComboBox* box, const platform::fb::ResultTable& table, const QStri
 
 } // namespace
 
-TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, TSanktForm& sanktForm, QWidget* parent)
+TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWidget* parent)
     : QDialog(parent), zr_(zrDBase), sankt_(sanktForm) {
     setObjectName(QStringLiteral("fmAddSankt"));
     setWindowTitle(QStringLiteral("Добавление санкции"));
