@@ -1,9 +1,9 @@
 #include "register/search/uFindPeople.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -240,6 +240,12 @@ void TfmFindPeople::btn_FindClick() {
         input.from = d_from->date();
         input.toTicked = cb2->isChecked();
         input.to = d_TO->date();
+        if (const QString problem = CertSearchInputProblem(input); !problem.isEmpty()) {
+            ui::showMessage(ui::Message{problem, QStringLiteral("Ошибка"), ui::Icon::Warning,
+                                        ui::Button::Ok, ui::Button::Ok},
+                            this);
+            return;
+        }
         const CertSearchCriteria criteria = ReadCertSearchCriteria(input);
         if (!CertSearchHasEnoughData(criteria)) {
             ui::showMessage(
