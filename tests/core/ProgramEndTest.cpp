@@ -71,7 +71,9 @@ protected:
 
 TEST_F(ProgramEndTest, SharedListsThatCannotBeOpenedEndTheProgramWithCodeOne) {
     writeIni();
-    year.db().attach({year.path()});
+    platform::fb::ConnectParams params;
+    params.path = year.path();
+    year.db().attach(params);
     platform::fb::Query(year.db(), QStringLiteral("drop table DAY_TYPE")).exec();
     year.db().detach();
 
