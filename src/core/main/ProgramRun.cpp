@@ -28,6 +28,7 @@ int RunProgram(platform::ui::GuardedApplication& app, const QString& programFold
     int code = 0;
     try {
         TMainForm mainForm(programFolder);
+        platform::fb::takeOverTerminationSignals();
         if (install) {
             install(mainForm);
         }

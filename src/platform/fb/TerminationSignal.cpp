@@ -1,7 +1,13 @@
 #include "platform/fb/TerminationSignal.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include <ibase.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform::fb {
@@ -23,7 +29,37 @@ int confirmShutdown(const int reason, const int /*mask*/, void* /*arg*/) {
     return 1; // a refusal keeps the engine and its attachments alive
 }
 
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    // Only what is safe in a signal handler: the GUI thread reads the pipe.
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
 } // namespace
+
+void takeOverTerminationSignals() {
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    auto* notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (const auto& request = terminationRequest()) {
+            request();
+        }
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 void handleTerminationSignals(std::function<void()> request) {
     terminationRequest() = std::move(request);

@@ -15,4 +15,11 @@ namespace platform::fb {
 // before any database is attached.
 void handleTerminationSignals(std::function<void()> request);
 
+// The library's own handler answers a signal only once its shutdown thread
+// has started, and a signal that comes earlier is lost. Once the first
+// database is attached (the library's handlers are in place by then), the
+// program's own handlers replace them and run `request` on the calling
+// (GUI) thread. Call after handleTerminationSignals.
+void takeOverTerminationSignals();
+
 } // namespace platform::fb
