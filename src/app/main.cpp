@@ -1,7 +1,5 @@
-#include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
-#include "core/main/ProgramExit.h"
-#include "platform/fb/Database.h"
+#include "core/main/ProgramRun.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/Translations.h"
@@ -15,25 +13,16 @@
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
-    app.setErrorHandler(core::HandleUnhandledError);
     // No display name: the desktop would add it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Trellant"));
     platform::ui::installQtRussian(&app);
     QApplication::setOrganizationName(QStringLiteral("ZIZAD"));
-    int code = 0;
-    try {
-        core::TMainForm mainForm(platform::os::programFolder());
+    return core::RunProgram(app, platform::os::programFolder(), [](core::TMainForm& mainForm) {
         reg::TFormReestr* reestr = reg::InstallReestr(mainForm);
         reg::InstallBreakdowns(mainForm, reg::InstallHistory(mainForm, *reestr));
         reg::InstallInvoiceRegister(mainForm);
         reg::InstallMidKd(mainForm);
         reg::InstallMove2(mainForm);
         reg::InstallFindPeople(mainForm);
-        mainForm.show();
-        code = QApplication::exec();
-    } catch (const core::ProgramExit& exit) {
-        code = exit.code();
-    }
-    platform::fb::shutdownEngine();
-    return code;
+    });
 }

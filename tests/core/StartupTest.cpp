@@ -11,16 +11,20 @@
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/FirebirdServer.h"
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -262,8 +266,154 @@ TEST(StartupRules, ConnectionFailureReasons) {
               "Неверное имя пользователя или пароль");
     EXPECT_EQ(ConnectionFailureReason(error(-902, "Unable to complete network request")),
               "Unable to complete network request");
-    EXPECT_EQ(ConnectionFailureReason(error(-551, "no permission")), "");
+    // Any other code: the engine's own words, not an empty reason.
+    EXPECT_EQ(ConnectionFailureReason(error(-901, "attempt to write to a read-only database")),
+              "attempt to write to a read-only database");
     EXPECT_EQ(ConnectionFailureReason(EngineError({ErrorEntry{0, -902, "one entry"}})), "");
+}
+
+// A Firebird database file, page by page, without the pages the engine
+// rewrites for any attachment (the header and the transaction inventory):
+// what is left changes only when something is written to the database.
+QList<QByteArray> contentPages(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pageSize = 8192;
+    QList<QByteArray> pages;
+    for (qsizetype at = 0; at + pageSize <= bytes.size(); at += pageSize) {
+        const char type = bytes.at(at);
+        constexpr char kHeaderPage = 1;
+        constexpr char kTransactionPage = 3;
+        pages.append(type == kHeaderPage || type == kTransactionPage ? QByteArray()
+                                                                     : bytes.mid(at, pageSize));
+    }
+    return pages;
+}
+
+TEST_F(StartupTest, RefusesADatabaseOfAnotherKindWithoutWritingToIt) {
+    testsupport::ActsDatabase acts;
+    acts.db().detach();
+    const QList<QByteArray> before = contentPages(acts.path());
+    QStringList lines = standardIni();
+    lines.replaceInStrings("MainSDB={db}", "MainSDB=" + acts.path());
+    writeIni(lines);
+    DialogScript script;
+    ui::ScopedModalHandler modal(script.handler());
+    {
+        TZrDBase data(hooks, folder.path());
+        try {
+            data.ZrDBaseCreate();
+            FAIL() << "went on with the acts database";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code(), 1);
+        }
+    }
+    ASSERT_EQ(responder.messages().size(), 1) << responder.lastText().toStdString();
+    EXPECT_TRUE(responder.messages().at(0).text.contains("не является базой стационара"));
+    EXPECT_TRUE(responder.messages().at(0).text.contains("[Y2025]"));
+    EXPECT_EQ(contentPages(acts.path()), before) << "no grant, no conversion";
+}
+
+TEST_F(StartupTest, RefusesAYearThatIsNoYear) {
+    for (const char* year : {"abc", "67561", "-1", "0", "20250", "1066"}) {
+        responder.clear();
+        writeIni(standardIni() << QStringLiteral("Year=%1").arg(QLatin1String(year)));
+        DialogScript script;
+        ui::ScopedModalHandler modal(script.handler());
+        TZrDBase data(hooks, folder.path());
+        try {
+            data.ZrDBaseCreate();
+            ADD_FAILURE() << year << ": went on";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code(), 1) << year;
+        }
+        EXPECT_FALSE(data.MainSDB.isAttached()) << year;
+        ASSERT_EQ(responder.messages().size(), 1) << year;
+        EXPECT_TRUE(responder.messages().at(0).text.contains("[Y2025]")) << year;
+        EXPECT_TRUE(responder.messages().at(0).text.contains(
+            QStringLiteral("Year=%1").arg(QLatin1String(year))))
+            << year;
+    }
+}
+
+TEST_F(StartupTest, AnUnreadableSettingsFileEndsWithCodeOne) {
+    // A folder where the file should be: unreadable even for the superuser.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("trellant.ini"));
+    TZrDBase data(hooks, folder.path());
+    try {
+        data.ZrDBaseCreate();
+        FAIL() << "went on without settings";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code(), 1);
+    }
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_TRUE(responder.messages().at(0).text.startsWith("Не удаётся прочитать файл настроек"))
+        << responder.lastText().toStdString();
+}
+
+TEST_F(StartupTest, AnActsServerThatNeverAnswersDoesNotHoldTheStart) {
+    // Accepts connections (the system does, into the backlog) and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    writeIni(standardIni(QStringLiteral("AKTConStr=127.0.0.1/%1:/data/acts.fdb;Connect Timeout=2")
+                             .arg(silent.serverPort())));
+    DialogScript script;
+    ui::ScopedModalHandler modal(script.handler());
+    TZrDBase data(hooks, folder.path());
+    QElapsedTimer clock;
+    clock.start();
+    data.ZrDBaseCreate();
+    // The client library's own limit is three minutes.
+    EXPECT_LT(clock.elapsed(), 60000);
+    ASSERT_TRUE(data.con1);
+    EXPECT_FALSE(data.con1->isOpen());
+    EXPECT_TRUE(data.MainSDB.isAttached()) << "the acts database is optional";
+}
+
+TEST_F(StartupTest, AServerRefusalNamesTheAdministratorKeyFile) {
+    TRELLANT_REQUIRE_FB_SERVER();
+    const auto& server = testsupport::FirebirdServer::instance();
+    testsupport::ServerDatabase served;
+    served.db().detach();
+    QStringList lines = standardIni();
+    lines.replaceInStrings("MainSDB={db}", "MainSDB=" + served.serverPath());
+    writeIni(lines);
+    const QString keyFile = folder.file("trellant.key");
+    const auto writeKey = [&](QFile::Permissions permissions) {
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(server.sysdbaPassword().toUtf8() + "\n");
+        key.close();
+        key.setPermissions(permissions);
+    };
+    const auto start = [&]() -> QString {
+        responder.clear();
+        ResetRunState();
+        DialogScript script;
+        ui::ScopedModalHandler modal(script.handler());
+        TZrDBase data(hooks, folder.path());
+        try {
+            data.ZrDBaseCreate();
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code(), 1);
+        }
+        return data.MainSDB.isAttached() ? QStringLiteral("attached") : responder.lastText();
+    };
+
+    const QString missing = start();
+    EXPECT_TRUE(missing.contains("Неверное имя пользователя или пароль")) << missing.toStdString();
+    EXPECT_TRUE(missing.contains("Не найден файл пароля администратора «" + keyFile + "»"))
+        << missing.toStdString();
+
+    writeKey(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString readable = start();
+    EXPECT_TRUE(readable.contains("доступен другим пользователям (права 644)"))
+        << readable.toStdString();
+    EXPECT_TRUE(readable.contains("chmod 600")) << readable.toStdString();
+
+    writeKey(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(start(), "attached");
 }
 
 TEST(StartupRules, PathsAndSettings) {
@@ -286,6 +436,24 @@ TEST(StartupRules, AdminPasswordOnlyFromAnOwnerOnlyFile) {
     EXPECT_EQ(ReadAdminPassword(dir.path()), "s3cret");
     key.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(ReadAdminPassword(dir.path()), "");
+}
+
+TEST(StartupRules, AdminKeyProblemsNameTheFileAndTheMode) {
+    testsupport::TempDir dir;
+    const QString file = dir.file("trellant.key");
+    EXPECT_TRUE(AdminKeyProblem(dir.path())
+                    .startsWith("Не найден файл пароля администратора «" + file + "»"))
+        << AdminKeyProblem(dir.path()).toStdString();
+    QFile key(file);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("s3cret\n");
+    key.close();
+    key.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString open = AdminKeyProblem(dir.path());
+    EXPECT_TRUE(open.contains("доступен другим пользователям (права 644)")) << open.toStdString();
+    EXPECT_TRUE(open.contains("chmod 600 " + file)) << open.toStdString();
+    key.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(AdminKeyProblem(dir.path()), "");
 }
 
 TEST(SelectYearForm, LaysOutAndFocusesByMode) {

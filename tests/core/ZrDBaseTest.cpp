@@ -205,6 +205,57 @@ TEST_F(ZrDBaseTest, DeletionRemovesRegisterThenItsSanctions) {
     EXPECT_EQ(actMark(1).toString(), "gone");
 }
 
+// The two databases are never left disagreeing: when one of them refuses
+// its part, the other keeps what it had.
+TEST_F(ZrDBaseTest, WhenTheMainDatabaseRefusesTheDeletionTheActsSanctionsStay) {
+    acts.run("update SANK set ID_AKT = null where S_CODE = 2;");
+    year.run("create exception E_KEEP 'the register is kept';"
+             "set term ^;"
+             "create trigger REPORTS_KEEP for REPORTS before delete as begin exception E_KEEP; "
+             "end^"
+             "set term ;^");
+    openAll();
+    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
+    EXPECT_EQ(dialogs.lastText(),
+              "Не возможно удалить реестр пролеченных больных за выбранный период");
+    EXPECT_EQ(reportCount(), 2);
+    EXPECT_NE(actMark(1).toString(), "gone");
+    EXPECT_NE(actMark(2).toString(), "gone");
+}
+
+TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
+    acts.run("update SANK set ID_AKT = null where S_CODE = 2;"
+             "create exception E_STUCK 'the acts database is stuck';"
+             "set term ^;"
+             "create trigger SANK_STUCK for SANK before update or delete as begin "
+             "exception E_STUCK; end^"
+             "set term ;^");
+    zr->con1->open(); // sees the trigger from its first statement
+    openAll();
+
+    // Deleting: sp_del_sank fails, so the register stays.
+    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
+    EXPECT_TRUE(
+        dialogs.lastText().startsWith("Санкции отчёта в базе актов не удалены, отчёт не удалён:"))
+        << dialogs.lastText().toStdString();
+    EXPECT_EQ(reportCount(), 2);
+    EXPECT_NE(actMark(1).toString(), "gone");
+
+    // Changing the status: the sanctions cannot be re-marked, so the register
+    // keeps its old status.
+    zr->ReportsAll->refresh(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll->setField("SEE1", 0);
+    EXPECT_FALSE(zr->ReportsAll->post());
+    EXPECT_TRUE(dialogs.lastText().startsWith(
+        "Отметки санкций отчёта в базе актов не изменены, отчёт не сохранён:"))
+        << dialogs.lastText().toStdString();
+    const auto stored =
+        Query(zr->MainSDB, QStringLiteral("select SEE1 from REPORTS where REPN = 1")).open();
+    EXPECT_EQ(stored.integer(0, 0), 1);
+    EXPECT_TRUE(actMark(1).isNull());
+}
+
 TEST_F(ZrDBaseTest, DeletionWithoutActsDatabaseIsRefusedOnlyWithSanctions) {
     zr->con1->close();
     openAll();

@@ -74,6 +74,39 @@ TEST(CertSearchCriteria, ReadingTrimsUppercasesAndDropsIncompleteBirthDates) {
     EXPECT_THROW(ReadCertSearchCriteria(input), std::invalid_argument);
 }
 
+TEST(CertSearchCriteria, DayAndYearMustBeNumbers) {
+    struct Case {
+        const char* day;
+        const char* year;
+        const char* problemStart; // empty: searchable
+    } cases[] = {
+        {"5", "1980", ""},
+        {" 31 ", "", ""},
+        {"", "0", ""},
+        {"5й", "1980", "День рождения указан неверно: «5й»"},
+        {"32", "1980", "День рождения указан неверно: «32»"},
+        {"0", "1980", "День рождения указан неверно: «0»"},
+        {"-3", "1980", "День рождения указан неверно: «-3»"},
+        {"5", "19x0", "Год рождения указан неверно: «19x0»"},
+        {"5", "-1980", "Год рождения указан неверно: «-1980»"},
+        {"5", "99999999999", "Год рождения указан неверно: «99999999999»"},
+    };
+    for (const Case& c : cases) {
+        CertSearchInput input;
+        input.day = c.day;
+        input.month = 3;
+        input.year = c.year;
+        const QString problem = CertSearchInputProblem(input);
+        if (*c.problemStart == 0) {
+            EXPECT_EQ(problem, "") << c.day << "|" << c.year;
+            EXPECT_NO_THROW(ReadCertSearchCriteria(input));
+        } else {
+            EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problemStart)))
+                << c.day << "|" << c.year << ": " << problem.toStdString();
+        }
+    }
+}
+
 TEST(CertSearchCriteria, EnoughDataNamesAPersonOrAPolicy) {
     struct Case {
         const char* family;
@@ -431,7 +464,8 @@ TEST_F(CertSearchFormTest, ErrorsStopTheSearchAndKeepTheRowsRead) {
     form->btn_FindClick();
     ASSERT_EQ(responder.messages().size(), 1);
     EXPECT_EQ(responder.messages().first().title, "Ошибка");
-    EXPECT_TRUE(responder.messages().first().text.contains("'19я0' is not a valid integer value"));
+    EXPECT_EQ(responder.messages().first().text,
+              "Год рождения указан неверно: «19я0».\nВведите год цифрами, например 1980.");
 
     responder.clear();
     typePerson();

@@ -1,10 +1,12 @@
 #include "core/data/ZrDBaseU.h"
 
 #include "core/data/CommonU.h"
-#include "core/startup/ConnectU.h"
 #include "core/data/LpuSql.h"
 #include "core/main/ProgramExit.h"
+#include "core/startup/ConnectU.h"
+#include "core/startup/SchemaConversion.h"
 #include "core/startup/SelectYearU.h"
+#include "core/startup/StartupSettings.h"
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
@@ -54,7 +56,15 @@ void TZrDBase::showStep(const QString& step) {
 void TZrDBase::ZrDBaseCreate() {
     // The fund's domain is a setting of the installation kept in the settings
     // file, so the file is read before login mode is decided.
-    IniFile.load(programFolder_ + QStringLiteral("/trellant.ini"));
+    const QString settingsFile = programFolder_ + QStringLiteral("/trellant.ini");
+    if (!IniFile.load(settingsFile)) {
+        // Read as empty it would look like a file without database entries.
+        errorBox(QStringLiteral("Не удаётся прочитать файл настроек «%1».\nПроверьте, что он "
+                                "существует и доступен для чтения.")
+                     .arg(settingsFile),
+                 QStringLiteral("Ошибка"));
+        throw ProgramExit(1);
+    }
     FundDomainName = ReadFundDomain(IniFile);
 
     LoginMode = LoginModeProbe ? LoginModeProbe() : IsDomainLogon();
@@ -93,6 +103,10 @@ void TZrDBase::ZrDBaseCreate() {
     MayEditLicences = MayEditLicencesOn(
         ComputerName, IniFile.value(kParams, QStringLiteral("LicenseManagerComp")));
 
+    if (const QString problem = ChosenEntryYearProblem(IniFile, chosenKey); !problem.isEmpty()) {
+        errorBox(problem, QStringLiteral("Ошибка"));
+        throw ProgramExit(1);
+    }
     const rPath chosen = ChosenEntry(IniFile, chosenKey, QDate::currentDate().year());
     WorkYear = static_cast<quint16>(chosen.Year);
     const QString inputData = platform::os::mapWindowsPath(
@@ -104,6 +118,7 @@ void TZrDBase::ZrDBaseCreate() {
 
     showStep(QStringLiteral("Подключение к базе данных"));
     ConnectMainDB(chosen.Path, CurUser, CurPassword, QString());
+    refuseOtherKindOfDatabase(chosenKey, chosen.Path);
     takeRole(chosen.Path);
     BringSchemaUpToDate();
 
@@ -122,6 +137,11 @@ void TZrDBase::openActsDatabase() {
     if (!AktDBConfigured) {
         return;
     }
+    // The connection may take a while (a server that does not answer holds
+    // it up to its timeout); the user sees why nothing else appears yet.
+    TfmConnect splash;
+    splash.show();
+    splash.showStep(QStringLiteral("Подключение к базе актов"));
     try {
         con1 = platform::acts::createActsDatabase(AktConnectionString);
         if (con1) {
@@ -240,8 +260,17 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         }
         MainSDBAfterConnect();
     } catch (const EngineError& error) {
-        errorBox(QStringLiteral("Ошибка подключения: \n\r") + ConnectionFailureReason(error),
-                 kConnectionTitle);
+        QString reason = ConnectionFailureReason(error);
+        if (!LoginMode && mainParams_.user.toUpper() == QLatin1String("SYSDBA") &&
+            platform::fb::Database::isServerPath(mainParams_.path)) {
+            // The password came from the key file: a refusal most often
+            // means the file is missing or unfit, which the user can mend.
+            const QString keyProblem = AdminKeyProblem(programFolder_);
+            if (!keyProblem.isEmpty()) {
+                reason += QStringLiteral("\n") + keyProblem;
+            }
+        }
+        errorBox(QStringLiteral("Ошибка подключения: \n\r") + reason, kConnectionTitle);
         throw ProgramExit(1);
     } catch (const ProgramExit&) {
         throw;
@@ -252,6 +281,27 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         LoginMode = false;
         throw ProgramExit(1);
     }
+}
+
+void TZrDBase::refuseOtherKindOfDatabase(const QString& entryKey, const QString& path) {
+    // Start-up writes to the database it opens (a grant, the schema
+    // conversion); an entry pointing at another database (the acts
+    // database, say) must not get that far.
+    bool yearDatabase = false;
+    try {
+        yearDatabase = IsYearDatabase(MainSDB);
+    } catch (const EngineError&) {
+        yearDatabase = false;
+    }
+    if (yearDatabase) {
+        return;
+    }
+    errorBox(QStringLiteral("База данных «%1» (раздел [%2] файла настроек trellant.ini) не "
+                            "является базой стационара: в ней нет таблиц реестров.\nПроверьте "
+                            "ссылку MainSDB этого раздела.")
+                 .arg(path, entryKey),
+             kConnectionTitle);
+    throw ProgramExit(1);
 }
 
 void TZrDBase::MainSDBAfterConnect() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/exports/CostCertificate.h"
-#include "core/startup/StartupSettings.h"
 #include "core/data/ZrDBaseConnections.h"
 #include "core/data/ZrDBaseLookups.h"
 #include "core/data/ZrDBaseQueries.h"
 #include "core/data/ZrDBaseReports.h"
+#include "core/exports/CostCertificate.h"
+#include "core/startup/StartupSettings.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/dbf/DbfDataset.h"
 #include "platform/fb/Database.h"
@@ -202,6 +202,9 @@ private:
     void openActsDatabase();
     bool chooseDatabase(QString& chosenKey);
     void takeRole(const QString& path);
+    // Ends the start (ProgramExit 1) when the database just attached is not
+    // a year's database, before anything is written to it.
+    void refuseOtherKindOfDatabase(const QString& entryKey, const QString& path);
     void showStep(const QString& step);
     void createSharedLists();
 

@@ -1,9 +1,9 @@
 #include "core/startup/SchemaConversion.h"
 
 #include "core/data/CommonU.h"
-#include "core/startup/ConnectU.h"
-#include "core/main/ProgramExit.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/ProgramExit.h"
+#include "core/startup/ConnectU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
@@ -155,6 +155,16 @@ bool FieldExists(Database& database, const QString& table, const QString& field)
 
 bool ProcedureExists(Database& database, const QString& name) {
     return exists(database, startupsql::SP_EXISTS, QStringLiteral("sp_name"), name);
+}
+
+bool IsYearDatabase(Database& database) {
+    // The register of cases and the list of its reports make a year's
+    // database; the acts database and others have neither.
+    const auto found =
+        Query(database, QStringLiteral("select count(*) from rdb$relations where "
+                                       "rdb$relation_name in ('STACION', 'REPORTS')"))
+            .open();
+    return found.rowCount() == 1 && found.integer(0, 0) == 2;
 }
 
 bool ConversionNeeded(Database& database, int workYear) {

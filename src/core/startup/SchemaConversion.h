@@ -59,6 +59,9 @@ QStringList CheckProcedureRedefinitions();
 void RunSchemaScript(platform::fb::Database& database, const QString& script);
 
 bool FieldExists(platform::fb::Database& database, const QString& table, const QString& field);
+// Whether the database is a year's database (it holds the register tables),
+// found from the system tables alone.
+bool IsYearDatabase(platform::fb::Database& database);
 bool ProcedureExists(platform::fb::Database& database, const QString& name);
 
 // Years after 2006 whose MTL has no STARTD yet come from the older

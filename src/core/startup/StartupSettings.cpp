@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace core {
 
@@ -30,6 +31,27 @@ rPath ChosenEntry(const platform::os::IniFile& ini, const QString& key, int curr
     return chosen;
 }
 
+QString ChosenEntryYearProblem(const platform::os::IniFile& ini, const QString& key) {
+    const QString text = ini.value(key, QStringLiteral("Year")).trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    // The fund's databases begin in the 1990s; a wider range only lets a
+    // typing error through as a real-looking year.
+    constexpr int kFirstYear = 1990;
+    constexpr int kLastYear = 2099;
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    const int year = text.toInt();
+    if (fourDigits.match(text).hasMatch() && year >= kFirstYear && year <= kLastYear) {
+        return {};
+    }
+    return QStringLiteral("В разделе [%1] файла настроек trellant.ini указан неверный год "
+                          "Year=%2.\nУкажите год базы четырьмя цифрами (от %3 до %4).")
+        .arg(key, text)
+        .arg(kFirstYear)
+        .arg(kLastYear);
+}
+
 QString WithoutTrailingBackslash(const QString& path) {
     return path.endsWith(QLatin1Char('\\')) ? path.chopped(1) : path;
 }
@@ -48,7 +70,9 @@ QString ConnectionFailureReason(const platform::fb::EngineError& error) {
                    ? QStringLiteral("Неверное имя пользователя или пароль")
                    : entry.text;
     default:
-        return {};
+        // The engine's own words are the only reason the user can act on
+        // (a file that is no database, a database that is read-only).
+        return entry.text;
     }
 }
 
@@ -61,15 +85,54 @@ QString ServerNameOf(const QString& path) {
     return server.size() > 1 ? server : QString();
 }
 
-QString ReadAdminPassword(const QString& folder) {
-    const QString fileName = folder + QStringLiteral("/trellant.key");
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        return {};
-    }
-    // A secret others can read is no secret: such a file is not used.
+namespace {
+
+QString adminKeyFile(const QString& folder) {
+    return folder + QStringLiteral("/trellant.key");
+}
+
+// A secret others can read is no secret: such a file is not used.
+bool openToOthers(const QFileInfo& info) {
     const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
-    if (info.permissions() & others) {
+    return (info.permissions() & others) != 0;
+}
+
+// "644", as chmod writes it.
+QString modeText(QFile::Permissions permissions) {
+    const auto bits = static_cast<unsigned>(permissions.toInt());
+    return QStringLiteral("%1%2%3").arg((bits >> 12) & 7).arg((bits >> 4) & 7).arg(bits & 7);
+}
+
+} // namespace
+
+QString AdminKeyProblem(const QString& folder) {
+    const QString fileName = adminKeyFile(folder);
+    const QFileInfo info(fileName);
+    const QString fix = QStringLiteral("Пароль администратора хранится в первой строке файла «%1», "
+                                       "доступного только владельцу (права 600: chmod 600 %1).")
+                            .arg(fileName);
+    if (!info.exists()) {
+        return QStringLiteral("Не найден файл пароля администратора «%1».\n").arg(fileName) + fix;
+    }
+    if (openToOthers(info)) {
+        return QStringLiteral("Файл пароля администратора «%1» доступен другим пользователям "
+                              "(права %2), поэтому пароль из него не используется.\n")
+                   .arg(fileName, modeText(info.permissions())) +
+               fix;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Не удаётся прочитать файл пароля администратора «%1».\n")
+                   .arg(fileName) +
+               fix;
+    }
+    return {};
+}
+
+QString ReadAdminPassword(const QString& folder) {
+    const QString fileName = adminKeyFile(folder);
+    const QFileInfo info(fileName);
+    if (!info.exists() || openToOthers(info)) {
         return {};
     }
     QFile file(fileName);

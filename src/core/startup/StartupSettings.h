@@ -33,6 +33,11 @@ QList<DatabaseEntry> ReadDatabaseEntries(const platform::os::IniFile& ini);
 // defaults of a chosen entry (the current year when Year is missing).
 rPath ChosenEntry(const platform::os::IniFile& ini, const QString& key, int currentYear);
 
+// Why the chosen entry's Year cannot be the working year: empty when it is
+// missing or empty (the current year is taken) or a plausible four-digit
+// year; otherwise the message for the user, naming the entry.
+QString ChosenEntryYearProblem(const platform::os::IniFile& ini, const QString& key);
+
 // "C:\Шаблоны\" → "C:\Шаблоны"; an empty text stays empty.
 QString WithoutTrailingBackslash(const QString& path);
 
@@ -47,6 +52,11 @@ QString ServerNameOf(const QString& path);
 // "trellant.key" in the given folder, used only when that file is readable by
 // its owner alone. Empty when there is none.
 QString ReadAdminPassword(const QString& folder);
+
+// Why ReadAdminPassword gives nothing for the folder, for the user: the file
+// is missing, others may read or write it, or it cannot be read. Empty when
+// the file is fit for use.
+QString AdminKeyProblem(const QString& folder);
 
 // The fund's domain of login mode: key FundDomain of section Params.
 QString ReadFundDomain(const platform::os::IniFile& ini);

@@ -197,6 +197,9 @@ OdbcTarget odbcTargetOf(const QString& aktConStr) {
 
 fb::ConnectParams firebirdTargetOf(const QString& aktConStr) {
     fb::ConnectParams params;
+    // The acts database is optional: a server that does not answer must not
+    // hold the start (or a sanction window) for the library's three minutes.
+    params.connectTimeoutSeconds = OdbcTarget{}.loginTimeoutSeconds;
     for (const Item& item : itemsOf(aktConStr)) {
         if (!item.hasValue) {
             if (params.path.isEmpty()) {
@@ -211,6 +214,12 @@ fb::ConnectParams firebirdTargetOf(const QString& aktConStr) {
             params.password = item.value;
         } else if (item.key == QLatin1String("role")) {
             params.role = item.value;
+        } else if (isOneOf(item.key, {"connect timeout", "connection timeout", "timeout"})) {
+            bool ok = false;
+            const int seconds = item.value.toInt(&ok);
+            if (ok && seconds > 0) {
+                params.connectTimeoutSeconds = seconds;
+            }
         }
     }
     return params;

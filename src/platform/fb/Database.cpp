@@ -30,6 +30,9 @@ Firebird::IXpbBuilder* connectionBlock(Status& status, const ConnectParams& para
     }
     dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1251");
     dpb->insertInt(&status, isc_dpb_sql_dialect, detail::kDialect);
+    if (params.connectTimeoutSeconds > 0) {
+        dpb->insertInt(&status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
+    }
     return dpb;
 }
 

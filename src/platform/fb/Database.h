@@ -17,6 +17,10 @@ struct ConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role;
+    // How long to wait for a server to answer the attach; 0 leaves the
+    // client library's own limit (three minutes), which a hung server
+    // turns into three minutes of a frozen window.
+    int connectTimeoutSeconds = 0;
 };
 
 // One attachment to a database, always in SQL dialect 1 with the WIN1251

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <limits>
 
@@ -13,10 +14,6 @@ namespace {
 using platform::text::CodePage;
 
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
-
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QByteArray unquoted(const QByteArray& value) {
     if (value.size() >= 2 && value.front() == value.back() &&
@@ -78,6 +75,7 @@ bool IniFile::load(const QString& fileName) {
     endsWithLineEnd_ = true;
     utf8_ = false;
     modified_ = false;
+    indexed_ = false;
 
     QFile file(fileName);
     if (!file.exists()) {
@@ -146,25 +144,45 @@ QByteArray IniFile::encodeText(const QString& text) const {
     return utf8_ ? text.toUtf8() : text::encode(CodePage::Win1251, text);
 }
 
-qsizetype IniFile::findSection(const QString& section) const {
+QString IniFile::entryIndexKey(const QString& section, const QString& key) {
+    return section.toCaseFolded() + QChar(u'\n') + key.toCaseFolded();
+}
+
+void IniFile::buildIndex() const {
+    if (indexed_) {
+        return;
+    }
+    sectionIndex_.clear();
+    entryIndex_.clear();
+    QString section;
+    bool firstOfItsName = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && sameName(lines_[i].name, section)) {
-            return i;
+        const Line& line = lines_[i];
+        if (line.kind == LineKind::Section) {
+            section = line.name;
+            const QString folded = section.toCaseFolded();
+            firstOfItsName = !sectionIndex_.contains(folded);
+            if (firstOfItsName) {
+                sectionIndex_.insert(folded, i);
+            }
+        } else if (line.kind == LineKind::Entry && firstOfItsName) {
+            const QString key = entryIndexKey(section, line.name);
+            if (!entryIndex_.contains(key)) {
+                entryIndex_.insert(key, i);
+            }
         }
     }
-    return -1;
+    indexed_ = true;
+}
+
+qsizetype IniFile::findSection(const QString& section) const {
+    buildIndex();
+    return sectionIndex_.value(section.toCaseFolded(), -1);
 }
 
 qsizetype IniFile::findEntry(qsizetype sectionLine, const QString& key) const {
-    for (qsizetype i = sectionLine + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section) {
-            break;
-        }
-        if (lines_[i].kind == LineKind::Entry && sameName(lines_[i].name, key)) {
-            return i;
-        }
-    }
-    return -1;
+    buildIndex();
+    return entryIndex_.value(entryIndexKey(lines_[sectionLine].name, key), -1);
 }
 
 const IniFile::Line* IniFile::entry(const QString& section, const QString& key) const {
@@ -178,8 +196,10 @@ const IniFile::Line* IniFile::entry(const QString& section, const QString& key) 
 
 QStringList IniFile::sections() const {
     QStringList names;
+    QSet<QString> seen;
     for (const Line& line : lines_) {
-        if (line.kind == LineKind::Section && !names.contains(line.name, Qt::CaseInsensitive)) {
+        if (line.kind == LineKind::Section && !seen.contains(line.name.toCaseFolded())) {
+            seen.insert(line.name.toCaseFolded());
             names.append(line.name);
         }
     }
@@ -192,6 +212,7 @@ bool IniFile::sectionExists(const QString& section) const {
 
 QStringList IniFile::keys(const QString& section) const {
     QStringList names;
+    QSet<QString> seen;
     const qsizetype sectionLine = findSection(section);
     if (sectionLine < 0) {
         return names;
@@ -201,7 +222,8 @@ QStringList IniFile::keys(const QString& section) const {
         if (line.kind == LineKind::Section) {
             break;
         }
-        if (line.kind == LineKind::Entry && !names.contains(line.name, Qt::CaseInsensitive)) {
+        if (line.kind == LineKind::Entry && !seen.contains(line.name.toCaseFolded())) {
+            seen.insert(line.name.toCaseFolded());
             names.append(line.name);
         }
     }
@@ -244,6 +266,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         lines_.append(parseLine(encodeText(key) + '=' + encodedValue));
         endsWithLineEnd_ = true;
         modified_ = true;
+        indexed_ = false;
         return;
     }
 
@@ -257,6 +280,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         if (raw != line.raw) {
             line = parseLine(raw);
             modified_ = true;
+            indexed_ = false;
         }
         return;
     }
@@ -275,6 +299,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     }
     lines_.insert(insertAt, parseLine(encodeText(key) + '=' + encodedValue));
     modified_ = true;
+    indexed_ = false;
 }
 
 bool IniFile::save() {

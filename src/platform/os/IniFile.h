@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,11 @@ private:
     // Line index of the key within the section starting at `sectionLine`, or -1.
     qsizetype findEntry(qsizetype sectionLine, const QString& key) const;
     const Line* entry(const QString& section, const QString& key) const;
+    // Where the first section of each name and the first key of each name
+    // in it lie, so that a lookup does not walk the file: a list of tens of
+    // thousands of entries is read key by key.
+    void buildIndex() const;
+    static QString entryIndexKey(const QString& section, const QString& key);
 
     QString fileName_;
     QList<Line> lines_;
@@ -76,6 +82,9 @@ private:
     bool endsWithLineEnd_ = true;
     bool utf8_ = false;
     bool modified_ = false;
+    mutable bool indexed_ = false;
+    mutable QHash<QString, qsizetype> sectionIndex_;
+    mutable QHash<QString, qsizetype> entryIndex_;
 };
 
 } // namespace platform::os

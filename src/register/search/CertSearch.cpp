@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,17 +14,16 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-int wholeNumberOrZero(const QString& text) {
+bool isWholeNumber(const QString& text) {
     if (text.isEmpty()) {
-        return 0;
+        return false;
     }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok) {
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    }
-    return value;
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+int wholeNumberOrZero(const QString& text) {
+    return text.isEmpty() ? 0 : text.toInt();
 }
 
 QString twoDigits(int value) {
@@ -42,7 +42,25 @@ QString dateCondition(const char* op, const QString& date) {
 
 } // namespace
 
+QString CertSearchInputProblem(const CertSearchInput& input) {
+    const QString day = input.day.trimmed();
+    if (!day.isEmpty() && (!isWholeNumber(day) || day.toInt() < 1 || day.toInt() > 31)) {
+        return QStringLiteral("День рождения указан неверно: «%1».\nВведите число от 1 до 31.")
+            .arg(day);
+    }
+    const QString year = input.year.trimmed();
+    if (!year.isEmpty() && (!isWholeNumber(year) || year.size() > 4)) {
+        return QStringLiteral("Год рождения указан неверно: «%1».\nВведите год цифрами, "
+                              "например 1980.")
+            .arg(year);
+    }
+    return {};
+}
+
 CertSearchCriteria ReadCertSearchCriteria(const CertSearchInput& input) {
+    if (const QString problem = CertSearchInputProblem(input); !problem.isEmpty()) {
+        throw std::invalid_argument(problem.toStdString());
+    }
     CertSearchCriteria c;
     c.family = input.family.trimmed().toUpper();
     c.name = input.name.trimmed().toUpper();

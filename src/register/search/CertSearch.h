@@ -46,7 +46,13 @@ struct CertSearchCriteria {
     QString toText;
 };
 
-// Throws std::invalid_argument when a day or a year is not a whole number.
+// Why the typed day or year of birth cannot be searched for, in words for
+// the user: a day that is not a number from 1 to 31, a year that is not a
+// number of at most four digits. Empty when both can.
+QString CertSearchInputProblem(const CertSearchInput& input);
+
+// Throws std::invalid_argument (with CertSearchInputProblem's text) when a
+// day or a year cannot be searched for.
 CertSearchCriteria ReadCertSearchCriteria(const CertSearchInput& input);
 
 // A person is named with a full day and month of birth, or a policy number

@@ -239,6 +239,12 @@ void TfmFindPeople::btn_FindClick() {
         input.from = d_from->date();
         input.toTicked = cb2->isChecked();
         input.to = d_TO->date();
+        if (const QString problem = CertSearchInputProblem(input); !problem.isEmpty()) {
+            ui::showMessage(ui::Message{problem, QStringLiteral("Ошибка"), ui::Icon::Warning,
+                                        ui::Button::Ok, ui::Button::Ok},
+                            this);
+            return;
+        }
         const CertSearchCriteria criteria = ReadCertSearchCriteria(input);
         if (!CertSearchHasEnoughData(criteria)) {
             ui::showMessage(

@@ -1,7 +1,9 @@
 #include "platform/ui/GuardedApplication.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -46,11 +48,26 @@ TEST(GuardedApplication, AnErrorEscapingAnEventHandlerReachesTheHandlerOnce) {
     application().setErrorHandler({});
 }
 
-TEST(GuardedApplication, AHandlerThatFailsItselfDoesNotEscape) {
+TEST(GuardedApplication, AHandlerThatFailsItselfEndsTheProgramWithCodeOne) {
     application().setErrorHandler(
         [](const std::exception&) -> std::optional<int> { throw std::logic_error("handler"); });
     ThrowingObject object;
-    QEvent event(QEvent::User);
-    EXPECT_NO_THROW(QCoreApplication::sendEvent(&object, &event));
+    // Inside the event loop, as in the program: the exit it asks for ends
+    // this loop and is not left pending for the loops of later tests.
+    QTimer::singleShot(0, &object, [&object] {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&object, &event);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 1);
     application().setErrorHandler({});
+
+    // An event loop started afterwards runs until it is told to end.
+    QEventLoop loop;
+    bool ran = false;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        loop.exit(7);
+    });
+    EXPECT_EQ(loop.exec(), 7);
+    EXPECT_TRUE(ran);
 }
