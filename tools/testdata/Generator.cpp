@@ -12,6 +12,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "register/books/Umid_KD.h"
 
 #include <QElapsedTimer>
 
@@ -108,6 +109,15 @@ GenerationReport Generator::run(Database& year, Database& acts,
     Random plansRandom = Random::stream(options_.seed, PlansStream);
     activity.write(books, plansRandom, year, yearTransaction, report.rowsByTable);
     registry.write(acts, actsTransaction, options_.year, report.rowsByTable);
+
+    // The average-stay book as the program computes it, so that every month
+    // of the demo reads as computed.
+    for (int month = 1; month <= 12; ++month) {
+        const reg::MidKdMonth bounds = reg::MidKdMonthBounds(month, options_.year);
+        const platform::fb::ResultTable sheets = reg::MidKdSheets(year, yearTransaction, bounds);
+        reg::InsertMidKdMonth(year, yearTransaction, sheets, bounds, month);
+        report.rowsByTable[QStringLiteral("MID_KD_FOR_MKB")] += sheets.rowCount();
+    }
 
     // The acts database numbers rows through generators whose triggers only
     // fill a missing key: set them past the keys written here.

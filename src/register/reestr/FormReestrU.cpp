@@ -3,18 +3,18 @@
 #include "register/sanctions/SanktFormU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/filter/CaseFormU.h"
-#include "register/reestr/ColumnsU.h"
 #include "register/filter/FltrFormU.h"
-#include "register/search/FormMovePlsU.h"
+#include "register/reestr/ColumnsU.h"
 #include "register/reestr/ReestrClearLabel.h"
 #include "register/sanctions/SanktFormU.h"
+#include "register/search/FormMovePlsU.h"
 #include "register/sheets/StatCardFormU.h"
 
 #include <QAction>
@@ -708,11 +708,19 @@ void TFormReestr::CalcReestr(QObject* sender) {
 }
 
 qint64 TFormReestr::sheetCount() {
-    col_mtl.setParam("repn", zrDBase_.ReportsAll->value("REPN"));
-    col_mtl.setParam("oplat", core::PayMode);
-    col_mtl.setParam("dopfond", OnlyNCZ ? 1 : 2);
-    const auto rows = col_mtl.open();
-    return rows.rowCount() > 0 ? rows.integer(0, 0) : 0;
+    // The sheets of the rows the case count counts, whatever the selection
+    // spans: one report, a month of many, or the whole year.
+    const platform::fb::ResultTable& t = reestrModel_->table();
+    const int id = t.requireColumn("ID_ILL");
+    const int sheets = t.requireColumn("COUNT");
+    const bool onlyMarked = CBSelect->isChecked();
+    qint64 total = 0;
+    for (int row : shownRows()) {
+        if (!onlyMarked || MarkedList.contains(t.integer(row, id))) {
+            total += t.integer(row, sheets);
+        }
+    }
+    return total;
 }
 
 void TFormReestr::greyTotals() {
