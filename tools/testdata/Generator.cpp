@@ -133,6 +133,18 @@ GenerationReport Generator::run(Database& year, Database& acts,
     say(QStringLiteral("committing"));
     yearTransaction.commit();
     actsTransaction.commit();
+    // The indexes were made on empty tables: without fresh statistics the
+    // engine would take the largest tables for the smallest and plan the
+    // register's month as a scan of the year, as no restored database would.
+    for (Database* database : {&year, &acts}) {
+        const platform::fb::ResultTable indexes =
+            Query(*database, QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                            "where coalesce(rdb$system_flag, 0) = 0"))
+                .open();
+        for (int row = 0; row < indexes.rowCount(); ++row) {
+            Query(*database, QStringLiteral("set statistics index ") + indexes.text(row, 0)).exec();
+        }
+    }
     report.seconds = double(timer.nsecsElapsed()) / 1e9;
     return report;
 }
