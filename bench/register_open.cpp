@@ -1,10 +1,13 @@
-// Opens the register of the largest report of a region's year (the query,
-// the sheets of the first case, the totals and the filled grid) and runs the
-// same query through isql-fb to /dev/null, and prints both times and their
-// ratio. Goal: within 1.5 times the engine's own time, and under 1 second
-// for 10,000 cases.
+// Opens the register of a whole month of a region's year (every accepted
+// register of the busiest month and payment source: the query, the sheets of
+// the first case, the totals and the filled grid) and runs the same query
+// through isql-fb to /dev/null, each several times, and prints the medians
+// and their ratio. Goal: within 1.5 times the engine's own time, and under
+// 1 second for 10,000 cases; the selection must hold 10,000 cases or more
+// for the figure to mean anything, which a region-scale month does.
 //
 //   bench_register_open [--database FILE] [--scale test|demo|region] [--templates DIR]
+//                       [--runs N]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates.
@@ -27,11 +30,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr double kGoalRatio = 1.5;
 constexpr double kGoalSeconds = 1.0;
+constexpr qint64 kWantedCases = 10000;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The month selection of the filter dialog: every accepted register of the
+// month with the report's payment source.
+reg::ReestrConditions monthSelection() {
+    reg::ReestrConditions conditions;
+    conditions.CondReport = false;
+    conditions.CondOplat = true;
+    conditions.CondTS = false;
+    conditions.CondLPU = false;
+    conditions.CondPeriod = true;
+    conditions.CondInog = false;
+    return conditions;
+}
 
 struct NoHooks : core::MainWindowHooks {
     void setAnalysisN49Visible(bool) override {}
@@ -48,24 +72,30 @@ struct Largest {
     int year = 0;
 };
 
+// The report whose month and payment source hold the most accepted cases.
 Largest findLargest(const QString& path) {
     platform::fb::Database db;
     platform::fb::ConnectParams params;
     params.path = path;
     db.attach(params);
     Largest largest;
-    const auto top = platform::fb::Query(db, "select first 1 s.repn, count(*) from stacion s "
-                                             "group by s.repn order by 2 desc")
-                         .open();
-    largest.repn = top.integer(0, 0);
-    largest.cases = top.integer(0, 1);
-    platform::fb::Query report(db, "select lpu, tip_stac, oplat, inogor, date_beg, date_end "
-                                   "from reports where repn = :repn");
-    report.setParam("repn", largest.repn);
+    const auto top =
+        platform::fb::Query(db, "select first 1 r.date_beg, r.oplat, count(*) from stacion s "
+                                "join reports r on r.repn = s.repn "
+                                "where r.see1 = 1 and r.see2 = 1 "
+                                "group by r.date_beg, r.oplat order by 3 desc")
+            .open();
+    largest.cases = top.integer(0, 2);
+    platform::fb::Query report(db, "select first 1 repn, lpu, tip_stac, oplat, inogor, "
+                                   "date_beg, date_end from reports where date_beg = :d "
+                                   "and oplat = :o and see1 = 1 and see2 = 1 order by repn");
+    report.setParam("d", top.date(0, 0));
+    report.setParam("o", top.integer(0, 1));
     const auto r = report.open();
-    largest.report = {largest.repn, r.integer(0, 0), r.integer(0, 1), r.date(0, 4), r.text(0, 3)};
-    largest.oplat = static_cast<int>(r.integer(0, 2));
-    largest.dateEnd = r.date(0, 5);
+    largest.repn = r.integer(0, 0);
+    largest.report = {largest.repn, r.integer(0, 1), r.integer(0, 2), r.date(0, 5), r.text(0, 4)};
+    largest.oplat = static_cast<int>(r.integer(0, 3));
+    largest.dateEnd = r.date(0, 6);
     largest.year = largest.dateEnd.year();
     return largest;
 }
@@ -74,7 +104,7 @@ Largest findLargest(const QString& path) {
 QString isqlScript(platform::fb::Database& unattached, const Largest& largest) {
     platform::fb::Query query(unattached, QString::fromUtf8(reg::reestrsql::ReestrSQL));
     const auto macros = reg::ReestrMacros(reg::MacroInputFromRunState(
-        reg::ReestrConditions{}, reg::FilterSelection{}, largest.report, false, false));
+        monthSelection(), reg::FilterSelection{}, largest.report, false, false));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
         query.setMacro(it.key(), it.value());
     }
@@ -110,6 +140,7 @@ int main(int argc, char** argv) {
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     testdata::Options options;
     options.scale = testdata::Scale::Region;
+    int runs = 5;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
@@ -120,8 +151,11 @@ int main(int argc, char** argv) {
             options.scale = *testdata::scaleFromName(value);
         } else if (name == "--templates") {
             templates = value;
+        } else if (name == "--runs" && value.toInt() > 0) {
+            runs = value.toInt();
         } else {
-            std::fprintf(stderr, "usage: %s [--database FILE] [--scale S] [--templates DIR]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--runs N]\n",
                          argv[0]);
             return 64;
         }
@@ -148,10 +182,18 @@ int main(int argc, char** argv) {
         }
 
         const Largest largest = findLargest(database);
-        std::printf("largest report %lld: %lld cases\n", largest.repn, largest.cases);
+        std::printf("busiest month %s, payment source %d: %lld accepted cases\n",
+                    qPrintable(largest.report.dateBeg.toString("MM.yyyy")), largest.oplat,
+                    largest.cases);
+        if (largest.cases < kWantedCases) {
+            std::printf("fewer than %lld cases: the figures below say little "
+                        "(use --scale region)\n",
+                        kWantedCases);
+        }
 
         // The engine alone: the same text through isql, once to warm the
-        // file cache, then timed.
+        // file cache, then timed; isql's own start and attachment are not
+        // the engine's work.
         core::PayMode = largest.oplat;
         platform::fb::Database unattached;
         QFile script(dir.filePath("register.sql"));
@@ -169,9 +211,14 @@ int main(int argc, char** argv) {
         empty.write("set heading off;\nselect 1 from rdb$database;\n");
         empty.close();
         runIsql(script.fileName(), database);
-        const double isqlTotal = runIsql(script.fileName(), database);
-        // isql's own start and attachment are not the engine's work.
-        const double startup = runIsql(empty.fileName(), database);
+        std::vector<double> isqlTimes;
+        std::vector<double> startupTimes;
+        for (int run = 0; run < runs; ++run) {
+            isqlTimes.push_back(runIsql(script.fileName(), database));
+            startupTimes.push_back(runIsql(empty.fileName(), database));
+        }
+        const double isqlTotal = median(isqlTimes);
+        const double startup = median(startupTimes);
         const double engine = std::max(isqlTotal - startup, 1e-6);
 
         // The window: entered as the main window's register button does.
@@ -191,28 +238,35 @@ int main(int argc, char** argv) {
         reg::TFormReestr form(zr);
         form.resize(1280, 800);
 
-        double windowSeconds = 0;
+        form.Conditions = monthSelection();
+        std::vector<double> windowTimes;
         int rows = 0;
-        for (int run = 0; run < 2; ++run) {
+        // One open to warm the caches, then the timed ones.
+        for (int run = 0; run <= runs; ++run) {
             QElapsedTimer timer;
+            double seconds = 0;
             platform::ui::ScopedModalHandler modal([&](QDialog&) {
-                windowSeconds = timer.nsecsElapsed() / 1e9;
+                seconds = timer.nsecsElapsed() / 1e9;
                 rows = static_cast<int>(form.shownRows().size());
                 return int(QDialog::Rejected);
             });
             timer.start();
             form.Enter2Reestr(true);
             std::printf("register window, %s: %.3f s (%d rows, %s)\n",
-                        run == 0 ? "first open" : "second open", windowSeconds, rows,
+                        run == 0 ? "warming open" : "timed open", seconds, rows,
                         qPrintable(form.LabelILL->text()));
+            if (run > 0) {
+                windowTimes.push_back(seconds);
+            }
         }
+        const double windowSeconds = median(windowTimes);
         if (!dialogs.messages().isEmpty()) {
             std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
         }
         const double ratio = engine > 0 ? windowSeconds / engine : 0;
-        std::printf("isql-fb to /dev/null: %.3f s (%.3f s of it starting and attaching; "
-                    "engine %.3f s)\n",
-                    isqlTotal, startup, engine);
+        std::printf("medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
+                    "it starting and attaching; engine %.3f s)\n",
+                    runs, windowSeconds, isqlTotal, startup, engine);
         std::printf("ratio window/engine: %.2f (goal <= %.1f): %s\n", ratio, kGoalRatio,
                     ratio <= kGoalRatio ? "met" : "missed");
         const double per10k = rows > 0 ? windowSeconds * 10000.0 / rows : 0;

@@ -3,6 +3,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/books/InvoiceRegister.h"
 #include "register/breakdowns/BreakdownRules.h"
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
@@ -113,13 +114,14 @@ TEST_F(BreakdownFormsTest, ProfileRowsAndTotalsFollowTheSheetPaymentSplit) {
     ASSERT_EQ(all.rows.rowCount(), 2);
     const QStringList fields{"PR_OMS", "NAME",   "CNT",   "KD",       "KDOMS",  "COST2",
                              "FFOMS",  "TER_PR", "KDCNT", "COST2CNT", "COST2KD"};
-    // Therapy: 19 bed-days over 2 sheets is 9.5, whole 10 (to even).
+    // Therapy: 19 bed-days over 2 sheets is 9.5, whole 10 (to even); the
+    // 100 of the first sheet's cost part is already in its 1000.
     EXPECT_EQ(row(all.rows, 0, fields),
-              (QStringList{"1", "Терапевтические", "2", "19", "18", "2000.50", "200.00", "1700.5",
-                           "10", "1000.25", "105.29"}));
+              (QStringList{"1", "Терапевтические", "2", "19", "18", "1900.50", "200.00", "1700.5",
+                           "10", "950.25", "100.03"}));
     EXPECT_EQ(row(all.rows, 1, fields), (QStringList{"2", "Хирургические", "2", "8", "8", "800.00",
                                                      "", "800", "4", "400.00", "100.00"}));
-    EXPECT_DOUBLE_EQ(all.totals.cost, 2800.5);
+    EXPECT_DOUBLE_EQ(all.totals.cost, 2700.5);
     EXPECT_EQ(all.totals.cnt, 4);
     EXPECT_EQ(all.totals.kd, 27);
     EXPECT_EQ(all.totals.kdoms, 26);
@@ -132,6 +134,27 @@ TEST_F(BreakdownFormsTest, ProfileRowsAndTotalsFollowTheSheetPaymentSplit) {
     ProfileBreakdown budget = LoadProfileBreakdown(zr->MainSDB, repn, 1, 2);
     ASSERT_EQ(budget.rows.rowCount(), 1);
     EXPECT_EQ(budget.totals.kd, 3);
+}
+
+TEST_F(BreakdownFormsTest, ProfileCostIsTheInvoiceRegistersCostOfTheSameRegister) {
+    // The cost parts COP1-3 lie inside OCNCOST: counted once, the breakdown's
+    // cost is what the register of invoices shows for the register's sheets
+    // (which also takes off the modernisation parts: none here).
+    year.run("update MTL set MOD_FFOMS_COST = null, COP2COST = 50, COP3COST = 25 where ID = 1;"
+             "update LPU set ID2 = 1 where ID = 10;"
+             "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
+    const ProfileBreakdown oms = LoadProfileBreakdown(zr->MainSDB, 1, 1, 1);
+    platform::fb::Query invoices(zr->MainSDB, QString::fromUtf8(invoicesql::r_s4et));
+    invoices.setParam("ts", 1);
+    invoices.setMacro("EQ", "=");
+    invoices.setParam("month1", 3);
+    invoices.setParam("month2", 3);
+    invoices.setMacro("NEPRIK", "");
+    invoices.setMacro("STACION", "");
+    const platform::fb::ResultTable invoiced = invoices.open();
+    ASSERT_EQ(invoiced.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(oms.totals.cost, 2400.5);
+    EXPECT_DOUBLE_EQ(invoiced.number(0, "OCNCOST"), oms.totals.cost);
 }
 
 TEST_F(BreakdownFormsTest, InsurerHeaderCountsEverySheetAndRowsOnlyTheRegistersSource) {
@@ -178,7 +201,7 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
             EXPECT_EQ(form.LabelM->text(), "март");
             EXPECT_EQ(form.LabelInog->text(), core::ReportOriginText("0"));
             EXPECT_EQ(form.LabelFACT->text(), CurrencyText(5000));
-            EXPECT_EQ(form.LabelCALC->text(), CurrencyText(2800.5));
+            EXPECT_EQ(form.LabelCALC->text(), CurrencyText(2700.5));
             EXPECT_EQ(form.LabelILL->text(), "4");
             EXPECT_EQ(form.LabelKD->text(), "27");
             EXPECT_EQ(form.lbKDOMS->text(), "26");
@@ -187,10 +210,10 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
             };
             EXPECT_EQ(footer("NAME"), "ИТОГО:");
             EXPECT_EQ(footer("CNT"), "4");
-            EXPECT_EQ(footer("COST2"), "2800.50");
+            EXPECT_EQ(footer("COST2"), "2700.50");
             EXPECT_EQ(footer("KDCNT"), "7.00");
             testsupport::expectColumnsWhole(*form.DBGridEh1, "profiles");
-            EXPECT_EQ(footer("COST2KD"), "102.65"); // (105.29 + 100) / 2, as shown
+            EXPECT_EQ(footer("COST2KD"), "100.02"); // (100.03 + 100) / 2, as shown
             EXPECT_TRUE(form.DBGridEh1->isColumnHidden(form.model().columnOf("COST")));
 
             form.DBGridEh1->setCurrentSourceRow(1);
@@ -210,14 +233,14 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
         first << sheet.cell(11, column).text();
         second << sheet.cell(12, column).text();
     }
-    EXPECT_EQ(first, (QStringList{"Терапевтические", "2", "19", "18", "2000.5", "1700.5", "200", "",
-                                  "", "10", "1000.25", "105.29"}));
+    EXPECT_EQ(first, (QStringList{"Терапевтические", "2", "19", "18", "1900.5", "1700.5", "200", "",
+                                  "", "10", "950.25", "100.03"}));
     // No modernisation money: its three cells stay empty.
     EXPECT_EQ(second, (QStringList{"Хирургические", "2", "8", "8", "800", "800", "", "", "", "4",
                                    "400", "100"}));
     EXPECT_EQ(sheet.cell(13, 1).text(), "Итого:");
     EXPECT_EQ(sheet.cell(13, 2).formulaR1C1(), "=SUM(R[-2]C:R[-1]C)");
-    EXPECT_EQ(sheet.cell(13, 5).number(), 2800.5);
+    EXPECT_EQ(sheet.cell(13, 5).number(), 2700.5);
     EXPECT_EQ(sheet.cell(13, 10).formulaR1C1(), "=AVERAGE(R[-2]C:R[-1]C)");
     EXPECT_EQ(sheet.cell(13, 10).number(), 7);
     EXPECT_TRUE(sheet.cell(13, 12).format().font.bold);

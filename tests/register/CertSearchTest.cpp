@@ -151,10 +151,11 @@ TEST(CertSearchCriteria, ConditionsInTheirOrderWithTypedTextsAsParameters) {
     full.year = 1980;
     full.fromText = "01.01.2015";
     full.toText = "31.12.2016";
-    EXPECT_EQ(CertSearchConditions(full),
-              " and s.family=:p_family and s.name=:p_name and s.father=:p_father"
-              " and s.dr='05.03.1980' and s.seria=:p_seria and s.number=:p_number"
-              " and s.out_stac>='01.01.2015' and s.in_stac<='31.12.2016'");
+    EXPECT_EQ(
+        CertSearchConditions(full),
+        " and upper(s.family)=:p_family and upper(s.name)=:p_name and upper(s.father)=:p_father"
+        " and s.dr='05.03.1980' and s.seria=:p_seria and s.number=:p_number"
+        " and s.out_stac>='01.01.2015' and s.in_stac<='31.12.2016'");
     const QList<CertSearchParam> params = CertSearchParams(full);
     ASSERT_EQ(params.size(), 5);
     EXPECT_EQ(params.at(3).name, "p_seria");

@@ -185,6 +185,10 @@ TEST_F(InvoiceRegisterExportTest, InvoicesOfAMonthPerInstitutionCode) {
     // net amount of its insurance sheets; code 2 has nothing accepted, and
     // the institution without a code gets no row.
     sheet::Worksheet& sp = book->sheet("СП");
+    // Every row names its institution; the day-stay sheets give its code in B.
+    EXPECT_EQ(sp.cell(11, 1).text(), "Первая");
+    EXPECT_EQ(sp.cell(12, 1).text(), "Вторая");
+    EXPECT_EQ(book->sheet("СЗП").cell(13, 1).text(), "Третья");
     expectRow(sp, 11, {"15/А", "*", "17", "1500"});
     EXPECT_EQ(sp.cell(11, 3).value().toDate(), QDate(2024, 4, 1));
     expectRow(sp, 12, {"", "", "", ""});
@@ -192,15 +196,15 @@ TEST_F(InvoiceRegisterExportTest, InvoicesOfAMonthPerInstitutionCode) {
     expectRow(sp, 14, {"", "", "", ""});
 
     sheet::Worksheet& hospital = book->sheet("Ст.стац.");
-    expectRow(hospital, 11, {"", "", "", "", ""});
-    expectRow(hospital, 13, {"", "Д-4", "*", "11", "550"});
+    expectRow(hospital, 11, {"450010", "", "", "", ""});
+    expectRow(hospital, 13, {"450030", "Д-4", "*", "11", "550"});
     EXPECT_EQ(hospital.cell(13, 4).value().toDate(), QDate(2024, 4, 6));
-    expectRow(book->sheet("Ст.пол."), 13, {"", "П-2", "*", "4", "100"});
-    expectRow(book->sheet("Ст.дом"), 13, {"", "", "", "", ""});
+    expectRow(book->sheet("Ст.пол."), 13, {"450030", "П-2", "*", "4", "100"});
+    expectRow(book->sheet("Ст.дом"), 13, {"450030", "", "", "", ""});
     // Every day-stay kind together, without invoice columns.
     sheet::Worksheet& dayStay = book->sheet("СЗП");
-    expectRow(dayStay, 13, {"", "15", "650", ""});
-    expectRow(dayStay, 11, {"", "", "", ""});
+    expectRow(dayStay, 13, {"450030", "15", "650", ""});
+    expectRow(dayStay, 11, {"450010", "", "", ""});
 }
 
 TEST_F(InvoiceRegisterExportTest, NotAttachedFromTheMainWindowsReport) {
@@ -217,9 +221,9 @@ TEST_F(InvoiceRegisterExportTest, NotAttachedFromTheMainWindowsReport) {
     expectRow(sp, 11, {"", "", "", ""});
     // Only local patients attached elsewhere.
     EXPECT_EQ(book->sheet("Ст.стац.").cell(4, 1).text(), title("март"));
-    expectRow(book->sheet("Ст.стац."), 13, {"", "Д-4", "*", "8", "400"});
-    expectRow(book->sheet("Ст.пол."), 13, {"", "", "", "", ""});
-    expectRow(book->sheet("СЗП"), 13, {"", "8", "400"});
+    expectRow(book->sheet("Ст.стац."), 13, {"450030", "Д-4", "*", "8", "400"});
+    expectRow(book->sheet("Ст.пол."), 13, {"450030", "", "", "", ""});
+    expectRow(book->sheet("СЗП"), 13, {"450030", "8", "400"});
 }
 
 TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {
@@ -252,11 +256,11 @@ TEST_F(InvoiceRegisterExportTest, PlanColumnsForAMonthRange) {
     // Plan bed-days and roubles of the months 3 to 5, then what was presented.
     expectRow(book->sheet("СП"), 11, {"6", "111", "17", "1500"});
     expectRow(book->sheet("СП"), 13, {"", "", "", ""});
-    expectRow(book->sheet("Ст.стац."), 11, {"", "", "", "", ""});
-    expectRow(book->sheet("Ст.стац."), 13, {"", "20", "200", "17", "610"});
-    expectRow(book->sheet("Ст.пол."), 13, {"", "5", "50", "4", "100"});
+    expectRow(book->sheet("Ст.стац."), 11, {"450010", "", "", "", ""});
+    expectRow(book->sheet("Ст.стац."), 13, {"450030", "20", "200", "17", "610"});
+    expectRow(book->sheet("Ст.пол."), 13, {"450030", "5", "50", "4", "100"});
     // The day-stay summary's plan takes every plan that is not round the clock.
-    expectRow(book->sheet("СЗП"), 13, {"", "25", "250", "21", "710"});
+    expectRow(book->sheet("СЗП"), 13, {"450030", "25", "250", "21", "710"});
 }
 
 TEST_F(InvoiceRegisterDbTest, ManyInstitutionsLeaveTheSubtotalRowsToTheTemplate) {
@@ -289,6 +293,39 @@ TEST_F(InvoiceRegisterDbTest, ManyInstitutionsLeaveTheSubtotalRowsToTheTemplate)
         EXPECT_TRUE(ws.cell(row, 5).hasFormula()) << row;
     }
     EXPECT_EQ(ws.cell(35, 5).number(), 300);
+}
+
+TEST_F(InvoiceRegisterDbTest, InstitutionsOfAGroupFillTheirGroupsBlock) {
+    // Codes in an order that mixes the groups; group 4 has one more than its
+    // block of three rows holds, and group 5 has no block of its own.
+    struct Institution {
+        int code;
+        int group;
+    };
+    const std::vector<Institution> institutions{{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 4},
+                                                {6, 5}, {7, 4}, {8, 1}, {9, 4}};
+    QString script;
+    for (const Institution& i : institutions) {
+        const QString n = QString::number(i.code);
+        script += "insert into LPU (ID, NAME, ID2, LPU_GRPS) values (" + n + ", 'МО " + n + "', " +
+                  n + ", " + QString::number(i.group) + ");";
+        script += "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+                  "SEE1, SEE2) values (" +
+                  n + ", " + n + ", 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
+    }
+    year.run(script);
+    connect();
+    ExportInvoiceRegister(*zr, 3, 3, false, false);
+    auto book = shown();
+    ASSERT_TRUE(book);
+    sheet::Worksheet& ws = book->sheet("СП");
+    const std::vector<std::pair<int, QString>> rows{{11, "МО 2"}, {12, "МО 8"}, {36, "МО 1"},
+                                                    {46, "МО 4"}, {54, "МО 3"}, {55, "МО 5"},
+                                                    {56, "МО 7"}, {59, "МО 6"}, {60, "МО 9"}};
+    for (const auto& [row, name] : rows) {
+        EXPECT_EQ(ws.cell(row, 1).text(), name) << row;
+    }
+    EXPECT_EQ(ws.cell(13, 1).text(), "");
 }
 
 TEST_F(InvoiceRegisterDbTest, TemplateProblems) {

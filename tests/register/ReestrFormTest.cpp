@@ -234,7 +234,8 @@ TEST_F(ReestrFormTest, ConditionsWidenTheReportsRead) {
         EXPECT_TRUE(shown("lpu_name"));
         EXPECT_TRUE(shown("str_OPLAT"));
         EXPECT_EQ(form->LabelLPU->text(), "Все ЛПУ");
-        EXPECT_EQ(form->LabelILL->text(), "5 (3)");
+        // The sheets of the whole selection, not of the entered report alone.
+        EXPECT_EQ(form->LabelILL->text(), "5 (5)");
     });
     // With every condition on, the report is read whatever its status.
     enter(3, [&] { EXPECT_EQ(shownIds(), QList<qint64>{301}); });

@@ -313,6 +313,13 @@ TEST_F(SanktFormTest, WithoutTheActsDatabaseTheListComesFromTheDbfFile) {
                                         {"S_SUM", 9}});
         writer.appendRecord(QVariantMap{
             {"ID", 5002}, {"USL_OK", 1}, {"DATEREP", march}, {"S_TIP", 2}, {"S_SUM", 9}});
+        // The same case number at another institution is another case.
+        writer.appendRecord(QVariantMap{{"ID", 5001},
+                                        {"USL_OK", 1},
+                                        {"DATEREP", march},
+                                        {"S_TIP", 2},
+                                        {"S_SUM", 7},
+                                        {"MCOD", "450002"}});
         writer.commit();
     }
     setSums(101, "SUM_EKMP = 70");

@@ -1,8 +1,10 @@
+#include "core/data/CodeSets.h"
 #include "core/data/DbfLayouts.h"
 #include "platform/dbf/DbfQueries.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/NtxIndex.h"
 #include "platform/fb/Query.h"
+#include "register/sanctions/SanktRules.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/FillFiles.h"
 #include "testdata/RegionCatalog.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 using platform::dbf::DbfTable;
 using platform::dbf::NtxIndex;
@@ -86,6 +89,7 @@ protected:
     }
     static QString file(const QString& name) { return folder_ + QLatin1Char('/') + name; }
     static ResultTable select(Database& db, const QString& sql) { return Query(db, sql).open(); }
+    static qint64 count(Database& db, const QString& sql) { return select(db, sql).integer(0, 0); }
 
     static std::unique_ptr<TempDir> dir_;
     static QString folder_;
@@ -149,6 +153,12 @@ TEST_F(DemoDbfFolder, PatientsWhoDiedAreArchivedOnTheirDeathDay) {
         EXPECT_EQ(archive.value(found[0], "CAUSE").toString(), "СМЕРТЬ");
         EXPECT_EQ(archive.value(found[0], "DATEDEL").toDate(), deaths.date(r, 1));
     }
+    // A death ends a person's stays: no later stay, no second death.
+    EXPECT_EQ(count(*year_, "select count(*) from stacion s join stacion d "
+                            "on d.number = s.number and d.id_ill <> s.id_ill "
+                            "where (d.sres_lechen = 6 or d.sishod_lece = 9) "
+                            "and s.out_stac >= d.out_stac"),
+              0);
 }
 
 TEST_F(DemoDbfFolder, IndexesFindPatientsByPolicyNameAndCause) {
@@ -175,27 +185,43 @@ TEST_F(DemoDbfFolder, IndexesFindPatientsByPolicyNameAndCause) {
               platform::dbf::recordsMatching(archive, "CAUSE", QStringLiteral("СМЕРТЬ")));
 }
 
-TEST_F(DemoDbfFolder, SankHoldsTheActsDatabaseSanctionsPerCase) {
-    const DbfTable sank = open(core::sankLayout());
-    const ResultTable sums = select(
-        *acts_, "select idcase, count(*), sum(s_sum) from sank group by idcase order by idcase");
-    std::map<qint64, std::pair<qint64, qint64>> expected; // case: rows, kopecks
-    qint64 rows = 0;
-    for (int r = 0; r < sums.rowCount(); ++r) {
-        expected[sums.integer(r, 0)] = {sums.integer(r, 1), std::llround(sums.number(r, 2) * 100)};
-        rows += sums.integer(r, 1);
+TEST_F(DemoDbfFolder, SankReadByCaseKeyGivesEachCaseExactlyItsSanctions) {
+    // The acts database knows a case by ID_ILL; the program's reader finds it
+    // in the file by IDCASE, care condition, month and institution. IDCASE
+    // repeats across institutions, so every case sharing a sanctioned IDCASE
+    // is read, and must get its own rows and no other's.
+    const ResultTable acted = select(*acts_, "select idcase, s_tip, s_sum from sank");
+    std::map<qint64, std::multiset<std::pair<int, qint64>>> expected; // ID_ILL: kind, kopecks
+    for (int r = 0; r < acted.rowCount(); ++r) {
+        expected[acted.integer(r, 0)].insert(
+            {int(acted.integer(r, 1)), std::llround(acted.number(r, 2) * 100)});
     }
-    ASSERT_GT(rows, 0);
-    EXPECT_EQ(sank.recordCount(), rows);
-
-    std::map<qint64, std::pair<qint64, qint64>> written;
-    for (int record = 1; record <= sank.recordCount(); ++record) {
-        auto& [count, kopecks] = written[sank.value(record, "ID").toLongLong()];
-        ++count;
-        kopecks += std::llround(sank.value(record, "S_SUM").toDouble() * 100);
-        EXPECT_EQ(sank.value(record, "DATEREP").toDate().day(), 1);
-        const int kind = sank.value(record, "S_TIP").toInt();
-        EXPECT_TRUE(kind >= 1 && kind <= 3) << kind;
+    ASSERT_FALSE(expected.empty());
+    const ResultTable cases = select(
+        *year_, "select s.id_ill, s.idcase, r.tip_stac, r.oplat, r.date_end, lm.mcod "
+                "from stacion s join reports r on r.repn = s.repn "
+                "join lpu_mcod lm on lm.lpu_id = r.lpu "
+                "where s.idcase in (select s2.idcase from stacion s2 where s2.sum_mek is not null "
+                "or s2.sum_mee is not null or s2.sum_ekmp is not null)");
+    int sanctioned = 0;
+    int sharingTheirKey = 0;
+    for (int r = 0; r < cases.rowCount(); ++r) {
+        reg::SanctionCase c;
+        c.IdIll = int(cases.integer(r, 0));
+        c.IdCase = int(cases.integer(r, 1));
+        c.UslOk = core::careCondition(int(cases.integer(r, 2)), int(cases.integer(r, 3)));
+        c.DateEnd = cases.date(r, 4);
+        c.Mcod = cases.text(r, 5);
+        std::multiset<std::pair<int, qint64>> read;
+        for (const reg::rSank& entry : reg::sanctionsFromDbf(folder_, c, ResultTable())) {
+            read.insert({entry.kind, std::llround(entry.sum * 100)});
+        }
+        const auto found = expected.find(c.IdIll);
+        const auto own =
+            found == expected.end() ? std::multiset<std::pair<int, qint64>>() : found->second;
+        EXPECT_EQ(read, own) << c.IdIll;
+        (own.empty() ? sharingTheirKey : sanctioned)++;
     }
-    EXPECT_EQ(written, expected);
+    EXPECT_GT(sanctioned, 10);
+    EXPECT_GT(sharingTheirKey, 0);
 }

@@ -1,7 +1,11 @@
 #include "testdata/Generator.h"
 #include "core/data/CodeSets.h"
+#include "core/data/CommonU.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "register/books/Umid_KD.h"
+#include "register/search/CertSearch.h"
+#include "register/search/MovePlsRules.h"
 #include "support/TemplateDatabase.h"
 #include "support/TestData.h"
 
@@ -222,8 +226,9 @@ TEST_F(GeneratedYear, CaseSanctionSumsAndExpertCodesMatchTheActsDatabase) {
 }
 
 TEST_F(GeneratedYear, RegisterAndCaseSumsAreSumsOverTheLines) {
-    // The paid sum of a case is its lines' cost and extra payment, and the
-    // register's calculated sum is its cases'.
+    // The paid sum and the bed-days of a case are over its lines (the
+    // sheets of its register's source), and the register's calculated sum
+    // is its cases'.
     EXPECT_EQ(count(year(),
                     "select count(*) from stacion s join reports r on r.repn = s.repn "
                     "where abs(s.mtlcostmtl - (select sum(m.ocncost + m.dopcost) from mtl m "
@@ -233,9 +238,10 @@ TEST_F(GeneratedYear, RegisterAndCaseSumsAreSumsOverTheLines) {
                             "where abs(r.sum_dbf - (select sum(s.mtlcostmtl) from stacion s "
                             "  where s.repn = r.repn)) > 0.005"),
               0);
-    EXPECT_EQ(count(year(),
-                    "select count(*) from stacion s "
-                    "where s.kdmtl <> (select sum(m.kd) from mtl m where m.id_ill = s.id_ill)"),
+    EXPECT_EQ(count(year(), "select count(*) from stacion s join reports r on r.repn = s.repn "
+                            "where s.kdmtl <> (select sum(m.kd) from mtl m "
+                            "  where m.id_ill = s.id_ill and m.oplat = r.oplat) "
+                            "or s.kdf <> (select sum(m.kd) from mtl m where m.id_ill = s.id_ill)"),
               0);
 }
 
@@ -255,6 +261,97 @@ TEST_F(GeneratedYear, StaysLieInTheWorkingYearAndTheRegisterMonth) {
     EXPECT_EQ(count(year(), "select count(*) from mtl a join mtl b "
                             "on b.id_ill = a.id_ill and b.nom_mtl = a.nom_mtl + 1 "
                             "where b.startd < a.finish"),
+              0);
+}
+
+TEST_F(GeneratedYear, NamesAreInCapitalsAndTheSearchesFindAPersonTypedInMixedCase) {
+    EXPECT_EQ(count(year(), "select count(*) from stacion where family <> upper(family) "
+                            "or name <> upper(name) or father <> upper(father)"),
+              0);
+    const ResultTable person =
+        select(year(), "select first 1 s.family, s.name, s.father, s.dr, s.pol, r.oplat, "
+                       "s.id_ill from stacion s join reports r on r.repn = s.repn "
+                       "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and s.sum_mek is null "
+                       "and s.father <> '' order by s.id_ill");
+    ASSERT_EQ(person.rowCount(), 1);
+    // As a user types it: "Петрова", "Анна".
+    const auto typed = [](const QString& text) { return text.left(1) + text.mid(1).toLower(); };
+    const QString family = typed(person.text(0, 0));
+    const QString name = typed(person.text(0, 1));
+    const QDate birth = person.date(0, 3);
+    const qint64 id = person.integer(0, 6);
+    ASSERT_NE(family, person.text(0, 0));
+
+    // The search of stays by period.
+    core::WorkYear = 2025;
+    reg::MoveCriteria criteria;
+    criteria.fio = family + " " + name.left(1).toLower(); // a surname and an initial
+    criteria.byYear = true;
+    criteria.birthYear = birth.year();
+    criteria.male = person.integer(0, 4) == 1;
+    criteria.byFather = true;
+    criteria.father = person.text(0, 2).toLower();
+    criteria.careKinds = {true, true, true, true};
+    const auto move = reg::BuildMoveSearch(criteria);
+    ASSERT_TRUE(move);
+    Query moves(year(), reg::movesql::SearchSQL);
+    for (auto it = move->macros.cbegin(); it != move->macros.cend(); ++it) {
+        moves.setMacro(it.key(), it.value());
+    }
+    for (auto it = move->params.cbegin(); it != move->params.cend(); ++it) {
+        moves.setParam(it.key(), it.value());
+    }
+    const ResultTable found = moves.open();
+    bool movedFound = false;
+    for (int row = 0; row < found.rowCount(); ++row) {
+        movedFound = movedFound || found.integer(row, "ID_ILL") == id;
+    }
+    EXPECT_TRUE(movedFound) << found.rowCount();
+
+    // The certificate search.
+    reg::CertSearchInput input;
+    input.family = family;
+    input.name = name;
+    input.father = person.text(0, 2).toLower();
+    input.day = QString::number(birth.day());
+    input.month = birth.month();
+    input.year = QString::number(birth.year());
+    const reg::CertSearchCriteria certificate = reg::ReadCertSearchCriteria(input);
+    ASSERT_TRUE(reg::CertSearchHasEnoughData(certificate));
+    Query stays(year(), "select count(*) from stacion s where s.id_ill = :id" +
+                            reg::CertSearchConditions(certificate));
+    stays.setParam("id", id);
+    for (const reg::CertSearchParam& param : reg::CertSearchParams(certificate)) {
+        stays.setParam(param.name, param.value);
+    }
+    EXPECT_EQ(stays.open().integer(0, 0), 1);
+}
+
+TEST_F(GeneratedYear, AverageStayBookIsComputedForEveryMonth) {
+    int months = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const reg::MidKdMonth bounds = reg::MidKdMonthBounds(month, 2025);
+        Query book(year(), reg::midkdsql::qMidStat);
+        book.setParam("dbeg", bounds.first);
+        book.setParam("dend", bounds.last);
+        const qint64 booked = book.open().integer(0, 0);
+        Query sheets(year(), reg::midkdsql::qmid);
+        sheets.setParam("dbeg", bounds.first);
+        sheets.setParam("dend", bounds.last);
+        const ResultTable current = sheets.open();
+        qint64 counted = 0;
+        for (int row = 0; row < current.rowCount(); ++row) {
+            counted += current.integer(row, "KOLVO");
+        }
+        if (counted > 0) {
+            ++months;
+            EXPECT_EQ(reg::MidKdStatusOf(booked, counted), reg::MidKdStatus::Computed) << month;
+        }
+    }
+    EXPECT_GE(months, 10);
+    // Each diagnosis's average is its sheets' paid bed-days over their count.
+    EXPECT_EQ(count(year(), "select count(*) from mid_kd_for_mkb mk where mk.last is distinct "
+                            "from 1 or mk.kolvo <= 0 or mk.mid_kd < 0"),
               0);
 }
 

@@ -23,12 +23,6 @@ void Activity::addLine(const PlanKey& key, int month, int bedDays, bool child, q
     done.bedDaysByMonth[month] += bedDays;
 }
 
-void Activity::addStay(int month, const QString& diagnosis, int bedDays) {
-    auto& stay = stays_[{month, diagnosis}];
-    ++stay.first;
-    stay.second += bedDays;
-}
-
 namespace {
 
 // The part of a year's total that falls to a month, so that the twelve
@@ -220,40 +214,7 @@ void Activity::write(const Books& books, Random& random, platform::fb::Database&
     }
     beds.flush();
 
-    // Average lengths of stay per diagnosis and month: the current
-    // computation (LAST = 1) and, for the first month, an earlier one kept
-    // as history.
-    TableWriter average(year, transaction, "MID_KD_FOR_MKB",
-                        {"ID", "MKB", "KOLVO", "MID_KD", "DATEBEG", "DATEEND", "KOD", "LAST"});
-    int averageId = 0;
-    for (const auto& [key, stay] : stays_) {
-        const auto& [month, diagnosis] = key;
-        const QDate begin(books.year(), month, 1);
-        const QDate end = begin.addMonths(1).addDays(-1);
-        const double mean = std::round(double(stay.second) * 100.0 / stay.first) / 100.0;
-        if (month == 1 && stay.first > 1) {
-            average.set("ID", ++averageId);
-            average.set("MKB", diagnosis);
-            average.set("KOLVO", stay.first - 1);
-            average.set("MID_KD", mean);
-            average.set("DATEBEG", begin);
-            average.set("DATEEND", end);
-            average.set("KOD", 100 + month);
-            average.stage();
-        }
-        average.set("ID", ++averageId);
-        average.set("MKB", diagnosis);
-        average.set("KOLVO", stay.first);
-        average.set("MID_KD", mean);
-        average.set("DATEBEG", begin);
-        average.set("DATEEND", end);
-        average.set("KOD", 200 + month);
-        average.set("LAST", 1);
-        average.stage();
-    }
-    average.flush();
-
-    for (const TableWriter* writer : {&plans, &months, &division, &general, &beds, &average}) {
+    for (const TableWriter* writer : {&plans, &months, &division, &general, &beds}) {
         rowsByTable[writer->table()] += writer->rowsWritten();
     }
 }

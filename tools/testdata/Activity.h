@@ -39,19 +39,16 @@ public:
     // One register line (a sheet whose source is the register's).
     void addLine(const PlanKey& key, int month, int bedDays, bool child, qint64 kopecks,
                  bool newCase);
-    // The main diagnosis and bed-days of a line, by the register's month.
-    void addStay(int month, const QString& diagnosis, int bedDays);
 
     const std::map<PlanKey, Done>& plans() const { return plans_; }
 
-    // PLANINDEX, PLAN2MONTH, PLAN_DIV, PISTAC, PLAN_KOEK and MID_KD_FOR_MKB.
+    // PLANINDEX, PLAN2MONTH, PLAN_DIV, PISTAC, and PLAN_KOEK.
     void write(const Books& books, Random& random, platform::fb::Database& year,
                platform::fb::Transaction& transaction,
                std::map<QString, qint64>& rowsByTable) const;
 
 private:
     std::map<PlanKey, Done> plans_;
-    std::map<std::pair<int, QString>, std::pair<int, qint64>> stays_; // count, bed-days
 };
 
 } // namespace testdata

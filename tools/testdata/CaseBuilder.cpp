@@ -218,6 +218,9 @@ CaseBuilder::Stay CaseBuilder::planStay(const RegisterContext& context) {
         deathRate *= 2;
     }
     stay.death = r.chance(deathRate);
+    if (stay.death) {
+        patient.died = stay.discharge;
+    }
     return stay;
 }
 
@@ -462,10 +465,13 @@ CaseBuilder::Sums CaseBuilder::sumLines(const RegisterContext& context, const St
     Sums sums;
     bool counted = false;
     for (const Sheet& sheet : sheets) {
-        sums.bedDays += sheet.bedDays;
+        // The case's bed-days and cost are those of its lines in this
+        // register, so that the two agree; KDF keeps all its sheets.
+        sums.allBedDays += sheet.bedDays;
         if (sheet.source != context.kind.paymentSource) {
             continue; // a line of another register
         }
+        sums.bedDays += sheet.bedDays;
         sums.paid += sheet.cost + sheet.extra;
         sums.cost += sheet.cost;
         if (context.accepted) {
@@ -473,7 +479,6 @@ CaseBuilder::Sums CaseBuilder::sumLines(const RegisterContext& context, const St
                                context.kind.paymentSource, sheet.profile->payment, 0},
                               context.begin.month(), sheet.bedDays, stay.age < 18, sheet.cost,
                               !counted);
-            activity_.addStay(context.begin.month(), sheet.diagnosis, sheet.bedDays);
         }
         counted = true;
     }

@@ -63,9 +63,10 @@ public:
 
     // Money and bed-days of a case over its sheets.
     struct Sums {
-        qint64 paid = 0; // lines: cost and extra payment
-        qint64 cost = 0; // lines: cost
-        int bedDays = 0; // all sheets
+        qint64 paid = 0;    // lines: cost and extra payment
+        qint64 cost = 0;    // lines: cost
+        int bedDays = 0;    // lines
+        int allBedDays = 0; // all sheets
     };
 
 private:

@@ -157,7 +157,7 @@ void CaseBuilder::stageCase(const RegisterContext& context, const Stay& stay,
     c.set("SISHOD_LECE", last.outcome);
     c.set("MTLCNT", int(sheets.size()));
     c.set("KDMTL", sums.bedDays);
-    c.set("KDF", sums.bedDays);
+    c.set("KDF", sums.allBedDays);
     c.set("OCNCOSTMTL", Kopecks{sums.cost});
     c.set("COPALLCOSTMTL", Kopecks{sums.cost}); // the three parts add up to the cost
     c.set("MTLCOSTMTL", Kopecks{sums.paid});

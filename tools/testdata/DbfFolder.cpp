@@ -18,7 +18,7 @@ DbfFolderReport writeDbfFolder(platform::fb::Database& year, platform::fb::Datab
     DbfFolderReport report;
     report.insured = register_.insured;
     report.removed = register_.removed;
-    report.sanctions = writeSankFile(acts, folder);
+    report.sanctions = writeSankFile(year, acts, folder);
     return report;
 }
 

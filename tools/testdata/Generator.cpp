@@ -12,6 +12,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "register/books/Umid_KD.h"
 
 #include <QElapsedTimer>
 
@@ -109,6 +110,15 @@ GenerationReport Generator::run(Database& year, Database& acts,
     activity.write(books, plansRandom, year, yearTransaction, report.rowsByTable);
     registry.write(acts, actsTransaction, options_.year, report.rowsByTable);
 
+    // The average-stay book as the program computes it, so that every month
+    // of the demo reads as computed.
+    for (int month = 1; month <= 12; ++month) {
+        const reg::MidKdMonth bounds = reg::MidKdMonthBounds(month, options_.year);
+        const platform::fb::ResultTable sheets = reg::MidKdSheets(year, yearTransaction, bounds);
+        reg::InsertMidKdMonth(year, yearTransaction, sheets, bounds, month);
+        report.rowsByTable[QStringLiteral("MID_KD_FOR_MKB")] += sheets.rowCount();
+    }
+
     // The acts database numbers rows through generators whose triggers only
     // fill a missing key: set them past the keys written here.
     for (const auto& [generator, last] :
@@ -123,6 +133,18 @@ GenerationReport Generator::run(Database& year, Database& acts,
     say(QStringLiteral("committing"));
     yearTransaction.commit();
     actsTransaction.commit();
+    // The indexes were made on empty tables: without fresh statistics the
+    // engine would take the largest tables for the smallest and plan the
+    // register's month as a scan of the year, as no restored database would.
+    for (Database* database : {&year, &acts}) {
+        const platform::fb::ResultTable indexes =
+            Query(*database, QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                            "where coalesce(rdb$system_flag, 0) = 0"))
+                .open();
+        for (int row = 0; row < indexes.rowCount(); ++row) {
+            Query(*database, QStringLiteral("set statistics index ") + indexes.text(row, 0)).exec();
+        }
+    }
     report.seconds = double(timer.nsecsElapsed()) / 1e9;
     return report;
 }

@@ -82,15 +82,20 @@ const std::vector<QString>& femaleNames() {
 }
 
 QString feminineSurname(const QString& masculine) {
-    if (masculine.endsWith(QStringLiteral("ий"))) {
-        return masculine.chopped(2) + QStringLiteral("ая");
+    // Names come in capitals as well as in mixed case; the ending keeps the case.
+    const bool capitals = masculine == masculine.toUpper();
+    const auto ending = [capitals](const char16_t* text) {
+        const QString value = QString::fromUtf16(text);
+        return capitals ? value.toUpper() : value;
+    };
+    const auto endsWith = [&masculine](const char16_t* text) {
+        return masculine.endsWith(QString::fromUtf16(text), Qt::CaseInsensitive);
+    };
+    if (endsWith(u"ий") || endsWith(u"ой")) {
+        return masculine.chopped(2) + ending(u"ая");
     }
-    if (masculine.endsWith(QStringLiteral("ой"))) {
-        return masculine.chopped(2) + QStringLiteral("ая");
-    }
-    if (masculine.endsWith(QStringLiteral("ов")) || masculine.endsWith(QStringLiteral("ев")) ||
-        masculine.endsWith(QStringLiteral("ин")) || masculine.endsWith(QStringLiteral("ын"))) {
-        return masculine + QStringLiteral("а");
+    if (endsWith(u"ов") || endsWith(u"ев") || endsWith(u"ин") || endsWith(u"ын")) {
+        return masculine + ending(u"а");
     }
     return masculine;
 }

@@ -32,7 +32,8 @@ ScaleSpec scaleSpec(Scale scale) {
     case Scale::Test:
         return {{2, 2, 1, 2, 1}, 500};
     case Scale::Demo:
-        return {{6, 5, 3, 4, 2}, 4000};
+        // No more institutions per group than the blocks of the grouped prints hold.
+        return {{6, 5, 3, 3, 2}, 4000};
     case Scale::Region:
         return {{36, 16, 8, 10, 5}, 300000};
     }

@@ -195,6 +195,10 @@ Person PersonPool::make(int sex, QDate birth, bool outOfRegion, int institution,
         person.name = random.pick(femaleNames());
         person.patronymic = father.daughterOf;
     }
+    // The fund's files and registers hold names in capitals.
+    person.surname = person.surname.toUpper();
+    person.name = person.name.toUpper();
+    person.patronymic = person.patronymic.toUpper();
     fillPolicy(person, outOfRegion, random);
     fillAddress(person, institution, random);
     const int age = ageOn(person, QDate(year_, 7, 1));
@@ -243,7 +247,7 @@ Person& PersonPool::patientFor(const Profile& profile, QDate admission, bool out
         for (int attempt = 0; attempt < 3; ++attempt) {
             Person& candidate = pool[random.between(0, int(pool.size()) - 1)];
             const int age = ageOn(candidate, admission);
-            if (age >= range.low && age <= range.high &&
+            if (!candidate.died.isValid() && age >= range.low && age <= range.high &&
                 (!candidate.lastDischarge.isValid() || candidate.lastDischarge < admission)) {
                 return candidate;
             }

@@ -40,6 +40,7 @@ struct Person {
     int settlement; // G_S: 1 town, 2 village
     bool working;
     QDate lastDischarge;
+    QDate died; // a death ends the person's stays
 };
 
 int ageOn(const Person& person, QDate day);

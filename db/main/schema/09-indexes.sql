@@ -11,6 +11,8 @@ CREATE INDEX IDX_REPORTS_DATE_BEG ON REPORTS (DATE_BEG);
 /* patient search and frequency analysis by name; sanctions file by IDCASE */
 CREATE INDEX IDX_STACION_FAMILY ON STACION (FAMILY, NAME);
 CREATE INDEX IDX_STACION_IDCASE ON STACION (IDCASE);
+/* the searches compare names in capitals, whatever case a register used */
+CREATE INDEX IDX_STACION_UFAMILY ON STACION COMPUTED BY (UPPER(FAMILY));
 
 /* register sums and lines by register; a sheet of a case by number;
    standards of the sheets */

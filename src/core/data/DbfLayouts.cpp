@@ -56,6 +56,9 @@ const DbfFileLayout& sankLayout() {
                                           number("S_SUM", 15, 2),
                                           number("S_OSN", 5, 0),
                                           textOfOwnLength("S_COM", 250),
+                                          // IDCASE is numbered per institution: its code
+                                          // (LPU_MCOD.MCOD) makes the key one case's
+                                          text("MCOD", 6),
                                       }};
     return layout;
 }

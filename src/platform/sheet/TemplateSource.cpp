@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -44,12 +45,25 @@ public:
             if (std::string_view(sheetNode.name()) != "sheet") {
                 fail(QStringLiteral("<%1> cannot stand in <workbook>").arg(sheetNode.name()));
             }
-            allow(sheetNode, {"name", "landscape"});
+            allow(sheetNode, {"name", "landscape", "fit"});
             Worksheet& sheet = first ? *placeholder : book->addSheet();
             first = false;
             sheet.setName(text(sheetNode, "name"));
-            if (sheetNode.attribute("landscape").as_bool()) {
-                sheet.setLandscape(true);
+            if (sheetNode.attribute("landscape")) {
+                sheet.setLandscape(sheetNode.attribute("landscape").as_bool());
+            }
+            if (sheetNode.attribute("fit")) {
+                const QStringList pages =
+                    QString::fromUtf8(sheetNode.attribute("fit").value()).split(u'x');
+                bool wideOk = false;
+                bool tallOk = false;
+                const int wide = pages.value(0).toInt(&wideOk);
+                const int tall = pages.value(1).toInt(&tallOk);
+                if (pages.size() != 2 || !wideOk || !tallOk || wide < 0 || tall < 0) {
+                    fail(QStringLiteral("fit=\"%1\" is not pages across \"x\" down")
+                             .arg(sheetNode.attribute("fit").value()));
+                }
+                sheet.setFitToPage(wide, tall);
             }
             for (auto node : sheetNode.children()) {
                 if (node.type() == pugi::node_element) {

@@ -12,7 +12,7 @@ class Workbook;
 // .xltx files. A source names its sheets and, in order, what to do on them:
 //
 //   <workbook author="Trellant">
-//     <sheet name="Справка" landscape="0">
+//     <sheet name="Справка" landscape="0" fit="1x1">  pages across x down
 //       <columns ref="A" width="34"/>          widths in characters; hidden="1"
 //       <rows ref="10" height="30"/>           heights in points; hidden="1"
 //       <cell ref="A1" bold="1" size="14">СПРАВКА</cell>
@@ -24,6 +24,8 @@ class Workbook;
 //     </sheet>
 //   </workbook>
 //
+// A sheet without landscape or fit gets the defaults every workbook gets
+// when written (Worksheet::preparePrint).
 // Cell texts are written as if typed (numbers and dates become values).
 // Format attributes of <cell> and <range>: font, size, bold, italic,
 // underline, color and fill (#RRGGBB), format (number format), align

@@ -750,6 +750,27 @@ void Workbook::clearShownFiles() {
 }
 
 void Workbook::writePackage(const QString& path, bool asTemplate) {
+    for (SheetEntry& entry : entries_) {
+        if (!entry.sheet) {
+            continue;
+        }
+        entry.sheet->preparePrint();
+        // The frozen head rows are the table's head: printed on every page.
+        const int headRows = entry.sheet->frozenRows();
+        const bool titled = std::any_of(names_.begin(), names_.end(), [&](const DefinedName& n) {
+            return n.localSheet == entry.key &&
+                   std::any_of(n.attributes.begin(), n.attributes.end(), [](const auto& a) {
+                       return a.first == "name" && a.second == "_xlnm.Print_Titles";
+                   });
+        });
+        if (headRows > 0 && !titled) {
+            QString quoted = entry.sheet->name();
+            quoted.replace(u'\'', QStringLiteral("''"));
+            names_.push_back({{{"name", "_xlnm.Print_Titles"}},
+                              entry.key,
+                              QStringLiteral("'%1'!$1:$%2").arg(quoted).arg(headRows)});
+        }
+    }
     const QString folder = folderOf(workbookPart_);
     const std::string prefix = xml::prefixOf(workbookDoc_.document_element());
 

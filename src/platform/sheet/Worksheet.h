@@ -77,6 +77,15 @@ public:
 
     // Page orientation of the printout.
     void setLandscape(bool landscape);
+    // Printed `wide` pages across and `tall` pages down; 0 leaves that
+    // direction to the content.
+    void setFitToPage(int wide, int tall);
+    // Done for every sheet as the workbook is written (PrintSetup.cpp):
+    // A4 fitted to the page width unless the sheet has a fit or scale of its
+    // own, landscape when wider than a portrait page unless oriented, general
+    // fractions shown with two decimals, columns widened for the numbers they
+    // show, rows heightened for their wrapped texts.
+    void preparePrint();
 
     void select(const CellRect& rect);
     CellRect selection() const { return selection_; }

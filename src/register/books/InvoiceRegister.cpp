@@ -1,8 +1,8 @@
 #include "register/books/InvoiceRegister.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -111,6 +111,25 @@ int NextInvoiceRow(int row) {
     return row;
 }
 
+int InvoiceRowPlacer::next(int group) {
+    if (!grouped_) {
+        const int row = sequential_;
+        sequential_ = NextInvoiceRow(sequential_);
+        return row;
+    }
+    struct Block {
+        int first;
+        int size;
+    };
+    static constexpr std::array<Block, 5> blocks{
+        {{59, 1 << 20}, {11, 24}, {36, 9}, {46, 7}, {54, 3}}};
+    int block = group >= 1 && group <= 4 ? group : 0;
+    if (used_[block] >= blocks[block].size) {
+        block = 0;
+    }
+    return blocks[block].first + used_[block]++;
+}
+
 void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
                       const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
                       bool planned, int workYear) {
@@ -138,8 +157,20 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
 
     platform::fb::Query r_plan(mainSDB, QString::fromUtf8(invoicesql::r_plan));
     const InvoiceColumns columns = InvoiceColumnsFor(sheetName, planned);
-    int line = kInvoiceFirstRow;
+    bool grouped = false;
+    for (int row = 0; row < rows.rowCount() && !grouped; ++row) {
+        grouped = !rows.isNull(row, rows.requireColumn(QStringLiteral("GRP")));
+    }
+    InvoiceRowPlacer placer(grouped);
+    // Round-the-clock care fills column B with invoices; the other sheets
+    // keep it for the institution's code.
+    const bool codeColumn = sheetName != QStringLiteral("СП");
     for (int row = 0; row < rows.rowCount(); ++row) {
+        const int line = placer.next(int(rows.integer(row, QStringLiteral("GRP"))));
+        sheet.cell(line, 1).setText(rows.text(row, QStringLiteral("LPU_NAME")).trimmed());
+        if (codeColumn) {
+            sheet.cell(line, 2).setText(rows.text(row, QStringLiteral("MCOD")).trimmed());
+        }
         if (planned) {
             r_plan.setParam(QStringLiteral("LPU"), rows.value(row, QStringLiteral("ID2")));
             r_plan.setParam(QStringLiteral("TS"), kind->planTs);
@@ -155,7 +186,6 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
         }
         writeField(sheet, line, columns.kdoms, rows.text(row, QStringLiteral("KDOMS")));
         writeField(sheet, line, columns.ocncost, rows.text(row, QStringLiteral("OCNCOST")));
-        line = NextInvoiceRow(line);
     }
 }
 

@@ -31,7 +31,7 @@ namespace invoicesql {
 // single-channel parts. %STACION and %NEPRIK narrow it to local patients
 // attached to another organisation.
 inline constexpr const char* r_s4et =
-    "select ls.id2, dt.n_st, dt.d_st, dt.kdoms, dt.ocncost from\n"
+    "select ls.id2, ls.lpu_name, ls.mcod, ls.grp, dt.n_st, dt.d_st, dt.kdoms, dt.ocncost from\n"
     "(select l.id,l.id2,min(r.n_st) n_st,min(r.d_st) d_st,sum(m.kdoms) kdoms,\n"
     "sum(m.ocncost-coalesce(m.mod_ffoms_cost,0)-coalesce(m.mod_zizad_cost,0)-\n"
     "coalesce(m.mod_train_cost,0)-coalesce(m.onech_cost,0)) ocncost from reports r\n"
@@ -44,8 +44,9 @@ inline constexpr const char* r_s4et =
     "r.see1=1 and r.see2=1 and m.oplat=1 %NEPRIK\n"
     "group by l.id,l.id2\n"
     "order by l.id2) dt\n"
-    "right join (select l.id2 ID2 from lpu l join reports r on r.lpu=l.id group by l.id2) ls on "
-    "ls.id2=dt.id2\n"
+    "right join (select l.id2 ID2, min(l.name) lpu_name, min(lm.mcod) mcod, min(l.lpu_grps) "
+    "grp from lpu l join reports r on r.lpu=l.id left join lpu_mcod lm on lm.lpu_id=l.id "
+    "group by l.id2) ls on ls.id2=dt.id2\n"
     "where ls.id2 is not null\n"
     // The template's rows follow the codes; an order inside the derived
     // table alone does not promise the order of the join.
@@ -107,6 +108,24 @@ inline constexpr int kInvoiceFirstRow = 11;
 // The row after `row`: the template's subtotal rows 35, 45, 53, 57 and 58
 // are stepped over.
 int NextInvoiceRow(int row);
+
+// Places institution rows in the template's group blocks: central district
+// hospitals (LPU_GRPS 1) in rows 11-34, the regional centre's (2) in 36-44,
+// the second city's (3) in 46-52, regional institutions (4) in 54-56, each
+// under its block's subtotal; other groups, and a block's overflow, follow
+// the grand total from row 59. Without any group the rows run on from row 11
+// stepping over the subtotal rows.
+class InvoiceRowPlacer {
+public:
+    explicit InvoiceRowPlacer(bool grouped) : grouped_(grouped) {}
+    // The row for the next institution, of the group (0 when unknown).
+    int next(int group);
+
+private:
+    bool grouped_;
+    int sequential_ = kInvoiceFirstRow;
+    int used_[5] = {0, 0, 0, 0, 0}; // rows taken per block; [0] below the total
+};
 
 // ---- Output --------------------------------------------------------------------
 

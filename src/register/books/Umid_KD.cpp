@@ -104,6 +104,32 @@ void WriteMidKdBook(platform::sheet::Workbook& book, const platform::fb::ResultT
     }
 }
 
+platform::fb::ResultTable MidKdSheets(platform::fb::Database& db,
+                                      platform::fb::Transaction& transaction, MidKdMonth month) {
+    platform::fb::Query query(db, QString::fromUtf8(midkdsql::qmid));
+    query.setParam(QStringLiteral("dbeg"), month.first);
+    query.setParam(QStringLiteral("dend"), month.last);
+    return query.open(&transaction);
+}
+
+void InsertMidKdMonth(platform::fb::Database& db, platform::fb::Transaction& transaction,
+                      const platform::fb::ResultTable& sheets, MidKdMonth month, qint64 kod) {
+    platform::fb::Query insert(db, QString::fromUtf8(midkdsql::insertRow));
+    const int diag = sheets.requireColumn(QStringLiteral("STAC_DIAG"));
+    const int kolvo = sheets.requireColumn(QStringLiteral("KOLVO"));
+    const int kdoms = sheets.requireColumn(QStringLiteral("KDOMS"));
+    for (int row = 0; row < sheets.rowCount(); ++row) {
+        const qint64 count = sheets.integer(row, kolvo);
+        insert.setParam(QStringLiteral("mkb"), sheets.value(row, diag));
+        insert.setParam(QStringLiteral("kolvo"), count);
+        insert.setParam(QStringLiteral("mid_kd"), MidKdAverage(sheets.number(row, kdoms), count));
+        insert.setParam(QStringLiteral("dbeg"), month.first);
+        insert.setParam(QStringLiteral("dend"), month.last);
+        insert.setParam(QStringLiteral("kod"), kod);
+        insert.exec(&transaction);
+    }
+}
+
 // ---- The window ------------------------------------------------------------------
 
 TFmid_KD::TFmid_KD(core::TZrDBase& zrDBase, QWidget* parent)
@@ -236,19 +262,7 @@ void TFmid_KD::Button1Click() {
     qInsMKD.setSql(QString::fromUtf8(midkdsql::maxKod));
     const qint64 kod = qInsMKD.open(&transaction).integer(0, 0) + 1;
 
-    qInsMKD.setSql(QString::fromUtf8(midkdsql::insertRow));
-    const int diag = sheets_.requireColumn(QStringLiteral("STAC_DIAG"));
-    const int kolvo = sheets_.requireColumn(QStringLiteral("KOLVO"));
-    const int kdoms = sheets_.requireColumn(QStringLiteral("KDOMS"));
-    for (int row = 0; row < sheets_.rowCount(); ++row) {
-        const qint64 count = sheets_.integer(row, kolvo);
-        qInsMKD.setParam(QStringLiteral("mkb"), sheets_.value(row, diag));
-        qInsMKD.setParam(QStringLiteral("kolvo"), count);
-        qInsMKD.setParam(QStringLiteral("mid_kd"), MidKdAverage(sheets_.number(row, kdoms), count));
-        bindMonth();
-        qInsMKD.setParam(QStringLiteral("kod"), kod);
-        qInsMKD.exec(&transaction);
-    }
+    InsertMidKdMonth(zrDBase_.MainSDB, transaction, sheets_, bounds_, kod);
     transaction.commit();
 
     status_ = MidKdStatus::Computed;

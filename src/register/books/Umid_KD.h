@@ -79,6 +79,15 @@ QString MidKdStatusText(MidKdStatus status);
 // Average bed-days to the cent, halves to even.
 double MidKdAverage(double kdoms, qint64 kolvo);
 
+// The month's accepted round-the-clock ОМС sheets per main diagnosis
+// (STAC_DIAG, KOLVO, KDOMS): what a computation of the book is made of.
+platform::fb::ResultTable MidKdSheets(platform::fb::Database& db,
+                                      platform::fb::Transaction& transaction, MidKdMonth month);
+// Writes a computation of the month under the book number `kod` as the
+// current one, one row per diagnosis of `sheets` (as MidKdSheets reads them).
+void InsertMidKdMonth(platform::fb::Database& db, platform::fb::Transaction& transaction,
+                      const platform::fb::ResultTable& sheets, MidKdMonth month, qint64 kod);
+
 // Writes the book's rows of a month (MKB, KOLVO, KOD, MID_KD, DATEBEG,
 // DATEEND in MKB order) into the active sheet: from row 2 the diagnoses met
 // more than twice, one empty row, the book's number and period, and three

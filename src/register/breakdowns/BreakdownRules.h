@@ -21,7 +21,7 @@ namespace reg {
 namespace breakdownsql {
 inline constexpr const char* ProfileSQL =
     "select PR_OMS, PROFIL.NAME, count(*) as CNT, sum(KD) as KD,\r\n"
-    "sum(OCNCOST + COP1COST + COP2COST + COP3COST) as COST,\r\n"
+    "sum(OCNCOST) as COST,\r\n"
     "sum(KDOMS) as KDOMS, sum(mtl.mod_ffoms_cost) ffoms,sum(mtl.mod_zizad_cost) zizad,\r\n"
     "sum(mtl.mod_train_cost) train,\r\n"
     "sum(mtl.ocncost-coalesce(mtl.mod_ffoms_cost,0)-\r\n"

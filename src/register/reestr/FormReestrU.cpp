@@ -686,11 +686,19 @@ void TFormReestr::CalcReestr(QObject* sender) {
 }
 
 qint64 TFormReestr::sheetCount() {
-    col_mtl.setParam("repn", zrDBase_.ReportsAll->value("REPN"));
-    col_mtl.setParam("oplat", core::PayMode);
-    col_mtl.setParam("dopfond", OnlyNCZ ? 1 : 2);
-    const auto rows = col_mtl.open();
-    return rows.rowCount() > 0 ? rows.integer(0, 0) : 0;
+    // The sheets of the rows the case count counts, whatever the selection
+    // spans: one report, a month of many, or the whole year.
+    const platform::fb::ResultTable& t = reestrModel_->table();
+    const int id = t.requireColumn("ID_ILL");
+    const int sheets = t.requireColumn("COUNT");
+    const bool onlyMarked = CBSelect->isChecked();
+    qint64 total = 0;
+    for (int row : shownRows()) {
+        if (!onlyMarked || MarkedList.contains(t.integer(row, id))) {
+            total += t.integer(row, sheets);
+        }
+    }
+    return total;
 }
 
 void TFormReestr::greyTotals() {

@@ -23,19 +23,23 @@ const char* const ReestrSQL =
     "see1, see2, stacion.mtlcostmtl cost, r.oplat, stacion.sum_mek, iif(stacion.sum_mek is "
     "null,'1-','1+')||iif(stacion.sum_mee is null,'2-','2+')||iif(stacion.sum_ekmp is "
     "null,'3-','3+') sank_st, sum(mtl.mod_ffoms_cost) ffoms2\r\n"
-    "from stacion \r\n"
-    "left join nozolog on stacion.STAC_DIAGS = nozolog.CODE\r\n"
-    "join reports r on stacion.REPN = r.REPN\r\n"
+    // The inner joins come first, the register's own table leading: an
+    // outer join fixes the order of what precedes it, and a case table
+    // joined outward first would be read whole before the month or the
+    // report narrowed it.
+    "from reports r \r\n"
+    "join stacion on stacion.REPN = r.REPN\r\n"
     "join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
     "join lpu l on l.id=r.lpu\r\n"
+    "join mtl on stacion.ID_ILL = mtl.ID_ILL\r\n"
+    "join mtl m on stacion.ID_ILL = m.ID_ILL and stacion.mtlcnt=m.nom_mtl\r\n"
+    "left join nozolog on stacion.STAC_DIAGS = nozolog.CODE\r\n"
     "left join operat on ((stacion.id_ill = operat.id_ill) and (trim(operat.uslug)<>'') and "
     "(operat.uslug is not null))\r\n"
-    "join mtl on stacion.ID_ILL = mtl.ID_ILL\r\n"
     "left join pol on stacion.pol = pol.mykey\r\n"
     "left join mes on mtl.kod_mes = mes.kod and mes.DATEFROM <= :p_date and (mes.DATETO >= "
     ":p_date or mes.DATETO is null)\r\n"
     "left join company on company.comp_code = stacion.polis\r\n"
-    "join mtl m on stacion.ID_ILL = m.ID_ILL and stacion.mtlcnt=m.nom_mtl\r\n"
     "left join mid_kd_for_mkb mk on mk.datebeg=r.date_beg and mk.mkb=mtl.stac_diag and "
     "mk.last=1 and mk.kolvo>2\r\n"
     "left join vrachi v on v.emp_id=m.iddokt\r\n"

@@ -1,7 +1,7 @@
 #include "register/sanctions/SanktRules.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/DbfLayouts.h"
+#include "core/main/AppErrorHandler.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/dbf/DbfQueries.h"
 #include "platform/dbf/DbfTable.h"
@@ -196,13 +196,20 @@ QList<rSank> sanctionsFromDbf(const QString& folder, const SanctionCase& c,
     const int sum = table.requireField(QStringLiteral("S_SUM"));
     const int basis = table.requireField(QStringLiteral("S_OSN"));
     const int comment = table.requireField(QStringLiteral("S_COM"));
+    // IDCASE is numbered per institution: where the file names the
+    // institution, a row must be of the case's own; a file without the
+    // column, or a row without a code, is read by the case number alone.
+    const int mcod = table.fieldIndex(QStringLiteral("MCOD"));
+    const QString caseMcod = c.Mcod.trimmed();
     const QDate monthStart(c.DateEnd.year(), c.DateEnd.month(), 1);
     const QList<int> records = platform::dbf::recordsWhere(table, [&](int record) {
         const QVariant recId = table.value(record, id);
         const QVariant recUslOk = table.value(record, uslOk);
         return recId.isValid() && recId.toLongLong() == c.IdCase && recUslOk.isValid() &&
                recUslOk.toLongLong() == c.UslOk &&
-               table.value(record, dateRep).toDate() == monthStart;
+               table.value(record, dateRep).toDate() == monthStart &&
+               (mcod < 0 || table.value(record, mcod).toString().trimmed().isEmpty() ||
+                table.value(record, mcod).toString().trimmed() == caseMcod);
     });
     QList<rSank> entries;
     for (const int record : records) {

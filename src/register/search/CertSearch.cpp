@@ -114,9 +114,17 @@ QString CertSearchConditions(const CertSearchCriteria& c) {
                     QLatin1String(param);
         }
     };
-    typed(c.family, "family", "p_family");
-    typed(c.name, "name", "p_name");
-    typed(c.father, "father", "p_father");
+    // Names are given in capitals (the criteria are upper-cased); the
+    // registers hold them as the institutions typed them.
+    const auto typedName = [&text](const QString& value, const char* column, const char* param) {
+        if (!value.isEmpty()) {
+            text += QStringLiteral(" and upper(s.") + QLatin1String(column) +
+                    QStringLiteral(")=:") + QLatin1String(param);
+        }
+    };
+    typedName(c.family, "family", "p_family");
+    typedName(c.name, "name", "p_name");
+    typedName(c.father, "father", "p_father");
     if (c.year > 1000) {
         if (c.day != 0 && c.month != 0) {
             text += dateCondition("=", dayText(c.day, c.month, c.year));

@@ -84,22 +84,25 @@ std::optional<MoveSearch> BuildMoveSearch(const MoveCriteria& c) {
         if (parts.family.isEmpty()) {
             return std::nullopt;
         }
-        search.macros[QStringLiteral("m_fmly")] =
-            QStringLiteral("and STACION.FAMILY >= :fam_from and STACION.FAMILY <= :fam_to");
-        search.params.insert(QStringLiteral("fam_from"), parts.family);
-        search.params.insert(QStringLiteral("fam_to"), FillToWidth(parts.family, 20));
+        // Compared in capitals, so "Иванов" finds "ИВАНОВ" and "Иванов"
+        // alike; the filling "я" still sorts after every capital letter.
+        const QString family = parts.family.toUpper();
+        search.macros[QStringLiteral("m_fmly")] = QStringLiteral(
+            "and upper(STACION.FAMILY) >= :fam_from and upper(STACION.FAMILY) <= :fam_to");
+        search.params.insert(QStringLiteral("fam_from"), family);
+        search.params.insert(QStringLiteral("fam_to"), FillToWidth(family, 20));
         if (!parts.initial.isEmpty()) {
-            search.macros[QStringLiteral("m_name")] =
-                QStringLiteral("and STACION.NAME >= :name_from and STACION.NAME <= :name_to");
-            search.params.insert(QStringLiteral("name_from"), parts.initial);
-            search.params.insert(QStringLiteral("name_to"),
-                                 parts.initial + QString(19, kLastLetter));
+            const QString initial = parts.initial.toUpper();
+            search.macros[QStringLiteral("m_name")] = QStringLiteral(
+                "and upper(STACION.NAME) >= :name_from and upper(STACION.NAME) <= :name_to");
+            search.params.insert(QStringLiteral("name_from"), initial);
+            search.params.insert(QStringLiteral("name_to"), initial + QString(19, kLastLetter));
         }
     }
     if (c.byFather) {
-        const QString father = c.father.trimmed();
-        search.macros[QStringLiteral("m_fthr")] =
-            QStringLiteral("and STACION.FATHER >= :fthr_from and STACION.FATHER <= :fthr_to");
+        const QString father = c.father.trimmed().toUpper();
+        search.macros[QStringLiteral("m_fthr")] = QStringLiteral(
+            "and upper(STACION.FATHER) >= :fthr_from and upper(STACION.FATHER) <= :fthr_to");
         search.params.insert(QStringLiteral("fthr_from"), father);
         search.params.insert(QStringLiteral("fthr_to"), FillToWidth(father, 30));
     }

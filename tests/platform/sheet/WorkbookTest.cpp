@@ -362,6 +362,54 @@ TEST_F(SheetWorkbookTest, TemplatePartsTheLayerDoesNotTouchAreKept) {
                     .contains("drawing2.xml"));
 }
 
+TEST_F(SheetWorkbookTest, WrittenSheetsPrintAsDocumentsUnlessTheySaidOtherwise) {
+    auto book = Workbook::create(2);
+    Worksheet& table = book->sheet(1);
+    table.setName(QStringLiteral("Таблица"));
+    table.cell(1, 1).setText(
+        QStringLiteral("Длинная шапка таблицы, которая переносится на строки"));
+    table.cell(1, 1).setWrapText(true);
+    table.setColumnWidth(1, 1, 12);
+    table.cell(3, 2).setNumber(123456789.5);
+    table.cell(3, 2).setNumberFormat(QStringLiteral("#,##0.00"));
+    table.cell(4, 2).setNumber(41.0 / 7.0); // an unrounded quotient
+    table.cell(5, 2).setFormula(QStringLiteral("=B3*1000"));
+    table.cell(6, 3).setText(QStringLiteral("4500123456789012")); // a policy number
+    for (int c = 4; c <= 12; ++c) {
+        table.cell(3, c).setNumber(c);
+    }
+    table.setColumnWidth(4, 12, 12);
+    table.freezePanes(3, 1);
+    Worksheet& own = book->sheet(2);
+    own.cell(1, 1).setNumber(1);
+    own.setLandscape(false);
+    own.setFitToPage(1, 1);
+
+    auto back = roundTrip(*book);
+    Worksheet& t = back->sheet(1);
+    // Wide enough for "123,456,789.50" and the product, for all 16 digits.
+    EXPECT_GE(t.columnWidth(2), 15.0);
+    EXPECT_GE(t.columnWidth(3), 16.0);
+    EXPECT_EQ(t.cell(4, 2).format().numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_GT(t.rowHeight(1), 30.0);
+
+    const auto parts = package::readAll(dir.file(QStringLiteral("book.xlsx")));
+    const QString first =
+        QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(first.contains(QStringLiteral("orientation=\"landscape\""))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("fitToWidth=\"1\"")));
+    EXPECT_TRUE(first.contains(QStringLiteral("fitToHeight=\"0\"")));
+    EXPECT_TRUE(first.contains(QStringLiteral("fitToPage=\"1\"")));
+    const QString second =
+        QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_TRUE(second.contains(QStringLiteral("orientation=\"portrait\"")));
+    EXPECT_TRUE(second.contains(QStringLiteral("fitToHeight=\"1\"")));
+    // The frozen head rows repeat on every page.
+    const QString workbook = QString::fromUtf8(parts.value(QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("_xlnm.Print_Titles")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("'Таблица'!$1:$2")));
+}
+
 TEST_F(SheetWorkbookTest, BadInputGivesClearErrors) {
     auto expectError = [](auto&& action, const char* part) {
         try {
