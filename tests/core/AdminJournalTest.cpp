@@ -79,7 +79,8 @@ TEST(AdminJournalRules, AddressRanges) {
     };
     EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 1), v(10, 0, 0, 20)));
     EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 5), v(10, 0, 0, 5)));
-    EXPECT_FALSE(AddressRangeValid(v(10, 0, 0, 200), v(10, 0, 1, 5)));
+    EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 200), v(10, 0, 1, 5)));
+    EXPECT_FALSE(AddressRangeValid(v(10, 0, 1, 5), v(10, 0, 0, 200)));
     // Numbers, not texts: "10.0.0.3" lies between 10.0.0.1 and 10.0.0.20.
     EXPECT_TRUE(HostInRange("10.0.0.3", v(10, 0, 0, 1), v(10, 0, 0, 20)));
     EXPECT_FALSE(HostInRange("10.0.0.21", v(10, 0, 0, 1), v(10, 0, 0, 20)));

@@ -21,7 +21,8 @@ namespace reg {
 namespace breakdownsql {
 inline constexpr const char* ProfileSQL =
     "select PR_OMS, PROFIL.NAME, count(*) as CNT, sum(KD) as KD,\r\n"
-    "sum(OCNCOST + COP1COST + COP2COST + COP3COST) as COST,\r\n"
+    "sum(coalesce(OCNCOST,0) + coalesce(COP1COST,0) + coalesce(COP2COST,0) + "
+    "coalesce(COP3COST,0)) as COST,\r\n"
     "sum(KDOMS) as KDOMS, sum(mtl.mod_ffoms_cost) ffoms,sum(mtl.mod_zizad_cost) zizad,\r\n"
     "sum(mtl.mod_train_cost) train,\r\n"
     "sum(mtl.ocncost-coalesce(mtl.mod_ffoms_cost,0)-\r\n"
@@ -35,15 +36,17 @@ inline constexpr const char* ProfileSQL =
     "%oplat\r\n"
     "group by PR_OMS, PROFIL.NAME";
 
-// Header totals: every sheet of the register's cases.
+// Header totals: the same sheets the rows count, those paid from the
+// register's own source, so that the shares add up.
 inline constexpr const char* CompanySQL =
     "select c.COMP_NAME, POLIS, count(distinct s.id_ill), sum(m.KDOMS) as KDMTL, sum(m.OCNCOST) "
     "as COST\r\n"
-    "from stacion s\r\n"
-    "left join mtl m on s.ID_ILL = M.ID_ILL\r\n"
+    "from MTL m\r\n"
+    "join STACION s on s.ID_ILL = m.ID_ILL\r\n"
+    "join REPORTS r on s.REPN = r.REPN\r\n"
     "left join COMPANY c on s.POLIS = c.COMP_CODE\r\n"
     "where\r\n"
-    "s.repn = :p_REPN\r\n"
+    "s.repn = :p_REPN and r.oplat = m.oplat\r\n"
     "%oplat\r\n"
     "group by c.COMP_NAME, POLIS";
 

@@ -1,15 +1,17 @@
 #include "register/history/FormHistoryU.h"
 
+#include "core/admin/AdminGuard.h"
+
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/reestr/FormReestrU.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "register/history/HistoryModel.h"
 #include "register/history/HistoryRules.h"
+#include "register/reestr/FormReestrU.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -511,7 +513,10 @@ bool TFormHistory::FormActivate() {
         }
     }
 
-    if (zrDBase_.con1 && zrDBase_.con1->isOpen()) {
+    // The corrections change the acts database wholesale: only the
+    // administrator's own marker file asks for them.
+    if (zrDBase_.con1 && zrDBase_.con1->isOpen() &&
+        core::IsDatabaseAdministrator(zrDBase_.MainSDB)) {
         if (const std::optional<KeySetCommand> command = TakeKeySet(zrDBase_.programFolder())) {
             const QString text = RunKeySetCommand(*command, zrDBase_.MainSDB, *zrDBase_.con1);
             if (!text.isEmpty()) {

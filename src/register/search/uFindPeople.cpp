@@ -1,9 +1,9 @@
 #include "register/search/uFindPeople.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -265,6 +265,7 @@ void TfmFindPeople::btn_FindClick() {
                 form.model_->endReset();
                 form.CalcZap(0, 0);
                 form.btn_Find->setText(QStringLiteral("Начать поиск"));
+                form.zrDBase_.ConnectIBX(form.zrDBase_.MainSDB.params().path);
             }
         } finish{*this};
         const CertSearchPeriod period = SearchCertificateStays(
