@@ -221,6 +221,11 @@ TEST_F(AdminJournalTest, AddressRangeIsComparedAsNumbers) {
     form->ipTo->setIp4(20);
     form->BitBtn3Click();
     EXPECT_EQ(listed(), QStringList({"IVANOV", "PETROV", "O'HARA"}));
+    // Across an octet boundary the range is still a valid one.
+    form->ipFrom->setText("10.0.0.200");
+    form->ipTo->setText("10.0.1.5");
+    form->BitBtn3Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(AdminJournalTest, RefusesReversedRanges) {
@@ -231,8 +236,9 @@ TEST_F(AdminJournalTest, RefusesReversedRanges) {
     TfmAdmin::setDateOf(form->deTo, today.addDays(-1));
     form->BitBtn3Click();
     period(JournalPeriod::All);
-    form->ipFrom->setText("10.0.0.200");
-    form->ipTo->setText("10.0.1.5");
+    // A range ending below its start, as 32-bit numbers.
+    form->ipFrom->setText("10.0.1.5");
+    form->ipTo->setText("10.0.0.200");
     form->BitBtn3Click();
     EXPECT_EQ(form->lvJ->topLevelItemCount(), before);
     ASSERT_EQ(dialogs.messages().size(), 2);

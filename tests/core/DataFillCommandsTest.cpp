@@ -59,21 +59,24 @@ protected:
 // payment kind only.
 TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
     testsupport::YearDatabase older;
+    // The acts database knows a sanction by register number and case, so
+    // the two years' registers are numbered apart.
     const char* const cases =
         "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)"
-        " values (1, 10, 1, 1, '0', '01.03.%1', '31.03.%1', 1, 1);"
-        "insert into STACION (ID_ILL, REPN) values (500, 1);"
-        "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) values (1, 500, 1, 1, 1, %2);"
-        "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) values (2, 500, 1, 2, 2, 99);";
-    older.run(QString::fromLatin1(cases).arg(2023).arg(300));
-    year.run(QString::fromLatin1(cases).arg(2024).arg(700));
+        " values (%3, 10, 1, 1, '0', '01.03.%1', '31.03.%1', 1, 1);"
+        "insert into STACION (ID_ILL, REPN) values (500, %3);"
+        "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) values (1, 500, %3, 1, 1, %2);"
+        "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) values (2, 500, %3, 2, 2, "
+        "99);";
+    older.run(QString::fromLatin1(cases).arg(2023).arg(300).arg(1));
+    year.run(QString::fromLatin1(cases).arg(2024).arg(700).arg(2));
     zr->DataBaseList = {{older.path(), 2023}, {year.path(), 2024}};
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
              "S_IST) values (1, 1, 1, '31.03.2023', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
-             "S_IST) values (2, 1, 1, '31.03.2024', 500, 10, 1, 2);"
+             "S_IST) values (2, 1, 2, '31.03.2024', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
-             "S_IST, SUMV) values (3, 1, 1, '31.03.2024', 500, 10, 1, 2, 5);");
+             "S_IST, SUMV) values (3, 1, 2, '31.03.2024', 500, 10, 1, 2, 5);");
     ASSERT_TRUE(updates::UpdActSum2016(*zr)) << updates::CommandError.toStdString();
     const auto sums = rows(acts.db(), "select S_CODE, SUMV from SANK order by S_CODE");
     EXPECT_DOUBLE_EQ(sums.number(0, 1), 300);
@@ -83,7 +86,7 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
 
     // A year without a database stops the command with its name.
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
-             "S_IST) values (4, 1, 1, '31.03.2022', 500, 10, 1, 2);");
+             "S_IST) values (4, 1, 3, '31.03.2022', 500, 10, 1, 2);");
     EXPECT_FALSE(updates::UpdActSum2016(*zr));
     EXPECT_EQ(updates::CommandError,
               "Отсутствует подключение к базе экспертизы стационаров 2022 года");
@@ -145,9 +148,9 @@ TEST_F(DataFillTest, QuestionnaireCountsPersonsByGroupAndRefusesBeforeDeleting) 
 }
 
 TEST_F(DataFillTest, QuestionnaireDialogTakesOnlyAWholeYear) {
-    std::int16_t year = 2024;
+    std::int16_t anketYear = 2024;
     bool confirmed = false;
-    TfmAnket dialog(year, confirmed);
+    TfmAnket dialog(anketYear, confirmed);
     EXPECT_EQ(dialog.lbledt1->text(), "2024");
     dialog.lbledt1->setText("20x4");
     dialog.btn1Click();
@@ -156,7 +159,7 @@ TEST_F(DataFillTest, QuestionnaireDialogTakesOnlyAWholeYear) {
     dialog.lbledt1->setText(" 2023 ");
     dialog.btn1Click();
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(year, 2023);
+    EXPECT_EQ(anketYear, 2023);
 }
 
 // Case 1 has a territory code with two classifier rows; case 2 is found in

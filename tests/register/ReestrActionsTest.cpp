@@ -39,7 +39,7 @@ protected:
                  "insert into TERR (TERR_CODE, TERR_NAME) values (45, 'Курганская обл.');"
                  "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I20.0', 'Стенокардия');"
                  "update STACION set MTLCNT = 2, MTLCOSTMTL = 1000, FAMILY = 'Иванов', NAME = "
-                 "'Иван', FATHER = 'Петрович', POLIS = '2778', FMALE = 'М', DR = '05.05.1950', "
+                 "'Иван', FATHER = 'Петрович', POLIS = '2778', POL = 1, DR = '05.05.1950', "
                  "IN_STAC = '01.03.2024', OUT_STAC = '10.03.2024' where ID_ILL = 101;"
                  "update STACION set MTLCNT = 1, MTLCOSTMTL = 800, FAMILY = 'Петров', NAME = "
                  "'Пётр', POLIS = '2779', IN_STAC = '02.03.2024', OUT_STAC = '05.03.2024' "
@@ -102,13 +102,16 @@ TEST_F(ReestrActionsTest, PrintWritesOneRowPerCostedSheetOfTheMarkedCases) {
     EXPECT_EQ(sheet.cell(2, 2).value().toString(), "1024500000001");
     EXPECT_EQ(sheet.cell(5, 2).value().toInt(), 2024);
     EXPECT_EQ(sheet.cell(7, 2).value().toString(), "без критериев отбора");
-    // The unpriced sheet of case 101 without standard days is not printed:
-    // two rows, Иванов's costed sheet and Петров's.
+    // The unpriced sheet of case 101 without standard days is not printed;
+    // each case's costed sheets are followed by its total row.
     EXPECT_EQ(sheet.cell(10, 1).value().toString(), "Иванов И.П.");
     EXPECT_EQ(sheet.cell(10, 10).value().toString(), "Стенокардия");
     EXPECT_DOUBLE_EQ(sheet.cell(10, 13).value().toDouble(), 1000);
-    EXPECT_EQ(sheet.cell(11, 1).value().toString(), "Петров П.");
-    EXPECT_TRUE(sheet.cell(12, 1).value().toString().isEmpty());
+    EXPECT_EQ(sheet.cell(11, 1).value().toString(), "Иванов И.П.");
+    EXPECT_EQ(sheet.cell(11, 8).value().toString(), "ИТОГО:");
+    EXPECT_EQ(sheet.cell(12, 1).value().toString(), "Петров П.");
+    EXPECT_EQ(sheet.cell(13, 8).value().toString(), "ИТОГО:");
+    EXPECT_TRUE(sheet.cell(14, 1).value().toString().isEmpty());
     // With every condition on, the insurer group is the one optional
     // column; the КСГ number and expertise follow it.
     EXPECT_EQ(sheet.cell(9, 25).value().toString(), "СМО");
@@ -175,7 +178,12 @@ TEST_F(ReestrActionsTest, CertificatesSkipCasesWithAnMekSum) {
     EXPECT_EQ(dialogs.lastText(), "Печать справок завершена!");
     ASSERT_FALSE(form->LastCertificateFile.isEmpty());
     auto book = Workbook::open(form->LastCertificateFile);
-    EXPECT_TRUE(book->activeSheet().cell(4, 2).value().toString().contains("Иванов"));
+    QStringList persons;
+    for (int i = 1; i <= book->sheetCount(); ++i) {
+        persons << book->sheet(i).cell(4, 2).value().toString();
+    }
+    EXPECT_TRUE(persons.join("|").contains("Иванов")) << persons.join("|").toStdString();
+    EXPECT_FALSE(persons.join("|").contains("Сидоров"));
 }
 
 TEST_F(ReestrActionsTest, RepresentativeDialogShowsTheMothersData) {

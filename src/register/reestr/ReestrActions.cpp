@@ -437,10 +437,18 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
     if (row < 0 || row >= detailModel_->rowCount()) {
         return false;
     }
+    const auto jump = [this](int code, const QString& text, int number, const QDate& date) {
+        if (EnterRefBook) {
+            EnterRefBook(code, text, number, date);
+        } else {
+            ui::information(QStringLiteral("Справочники в этой версии программы недоступны"),
+                            QStringLiteral("Информация"), this);
+        }
+    };
     const QVariant cell = detailModel_->value(row, field);
     const QString f = field.toUpper();
     if (f == QLatin1String("RDIAG") && !cell.toString().trimmed().isEmpty()) {
-        EnterRefBook(9, cell.toString().trimmed(), 0, QDate());
+        jump(9, cell.toString().trimmed(), 0, QDate());
         return true;
     }
     if (f == QLatin1String("RKOD_MES")) {
@@ -456,7 +464,7 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
             return false;
         }
         if (code != 0) {
-            EnterRefBook(3, QString(), code, core::ReestrOnDate);
+            jump(3, QString(), code, core::ReestrOnDate);
             return true;
         }
         return false;
@@ -464,9 +472,9 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
     if (f == QLatin1String("RKD")) {
         const int profile = detailModel_->value(row, QStringLiteral("RPROF")).toInt();
         if (profile != 0) {
-            EnterRefBook(5, QString::number(profile),
-                         zrDBase_.ReportsAll->value(QStringLiteral("TIP_STAC")).toInt(),
-                         core::ReestrOnDate);
+            jump(5, QString::number(profile),
+                 zrDBase_.ReportsAll->value(QStringLiteral("TIP_STAC")).toInt(),
+                 core::ReestrOnDate);
             return true;
         }
     }
