@@ -154,8 +154,8 @@ TEST_F(ReestrActionsTest, SelectionDescriptionReadsTheActiveSelections) {
     flt::MesInput mes;
     mes.rule = flt::MesRule::ShorterThanX;
     mes.number = 70;
-    core::FltMES = flt::MesFragment(mes).fragment.text;
-    core::FltInterrupt = 0;
+    form->Selection.mes = flt::MesFragment(mes).fragment.text;
+    form->Selection.interrupt = 0;
     ClientFilter& sex = form->Filters["fltPOL"];
     sex.addLine({FilterTerm{"POL", FilterTerm::Op::Equal, 2}});
     sex.setActive(true);

@@ -81,13 +81,13 @@ Range rangeOf(const ClientFilters& filters, const QString& name) {
     return range;
 }
 
-QString mkbDescription() {
-    const QString macro = core::FltMKB;
+QString mkbDescription(const FilterSelection& selection) {
+    const QString macro = selection.mkb;
     if (macro.trimmed().isEmpty()) {
         return {};
     }
-    const QString from = core::FltParams.value(QLatin1String(flt::kMkbFrom)).toString();
-    const QString to = core::FltParams.value(QLatin1String(flt::kMkbTo)).toString();
+    const QString from = selection.params.value(QLatin1String(flt::kMkbFrom)).toString();
+    const QString to = selection.params.value(QLatin1String(flt::kMkbTo)).toString();
     const QString range = from + QStringLiteral(" до ") + to + QStringLiteral("; ");
     if (macro.contains(QLatin1String("mtl.STAC_DIAG >="))) {
         return QStringLiteral("По основному заболеванию от ") + range;
@@ -114,12 +114,12 @@ QString mkbDescription() {
     return {};
 }
 
-QString mesDescription() {
-    const QString macro = core::FltMES;
+QString mesDescription(const FilterSelection& selection) {
+    const QString macro = selection.mes;
     if (macro.trimmed().isEmpty()) {
         return {};
     }
-    const QVariantMap& params = core::FltParams;
+    const QVariantMap& params = selection.params;
     if (params.contains(QLatin1String(flt::kMesCode))) {
         return QStringLiteral("МЭС: ") + params.value(QLatin1String(flt::kMesCode)).toString() +
                QStringLiteral("; ");
@@ -172,18 +172,18 @@ QStringList numbersIn(const QString& macro) {
 
 SelectionParts TFormReestr::DescribeSelection() {
     SelectionParts p;
-    p.interrupt = core::FltInterrupt;
-    p.intensive = core::FltIntensive;
-    p.kuracia = core::FltKuracia;
-    p.mkb = mkbDescription();
-    p.mes = mesDescription();
+    p.interrupt = Selection.interrupt;
+    p.intensive = Selection.intensive;
+    p.kuracia = Selection.kuracia;
+    p.mkb = mkbDescription(Selection);
+    p.mes = mesDescription(Selection);
     static const QRegularExpression profile(QStringLiteral("PR_OMS = (\\d+)"));
-    if (const auto match = profile.match(core::FltProf); match.hasMatch()) {
+    if (const auto match = profile.match(Selection.prof); match.hasMatch()) {
         p.profile = match.captured(1);
     }
-    p.results = numbersIn(core::FltResult);
-    p.ishods = numbersIn(core::FltIshod);
-    p.diagnosisMismatch = !core::FltMesStac.trimmed().isEmpty();
+    p.results = numbersIn(Selection.result);
+    p.ishods = numbersIn(Selection.ishod);
+    p.diagnosisMismatch = !Selection.mesStac.trimmed().isEmpty();
     const Range seria = rangeOf(Filters, QStringLiteral("fltSERIA"));
     p.seriaFrom = seria.from;
     p.seriaTo = seria.to;
