@@ -234,16 +234,29 @@ TEST_F(ActsRepairTest, RepeatedExpertisesGoFromAcceptedLocalRegisters) {
     sank(5, 1, "31.03.2024", 100, 3, 0, "null", 1); // the insurer's expertise
     sank(6, 1, "31.03.2024", 100, 2, 0);            // МЭЭ
     sank(7, 1, "31.03.2024", 100, 3, 0, "7");       // already in an act
+    sank(8, 1, "31.03.2024", 101, 3, 30);           // the only ЭКМП of case 101: deleted
     const QString previous = zr->ibq1.sql();
+    // Refused, nothing goes.
+    dialogs.answer(ui::Button::No);
+    ActsRepairClick(*zr, QStringLiteral("N119"));
+    EXPECT_EQ(sankCodes().size(), 8);
+    dialogs.answer(ui::Button::Yes);
     EXPECT_TRUE(ActsRepairClick(*zr, QStringLiteral("N119")));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 2 записей"));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 3 записей")) << "sanctions deleted";
     EXPECT_EQ(sankCodes(), (QStringList{"3", "4", "5", "6", "7"}));
+    // Case 101 keeps the sums the acts database now has: no ЭКМП, no code.
+    const auto cases = Query(year.db(), "select ID_ILL, SUM_EKMP, coalesce(EXPERT, '') from "
+                                        "STACION where ID_ILL = 101")
+                           .open();
+    EXPECT_TRUE(cases.isNull(0, 1));
+    EXPECT_EQ(cases.text(0, 2), "");
     EXPECT_TRUE(zr->ibDB.isAttached());
     EXPECT_EQ(zr->ibq1.sql(), previous);
 }
 
 TEST_F(ActsRepairTest, RepeatedExpertisesOfAnEmptyYear) {
     sank(1, 1, "31.03.2024", 100, 3, 0);
+    dialogs.answer(ui::Button::Yes);
     ActsRepairClick(*zr, QStringLiteral("N119"));
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 0 записей"));
     EXPECT_EQ(sankCodes(), QStringList{"1"});

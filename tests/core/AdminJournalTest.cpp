@@ -79,7 +79,8 @@ TEST(AdminJournalRules, AddressRanges) {
     };
     EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 1), v(10, 0, 0, 20)));
     EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 5), v(10, 0, 0, 5)));
-    EXPECT_FALSE(AddressRangeValid(v(10, 0, 0, 200), v(10, 0, 1, 5)));
+    EXPECT_TRUE(AddressRangeValid(v(10, 0, 0, 200), v(10, 0, 1, 5)));
+    EXPECT_FALSE(AddressRangeValid(v(10, 0, 1, 5), v(10, 0, 0, 200)));
     // Numbers, not texts: "10.0.0.3" lies between 10.0.0.1 and 10.0.0.20.
     EXPECT_TRUE(HostInRange("10.0.0.3", v(10, 0, 0, 1), v(10, 0, 0, 20)));
     EXPECT_FALSE(HostInRange("10.0.0.21", v(10, 0, 0, 1), v(10, 0, 0, 20)));
@@ -220,6 +221,11 @@ TEST_F(AdminJournalTest, AddressRangeIsComparedAsNumbers) {
     form->ipTo->setIp4(20);
     form->BitBtn3Click();
     EXPECT_EQ(listed(), QStringList({"IVANOV", "PETROV", "O'HARA"}));
+    // Across an octet boundary the range is still a valid one.
+    form->ipFrom->setText("10.0.0.200");
+    form->ipTo->setText("10.0.1.5");
+    form->BitBtn3Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(AdminJournalTest, RefusesReversedRanges) {
@@ -230,8 +236,9 @@ TEST_F(AdminJournalTest, RefusesReversedRanges) {
     TfmAdmin::setDateOf(form->deTo, today.addDays(-1));
     form->BitBtn3Click();
     period(JournalPeriod::All);
-    form->ipFrom->setText("10.0.0.200");
-    form->ipTo->setText("10.0.1.5");
+    // A range ending below its start, as 32-bit numbers.
+    form->ipFrom->setText("10.0.1.5");
+    form->ipTo->setText("10.0.0.200");
     form->BitBtn3Click();
     EXPECT_EQ(form->lvJ->topLevelItemCount(), before);
     ASSERT_EQ(dialogs.messages().size(), 2);

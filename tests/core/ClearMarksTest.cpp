@@ -86,9 +86,10 @@ protected:
 
 } // namespace
 
-TEST(ClearedMarks, TickedBoxesGiveTheirMarksAndTheOthersZero) {
-    EXPECT_EQ(ClearedMarks(true, false, false, false), (std::array<int, 4>{40, 0, 0, 0}));
-    EXPECT_EQ(ClearedMarks(false, true, true, true), (std::array<int, 4>{0, 30, 20, 10}));
+TEST(ClearedMarks, OnlyTickedBoxesGiveMarks) {
+    EXPECT_EQ(ClearedMarks(true, false, false, false), (QList<int>{40}));
+    EXPECT_EQ(ClearedMarks(false, true, true, true), (QList<int>{30, 20, 21, 10}));
+    EXPECT_TRUE(ClearedMarks(false, false, false, false).isEmpty());
 }
 
 TEST_F(ClearMarksTest, ClearsChosenMarksOfAcceptedNonBudgetRegistersOnly) {
@@ -96,11 +97,11 @@ TEST_F(ClearMarksTest, ClearsChosenMarksOfAcceptedNonBudgetRegistersOnly) {
         bool letal, ovShort, repeat, ovLong;
         std::set<int> cleared; // marks of registers 1 and 4 that become empty
     } cases[] = {
-        // An unticked box passes 0, so unmarked cases lose their 0 as well.
-        {true, false, false, false, {40, 0}},
-        {false, true, true, false, {30, 20, 0}},
-        {true, true, true, true, {40, 30, 20, 10}},
-        {false, false, false, false, {0}},
+        // Mark 0 stays whatever is ticked; "Повторные" takes 20 and 21.
+        {true, false, false, false, {40}},
+        {false, true, true, false, {30, 20, 21}},
+        {true, true, true, true, {40, 30, 20, 21, 10}},
+        {false, false, false, false, {}},
     };
     for (const auto& c : cases) {
         resetMarks();

@@ -228,10 +228,8 @@ TEST_F(MainFormTest, MenusFollowTheirRulesWhenTheyOpen) {
 
     PayMode = 2;
     emit form->PMAnaliz->aboutToShow();
-    // The invoice register keeps what it got when the window was first shown.
-    EXPECT_TRUE(form->menuItem("N75")->isVisible());
     for (const char* name :
-         {"N1381", "N70", "N161", "N59", "N171", "N23081", "N79", "N91", "N1461"}) {
+         {"N75", "N1381", "N70", "N161", "N59", "N171", "N23081", "N79", "N91", "N1461"}) {
         EXPECT_FALSE(form->menuItem(name)->isVisible()) << name;
     }
 

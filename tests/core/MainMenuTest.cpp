@@ -179,10 +179,10 @@ TEST(MainMenuVisibility, UserAndAdministratorMenusNeedLoginMode) {
 
 TEST(MainMenuVisibility, RuleMomentsFollowTheItems) {
     for (const char* name : {"N19", "N107", "N73", "N68", "N89", "N1381", "N70", "N161", "N59",
-                             "N151", "N171", "N23081", "N79", "N91", "N1461"}) {
+                             "N151", "N171", "N23081", "N79", "N91", "N1461", "N75"}) {
         EXPECT_EQ(FindMainMenuItem(name)->moment, RuleMoment::MenuOpen) << name;
     }
-    for (const char* name : {"N75", "N60", "N64", "N66", "N72"}) {
+    for (const char* name : {"N60", "N64", "N66", "N72"}) {
         EXPECT_EQ(FindMainMenuItem(name)->moment, RuleMoment::FirstShow) << name;
     }
     EXPECT_EQ(FindMainMenuItem("N49")->moment, RuleMoment::StartUp);

@@ -95,8 +95,9 @@ TEST_F(PropDialogTest, ChosenFileGivesItsFolderAndCancelledChoiceKeepsTheEdit) {
     EXPECT_EQ(zr->POLIS.folder(), "/mnt/new polis/");
     EXPECT_TRUE(zr->PolPathChanged);
     EXPECT_FALSE(zr->StacionarPathChanged);
-    // The archive follows only at the next start.
-    EXPECT_EQ(zr->ARCHIVE.folder(), "/fund/polis/");
+    // The archive lies beside the register and follows it at once.
+    EXPECT_EQ(zr->ARCHIVE.folder(), "/mnt/new polis/");
+    EXPECT_EQ(zr->DARCHIVE.folder(), "/mnt/new polis/");
 }
 
 TEST_F(PropDialogTest, TypedFolderIsStoredAsTypedAndCancelChangesNothing) {

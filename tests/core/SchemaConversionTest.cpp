@@ -194,7 +194,7 @@ TEST_F(SchemaConversionTest, UpgradedColumnsHoldTheirData) {
     EXPECT_TRUE(FieldExists(db, "spez", "kod2"));
 }
 
-TEST_F(SchemaConversionTest, InvoiceNumberUpgradeSwallowsRefusals) {
+TEST_F(SchemaConversionTest, InvoiceNumberUpgradeReportsARefusal) {
     // N_ST is missing but D_ST is there: the second ALTER fails, and the
     // first one goes back with it.
     year.run("alter table REPORTS drop N_ST");
@@ -202,6 +202,11 @@ TEST_F(SchemaConversionTest, InvoiceNumberUpgradeSwallowsRefusals) {
     EXPECT_FALSE(zr->AddReportsNSt("REPORTS", "N_ST"));
     EXPECT_FALSE(FieldExists(zr->MainSDB, "REPORTS", "N_ST"));
     EXPECT_FALSE(zr->ibDB.isAttached());
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(dialogs.lastText().startsWith("Не удалось добавить в таблицу REPORTS поля N_ST"))
+        << dialogs.lastText().toStdString();
+    EXPECT_TRUE(dialogs.lastText().contains("D_ST")) << "the engine's reason is shown";
+    dialogs.clear();
     EXPECT_EQ(zr->UpgradeSchema(), QStringList());
 }
 

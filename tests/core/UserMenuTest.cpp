@@ -113,7 +113,7 @@ protected:
 
 } // namespace
 
-TEST_F(UserMenuTest, ChangesTheOwnPasswordAndKeepsTheLoginOneAsOld) {
+TEST_F(UserMenuTest, ChangesTheOwnPasswordAndTheRunFollowsIt) {
     change({{"wrong1", "second2", "second2"}});
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().at(0).text, "Старый пароль указан неверно");
@@ -131,14 +131,15 @@ TEST_F(UserMenuTest, ChangesTheOwnPasswordAndKeepsTheLoginOneAsOld) {
     EXPECT_FALSE(logsIn("login1"));
     EXPECT_TRUE(logsIn("second2"));
     EXPECT_TRUE(leftTyped.isEmpty());
+    EXPECT_EQ(CurPassword, "second2");
 
-    // The old password of a second change is still the one given at login.
+    // The old password of a second change is the one just set.
     dialogs.clear();
-    change({{"second2", "third33", "third33"}, {"login1", "third33", "third33"}});
+    change({{"login1", "third33", "third33"}, {"second2", "third33", "third33"}});
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().at(0).text, "Старый пароль указан неверно");
     EXPECT_TRUE(logsIn("third33"));
-    EXPECT_EQ(CurPassword, "login1");
+    EXPECT_EQ(CurPassword, "third33");
     // The second connection follows the new password.
     EXPECT_TRUE(zr->ConnectIBX(server->serverPath()));
 }

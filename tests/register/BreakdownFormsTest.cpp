@@ -157,11 +157,12 @@ TEST_F(BreakdownFormsTest, ProfileCostIsTheInvoiceRegistersCostOfTheSameRegister
     EXPECT_DOUBLE_EQ(invoiced.number(0, "OCNCOST"), oms.totals.cost);
 }
 
-TEST_F(BreakdownFormsTest, InsurerHeaderCountsEverySheetAndRowsOnlyTheRegistersSource) {
+TEST_F(BreakdownFormsTest, InsurerHeaderCountsTheSheetsTheRowsCount) {
+    // The budget sheet of case 103 is in neither.
     CompanyBreakdown all = LoadCompanyBreakdown(zr->MainSDB, 1, 0, 1);
     EXPECT_EQ(all.totals.cases, 3);
-    EXPECT_EQ(all.totals.kd, 26);
-    EXPECT_DOUBLE_EQ(all.totals.cost, 2700.5);
+    EXPECT_EQ(all.totals.kd, 23);
+    EXPECT_DOUBLE_EQ(all.totals.cost, 2400.5);
     ASSERT_EQ(all.rows.rowCount(), 2);
     const QStringList fields{"COMP_NAME", "POLIS", "COUNT", "KDMTL", "COST", "PCNT"};
     EXPECT_EQ(row(all.rows, 0, fields),
@@ -172,6 +173,16 @@ TEST_F(BreakdownFormsTest, InsurerHeaderCountsEverySheetAndRowsOnlyTheRegistersS
     CompanyBreakdown split = LoadCompanyBreakdown(zr->MainSDB, 1, 1, 1);
     EXPECT_EQ(split.totals.kd, 23);
     EXPECT_DOUBLE_EQ(split.totals.cost, 2400.5);
+}
+
+TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingPartAsZero) {
+    year.run("insert into STACION (ID_ILL, REPN, FAMILY, POLIS) values (201, 2, 'Г', '2778');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST, "
+             "COP1COST) values (5, 201, 2, 1, 1, 1, 4, 4, 700, 50);");
+    ProfileBreakdown profile = LoadProfileBreakdown(zr->MainSDB, 2, 0, 1);
+    ASSERT_EQ(profile.rows.rowCount(), 1);
+    EXPECT_EQ(row(profile.rows, 0, {"COST2"}), QStringList{"750.00"});
+    EXPECT_DOUBLE_EQ(profile.totals.cost, 750);
 }
 
 TEST_F(BreakdownFormsTest, QueryFailuresCarryTheWindowsMessages) {
@@ -256,11 +267,11 @@ TEST_F(BreakdownFormsTest, InsurerWindowShowsHeaderGridAndPrintsANewWorkbook) {
         1, [&] { form.Enter2Company(); },
         [&] {
             EXPECT_EQ(form.windowTitle(), "Реестр по компаниям");
-            EXPECT_EQ(form.LabelCALC->text(), CurrencyText(2700.5));
+            EXPECT_EQ(form.LabelCALC->text(), CurrencyText(2400.5));
             EXPECT_EQ(form.LabelFACT->text(), CurrencyText(5000));
-            EXPECT_EQ(form.LabelCOST->text(), CurrencyText(-2299.5));
+            EXPECT_EQ(form.LabelCOST->text(), CurrencyText(-2599.5));
             EXPECT_EQ(form.LabelILL->text(), "3");
-            EXPECT_EQ(form.LabelKD->text(), "26");
+            EXPECT_EQ(form.LabelKD->text(), "23");
             EXPECT_EQ(form.TotalCases, 3);
             EXPECT_TRUE(form.RxDBGrid1->isColumnHidden(form.model().columnOf("POLIS")));
             testsupport::expectColumnsWhole(*form.RxDBGrid1, "insurers");

@@ -307,6 +307,9 @@ protected:
                   sheet(1, 1, 1, 7, 2000) + sheet(2, 900, 1, 7, 10));
 
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
+        platform::fb::ConnectParams working;
+        working.path = y2015.path(); // the working year is not the last one searched
+        zr->MainSDB.attach(working);
         setDatabases({{y2014.path(), 2014}, {y2015.path(), 2015}, {y2016.path(), 2016}});
         form = std::make_unique<TfmFindPeople>(*zr);
     }
@@ -376,8 +379,11 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     EXPECT_EQ(form->lb4->text(), "Выбрано 4 позиций на сумму 4100");
     EXPECT_TRUE(form->btnPrint->isEnabled());
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
-    // The second connection stays on the last database searched.
-    EXPECT_EQ(zr->ibDB.isAttached(), true);
+    // The second connection is back on the working year's database.
+    EXPECT_TRUE(zr->ibDB.isAttached());
+    EXPECT_EQ(zr->ibDB.params().path, y2015.path());
+    // Case 101 has two sheets of its source: its МЭК of 50 counts once.
+    EXPECT_DOUBLE_EQ(zr->dsF1.at(1).mek, 50);
 
     // A new search replaces the result.
     form->le_day->setText("6");

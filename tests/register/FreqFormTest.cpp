@@ -289,12 +289,12 @@ TEST_F(FreqFormTest, ShowsTheStaysOfAPatientWithTheSheetsOfTheChosenStay) {
     EXPECT_EQ(form->DBGrid2MTL->model()->rowCount(), 3);
 }
 
-TEST_F(FreqFormTest, BudgetStaysAreListedOncePerSheet) {
+TEST_F(FreqFormTest, BudgetStaysAreListedOnceWhateverTheirSheets) {
     core::PayMode = 2;
     form->BitBtn2Click();
     EXPECT_EQ(form->statistics(), (Rows{{"1", "1"}, {"ВСЕГО", "1"}}));
     form->BitBtn7Click();
-    EXPECT_EQ(form->stays().count(), 2);
+    EXPECT_EQ(form->stays().count(), 1);
 }
 
 TEST_F(FreqFormTest, StatisticalCardOfTheChosenStay) {
@@ -433,12 +433,16 @@ TEST_F(FreqFormTest, PatientStaysWorkbookIsJournalledInEveryMode) {
     EXPECT_TRUE(comment == "101,111" || comment == "111,101") << comment.toStdString();
 }
 
-TEST_F(FreqFormTest, PatientStaysNeedTheNameFieldsOfTheLastSearch) {
+TEST_F(FreqFormTest, PatientStaysPrintWithAnyNameBoxUnticked) {
     form->CBP->setChecked(false);
     form->BitBtn2Click();
+    chooseGroup("Иванов");
     form->BitBtn7Click();
-    EXPECT_THROW(form->BitBtn3Click(), platform::fb::EngineError);
-    EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
+    form->BitBtn3Click();
+    auto book = lastShown();
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->sheet(1).cell(2, 1).text().startsWith("Иванов"))
+        << book->sheet(1).cell(2, 1).text().toStdString();
 }
 
 } // namespace

@@ -80,10 +80,12 @@ TEST(FreqRulesTest, PaymentConditions) {
               "exists (select * from mtl where repn=r.repn and id_ill=s.id_ill) and");
     EXPECT_TRUE(groups.contains("and r.lpu = :p_LPU"));
     EXPECT_EQ(FreqCommonConditions(c, false).first(), "r.oplat = 2 and");
-    // Budget stays are listed once per sheet.
-    EXPECT_TRUE(FreqStaysSql(c).contains("\njoin mtl m on m.id_ill=s.id_ill\nwhere\n"));
-    c.payMode = 1;
+    // Budget stays need a sheet and are listed once.
+    EXPECT_TRUE(FreqStaysSql(c).contains(
+        "\nwhere\nexists (select * from mtl m where m.id_ill=s.id_ill) and\nr.oplat = 2 and"));
     EXPECT_FALSE(FreqStaysSql(c).contains("join mtl"));
+    c.payMode = 1;
+    EXPECT_FALSE(FreqStaysSql(c).contains("from mtl m"));
 }
 
 TEST(FreqRulesTest, StaysStatementFindsOneGroupByTickedBoxes) {
@@ -108,6 +110,8 @@ TEST(FreqRulesTest, Captions) {
     EXPECT_EQ(FreqTypesList({}), "()");
     EXPECT_EQ(FreqPatientLine("Иванов", " Иван ", "М", "1950"), "Иванов И, Муж., 1950г.р.");
     EXPECT_EQ(FreqPatientLine("Петрова", "Анна", "Ж", "1960"), "Петрова А, Жен., 1960г.р.");
+    EXPECT_EQ(FreqPatientLine("Петрова", "", "", "1960"), "Петрова, 1960г.р.");
+    EXPECT_EQ(FreqPatientLine("Петрова", "Анна", "", ""), "Петрова А");
     EXPECT_EQ(FreqListTitle("DRYEAR"), "Дата рождения");
     EXPECT_EQ(FreqListTitle("FMALE"), "Пол");
     EXPECT_EQ(FreqListTitle("POL"), "");

@@ -4,7 +4,9 @@
 #include "support/TemplateDatabase.h"
 
 #include <QFile>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -101,4 +103,17 @@ TEST_F(HistoryCorrectionTest, MarkerFileIsTakenOnce) {
     EXPECT_EQ(TakeKeySet(folder.path()), KeySetCommand::VerifyAkt);
     EXPECT_FALSE(QFile::exists(folder.file("key.set")));
     EXPECT_EQ(TakeKeySet(folder.path()), std::nullopt);
+}
+
+TEST(HistoryKeySet, OnlyTheUsersOwnFileCounts) {
+    testsupport::TempDir folder;
+    QFile file(folder.file("key.set"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(OwnedByCurrentUser(folder.file("key.set")));
+    EXPECT_FALSE(OwnedByCurrentUser(folder.file("none.set")));
+    // A file of another account (the system's own) is not the user's.
+    if (::getuid() != 0) {
+        EXPECT_FALSE(OwnedByCurrentUser(QStringLiteral("/etc/passwd")));
+    }
 }

@@ -335,15 +335,17 @@ TEST_F(InvoiceRegisterDbTest, TemplateProblems) {
     // No template: the open error goes to the caller.
     EXPECT_THROW(ExportInvoiceRegister(*zr, 3, 3, false, false), sheet::SheetError);
 
-    // A template without a sheet the register fills: nothing is shown and
-    // nothing is said.
+    // A template without a sheet the register fills: nothing is shown, and
+    // the user is told.
     auto partial = sheet::Workbook::create(1);
     partial->sheet(1).setName("СЗП");
     partial->addSheet("Ст.стац.");
     partial->saveAsTemplate(templates.file("t48.xltx"));
     EXPECT_NO_THROW(ExportInvoiceRegister(*zr, 3, 3, false, false));
     EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
-    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.lastText().startsWith("Реестр счетов не сформирован: "))
+        << dialogs.lastText().toStdString();
 }
 
 } // namespace

@@ -148,19 +148,11 @@ TEST_F(MidKdFormTest, ComputeKeepHistoryAndRecompute) {
     form->ShowStatus();
     expectState("Рассчитано", true, true);
 
-    // A second computation keeps the first as history; the book then counts
-    // both and asks for a recalculation.
+    // A second computation keeps the first as history; the status reads the
+    // current computation only, so the book stays computed.
     form->Button1Click();
     EXPECT_EQ(book(QDate(2024, 3, 1)),
               QStringList({"I10 3 3.33 5 ", "J18 2 5.50 5 ", "I10 3 3.33 6 1", "J18 2 5.50 6 1"}));
-    form->ShowStatus();
-    expectState("Требуется перерасчёт", true, false);
-
-    // Recalculating replaces the month, and only the month; the number
-    // follows the greatest one left.
-    form->Button1Click();
-    EXPECT_EQ(book(QDate(2024, 3, 1)), QStringList({"I10 3 3.33 5 1", "J18 2 5.50 5 1"}));
-    EXPECT_EQ(book(QDate(2024, 1, 1)), QStringList({"A00 5 2.50 4 1"}));
     form->ShowStatus();
     expectState("Рассчитано", true, true);
 
@@ -172,6 +164,12 @@ TEST_F(MidKdFormTest, ComputeKeepHistoryAndRecompute) {
              "(10, 9, 5, 1, 1, 'I10', 2);");
     form->ShowStatus();
     expectState("Требуется перерасчёт", true, false);
+
+    // Recalculating replaces the month, and only the month; the number
+    // follows the greatest one left.
+    form->Button1Click();
+    EXPECT_EQ(book(QDate(2024, 3, 1)), QStringList({"I10 4 3.00 5 1", "J18 2 5.50 5 1"}));
+    EXPECT_EQ(book(QDate(2024, 1, 1)), QStringList({"A00 5 2.50 4 1"}));
 }
 
 TEST_F(MidKdFormTest, MonthsWithoutSheetsAndLeapFebruary) {

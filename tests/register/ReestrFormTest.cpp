@@ -421,12 +421,13 @@ TEST_F(ReestrFormTest, PanelBoxesNarrowTheCasesAndTheBoxFollowsTheFlag) {
         form->chkNCZ->click();
         form->chkRepeat->click();
         EXPECT_EQ(shownIds(), QList<qint64>{103});
-        // Activation unticks the НСЗ box and with it the flag.
+        // Coming back from a dialog keeps the НСЗ choice.
+        form->chkRepeat->click();
         form->chkNCZ->click();
         form->FormActivate();
-        EXPECT_FALSE(form->chkNCZ->isChecked());
-        EXPECT_FALSE(form->OnlyNCZ);
-        EXPECT_EQ(shownIds(), QList<qint64>{103});
+        EXPECT_TRUE(form->chkNCZ->isChecked());
+        EXPECT_TRUE(form->OnlyNCZ);
+        EXPECT_EQ(shownIds(), QList<qint64>{102});
     });
 }
 

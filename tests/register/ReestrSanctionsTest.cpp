@@ -121,3 +121,19 @@ TEST_F(ReestrSanctionsTest, MarkedCasesGoToExpertiseInOneBatch) {
         EXPECT_EQ(caseSum(idIll, "SUM_MEE"), std::optional<double>(100)) << idIll;
     }
 }
+
+TEST_F(ReestrSanctionsTest, ABatchTakesOnlyCasesOfAcceptedReports) {
+    year.run("update REPORTS set SEE2 = 0 where REPN = 1;");
+    zr->ReportsAll->close();
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    QList<rZapList> batch{rZapList{}};
+    inRegister(
+        [&] {
+            form->MarkedList.insert(101);
+            form->MarkedList.insert(102);
+            batch = form->CollectMarkedCases();
+        },
+        [](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(batch.isEmpty());
+}

@@ -312,8 +312,11 @@ TEST_F(SheetsViewTest, PagingHandsOverBetweenTheTwoViews) {
         ASSERT_TRUE(sheets().isVisible());
         EXPECT_EQ(shown("NOM_MTL"), "3");
         EXPECT_EQ(shown("DIAG_NAME"), "Диабет");
-        EXPECT_EQ(shown("cost_onekd"), "0.00");      // nothing left for the territorial part
-        EXPECT_EQ(sheets().lb_VidOp->text(), "ОМС"); // the budget leaves the label
+        EXPECT_EQ(shown("cost_onekd"), "0.00"); // nothing left for the territorial part
+        // The budget sheet has no payment caption and no intensive-care term
+        // of its own: the first sheet's do not stay.
+        EXPECT_EQ(sheets().lb_VidOp->text(), "");
+        EXPECT_EQ(shown("SROK"), "");
         EXPECT_EQ(sheets().DiagsGrid->model()->rowCount(), 1);
         EXPECT_TRUE(sheets().OtpBlock->isHidden());
 
@@ -321,6 +324,14 @@ TEST_F(SheetsViewTest, PagingHandsOverBetweenTheTwoViews) {
         EXPECT_TRUE(services.isVisible());
         EXPECT_EQ(services.box("DIAG_NAME")->text(), "Пневмония");
     });
+}
+
+TEST_F(SheetsViewTest, TheBedDayTariffIsTheCasesOwnInstitutions) {
+    year.run("insert into LPU (ID, NAME, UROV, LPU_SELO) values (20, 'Другая', 'К', 0);");
+    zr->LPUSQL->close();
+    zr->LPUSQL->open(zr->MainSDB);
+    ASSERT_TRUE(zr->LPUSQL->locate("ID", 20));
+    viewSheets(101, [&](QDialog&) { EXPECT_EQ(shown("cost_onekd"), "1500.00"); });
 }
 
 TEST_F(SheetsViewTest, ACaseThatBeginsWithAServiceSheetOpensTheServiceView) {

@@ -327,15 +327,13 @@ TEST_F(StatCardTest, OlderDatabasesReadTheOperationsBook) {
     });
 }
 
-TEST_F(StatCardTest, AVersionWithoutANumberStopsTheOpeningBeforeTheCardShows) {
+TEST_F(StatCardTest, AVersionWithoutANumberStillOpensTheCard) {
     core::DBVersion = QStringLiteral("<не установлена>");
-    bool shownCard = false;
-    ui::ScopedModalHandler modal([&](QDialog&) {
-        shownCard = true;
-        return 1;
+    // The card opens with the current services book.
+    open(101, [&] {
+        card->tbcOper->setCurrentIndex(2);
+        EXPECT_EQ(shown("OPER_NAME"), "Услуга три");
     });
-    EXPECT_THROW(card->Enter2Card(101, 1, 10, QString(), true), std::invalid_argument);
-    EXPECT_FALSE(shownCard);
 }
 
 TEST_F(StatCardTest, KeysCloseSwitchPagesAndOpenTheSheets) {

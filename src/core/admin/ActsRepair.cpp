@@ -1,5 +1,6 @@
 #include "core/admin/ActsRepair.h"
 
+#include "core/data/CodeSets.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
@@ -95,10 +96,11 @@ private:
 
 // The second connection, attached to the main database when it is not yet.
 void ensureSecondConnection(TZrDBase& zr) {
-    if (zr.ibDB.isAttached()) {
+    // Another command may have left it on another year's database.
+    const QString path = zr.MainSDB.params().path;
+    if (zr.ibDB.isAttached() && zr.ibDB.params().path == path) {
         return;
     }
-    const QString path = zr.MainSDB.params().path;
     if (!zr.ConnectIBX(path)) {
         throw std::runtime_error(
             QStringLiteral("Не удалось подключиться к базе %1").arg(path).toStdString());
@@ -267,16 +269,45 @@ int CheckReportStatuses(TZrDBase& zr, QWidget* parent) {
 }
 
 int DeleteRepeatedExpertises(TZrDBase& zr, QWidget* parent) {
+    if (!platform::ui::confirm(QStringLiteral("Будут удалены повторные экспертизы (ЭКМП фонда) "
+                                              "всех принятых реестров. Продолжить?"),
+                               QStringLiteral("Подтверждение"), parent)) {
+        return 0;
+    }
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
     BorrowedQuery ibq1(zr.ibq1);
     const ResultTable registers = ibq1.open(sql::localAcceptedRegisters);
+    Query withExpertise(zr.MainSDB, QStringLiteral("select s.id_ill from stacion s where "
+                                                   "s.repn=:repn and s.sum_ekmp is not null"));
+    Query setCase(zr.MainSDB, QStringLiteral("update stacion set sum_ekmp=:sum, expert=:exp "
+                                             "where id_ill=:id_ill"));
+    int deleted = 0;
     for (int r = 0; r < registers.rowCount(); ++r) {
-        acts.deleteRepeatedExpertises({int(registers.integer(r, QStringLiteral("REPN"))),
-                                       registers.date(r, QStringLiteral("DATE_END"))});
+        const platform::acts::RegisterRef report{int(registers.integer(r, QStringLiteral("REPN"))),
+                                                 registers.date(r, QStringLiteral("DATE_END"))};
+        const int gone = acts.deleteRepeatedExpertises(report);
+        deleted += gone;
+        if (gone == 0) {
+            continue;
+        }
+        // The cases keep the sums and expertise code of what is left.
+        withExpertise.setParam(QStringLiteral("repn"), report.reportNo);
+        const ResultTable cases = withExpertise.open();
+        for (int c = 0; c < cases.rowCount(); ++c) {
+            const int idIll = int(cases.integer(c, 0));
+            const platform::acts::CaseSums sums = acts.sumsOfCase({idIll, report});
+            const SanctionKinds kinds{sums.mek.has_value(), sums.mee.has_value(),
+                                      sums.ekmp.has_value()};
+            setCase.setParam(QStringLiteral("sum"), sums.ekmp ? QVariant(*sums.ekmp) : QVariant());
+            setCase.setParam(QStringLiteral("exp"),
+                             expertiseCodeText(expertiseCode(kinds)).value_or(QString()));
+            setCase.setParam(QStringLiteral("id_ill"), idIll);
+            setCase.exec();
+        }
     }
-    tell(QStringLiteral("Исправлено %1 записей").arg(registers.rowCount()), parent);
-    return registers.rowCount();
+    tell(QStringLiteral("Исправлено %1 записей").arg(deleted), parent);
+    return deleted;
 }
 
 int RekeySanctionsToMainDatabase(TZrDBase& zr, QWidget* parent) {

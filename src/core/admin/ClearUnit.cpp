@@ -11,14 +11,40 @@
 
 namespace core {
 
-std::array<int, 4> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong) {
-    return {letal ? 40 : 0, ovShort ? 30 : 0, repeat ? 20 : 0, ovLong ? 10 : 0};
+QList<int> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong) {
+    QList<int> marks;
+    if (letal) {
+        marks << 40;
+    }
+    if (ovShort) {
+        marks << 30;
+    }
+    if (repeat) {
+        marks << 20 << 21;
+    }
+    if (ovLong) {
+        marks << 10;
+    }
+    return marks;
 }
 
-void ClearSelectionMarks(TZrDBase& zrDBase, const std::array<int, 4>& marks) {
-    platform::fb::Query& query = zrDBase.RxQClearMet;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        query.setParam(QStringLiteral("v%1").arg(i + 1), marks[i]);
+void ClearSelectionMarks(TZrDBase& zrDBase, const QList<int>& marks) {
+    if (marks.isEmpty()) {
+        return;
+    }
+    QStringList names;
+    QVariantMap params;
+    for (int i = 0; i < marks.size(); ++i) {
+        names << QStringLiteral(":v%1").arg(i + 1);
+        params.insert(QStringLiteral("v%1").arg(i + 1), marks[i]);
+    }
+    platform::fb::Query query(
+        zrDBase.MainSDB,
+        QStringLiteral("update stacion s set s.vasexp=null where s.repn in (select r.repn from "
+                       "reports r where r.see1=1 and r.see2=1 and r.oplat<>2) and s.vasexp in (") +
+            names.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        query.setParam(it.key(), it.value());
     }
     query.exec();
 }

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include <array>
+#include <QList>
 
 class QCheckBox;
 class QPushButton;
@@ -11,14 +11,14 @@ namespace core {
 
 class TZrDBase;
 
-// The marks the clearing empties, in the order of its parameters v1 to v4:
-// 40 lethal, 30 over-short, 20 repeated, 10 over-long; 0 for a mark not
-// chosen. Mark 21 (repeated within 28 days) is never among them.
-std::array<int, 4> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong);
+// The marks the clearing empties: 40 lethal, 30 over-short, 20 and 21
+// repeated (21: within 28 days), 10 over-long, each only when its box is
+// ticked. Cases without a mark (0) are never touched.
+QList<int> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong);
 
-// Runs the clearing of the chosen marks (see ClearedMarks) over every
-// accepted register not paid from the budget. Errors go to the caller.
-void ClearSelectionMarks(TZrDBase& zrDBase, const std::array<int, 4>& marks);
+// Empties the given marks over every accepted register not paid from the
+// budget; nothing when the list is empty. Errors go to the caller.
+void ClearSelectionMarks(TZrDBase& zrDBase, const QList<int>& marks);
 
 // The dialog that empties chosen selection marks of the cases.
 class TClearForm : public QDialog {

@@ -60,10 +60,6 @@ bool ticked(const QListWidget* list, int row) {
     return list->item(row)->checkState() == Qt::Checked;
 }
 
-std::uint8_t octet(std::uint32_t value, int index) { // index 1 = first (highest)
-    return static_cast<std::uint8_t>(value >> (8 * (4 - index)));
-}
-
 // The second connection is the dialog's only while it is shown.
 struct SecondConnectionGuard {
     TZrDBase& zr;
@@ -173,12 +169,8 @@ std::uint32_t AddressValue(std::uint8_t ip1, std::uint8_t ip2, std::uint8_t ip3,
 }
 
 bool AddressRangeValid(std::uint32_t from, std::uint32_t to) {
-    for (int index = 1; index <= 4; ++index) {
-        if (octet(to, index) < octet(from, index)) {
-            return false;
-        }
-    }
-    return true;
+    // Addresses are whole 32-bit numbers: 10.0.0.200 comes before 10.0.1.5.
+    return from <= to;
 }
 
 bool HostInRange(const QString& host, std::uint32_t from, std::uint32_t to) {

@@ -50,7 +50,7 @@ QString JournalActionText(const QString& action, int printType, const QString& c
 // An address as one number that orders addresses as people read them
 // (first octet highest); from the octets of an address box.
 std::uint32_t AddressValue(std::uint8_t ip1, std::uint8_t ip2, std::uint8_t ip3, std::uint8_t ip4);
-// Every octet of the end is at least the same octet of the start.
+// The end is not below the start, both read as 32-bit numbers.
 bool AddressRangeValid(std::uint32_t from, std::uint32_t to);
 // A dotted address within the range (inclusive); anything else is outside.
 bool HostInRange(const QString& host, std::uint32_t from, std::uint32_t to);

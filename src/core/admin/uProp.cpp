@@ -108,9 +108,13 @@ void TfmProp::btn2Click() {
         zr_.StacionarPath = lbledt1->text();
         zr_.StacionarPathChanged = true;
     }
-    // ARCHIVE keeps its folder until the next start.
+    // The archive lies beside the register: both cursors on it follow.
     if (lbledt2->text() != zr_.POLIS.folder()) {
         zr_.POLIS.setFolder(lbledt2->text());
+        zr_.ARCHIVE.close();
+        zr_.ARCHIVE.setFolder(lbledt2->text());
+        zr_.DARCHIVE.close();
+        zr_.DARCHIVE.setFolder(lbledt2->text());
         zr_.PolPathChanged = true;
     }
     accept();

@@ -1,7 +1,7 @@
 #include "core/admin/uUserMenu.h"
 
-#include "core/data/CommonU.h"
 #include "core/admin/UserAccounts.h"
+#include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -92,8 +92,9 @@ void TfmUserMenu::Button1Click() {
     }
     const QString newPassword = edNewPass->text();
     ChangeOwnPassword(zr_.MainSDB, newPassword);
-    // The second connection attaches with the run's password and would be
-    // refused with the old one.
+    // The run goes on with the new password: the next change asks for it as
+    // the old one, and the second connection attaches with it.
+    CurPassword = newPassword;
     zr_.ibDBParams.password = newPassword;
     edoldPass->clear();
     edNewPass->clear();

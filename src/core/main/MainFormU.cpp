@@ -1,7 +1,13 @@
 #include "core/main/MainFormU.h"
 #include "platform/widgets/WindowPlacement.h"
 
+#include "core/anketa/AnketFill.h"
+#include "core/anketa/uAnket.h"
+#include "core/updates/UpdateCommand.h"
+#include "platform/ui/ModalRunner.h"
+
 #include "core/admin/ActsRepair.h"
+#include "core/admin/AdminGuard.h"
 #include "core/admin/ClearUnit.h"
 #include "core/admin/uAdmin.h"
 #include "core/admin/uDelLpu.h"
@@ -243,10 +249,16 @@ void TMainForm::buildMenus() {
     }
     N49 = menuItem(QStringLiteral("N49"));
     N59 = menuItem(QStringLiteral("N59"));
-    connect(PMRefBook, &QMenu::aboutToShow, this,
-            [this] { ApplyMenuOpenRules(MainMenuId::RefBook); });
-    connect(PMAnaliz, &QMenu::aboutToShow, this,
-            [this] { ApplyMenuOpenRules(MainMenuId::Analiz); });
+    // The invoice register of the menu bar follows the pay mode as the
+    // pop-up menus do: it is checked whenever a menu opens or the mode changes.
+    connect(PMRefBook, &QMenu::aboutToShow, this, [this] {
+        ApplyMenuOpenRules(MainMenuId::RefBook);
+        ApplyMenuOpenRules(MainMenuId::Main);
+    });
+    connect(PMAnaliz, &QMenu::aboutToShow, this, [this] {
+        ApplyMenuOpenRules(MainMenuId::Analiz);
+        ApplyMenuOpenRules(MainMenuId::Main);
+    });
 }
 
 void TMainForm::ApplyMenuOpenRules(MainMenuId menu) {
@@ -538,6 +550,7 @@ void TMainForm::SetPayMode(int kind) {
         return;
     }
     PayMode = kind;
+    ApplyMenuOpenRules(MainMenuId::Main);
     reopenReports();
     SpeedButton2->setEnabled(kind != 2);
 }
@@ -559,6 +572,13 @@ void TMainForm::SpeedButtonReestrClick() {
 }
 
 void TMainForm::OwnFormClick(const QString& itemName) {
+    // The chord that shows these items is no check of rights: each command
+    // that changes data wholesale asks the database who the user is.
+    static const QStringList administrative = ActsRepairItems() + QStringList{"N67", "N16", "N118"};
+    if (administrative.contains(itemName) &&
+        !RequireDatabaseAdministrator(ZrDBase->MainSDB, this)) {
+        return;
+    }
     if (itemName == QLatin1String("N105")) {
         ShowPropDialog(*ZrDBase, this);
     } else if (itemName == QLatin1String("N106")) {
@@ -570,9 +590,37 @@ void TMainForm::OwnFormClick(const QString& itemName) {
     } else if (itemName == QLatin1String("N65") || itemName == QLatin1String("N66") ||
                itemName == QLatin1String("N72")) {
         ShowAdmin(*ZrDBase, itemName, this);
+    } else if (itemName == QLatin1String("N16")) {
+        if (updates::UpdateDatabaseFromFile(*ZrDBase, this)) {
+            close();
+        }
+    } else if (itemName == QLatin1String("N117")) {
+        N117Click();
+    } else if (itemName == QLatin1String("N118")) {
+        N118Click();
     } else {
         ActsRepairClick(*ZrDBase, itemName, this);
     }
+}
+
+void TMainForm::N117Click() {
+    // The year database is the only source of the counts, so it is offered.
+    AnketYear = std::int16_t(WorkYear);
+    AnketConfirmed = false;
+    if (!ZrDBase->AktDBConfigured) {
+        return;
+    }
+    {
+        TfmAnket dialog(AnketYear, AnketConfirmed, this);
+        platform::ui::execModal(dialog);
+    }
+    if (AnketConfirmed) {
+        FillQuestionnaire(*ZrDBase, AnketYear, this);
+    }
+}
+
+void TMainForm::N118Click() {
+    FillAddressCodes(*ZrDBase, this);
 }
 
 void TMainForm::SpeedButton1Click() {

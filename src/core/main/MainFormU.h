@@ -3,6 +3,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMainWindow>
 
@@ -80,6 +81,9 @@ public:
     std::function<void()> EnterCompany;
     // The report history, with the payment item (0..3) of the chosen kind.
     std::function<void(int rgOplatIndex)> EnterHistory;
+    // The reference books at a book (code), a text key, a number key and a
+    // date, as the other windows jump into them.
+    std::function<void(int code, const QString& text, int number, const QDate& date)> EnterRefBook;
 
     void setAnalysisN49Visible(bool visible) override;
     void setInputDataN59Visible(bool visible) override;
@@ -97,6 +101,9 @@ public:
     // The main window's own dialogs: settings, mark clearing, institution
     // pruning, the user's password and the administrator's pages.
     void OwnFormClick(const QString& itemName);
+    // The questionnaire fill and the address-code fill.
+    void N117Click();
+    void N118Click();
     // N125 (only institutions with a hospital) and N126 (all).
     void ShowLpuClick(const QString& itemName);
     // N12 (acceptance program) and N13 (report-state program).

@@ -202,22 +202,27 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
         return false;
     }
     // The columns go in through the second connection as the administrator,
-    // whoever runs the program; a refusal only leaves them out.
+    // whoever runs the program. A refusal leaves them out, and the user is
+    // told: the invoice number cannot be kept without them.
     bool added = false;
+    QString failure;
     try {
         if (!ConnectIBXAsAdministrator(MainSDB.params().path)) {
-            return false;
+            failure = QStringLiteral("нет подключения с правами администратора");
+        } else {
+            if (table == QLatin1String("REPORTS") && field == QLatin1String("N_ST")) {
+                Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD N_ST VARCHAR(30) CHARACTER SET "
+                                           "WIN1251 COLLATE WIN1251"))
+                    .exec(&ibTr);
+                Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD D_ST DATE")).exec(&ibTr);
+                added = true;
+            }
+            ibTr.commit();
         }
-        if (table == QLatin1String("REPORTS") && field == QLatin1String("N_ST")) {
-            Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD N_ST VARCHAR(30) CHARACTER SET "
-                                       "WIN1251 COLLATE WIN1251"))
-                .exec(&ibTr);
-            Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD D_ST DATE")).exec(&ibTr);
-            added = true;
-        }
-        ibTr.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         added = false;
+        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
+        failure = engine != nullptr ? engine->message() : QString::fromUtf8(error.what());
         if (ibTr.isActive()) {
             try {
                 ibTr.rollback();
@@ -227,6 +232,12 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
         }
     }
     ibDB.detach();
+    if (!failure.isEmpty()) {
+        ui::error(QStringLiteral("Не удалось добавить в таблицу REPORTS поля N_ST и D_ST (номер и "
+                                 "дата счёта): ") +
+                      failure,
+                  QStringLiteral("Ошибка"));
+    }
     return added;
 }
 

@@ -1,5 +1,8 @@
 #include "register/books/InvoiceRegister.h"
 
+#include "platform/fb/EngineError.h"
+#include "platform/ui/Dialogs.h"
+
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
@@ -206,9 +209,12 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
         }
         book->show();
     } catch (const std::exception& error) {
-        // The half-filled workbook is dropped, like the spreadsheet program
-        // quitting without its alerts; the user is not told.
-        qWarning().noquote() << "Register of invoices not built:" << error.what();
+        // The half-filled workbook is dropped; the user is told why there is none.
+        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
+        platform::ui::error(
+            QStringLiteral("Реестр счетов не сформирован: ") +
+                (engine != nullptr ? engine->message() : QString::fromUtf8(error.what())),
+            QStringLiteral("Ошибка"));
     }
 }
 

@@ -139,7 +139,7 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
 // the template of ExcelPath and shows it. A missing template throws
 // platform::sheet::SheetError to the caller. When filling fails (a sheet
 // the template lacks, a database error) the workbook is dropped unshown and
-// nothing is reported, as the spreadsheet program would be closed.
+// the user is told what failed.
 void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
                            bool planned);
 

@@ -30,9 +30,11 @@ class Workbook;
 namespace reg {
 
 namespace midkdsql {
-// The book's total number of sheets for the month, of every computation.
+// The book's total number of sheets for the month, of the current
+// computation only: the history of earlier ones counts nothing.
 inline constexpr const char* qMidStat = "select sum(mk.kolvo) kolvo from mid_kd_for_mkb mk\n"
-                                        "where mk.datebeg>=:dbeg and mk.dateend<=:dend";
+                                        "where mk.datebeg>=:dbeg and mk.dateend<=:dend and "
+                                        "mk.last=1";
 // The month's sheets per main diagnosis.
 inline constexpr const char* qmid =
     "select m.stac_diag, count(m.id) kolvo, sum(m.kdoms) kdoms from mtl m\n"

@@ -35,15 +35,17 @@ inline constexpr const char* ProfileSQL =
     "%oplat\r\n"
     "group by PR_OMS, PROFIL.NAME";
 
-// Header totals: every sheet of the register's cases.
+// Header totals: the same sheets the rows count, those paid from the
+// register's own source, so that the shares add up.
 inline constexpr const char* CompanySQL =
     "select c.COMP_NAME, POLIS, count(distinct s.id_ill), sum(m.KDOMS) as KDMTL, sum(m.OCNCOST) "
     "as COST\r\n"
-    "from stacion s\r\n"
-    "left join mtl m on s.ID_ILL = M.ID_ILL\r\n"
+    "from MTL m\r\n"
+    "join STACION s on s.ID_ILL = m.ID_ILL\r\n"
+    "join REPORTS r on s.REPN = r.REPN\r\n"
     "left join COMPANY c on s.POLIS = c.COMP_CODE\r\n"
     "where\r\n"
-    "s.repn = :p_REPN\r\n"
+    "s.repn = :p_REPN and r.oplat = m.oplat\r\n"
     "%oplat\r\n"
     "group by c.COMP_NAME, POLIS";
 

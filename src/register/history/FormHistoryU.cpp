@@ -1,5 +1,7 @@
 #include "register/history/FormHistoryU.h"
 
+#include "core/admin/AdminGuard.h"
+
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
@@ -505,7 +507,10 @@ bool TFormHistory::FormActivate() {
         }
     }
 
-    if (zrDBase_.con1 && zrDBase_.con1->isOpen()) {
+    // The corrections change the acts database wholesale: only the
+    // administrator's own marker file asks for them.
+    if (zrDBase_.con1 && zrDBase_.con1->isOpen() &&
+        core::IsDatabaseAdministrator(zrDBase_.MainSDB)) {
         if (const std::optional<KeySetCommand> command = TakeKeySet(zrDBase_.programFolder())) {
             const QString text = RunKeySetCommand(*command, zrDBase_.MainSDB, *zrDBase_.con1);
             if (!text.isEmpty()) {

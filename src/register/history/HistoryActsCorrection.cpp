@@ -5,6 +5,11 @@
 #include "platform/fb/Query.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include <stdexcept>
 
@@ -13,10 +18,25 @@ namespace reg {
 using platform::fb::Query;
 using platform::fb::ResultTable;
 
+bool OwnedByCurrentUser(const QString& path) {
+    const QFileInfo info(path);
+#ifdef Q_OS_UNIX
+    return info.exists() && info.ownerId() == ::getuid();
+#else
+    return info.exists() &&
+           info.owner().compare(qEnvironmentVariable("USERNAME"), Qt::CaseInsensitive) == 0;
+#endif
+}
+
 std::optional<KeySetCommand> TakeKeySet(const QString& folder) {
     const QString path = folder + QStringLiteral("/key.set");
     QFile file(path);
     if (!file.exists()) {
+        return std::nullopt;
+    }
+    // A marker someone else put in the program folder is no order of this
+    // user's: it is left alone.
+    if (!OwnedByCurrentUser(path)) {
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -27,6 +27,9 @@ inline constexpr const char* specialSourceRegisters =
     "order by r.repn";
 } // namespace historysql
 
+// Whether the file belongs to the user running the program.
+bool OwnedByCurrentUser(const QString& path);
+
 // Reads the first line of the marker file in the folder and deletes the
 // file, so that its correction runs once. nullopt when there is no file;
 // throws std::runtime_error when it exists but cannot be read.

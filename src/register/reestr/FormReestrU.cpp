@@ -212,6 +212,9 @@ void TFormReestr::buildMenus() {
             &QAction::triggered, this, [this] { SendMarkedClick(2); });
     connect(add(pmReestr, "N25", QStringLiteral("Отправить выделенные на ЭКМП (к МО)")),
             &QAction::triggered, this, [this] { SendMarkedClick(3); });
+    pmReestr->addSeparator();
+    connect(add(pmReestr, "N17", QStringLiteral("Печать справки о стоимости")), &QAction::triggered,
+            this, [this] { N17Click(); });
 }
 
 void TFormReestr::buildLayout() {
@@ -244,13 +247,18 @@ void TFormReestr::buildLayout() {
     BitBtnStat = widgets::buttonWithoutDefault(this, "BitBtnStat", QStringLiteral("Ст. карта"));
     sbParents = widgets::buttonWithoutDefault(this, "sbParents", QStringLiteral("Представитель"));
     sbParents->hide();
+    BitBtn5 = widgets::buttonWithoutDefault(this, "BitBtn5", QStringLiteral("Печать"));
+    BitBtn7 = widgets::buttonWithoutDefault(this, "BitBtn7", QStringLiteral("Движение"));
+    RxSpeedButton1 =
+        widgets::buttonWithoutDefault(this, "RxSpeedButton1", QStringLiteral("Ошибки"));
     Label8 =
         widgets::label(this, "Label8",
                        QStringLiteral("F1-Стат.карта   F2-Движение   F3-Печать  \n"
                                       "Esc-Сброс фильтров. Shift+[1,2,3,4,5,6,7] - сортировки  \n"
                                       "Z - фильтр по фамилии                "));
-    for (QWidget* w : std::initializer_list<QWidget*>{FiltrBtn, btnMarks, btnSort, btnFilter,
-                                                      BitBtn3, BitBtnStat, sbParents}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FiltrBtn, btnMarks, btnSort, btnFilter, BitBtn3,
+                                         BitBtnStat, BitBtn7, BitBtn5, RxSpeedButton1, sbParents}) {
         bar->addWidget(w);
     }
     bar->addStretch();
@@ -359,6 +367,15 @@ void TFormReestr::buildLayout() {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CalcReestr(BitBtn2); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtnStat, &QPushButton::clicked, this, [this] { BitBtnStatClick(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { PrintReestr(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(RxSpeedButton1, &QPushButton::clicked, this, [this] { RxSpeedButton1Click(); });
+    connect(sbParents, &QPushButton::clicked, this, [this] { sbParentsClick(); });
+    // The sheet grid filters no rows and keeps the model's columns.
+    connect(RxDBGrid1, &DataGrid::rowActivated, this, [this](int sourceRow) {
+        RxDBGrid1DblClick(sourceRow,
+                          detailModel_->fieldOf(RxDBGrid1->view()->currentIndex().column()));
+    });
     connect(chkNCZ, &QCheckBox::clicked, this, [this] { chkNCZClick(); });
     connect(chkRepeat, &QCheckBox::clicked, this, [this] { chkRepeatClick(); });
 }
@@ -1069,16 +1086,7 @@ void TFormReestr::FormActivate() {
     } else if (core::PayMode == 2) {
         reestrModel_->setTitle(kdmtl, QStringLiteral("к-д опл."));
     }
-    // The box and the flag change together.
-    if (chkNCZ->isChecked() || OnlyNCZ) {
-        {
-            const QSignalBlocker block(chkNCZ);
-            chkNCZ->setChecked(false);
-        }
-        OnlyNCZ = false;
-        RefreshReestr();
-        CalcReestr(nullptr);
-    }
+    // The НСЗ choice is the user's: coming back from a dialog keeps it.
 }
 
 void TFormReestr::FormClose() {
@@ -1118,7 +1126,11 @@ bool TFormReestr::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     if (key == Qt::Key_F2 && modifiers == Qt::NoModifier) {
-        FormMovePls->Enter2Search();
+        BitBtn7Click();
+        return true;
+    }
+    if (key == Qt::Key_F3 && modifiers == Qt::NoModifier) {
+        PrintReestr();
         return true;
     }
     return false;
@@ -1161,6 +1173,17 @@ bool TFormReestr::eventFilter(QObject* watched, QEvent* event) {
 
 TFormReestr* InstallReestr(core::TMainForm& mainForm) {
     auto* form = new TFormReestr(*mainForm.ZrDBase, &mainForm);
+    // The reference books plug into the main window; until they do, the
+    // user is told they are not there.
+    form->EnterRefBook = [&mainForm, form](int code, const QString& text, int number,
+                                           const QDate& date) {
+        if (mainForm.EnterRefBook) {
+            mainForm.EnterRefBook(code, text, number, date);
+            return;
+        }
+        platform::ui::information(QStringLiteral("Справочники в этой версии программы недоступны"),
+                                  QStringLiteral("Информация"), form);
+    };
     mainForm.EnterReestr = [form] {
         form->Conditions = ReestrConditions{};
         form->OnlyNCZ = false;

@@ -4,6 +4,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "register/filter/ClientFilter.h"
 #include "register/reestr/ReestrModel.h"
+#include "register/reestr/ReestrPrint.h"
 #include "register/reestr/ReestrSql.h"
 #include "register/sanctions/SanktRules.h"
 
@@ -95,6 +96,25 @@ public:
     void ReopenKeepPosition();
     // Raises the selection mark of every shown case to SampleMark.
     void RaiseSampleMarks();
+    // ---- Prints, the error file and the jumps out (ReestrActions.cpp)
+    // "Печать" and F3: the marked cases into a workbook shown to the user;
+    // returns the file shown (empty when nothing was printed).
+    QString PrintReestr();
+    // N17 "Печать справки о стоимости": one certificate per marked case
+    // without an МЭК sum; returns how many.
+    int N17Click();
+    QString LastCertificateFile;
+    void RxSpeedButton1Click(); // "Ошибки"
+    void sbParentsClick();      // the representative's data
+    // Double click in the sheet grid: the reference book of the cell's
+    // field; true when a jump was made.
+    bool RxDBGrid1DblClick(int row, const QString& field);
+    void BitBtn7Click(); // "Движение" and F2
+    // What the print's header says of the active selections.
+    SelectionParts DescribeSelection();
+    // The reference books' entry (book code, text, number, date); the main
+    // window connects it.
+    std::function<void(int code, const QString& text, int number, const QDate& date)> EnterRefBook;
     void FormActivate();
     void FormClose();
     // The window's keys; true when the key was taken.
@@ -143,6 +163,9 @@ public:
     QPushButton* BitBtn3; // "Сброс ф-ра"
     QPushButton* BitBtnStat;
     QPushButton* sbParents;
+    QPushButton* BitBtn5;        // "Печать"
+    QPushButton* BitBtn7;        // "Движение"
+    QPushButton* RxSpeedButton1; // "Ошибки"
     QToolButton* btnMarks;
     QToolButton* btnSort;
     QToolButton* btnSettings;

@@ -34,7 +34,7 @@ int SmoCodeForCase(const QString& polis) {
 }
 
 int SmoCodeForBatch(const QString& polis, int inogor) {
-    if (inogor == 1) {
+    if (inogor != 0) {
         return kFundCode;
     }
     return regionalInsurerCode(polis).value_or(0);

@@ -4,9 +4,9 @@
 #include "core/data/CodeSets.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
-#include "register/sanctions/AddSanktU.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/reestr/ReestrSanctionCase.h"
+#include "register/sanctions/AddSanktU.h"
 #include "register/sanctions/SanktFormU.h"
 
 namespace reg {
@@ -58,6 +58,11 @@ QList<rZapList> TFormReestr::CollectMarkedCases() {
     QList<rZapList> items;
     for (int sourceRow : shownRows()) {
         if (!MarkedList.contains(valueAt(sourceRow, QStringLiteral("ID_ILL")).toLongLong())) {
+            continue;
+        }
+        // As for a single case: sanctions go only to accepted reports.
+        if (valueAt(sourceRow, QStringLiteral("SEE1")).toInt() != 1 ||
+            valueAt(sourceRow, QStringLiteral("SEE2")).toInt() != 1) {
             continue;
         }
         items.append(ZapItemFromRow(

@@ -171,7 +171,10 @@ QString CertSearchStatement(int year, const QString& conditions) {
         QStringLiteral("join stacion s on s.repn=r.repn and s.family=t.family and "
                        "s.name=t.name and s.dr=t.dr and s.in_stac=t.in_stac"),
         QStringLiteral("and s.out_stac=t.out_stac"),
-        QStringLiteral("join mtl m on m.id_ill=s.id_ill"),
+        // One row per case and payment source, so that the case's МЭК sum
+        // counts once however many sheets it has.
+        QStringLiteral("join (select id_ill, oplat, sum(ocncost) ocncost from mtl group by "
+                       "id_ill, oplat) m on m.id_ill=s.id_ill"),
         QStringLiteral("join lpu l on l.id=r.lpu"),
         QStringLiteral("where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and m.oplat=r.oplat"),
         QStringLiteral("group by r.tip_stac, s.family, s.name, s.father, s.dr, s.in_stac, "

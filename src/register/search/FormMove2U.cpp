@@ -692,10 +692,15 @@ void TFormMove2::BitBtn3Click() {
         return;
     }
     const platform::fb::ResultTable& t = groups();
-    const QString family = t.text(group, t.requireColumn(QStringLiteral("FAMILY")));
-    const QString name = t.text(group, t.requireColumn(QStringLiteral("NAME")));
-    const QString sex = t.text(group, t.requireColumn(QStringLiteral("FMALE")));
-    const QString birthYear = t.text(group, t.requireColumn(QStringLiteral("DRYEAR")));
+    // The groups hold only the fields the search was ticked for.
+    const auto field = [&t, group](const char* name) {
+        const int column = t.columnIndex(QString::fromLatin1(name));
+        return column < 0 ? QString() : t.text(group, column);
+    };
+    const QString family = field("FAMILY");
+    const QString name = field("NAME");
+    const QString sex = field("FMALE");
+    const QString birthYear = field("DRYEAR");
 
     excel_ = platform::sheet::Workbook::create(1);
     platform::sheet::Worksheet& s = excel_->sheet(1);

@@ -106,11 +106,11 @@ QString FreqStaysSql(const FreqCriteria& criteria) {
     lines << QStringLiteral("left join yesno yn on yn.mykey = r.inogor");
     lines << QStringLiteral("left join nozolog n on n.code = s.stac_diags");
     lines << QStringLiteral("left join pol p on s.pol = p.mykey");
-    if (criteria.payMode == 2) {
-        // Budget stays are listed once per sheet.
-        lines << QStringLiteral("join mtl m on m.id_ill=s.id_ill");
-    }
     lines << QStringLiteral("where");
+    if (criteria.payMode == 2) {
+        // A budget stay needs a sheet, and is listed once however many it has.
+        lines << QStringLiteral("exists (select * from mtl m where m.id_ill=s.id_ill) and");
+    }
     lines << FreqCommonConditions(criteria, false);
     for (size_t i = 0; i < kIdentity.size(); ++i) {
         if (criteria.identity[i]) {
@@ -223,9 +223,19 @@ QString FreqListTitle(const QString& column) {
 
 QString FreqPatientLine(const QString& family, const QString& name, const QString& sex,
                         const QString& birthYear) {
-    const QString sexText =
-        sex == QStringLiteral("М") ? QStringLiteral("Муж") : QStringLiteral("Жен");
-    return family + ' ' + name.trimmed().left(1) + ", " + sexText + "., " + birthYear + "г.р.";
+    // A part the search did not group by is left out.
+    QStringList parts;
+    parts << (family.trimmed() + ' ' + name.trimmed().left(1)).trimmed();
+    if (sex.trimmed() == QStringLiteral("М")) {
+        parts << QStringLiteral("Муж.");
+    } else if (sex.trimmed() == QStringLiteral("Ж")) {
+        parts << QStringLiteral("Жен.");
+    }
+    if (!birthYear.trimmed().isEmpty()) {
+        parts << birthYear.trimmed() + QStringLiteral("г.р.");
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace reg

@@ -270,6 +270,7 @@ void TfmFindPeople::btn_FindClick() {
                 form.model_->endReset();
                 form.CalcZap(0, 0);
                 form.btn_Find->setText(QStringLiteral("Начать поиск"));
+                form.zrDBase_.ConnectIBX(form.zrDBase_.MainSDB.params().path);
             }
         } finish{*this};
         const CertSearchPeriod period = SearchCertificateStays(

@@ -47,7 +47,8 @@ const char* const MtlSqlTail = "left join profil on mtl.pr_oms = profil.tip_prof
                                "left join spez sp on mtl.vr_spec=sp.kod2\n"
                                "left join yesno y on mtl.append=y.mykey\n"
                                "where\n"
-                               "id_ill = :p_ID_ILL %oplat";
+                               "id_ill = :p_ID_ILL %oplat\n"
+                               "order by mtl.nom_mtl";
 
 const char* const KsgCost14 =
     "cast(kc.ksg as varchar(7))||'('||(case t.ur when 'Р' then 'РУ'\n"
@@ -548,7 +549,12 @@ double TFormMTL::bedDayCost(int row) {
         return 0;
     }
     get_costonekd.setParam("ur", 0);
-    get_costonekd.setParam("lpu", zrDBase_.LPUSQL->value("ID"));
+    // The tariff is the case's own institution's, whatever the main window shows.
+    platform::fb::Query institution(
+        zrDBase_.MainSDB, QStringLiteral("select r.lpu from reports r where r.repn=:repn"));
+    institution.setParam(QStringLiteral("repn"), t.value(row, t.requireColumn("REPN")));
+    const platform::fb::ResultTable lpu = institution.open();
+    get_costonekd.setParam("lpu", lpu.rowCount() > 0 ? lpu.value(0, 0) : QVariant());
     get_costonekd.setParam("tip", key.tip);
     get_costonekd.setParam("voz", key.voz);
     get_costonekd.setParam("out_stac", card_.caseRecord().field("OUT_STAC"));
@@ -584,6 +590,9 @@ void TFormMTL::ReadSheetDetail(bool withDiagnoses) {
     if (!MTLSQL.isNull("KOD_MES_IT")) {
         qMesITQuery.setParam("p_Kod_MES", MTLSQL.field("KOD_MES_IT"));
         qMesIT.setTable(qMesITQuery.open());
+    } else {
+        // No standard of intensive care: none of the previous sheet's shows.
+        qMesIT.close();
     }
     OTPUSKSQLQuery.setParam("p_id_ill", idIll);
     OTPUSKSQLQuery.setParam("p_nom_mtl", nomMtl);
@@ -604,9 +613,7 @@ void TFormMTL::OTPUSKSQLAfterOpen() {
 }
 
 void TFormMTL::UpdatePaymentLabel() {
-    if (const auto label = PaymentLabel(MTLSQL.integer("OPLAT"))) {
-        lb_VidOp->setText(*label);
-    }
+    lb_VidOp->setText(PaymentLabel(MTLSQL.integer("OPLAT")).value_or(QString()));
 }
 
 void TFormMTL::showSheet() {

@@ -355,8 +355,13 @@ void TStatCardForm::Enter2Card(const QVariant& idIll, const QVariant& repn, cons
     StatSQL.close();
     StacSQLOper.close();
     StacSQLOper14.close();
-    // Read first: a version without a number stops the opening here.
-    const int version = VersionNumber(core::DBVersion);
+    // A version without a number is no reason to refuse the card: the
+    // database is then taken to have the current services book.
+    int version = kServicesBookVersion;
+    try {
+        version = VersionNumber(core::DBVersion);
+    } catch (const std::invalid_argument&) {
+    }
     StatSQLQuery.setParam("p_ID_ILL", idIll);
     StatSQLQuery.setParam("p_REPN", repn);
     StatSQLQuery.setParam("p_LPU", lpu);

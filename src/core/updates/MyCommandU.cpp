@@ -1,0 +1,104 @@
+#include "core/updates/MyCommandU.h"
+
+#include "core/data/ZrDBaseU.h"
+#include "core/updates/UpdateFile.h"
+#include "platform/acts/ActsError.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+
+namespace core::updates {
+
+QString CommandError;
+
+namespace {
+
+const char* const kCaseCost = "select sum(m.ocncost) cost from stacion s\n"
+                              "join mtl m on m.id_ill=s.id_ill\n"
+                              "join reports r on r.repn=s.repn\n"
+                              "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and "
+                              "s.id_ill=:idcase";
+
+} // namespace
+
+const QStringList& KnownCommands() {
+    static const QStringList names{QStringLiteral("upd_act_sum2016")};
+    return names;
+}
+
+bool IsKnownCommand(const QString& commandText, QString& errorText) {
+    QString message;
+    QString name;
+    SplitCommand(commandText, message, name);
+    if (KnownCommands().contains(name)) {
+        return true;
+    }
+    errorText = message.isEmpty()
+                    ? QStringLiteral("Файл обновления требует неизвестную команду \"%1\"").arg(name)
+                    : message;
+    return false;
+}
+
+bool RunCommand(TZrDBase& zrDBase, const QString& commandText, QString& errorText) {
+    QString message;
+    QString name;
+    SplitCommand(commandText, message, name);
+    bool done = false;
+    if (name == QLatin1String("upd_act_sum2016")) {
+        done = UpdActSum2016(zrDBase);
+    } else {
+        CommandError = QStringLiteral("Неизвестная команда \"%1\"").arg(name);
+    }
+    if (!done) {
+        errorText = CommandError;
+    }
+    return done;
+}
+
+bool UpdActSum2016(TZrDBase& zrDBase) {
+    if (zrDBase.WhoDetail == 1) {
+        return true;
+    }
+    auto* acts = zrDBase.con1.get();
+    if (acts != nullptr && !acts->isOpen() && zrDBase.AktDBConfigured) {
+        try {
+            acts->open();
+        } catch (const platform::acts::ActsError&) {
+            acts->close();
+        }
+    }
+    if (acts == nullptr || !acts->isOpen()) {
+        CommandError = QStringLiteral("Отсутствует подключение к базе актов");
+        return false;
+    }
+
+    bool ok = true;
+    int handledYear = 0;
+    try {
+        for (const platform::acts::CaseWithoutCost& item : acts->casesWithoutCost()) {
+            if (item.year != handledYear) {
+                handledYear = item.year;
+                zrDBase.ibDB.detach();
+                if (!zrDBase.ConnectYearDB(item.year)) {
+                    CommandError =
+                        QStringLiteral("Отсутствует подключение к базе экспертизы стационаров ") +
+                        QString::number(item.year) + QStringLiteral(" года");
+                    ok = false;
+                    break;
+                }
+            }
+            platform::fb::Query cost(zrDBase.ibDB, QString::fromUtf8(kCaseCost));
+            cost.setParam(QStringLiteral("idcase"), item.caseId);
+            const auto table = cost.open();
+            if (table.rowCount() > 0) {
+                acts->setCaseCost(item.reportNo, item.caseId, table.number(0, 0));
+            }
+        }
+    } catch (const std::exception& error) {
+        CommandError = QString::fromUtf8(error.what());
+        ok = false;
+    }
+    zrDBase.ibDB.detach();
+    return ok;
+}
+
+} // namespace core::updates

@@ -1,0 +1,50 @@
+#include "core/admin/AdminGuard.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "core/updates/UpdateCommand.h"
+#include "platform/fb/Query.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "support/FirebirdServer.h"
+#include "support/MainWindowStart.h"
+#include "support/TemplateDatabase.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace core;
+namespace ui = platform::ui;
+using testsupport::FirebirdServer;
+
+TEST(AdminGuard, TheEmbeddedAdministratorMayRunEverything) {
+    testsupport::YearDatabase year;
+    EXPECT_TRUE(IsDatabaseAdministrator(year.db()));
+    platform::fb::Database closed;
+    EXPECT_FALSE(IsDatabaseAdministrator(closed));
+}
+
+// An ordinary account of the server is refused before anything runs, the
+// update command included, whatever menu showed it the item.
+TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
+    TRELLANT_REQUIRE_FB_SERVER();
+    ResetRunState();
+    testsupport::ServerDatabase server;
+    const QString user = QStringLiteral("TG%1").arg(getpid());
+    FirebirdServer::createUser(server.db(), user, "guard1");
+    {
+        ui::ScriptedResponder dialogs;
+        ui::ScopedResponder scope(dialogs);
+        testsupport::TempDir folder;
+        testsupport::NoMainWindowHooks hooks;
+        TZrDBase zr(hooks, folder.path());
+        zr.MainSDB.attach(server.params(user, "guard1"));
+        EXPECT_FALSE(IsDatabaseAdministrator(zr.MainSDB));
+        EXPECT_FALSE(updates::UpdateDatabaseFromFile(zr));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.lastText(), "Эта команда доступна только администратору базы данных");
+        EXPECT_TRUE(dialogs.fileRequests().isEmpty()) << "no file is even asked for";
+    }
+    platform::fb::Query drop(server.db(), "drop user " + user);
+    drop.setRawText(true);
+    drop.exec();
+    ResetRunState();
+}
