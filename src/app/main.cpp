@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
+#include "refbooks/window/InstallRefBooks.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
         reg::InstallMidKd(mainForm);
         reg::InstallMove2(mainForm);
         reg::InstallFindPeople(mainForm);
+        refbooks::InstallRefBooks(mainForm);
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {
