@@ -37,6 +37,10 @@ QVariant FieldColumnsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime) {
         return value.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
     }
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::Double) {
+        // Costs in roubles and kopecks.
+        return QString::number(value.toDouble(), 'f', 2);
+    }
     return value;
 }
 

@@ -428,6 +428,9 @@ void TRefBooksForm::placeWindow() {
     }
     const WindowPlacement place = placementFor(currentCode_, core::PayMode, core::WorkYear, screen);
     setGeometry(place.left, place.top, place.width, std::max(height(), 480));
+    if (currentCode_ == rcKoiki) {
+        koikiPage->resizeColumns(place.width);
+    }
     if (usesWidePlanLayout(currentCode_, core::PayMode, core::WorkYear)) {
         const QList<int> widths = widePlanColumnWidths();
         for (int column = 0; column < widths.size(); ++column) {
