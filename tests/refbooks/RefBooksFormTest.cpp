@@ -205,3 +205,19 @@ TEST_F(RefBooksFormTest, Screenshot) {
     }
     form->hide();
 }
+
+TEST_F(RefBooksFormTest, JumpsSearchNozologiesAndTerritories) {
+    const auto noz = Query(db(), "select CODE from NOZOLOG order by CODE desc rows 1").open();
+    ASSERT_EQ(noz.rowCount(), 1) << "the test data has nozologies";
+    const QString code = noz.text(0, 0).trimmed();
+    form->prepare(9, code.toLower(), 0, QDate());
+    EXPECT_EQ(form->book("NOZOLOG")->value("CODE").toString().trimmed(), code);
+    EXPECT_EQ(form->searchBox("Нозологии")->text(), code.toUpper());
+
+    const auto terr =
+        Query(db(), "select TERR_CODE from TERR order by TERR_CODE desc rows 1").open();
+    if (terr.rowCount() == 1) {
+        form->prepare(8, QString(), static_cast<int>(terr.integer(0, 0)), QDate());
+        EXPECT_EQ(form->book("TERR")->value("TERR_CODE").toLongLong(), terr.integer(0, 0));
+    }
+}

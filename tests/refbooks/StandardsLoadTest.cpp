@@ -1,10 +1,16 @@
 #include "refbooks/standards/StandardsLoad.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/DatedBook.h"
+#include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/standards/StandardsPages.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 using namespace refbooks;
@@ -211,4 +217,48 @@ TEST_F(StandardsLoadTest, DeletionOnADayKeepsRowsThatEndedBefore) {
     const QList<Period> periods = readPeriods(year.db(), "MES");
     ASSERT_EQ(periods.size(), 1);
     EXPECT_EQ(periods.first().to, QDate(2016, 3, 14));
+}
+
+// The page's load: the open rows are ended only together with a load that
+// went through; every refusal on the way leaves them open.
+TEST_F(StandardsLoadTest, PageLoadEndsOpenRowsOnlyWithTheLoad) {
+    year.run("insert into MES (KOD, DATEFROM) values ('0000001', '01.01.2016')");
+    platform::ui::ScriptedResponder dialogs;
+    platform::ui::ScopedResponder scope(dialogs);
+    TFormMESWork dates;
+    TMesPage page(year.db(), dates);
+    platform::ui::ScopedModalHandler modal([](QDialog& dialog) {
+        auto& form = static_cast<TFormMESWork&>(dialog);
+        form.DEFrom->setDate(QDate(2017, 1, 1));
+        form.DETo->setDate(QDate());
+        return int(QDialog::Accepted);
+    });
+    auto openRows = [this] {
+        return count(year.db(), "select count(*) from MES where DATETO is null");
+    };
+
+    dialogs.answer(platform::ui::Button::No);
+    page.SBLoadMESClick();
+    EXPECT_TRUE(dialogs.messages().first().text.endsWith("31.12.2016?"));
+    EXPECT_EQ(openRows(), 1);
+
+    dialogs.clear();
+    dialogs.answer(platform::ui::Button::Yes); // but no level ticked
+    page.SBLoadMESClick();
+    EXPECT_TRUE(dialogs.lastText().startsWith("Перед загрузкой МЭСов необходимо выбрать тип МЭС"));
+    EXPECT_EQ(openRows(), 1);
+
+    page.CB1->setChecked(true);
+    dialogs.clear();
+    dialogs.answer(platform::ui::Button::Yes); // the file dialog is cancelled
+    page.SBLoadMESClick();
+    EXPECT_EQ(openRows(), 1);
+
+    writeStandards(folder.file("st_mesg.dbf"), {1, 2}, 5);
+    dialogs.clear();
+    dialogs.answer(platform::ui::Button::Yes).answerFile(folder.file("st_mesg.dbf"));
+    page.SBLoadMESClick();
+    EXPECT_EQ(dialogs.lastText(), "МЭСы были успешно добавлены в базу");
+    EXPECT_EQ(openRows(), 2);
+    EXPECT_EQ(count(year.db(), "select count(*) from MES where DATETO = '31.12.2016'"), 1);
 }

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -79,7 +80,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(mesPage, QStringLiteral("МЭС"));
     pages_.insert(QStringLiteral("МЭС"), mesPage);
     books_.insert(QStringLiteral("MES"), mesPage->MES);
-    addGridPage("Компании", "COMPANY");
+    addGridPage("Компании", "COMPANY", "Поиск по коду компании", "COMP_CODE");
     koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile, *dm_.TS, PCRefBooks);
     PCRefBooks->addTab(koikiPage, QStringLiteral("\"koiki.dbf\""));
     pages_.insert(QStringLiteral("\"koiki.dbf\""), koikiPage);
@@ -90,8 +91,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     profiles->setModel(dm_.Profile->dataSource());
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
-    addGridPage("Территории", "TERR");
-    addGridPage("Нозологии", "NOZOLOG");
+    addGridPage("Территории", "TERR", "Поиск по коду территории", "TERR_CODE");
+    addGridPage("Нозологии", "NOZOLOG", "Поиск по шифру нозологии", "CODE");
+    searchBox("Нозологии")->setMaxLength(7);
 
     // Plan by profile: the switches and the reserve box belong to the window.
     auto* plan = new QWidget(PCRefBooks);
@@ -156,12 +158,57 @@ BookTable* TRefBooksForm::addBook(const QString& name, const QString& sql) {
     return table;
 }
 
-QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookName) {
-    auto* grid = new DataGrid(PCRefBooks);
-    grid->setModel(book(bookName)->dataSource());
-    PCRefBooks->addTab(grid, caption);
-    pages_.insert(caption, grid);
-    return grid;
+QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookName,
+                                    const QString& searchCaption, const QString& searchColumn) {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    BookTable* table = book(bookName);
+    if (!searchColumn.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(searchCaption));
+        auto* box = new QLineEdit;
+        box->setMaximumWidth(120);
+        row->addWidget(box);
+        row->addStretch();
+        layout->addLayout(row);
+        searchBoxes_.insert(caption, box);
+        connect(box, &QLineEdit::textChanged, this,
+                [this, bookName, searchColumn](const QString& text) {
+                    search(bookName, searchColumn, text);
+                });
+    }
+    auto* grid = new DataGrid(page);
+    grid->setModel(table->dataSource());
+    layout->addWidget(grid, 1);
+    connect(table, &core::SharedList::scrolled, grid, [grid, table] {
+        if (table->currentRow() >= 0 && grid->currentSourceRow() != table->currentRow()) {
+            grid->setCurrentSourceRow(table->currentRow());
+        }
+    });
+    connect(grid, &DataGrid::currentRowChanged, table,
+            [table](int row) { table->setCurrentRow(row); });
+    PCRefBooks->addTab(page, caption);
+    pages_.insert(caption, page);
+    return page;
+}
+
+void TRefBooksForm::search(const QString& bookName, const QString& column, const QString& typed) {
+    BookTable* table = book(bookName);
+    if (typed.trimmed().isEmpty() || !table->isOpen()) {
+        return;
+    }
+    if (column == QStringLiteral("CODE")) {
+        // Nozology codes are kept blank-filled to seven characters.
+        const QString key = nozologySearchKey(typed);
+        table->locateIf([table, &key](int row) {
+            return table->table().text(row, QStringLiteral("CODE")).leftJustified(7, ' ') == key;
+        });
+        return;
+    }
+    const QString key = typed.trimmed();
+    table->locateIf([table, &column, &key](int row) {
+        return table->table().text(row, column).trimmed() == key;
+    });
 }
 
 void TRefBooksForm::showPage(const QString& caption) {
@@ -282,17 +329,16 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcTerritories:
         book("TERR")->refreshOrOpen(db);
         if (number != 0) {
-            book("TERR")->locate(QStringLiteral("TERR_CODE"), number);
+            searchBox("Территории")->setText(QString::number(number));
+            search(QStringLiteral("TERR"), QStringLiteral("TERR_CODE"), QString::number(number));
         }
         break;
     case rcNozologies:
         book("NOZOLOG")->refreshOrOpen(db);
         book("MES2NOZ")->refreshOrOpen(db);
         if (!text.isEmpty()) {
-            const QString key = nozologySearchKey(text);
-            book("NOZOLOG")->locateIf([this, &key](int row) {
-                return book("NOZOLOG")->table().text(row, "CODE").leftJustified(7, ' ') == key;
-            });
+            searchBox("Нозологии")->setText(text.toUpper().left(7));
+            search(QStringLiteral("NOZOLOG"), QStringLiteral("CODE"), text);
         }
         break;
     case rcPlanProfiles: {

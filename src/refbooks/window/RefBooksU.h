@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 
@@ -51,6 +52,8 @@ public:
     int currentCode() const { return currentCode_; }
     int reserveFlag() const { return reserveFlag_; }
     BookTable* book(const QString& name) const { return books_.value(name); }
+    // The search box of a page, by the page's caption; null when it has none.
+    QLineEdit* searchBox(const QString& page) const { return searchBoxes_.value(page); }
 
     // The plan page's payment switches and reserve box.
     void rbOMSClick();
@@ -78,7 +81,11 @@ protected:
 
 private:
     BookTable* addBook(const QString& name, const QString& sql);
-    QWidget* addGridPage(const QString& caption, const QString& bookName);
+    // A page listing a book; with a search column, a box above the grid
+    // moves to the first row whose column matches what is typed.
+    QWidget* addGridPage(const QString& caption, const QString& bookName,
+                         const QString& searchCaption = {}, const QString& searchColumn = {});
+    void search(const QString& bookName, const QString& column, const QString& typed);
     void showPage(const QString& caption);
     void prepareBook(int code, const QString& text, int number, const QDate& date);
     void reopenPlan();
@@ -87,6 +94,7 @@ private:
     core::TZrDBase& dm_;
     QHash<QString, BookTable*> books_;
     QHash<QString, QWidget*> pages_;
+    QHash<QString, QLineEdit*> searchBoxes_;
     int currentCode_ = 0;
     bool branchLoading_ = false;
     int reserveFlag_ = 0;
