@@ -3,6 +3,7 @@
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/Translations.h"
+#include "refbooks/window/InstallRefBooks.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
@@ -24,5 +25,6 @@ int main(int argc, char* argv[]) {
         reg::InstallMidKd(mainForm);
         reg::InstallMove2(mainForm);
         reg::InstallFindPeople(mainForm);
+        refbooks::InstallRefBooks(mainForm);
     });
 }

@@ -81,10 +81,6 @@ public:
     std::function<void()> EnterCompany;
     // The report history, with the payment item (0..3) of the chosen kind.
     std::function<void(int rgOplatIndex)> EnterHistory;
-    // The reference books at a book (code), a text key, a number key and a
-    // date, as the other windows jump into them.
-    std::function<void(int code, const QString& text, int number, const QDate& date)> EnterRefBook;
-
     void setAnalysisN49Visible(bool visible) override;
     void setInputDataN59Visible(bool visible) override;
     void setDatabaseName(const QString& name) override;

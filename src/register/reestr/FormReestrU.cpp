@@ -5,6 +5,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
+#include "core/main/RefBookEntry.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
@@ -1173,12 +1174,11 @@ bool TFormReestr::eventFilter(QObject* watched, QEvent* event) {
 
 TFormReestr* InstallReestr(core::TMainForm& mainForm) {
     auto* form = new TFormReestr(*mainForm.ZrDBase, &mainForm);
-    // The reference books plug into the main window; until they do, the
+    // The reference books install their entry at start-up; without them the
     // user is told they are not there.
-    form->EnterRefBook = [&mainForm, form](int code, const QString& text, int number,
-                                           const QDate& date) {
-        if (mainForm.EnterRefBook) {
-            mainForm.EnterRefBook(code, text, number, date);
+    form->EnterRefBook = [form](int code, const QString& text, int number, const QDate& date) {
+        if (core::HasRefBookEntry()) {
+            core::Enter2RefBook(code, text, number, date);
             return;
         }
         platform::ui::information(QStringLiteral("Справочники в этой версии программы недоступны"),

@@ -1,0 +1,111 @@
+#include "refbooks/data/OneChannelLoad.h"
+
+#include "platform/dbf/DbfError.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
+#include "refbooks/data/DMU.h"
+#include "refbooks/standards/StandardsLoad.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSet>
+
+namespace refbooks {
+
+using platform::fb::Query;
+
+namespace {
+const QString kCloseFailed =
+    QStringLiteral("Программе не удалорсь закрыть стоимости. Операция отменена");
+const QString kInsertFailed =
+    QStringLiteral("Не возможно добавить стоимость в таблицу одноканального финансирования. "
+                   "Операция отменена");
+} // namespace
+
+OneChannelVerdict judgeOneChannelLoad(platform::fb::Database& database, const QDate& start,
+                                      const QDate& end) {
+    const auto latest = Query(database, QString::fromUtf8(dmsql::OnechMAXdateto)).open();
+    const qint64 open = latest.integer(0, QStringLiteral("CNT"));
+    const QDate maxEnd = latest.date(0, QStringLiteral("MAXD"));
+    if (open == 0 && (!maxEnd.isValid() || maxEnd < start)) {
+        return OneChannelVerdict::Load;
+    }
+    Query check(database, QString::fromUtf8(dmsql::CheckONEC2Date));
+    check.setParam(QStringLiteral("p_DB"), start);
+    // The zero date stands for "no end", as the condition expects.
+    check.setParam(QStringLiteral("p_DE"), end.isValid() ? end : QDate(1899, 12, 30));
+    return check.open().integer(0, 0) == 0 ? OneChannelVerdict::Forbidden
+                                           : OneChannelVerdict::CloseAndLoad;
+}
+
+int loadOneChannel(platform::fb::Database& database, const QString& file, const QDate& start,
+                   const QDate& end, bool closeBefore) {
+    std::unique_ptr<platform::dbf::DbfTable> source;
+    try {
+        source = std::make_unique<platform::dbf::DbfTable>(file, platform::text::CodePage::Win1251);
+    } catch (const platform::dbf::DbfError& error) {
+        throw LoadError(QStringLiteral("Невозможно открыть файл стоимостей (onech_cost.dbf)"),
+                        QString::fromUtf8(error.what()));
+    }
+    struct Row {
+        int record;
+        QVariant lpu, careKind, cost;
+    };
+    QList<Row> rows;
+    QSet<QPair<qint64, qint64>> scope;
+    for (int record = 1; record <= source->recordCount(); ++record) {
+        if (source->isDeleted(record)) {
+            continue;
+        }
+        try {
+            Row row{record, source->value(record, QStringLiteral("LPU")),
+                    source->value(record, QStringLiteral("TIP_STAC")),
+                    source->value(record, QStringLiteral("COST"))};
+            rows.append(row);
+            scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
+        } catch (const platform::dbf::DbfError& error) {
+            throw LoadError(kInsertFailed, QStringLiteral("Файл %1, запись %2: %3")
+                                               .arg(QFileInfo(file).fileName())
+                                               .arg(record)
+                                               .arg(QString::fromUtf8(error.what())));
+        }
+    }
+
+    platform::fb::Transaction transaction(database);
+    if (closeBefore) {
+        Query close(database, QString::fromUtf8(dmsql::CloseONECOnDate));
+        try {
+            for (const auto& [lpu, careKind] : scope) {
+                close.setParam(QStringLiteral("p_DClose"), start.addDays(-1));
+                close.setParam(QStringLiteral("lpu"), lpu);
+                close.setParam(QStringLiteral("tip_stac"), careKind);
+                close.exec(&transaction);
+            }
+        } catch (const platform::fb::EngineError& error) {
+            throw LoadError(kCloseFailed, error.message());
+        }
+    }
+    Query insert(database, QString::fromUtf8(dmsql::InsONEC));
+    for (const Row& row : rows) {
+        try {
+            insert.setParam(QStringLiteral("lpu"), row.lpu);
+            insert.setParam(QStringLiteral("tip_stac"), row.careKind);
+            insert.setParam(QStringLiteral("datefrom"), start);
+            insert.setParam(QStringLiteral("dateto"), end.isValid() ? QVariant(end) : QVariant());
+            insert.setParam(QStringLiteral("cost"), row.cost);
+            insert.exec(&transaction);
+        } catch (const platform::fb::EngineError& error) {
+            throw LoadError(kInsertFailed, QStringLiteral("Файл %1, запись %2: %3")
+                                               .arg(QFileInfo(file).fileName())
+                                               .arg(row.record)
+                                               .arg(error.message()));
+        }
+        QApplication::processEvents();
+    }
+    transaction.commit();
+    return static_cast<int>(rows.size());
+}
+
+} // namespace refbooks

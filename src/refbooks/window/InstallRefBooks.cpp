@@ -1,0 +1,55 @@
+#include "refbooks/window/InstallRefBooks.h"
+
+#include "core/main/MainFormU.h"
+#include "core/main/RefBookEntry.h"
+#include "refbooks/data/DMU.h"
+#include "refbooks/data/NewRefU.h"
+#include "refbooks/window/RefBookRules.h"
+#include "refbooks/window/RefBooksU.h"
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QAction>
+
+namespace refbooks {
+
+TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
+    auto* form = new TRefBooksForm(*mainForm.ZrDBase, &mainForm);
+    auto* dm = new TDM(mainForm.ZrDBase->MainSDB, &mainForm);
+    SetDM(dm);
+    core::SetRefBookEntry([form](int code, const QString& text, int number, const QDate& date) {
+        form->Enter2RefBook(code, text, number, date);
+    });
+    QObject::connect(form, &QObject::destroyed, [] {
+        core::SetRefBookEntry({});
+        SetDM(nullptr);
+    });
+
+    auto book = [&mainForm, form](const char* item, int code, bool today) {
+        if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, form, [form, code, today] {
+                form->Enter2RefBook(code, QString(), 0, today ? QDate::currentDate() : QDate());
+            });
+        }
+    };
+    book("N3", rcMES, true);
+    book("N33", rcMESReanim, false);
+    book("N5", rcKoiki, true);
+
+    auto dated = [&mainForm, form, dm](const char* item, int page, const char* caption) {
+        if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, form, [form, dm, page, caption] {
+                TfmNewRef window(*dm, *form->FormMESWork, form->parentWidget());
+                window.Enter2NewRef(page, QString::fromUtf8(caption));
+                platform::ui::execModal(window);
+            });
+        }
+    };
+    dated("N89", TfmNewRef::KsgPage, "Справочник КСГ");
+    dated("N93", TfmNewRef::OneChannelPage, "Одноканальное финансирование");
+    return form;
+}
+
+} // namespace refbooks

@@ -1,0 +1,517 @@
+#include "refbooks/window/RefBooksU.h"
+
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/fb/EngineError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/standards/StandardsPages.h"
+#include "refbooks/window/BookTable.h"
+#include "refbooks/window/RefBookRules.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace refbooks {
+
+using platform::widgets::DataGrid;
+
+namespace {
+const char* const kPlanPage = "Плановые показатели (по профилям) ОМС";
+}
+
+TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
+    : QDialog(parent), dm_(dataModule) {
+    setObjectName(QStringLiteral("RefBooksForm"));
+    setWindowTitle(QStringLiteral("Справочники базы"));
+    FormMESWork = new TFormMESWork(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new QLabel(QStringLiteral("Наименование ЛПУ:")));
+    LLpuName = new QLabel;
+    LLpuName->setObjectName(QStringLiteral("LLpuName"));
+    header->addWidget(LLpuName, 1);
+    layout->addLayout(header);
+    PCRefBooks = new QTabWidget(this);
+    PCRefBooks->setObjectName(QStringLiteral("PCRefBooks"));
+    layout->addWidget(PCRefBooks, 1);
+
+    auto& db = dm_.MainSDB;
+    // Books whose own pages come later: the window prepares them now and
+    // lists them read-only.
+    addBook("PASS_LPU", "select * from PASS_LPU");
+    addBook("BRANCH", "select * from BRANCH order by ID_TIP, ID_LPU");
+    addBook("BRANCHPR", "select * from BRANCHPR");
+    addBook("COMPANY", "select * from COMPANY order by COMP_CODE");
+    addBook("TERR", "select * from TERR order by TERR_CODE");
+    addBook("LPU", "select * from LPU order by ID");
+    addBook("LPU2", "select * from LPU order by ID");
+    addBook("NOZOLOG", "select * from NOZOLOG order by CODE");
+    addBook("MES2NOZ", "select * from MES2NOZ order by CODE, MES");
+    addBook("PLANINDEX", "select * from PLANINDEX order by PROFILE");
+    addBook("PLAN2MONTH", "select * from PLAN2MONTH order by PLAN_IDX, N_MONTH");
+    addBook("PISTAC", "select * from PISTAC");
+    addBook("LST_OPER", "select * from LST_OPER");
+    addBook("ANEST", "select * from ANEST");
+    addBook("COMPOPER", "select * from COMPOPER");
+    addBook("HOLIDAY", "select * from HOLIDAY");
+    addBook("HOLIDAY_EXCEPT", "select * from HOLIDAY_EXCEPT");
+    addBook("ZIZAD", "select * from ZIZAD order by ID");
+    addBook("PASS_POL", "select * from PASS_POL");
+    addBook("DIAGNOZ", "select * from DIAGNOZ");
+    addBook("KSG_COST_2",
+            "select * from ksg_cost_2 k where (k.start_date<=:pDB and k.end_date>=:pDB) or "
+            "(k.start_date<=:pDB and k.end_date='30.12.1899 00:00')");
+    addBook("SPR_LEKAR_TRN", "select * from SPR_LEKAR_TRN");
+    addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
+
+    addGridPage("Лицензии ЛПУ", "PASS_LPU");
+    addGridPage("Отделения ЛПУ", "BRANCH");
+    mesPage = new TMesPage(db, *FormMESWork, PCRefBooks);
+    PCRefBooks->addTab(mesPage, QStringLiteral("МЭС"));
+    pages_.insert(QStringLiteral("МЭС"), mesPage);
+    books_.insert(QStringLiteral("MES"), mesPage->MES);
+    addGridPage("Компании", "COMPANY", "Поиск по коду компании", "COMP_CODE");
+    koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile, *dm_.TS, PCRefBooks);
+    PCRefBooks->addTab(koikiPage, QStringLiteral("\"koiki.dbf\""));
+    pages_.insert(QStringLiteral("\"koiki.dbf\""), koikiPage);
+    books_.insert(QStringLiteral("KOIKI"), koikiPage->KOIKI);
+    addGridPage("Реквизиты ЛПУ", "LPU");
+    addGridPage("Остальные реквизиты ЛПУ (продолжение)", "LPU");
+    auto* profiles = new DataGrid(PCRefBooks);
+    profiles->setModel(dm_.Profile->dataSource());
+    PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
+    pages_.insert(QStringLiteral("Профили"), profiles);
+    addGridPage("Территории", "TERR", "Поиск по коду территории", "TERR_CODE");
+    addGridPage("Нозологии", "NOZOLOG", "Поиск по шифру нозологии", "CODE");
+    searchBox("Нозологии")->setMaxLength(7);
+
+    // Plan by profile: the switches and the reserve box belong to the window.
+    auto* plan = new QWidget(PCRefBooks);
+    auto* planLayout = new QVBoxLayout(plan);
+    auto* planTop = new QHBoxLayout;
+    rbOMS = new QRadioButton(QStringLiteral("ОМС"));
+    rbBud = new QRadioButton(QStringLiteral("Бюджет"));
+    cbNSZ = new QCheckBox(QStringLiteral("НСЗ"));
+    cbNSZ->setObjectName(QStringLiteral("cbNSZ"));
+    planTop->addWidget(rbOMS);
+    planTop->addWidget(rbBud);
+    planTop->addWidget(cbNSZ);
+    LPlanCost = new QLabel(QStringLiteral("Планируемые затраты, т.руб."));
+    LPlanCost->hide();
+    planTop->addWidget(LPlanCost);
+    planTop->addStretch();
+    planLayout->addLayout(planTop);
+    DBGridPlan = new DataGrid(plan);
+    DBGridPlan->setObjectName(QStringLiteral("DBGridPlan"));
+    DBGridPlan->setModel(book("PLANINDEX")->dataSource());
+    planLayout->addWidget(DBGridPlan, 1);
+    DBGridPlanKoek = new DataGrid(plan);
+    DBGridPlanKoek->setModel(book("PLAN_KOEK")->dataSource());
+    DBGridPlanKoek->hide();
+    planLayout->addWidget(DBGridPlanKoek, 1);
+    PCRefBooks->addTab(plan, QString::fromUtf8(kPlanPage));
+    pages_.insert(QString::fromUtf8(kPlanPage), plan);
+    connect(rbOMS, &QRadioButton::clicked, this, &TRefBooksForm::rbOMSClick);
+    connect(rbBud, &QRadioButton::clicked, this, &TRefBooksForm::rbBudClick);
+    connect(cbNSZ, &QCheckBox::clicked, this, &TRefBooksForm::cbNSZClick);
+    // Code 30 shares the plan grid with its lower grid of bed periods.
+    pages_.insert(QStringLiteral("План коек (по профилям)"), plan);
+
+    addGridPage("Плановые показатели по стационару", "PISTAC");
+    auto* match = new DataGrid(PCRefBooks);
+    match->setModel(dm_.ProfileLST->dataSource());
+    PCRefBooks->addTab(match, QStringLiteral("Соответствие профилей"));
+    pages_.insert(QStringLiteral("Соответствие профилей"), match);
+    addGridPage("Операции, анастезия, осложнения", "LST_OPER");
+    PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
+    pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
+    addGridPage("Праздники", "HOLIDAY");
+    addGridPage("Реквизиты", "ZIZAD");
+    mesItPage = new TMesItPage(db, *FormMESWork, PCRefBooks);
+    PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
+    pages_.insert(QStringLiteral("МЭС реанимации"), mesItPage);
+    books_.insert(QStringLiteral("MES_IT"), mesItPage->MES_IT);
+    addGridPage("Лицензии поликлинник", "PASS_POL");
+    addGridPage("Группы диагнозов", "DIAGNOZ");
+    PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
+    pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
+                  PCRefBooks->widget(PCRefBooks->count() - 1));
+    addGridPage("Доп. справочник по КСГ", "KSG_COST_2");
+    addGridPage("Лек. препараты", "SPR_LEKAR_TRN");
+}
+
+TRefBooksForm::~TRefBooksForm() = default;
+
+BookTable* TRefBooksForm::addBook(const QString& name, const QString& sql) {
+    auto* table = new BookTable(name, sql, this);
+    books_.insert(name, table);
+    return table;
+}
+
+QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookName,
+                                    const QString& searchCaption, const QString& searchColumn) {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    BookTable* table = book(bookName);
+    if (!searchColumn.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(searchCaption));
+        auto* box = new QLineEdit;
+        box->setMaximumWidth(120);
+        row->addWidget(box);
+        row->addStretch();
+        layout->addLayout(row);
+        searchBoxes_.insert(caption, box);
+        connect(box, &QLineEdit::textChanged, this,
+                [this, bookName, searchColumn](const QString& text) {
+                    search(bookName, searchColumn, text);
+                });
+    }
+    auto* grid = new DataGrid(page);
+    grid->setModel(table->dataSource());
+    layout->addWidget(grid, 1);
+    connect(table, &core::SharedList::scrolled, grid, [grid, table] {
+        if (table->currentRow() >= 0 && grid->currentSourceRow() != table->currentRow()) {
+            grid->setCurrentSourceRow(table->currentRow());
+        }
+    });
+    connect(grid, &DataGrid::currentRowChanged, table,
+            [table](int row) { table->setCurrentRow(row); });
+    PCRefBooks->addTab(page, caption);
+    pages_.insert(caption, page);
+    return page;
+}
+
+void TRefBooksForm::search(const QString& bookName, const QString& column, const QString& typed) {
+    BookTable* table = book(bookName);
+    if (typed.trimmed().isEmpty() || !table->isOpen()) {
+        return;
+    }
+    if (column == QStringLiteral("CODE")) {
+        // Nozology codes are kept blank-filled to seven characters.
+        const QString key = nozologySearchKey(typed);
+        table->locateIf([table, &key](int row) {
+            return table->table().text(row, QStringLiteral("CODE")).leftJustified(7, ' ') == key;
+        });
+        return;
+    }
+    const QString key = typed.trimmed();
+    table->locateIf([table, &column, &key](int row) {
+        return table->table().text(row, column).trimmed() == key;
+    });
+}
+
+void TRefBooksForm::showPage(const QString& caption) {
+    QWidget* page = pages_.value(caption);
+    const int index = PCRefBooks->indexOf(page);
+    if (index < 0) {
+        return;
+    }
+    PCRefBooks->setTabVisible(index, true);
+    PCRefBooks->setCurrentIndex(index);
+}
+
+QStringList TRefBooksForm::visiblePages() const {
+    QStringList names;
+    for (int index = 0; index < PCRefBooks->count(); ++index) {
+        if (PCRefBooks->isTabVisible(index)) {
+            names.append(PCRefBooks->tabText(index));
+        }
+    }
+    return names;
+}
+
+int TRefBooksForm::institution() const {
+    return dm_.LPUSQL->value(QStringLiteral("ID")).toInt();
+}
+
+void TRefBooksForm::Enter2RefBook(int code, const QString& text, int number, const QDate& date) {
+    if (!prepare(code, text, number, date)) {
+        return;
+    }
+    placeWindow();
+    platform::ui::execModal(*this);
+    finish();
+}
+
+bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDate& date) {
+    for (int index = 0; index < PCRefBooks->count(); ++index) {
+        PCRefBooks->setTabVisible(index, false);
+    }
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    branchLoading_ = false;
+    currentCode_ = code;
+    LLpuName->setText(dm_.LPUSQL->value(QStringLiteral("NAME")).toString());
+    // Remembered before the book changes it, so that the book can put it back.
+    savedCompFiltered_ = dm_.Comp->filtered();
+    shown_ = true;
+    for (const QString& page : pageNamesFor(code)) {
+        showPage(code == rcPlanProfiles ? QString::fromUtf8(kPlanPage) : page);
+    }
+    prepareBook(code, text, number, date);
+    return shown_;
+}
+
+void TRefBooksForm::prepareBook(int code, const QString& text, int number, const QDate& date) {
+    auto& db = dm_.MainSDB;
+    const int lpu = institution();
+    const int careType = core::CareType;
+    auto openOrFail = [&db](BookTable* table, const char* message) {
+        try {
+            table->refreshOrOpen(db);
+        } catch (const platform::fb::EngineError&) {
+            throw platform::fb::EngineError::ofOwn(QString::fromUtf8(message));
+        }
+    };
+    switch (code) {
+    case rcLicencesLPU:
+    case rcLicencesPol: {
+        BookTable* licences = book(code == rcLicencesLPU ? "PASS_LPU" : "PASS_POL");
+        licences->close();
+        licences->setFilter(
+            code == rcLicencesLPU
+                ? QStringLiteral("LPU_CODE = %1 and TIP_STAC = %2").arg(lpu).arg(careType)
+                : QStringLiteral("LPU_CODE = %1").arg(lpu));
+        licences->setFiltered(true);
+        openOrFail(licences, "Невозможно открыть лицензии");
+        break;
+    }
+    case rcBranches:
+        book("BRANCH")->close();
+        book("BRANCHPR")->close();
+        book("BRANCH")->setFilter(QStringLiteral("ID_LPU = %1").arg(lpu));
+        book("BRANCH")->setFiltered(true);
+        openOrFail(book("BRANCHPR"), "Невозможно открыть отделения ЛПУ");
+        openOrFail(book("BRANCH"), "Невозможно открыть отделения ЛПУ");
+        break;
+    case rcMES:
+        mesPage->prepare(date, number);
+        break;
+    case rcCompanies:
+        book("COMPANY")->refreshOrOpen(db);
+        book("TERR")->refreshOrOpen(db);
+        break;
+    case rcKoiki:
+        koikiPage->prepare(date, text, number);
+        break;
+    case rcLPU:
+    case rcProfileMatch:
+        if (code == rcLPU) {
+            dm_.Comp->setFiltered(true);
+            dm_.Comp->refresh(db);
+            book("LPU2")->refreshOrOpen(db);
+            book("LPU")->refreshOrOpen(db);
+            if (!book("LPU")->locate(QStringLiteral("ID"), lpu)) {
+                dm_.Comp->setFiltered(savedCompFiltered_);
+                dm_.Comp->refresh(db);
+                shown_ = false;
+            }
+        } else {
+            if (!dm_.ProfileLST->isOpen()) {
+                dm_.ProfileLST->open(db);
+            }
+            if (number != 0) {
+                dm_.ProfileLST->locate(QStringLiteral("TIP"), number);
+            }
+        }
+        break;
+    case rcTerritories:
+        book("TERR")->refreshOrOpen(db);
+        if (number != 0) {
+            searchBox("Территории")->setText(QString::number(number));
+            search(QStringLiteral("TERR"), QStringLiteral("TERR_CODE"), QString::number(number));
+        }
+        break;
+    case rcNozologies:
+        book("NOZOLOG")->refreshOrOpen(db);
+        book("MES2NOZ")->refreshOrOpen(db);
+        if (!text.isEmpty()) {
+            searchBox("Нозологии")->setText(text.toUpper().left(7));
+            search(QStringLiteral("NOZOLOG"), QStringLiteral("CODE"), text);
+        }
+        break;
+    case rcPlanProfiles: {
+        const QString caption = planPageCaption(core::PayMode);
+        if (!caption.isEmpty()) {
+            PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
+                                   caption);
+        }
+        if (core::PayMode == 1) {
+            rbOMS->setChecked(true);
+        } else if (core::PayMode == 2) {
+            rbBud->setChecked(true);
+        }
+        DBGridPlanKoek->hide();
+        reserveFlag_ = cbNSZ->isChecked() ? 1 : 0;
+        reopenPlan();
+        book("PLAN2MONTH")->close();
+        const bool monthly = core::PayMode != 2 && core::WorkYear > 2009;
+        if (monthly) {
+            book("PLAN2MONTH")->open(db);
+        }
+        LPlanCost->setVisible(monthly);
+        break;
+    }
+    case rcPlanCommon:
+        book("PISTAC")->setFilter(QStringLiteral("LPU = %1 and TS = %2").arg(lpu).arg(careType));
+        book("PISTAC")->setFiltered(true);
+        book("PISTAC")->refreshOrOpen(db);
+        book("PISTAC")->setCurrentRow(0);
+        break;
+    case rcOperations:
+        book("LST_OPER")->refreshOrOpen(db);
+        book("ANEST")->refreshOrOpen(db);
+        book("COMPOPER")->refreshOrOpen(db);
+        break;
+    case rcHolidays:
+        book("HOLIDAY")->refreshOrOpen(db);
+        if (core::WorkYear > 2009) {
+            book("HOLIDAY_EXCEPT")->refreshOrOpen(db);
+        }
+        break;
+    case rcFundRequisites:
+    case rcAuthorityRequisites:
+    case rcInsurerRequisites3:
+    case rcInsurerRequisites2:
+    case rcInsurerRequisites5: {
+        const int id = code == rcFundRequisites        ? 1
+                       : code == rcAuthorityRequisites ? 4
+                       : code == rcInsurerRequisites3  ? 3
+                       : code == rcInsurerRequisites2  ? 2
+                                                       : 5;
+        book("ZIZAD")->refreshOrOpen(db);
+        book("ZIZAD")->locate(QStringLiteral("ID"), id);
+        break;
+    }
+    case rcMESReanim:
+        mesItPage->prepare();
+        break;
+    case rcDiagGroups:
+        book("DIAGNOZ")->refreshOrOpen(db);
+        break;
+    case rcKSGExtra:
+        book("KSG_COST_2")->setParam(QStringLiteral("pDB"), QDate::currentDate());
+        book("KSG_COST_2")->refreshOrOpen(db);
+        break;
+    case rcDrugs:
+        book("SPR_LEKAR_TRN")->refreshOrOpen(db);
+        break;
+    case rcPlanBeds: {
+        DBGridPlanKoek->show();
+        BookTable* plan = book("PLANINDEX");
+        plan->setFilter(QStringLiteral("LPU = %1 and TS = %2 and OPLAT = %3")
+                            .arg(lpu)
+                            .arg(careType)
+                            .arg(core::PayMode));
+        plan->setFiltered(true);
+        plan->refreshOrOpen(db);
+        BookTable* beds = book("PLAN_KOEK");
+        const QVariant profile = plan->value(QStringLiteral("PROFILE"));
+        if (!profile.isValid() || profile.isNull()) {
+            beds->close();
+            platform::ui::information(
+                QStringLiteral("Для ЛПУ нет плановых показателей по профилям: план коек по "
+                               "профилям показать не для чего"));
+            break;
+        }
+        beds->setFilter(QStringLiteral("LPU = %1 and TS = %2 and Profil = %3")
+                            .arg(lpu)
+                            .arg(careType)
+                            .arg(profile.toInt()));
+        beds->setFiltered(true);
+        beds->refreshOrOpen(db);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TRefBooksForm::reopenPlan() {
+    BookTable* plan = book("PLANINDEX");
+    plan->close();
+    plan->setFilter(planIndexFilter(institution(), core::CareType, core::PayMode, reserveFlag_));
+    plan->setFiltered(true);
+    plan->open(dm_.MainSDB);
+}
+
+void TRefBooksForm::rbOMSClick() {
+    if (core::PayMode == 1) {
+        return;
+    }
+    core::PayMode = 1;
+    reopenPlan();
+}
+
+void TRefBooksForm::rbBudClick() {
+    if (core::PayMode == 2) {
+        return;
+    }
+    core::PayMode = 2;
+    reopenPlan();
+}
+
+void TRefBooksForm::cbNSZClick() {
+    reserveFlag_ = cbNSZ->isChecked() ? 1 : 0;
+    reopenPlan();
+}
+
+void TRefBooksForm::placeWindow() {
+    QSize screen(1280, 1024);
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screen = primary->availableGeometry().size();
+    }
+    const WindowPlacement place = placementFor(currentCode_, core::PayMode, core::WorkYear, screen);
+    setGeometry(place.left, place.top, place.width, std::max(height(), 480));
+    if (currentCode_ == rcKoiki) {
+        koikiPage->resizeColumns(place.width);
+    }
+    if (usesWidePlanLayout(currentCode_, core::PayMode, core::WorkYear)) {
+        const QList<int> widths = widePlanColumnWidths();
+        for (int column = 0; column < widths.size(); ++column) {
+            DBGridPlan->setColumnWidth(column, widths.at(column));
+        }
+    }
+}
+
+void TRefBooksForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (currentCode_ == rcKoiki) {
+        koikiPage->resizeColumns(width());
+    }
+}
+
+void TRefBooksForm::finish() {
+    auto& db = dm_.MainSDB;
+    switch (currentCode_) {
+    case rcLPU:
+    case rcProfileMatch:
+        if (dm_.Comp->filtered() != savedCompFiltered_) {
+            dm_.Comp->setFiltered(savedCompFiltered_);
+            if (dm_.Comp->isOpen()) {
+                dm_.Comp->refresh(db);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TRefBooksForm::closeEvent(QCloseEvent* event) {
+    book("PLAN2MONTH")->close();
+    QDialog::closeEvent(event);
+}
+
+} // namespace refbooks

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace core {
+class TZrDBase;
+}
+namespace platform::widgets {
+class DataGrid;
+}
+
+namespace refbooks {
+
+class BookTable;
+class TFormMESWork;
+class TKoikiPage;
+class TMesItPage;
+class TMesPage;
+
+// "Справочники базы": one reference book at a time, chosen by its code.
+// Created once; every use goes through Enter2RefBook. Tests call prepare,
+// showBook's parts and finish themselves instead of the modal loop.
+class TRefBooksForm : public QDialog {
+    Q_OBJECT
+public:
+    TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent = nullptr);
+    ~TRefBooksForm() override;
+
+    // Text: a profile (code 5) or a diagnosis (code 9); Number: a standard
+    // (3), a type of care (5), a territory (8) or a profile (12), 0 for none;
+    // Date: a validity date (3, 5), invalid for none.
+    void Enter2RefBook(int code, const QString& text, int number, const QDate& date);
+
+    // Steps 1 to 3; false when the window must not be shown.
+    bool prepare(int code, const QString& text, int number, const QDate& date);
+    // Step 4 without the modal loop: places the window and lays out the book.
+    void placeWindow();
+    // Step 5.
+    void finish();
+
+    // The names of the pages shown now.
+    QStringList visiblePages() const;
+    int currentCode() const { return currentCode_; }
+    int reserveFlag() const { return reserveFlag_; }
+    BookTable* book(const QString& name) const { return books_.value(name); }
+    // The search box of a page, by the page's caption; null when it has none.
+    QLineEdit* searchBox(const QString& page) const { return searchBoxes_.value(page); }
+
+    // The plan page's payment switches and reserve box.
+    void rbOMSClick();
+    void rbBudClick();
+    void cbNSZClick();
+
+    QTabWidget* PCRefBooks;
+    QLabel* LLpuName;
+    TMesPage* mesPage;
+    TMesItPage* mesItPage;
+    TKoikiPage* koikiPage;
+    TFormMESWork* FormMESWork;
+    // Plan by profile.
+    QRadioButton* rbOMS;
+    QRadioButton* rbBud;
+    QCheckBox* cbNSZ;
+    QLabel* LPlanCaption;
+    QLabel* LPlanCost;
+    platform::widgets::DataGrid* DBGridPlan;
+    platform::widgets::DataGrid* DBGridPlanKoek;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    BookTable* addBook(const QString& name, const QString& sql);
+    // A page listing a book; with a search column, a box above the grid
+    // moves to the first row whose column matches what is typed.
+    QWidget* addGridPage(const QString& caption, const QString& bookName,
+                         const QString& searchCaption = {}, const QString& searchColumn = {});
+    void search(const QString& bookName, const QString& column, const QString& typed);
+    void showPage(const QString& caption);
+    void prepareBook(int code, const QString& text, int number, const QDate& date);
+    void reopenPlan();
+    int institution() const;
+
+    core::TZrDBase& dm_;
+    QHash<QString, BookTable*> books_;
+    QHash<QString, QWidget*> pages_;
+    QHash<QString, QLineEdit*> searchBoxes_;
+    int currentCode_ = 0;
+    bool branchLoading_ = false;
+    int reserveFlag_ = 0;
+    bool savedCompFiltered_ = false;
+    bool shown_ = true;
+};
+
+} // namespace refbooks
