@@ -1,3 +1,4 @@
+#include "analysis/window/AnalysisInstall.h"
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramExit.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
         reg::InstallMidKd(mainForm);
         reg::InstallMove2(mainForm);
         reg::InstallFindPeople(mainForm);
+        analysis::InstallAnalysisWindow(mainForm);
         mainForm.show();
         code = QApplication::exec();
     } catch (const core::ProgramExit& exit) {
