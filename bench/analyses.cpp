@@ -91,7 +91,7 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
             for (const auto& reg : registers) {
                 script += literalSql(
                     text, {{"p_REPN", reg.repn},
-                           {"p_DefLev", QString::number(core::UrovLetterToCode(lpu.urov))},
+                           {"p_DefLev", QString(QChar(core::UrovLetterToCode(lpu.urov)))},
                            {"p_date", options.periodEnd()},
                            {"op1", 1},
                            {"op2", 1}});

@@ -120,7 +120,7 @@ TEST(CommonPassTest, IndicatorHeaderBlock) {
     EXPECT_EQ(grid.cell(1, 10), QStringLiteral("Показатель\\Профиль койки"));
     EXPECT_EQ(grid.cell(1, 59), QStringLiteral("Население (тыс. чел.)"));
     EXPECT_EQ(grid.cell(0, 61), QStringLiteral("51"));
-    EXPECT_EQ(grid.cell(1, 15), QStringLiteral("Структура МЭС по срокам"));
-    EXPECT_EQ(grid.cell(2, 16), QStringLiteral("90<МЭС<100%"));
-    EXPECT_EQ(grid.cell(1, 16), QString());
+    EXPECT_EQ(grid.cell(1, 16), QStringLiteral("Структура МЭС по срокам"));
+    EXPECT_EQ(grid.cell(2, 17), QStringLiteral("90<МЭС<100%"));
+    EXPECT_EQ(grid.cell(1, 17), QString());
 }

@@ -41,7 +41,7 @@ class EconTest : public ::testing::Test {
 protected:
     AnalysisFixture fixture;
     QStringList memo;
-    TempDir dir;
+    testsupport::TempDir dir;
 
     PassOutput output(TextGrid& grid, platform::sheet::Workbook* book = nullptr, int startRow = 1) {
         PassOutput out{grid, [this](const QString& line) { memo << line; }, book, {}, {}};
@@ -291,7 +291,7 @@ TEST_F(EconTest, Econ6Workbook) {
     EXPECT_EQ(sheet.cell(6, 52).number(), 1400.0);
     EXPECT_EQ(sheet.cell(7, 52).number(), 200.0);
     EXPECT_EQ(sheet.cell(7, 3).text(), QString()); // the labels stay in the grid
-    EXPECT_EQ(sheet.cell(5, 99).number(), 2400.0);
+    EXPECT_EQ(sheet.cell(5, 97).number(), 2400.0); // "год", РУ
     EXPECT_EQ(sheet.lastRow(), 8);
 }
 

@@ -30,6 +30,12 @@ struct Rows {
     std::array<std::array<double, kColumns>, 3> cells{};
 };
 
+// The institution's level letter as a level code 3, 4 or 5; 0 for none.
+int levelOfLetter(const QString& letter) {
+    const int code = core::UrovLetterToCode(letter);
+    return code == 0 ? 0 : code - '0';
+}
+
 int levelCode(const QString& text) {
     bool ok = false;
     const int code = text.trimmed().toInt(&ok);
@@ -140,13 +146,12 @@ private:
         startBlock(lpu.name + QStringLiteral(", ") + options_.fromName() + QStringLiteral(" - ") +
                    options_.toName() + QStringLiteral(", ") + QString::number(options_.workYear) +
                    QStringLiteral(", ") + OriginText(options_.origin));
-        const int ownLevel = core::UrovLetterToCode(lpu.urov);
+        const int ownLevel = levelOfLetter(lpu.urov);
         // Around-the-clock care takes each sheet's level; the other kinds put
         // everything at the institution's level.
         const bool sheetLevels = options_.careType == 1;
-        const int defLevel = sheetLevels && !registers.empty()
-                                 ? core::UrovLetterToCode(registers.front().urov)
-                                 : ownLevel;
+        const int defLevel =
+            sheetLevels && !registers.empty() ? levelOfLetter(registers.front().urov) : ownLevel;
         if (defLevel < 3 || defLevel > 5) {
             out_.line(QStringLiteral("- по ЛПУ (%1) не установлен уровень ЛПУ, расчет не будет "
                                      "выполнен")

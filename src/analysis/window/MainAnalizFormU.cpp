@@ -48,6 +48,12 @@ public:
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         }
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < 2) {
+            return section == 0 ? QStringLiteral("Код ЛПУ") : QStringLiteral("Наименование ЛПУ");
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.isValid() &&
             marks_.contains(idAt(index.row()))) {
@@ -550,6 +556,11 @@ void TMainAnalizForm::FormActivate() {
         rg2Items[2]->setChecked(true);
     }
     writeGridHeaders();
+    // The list shows the code and the name; its other columns serve the
+    // calculations.
+    for (int c = 0; c < lpuModel_->columnCount(); ++c) {
+        DBGridLPUA->setColumnHidden(c, c > 1);
+    }
     setCalculationEnabled(true);
     const int page = activePage();
     GroupBox1->setEnabled(page != 0 && page != 16);
