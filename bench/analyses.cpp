@@ -243,8 +243,11 @@ int main(int argc, char** argv) {
             }
             script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
             script.close();
+            // The embedded engine lets one process at a time open the file.
+            db.detach();
             runIsql(script.fileName(), database); // warms the file cache
             const double isql = runIsql(script.fileName(), database);
+            db.attach(params);
 
             QElapsedTimer timer;
             TextGrid grid(a.columns, a.fixedRows + 1, 2, a.fixedRows);
