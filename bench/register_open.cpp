@@ -73,8 +73,8 @@ Largest findLargest(const QString& path) {
 // The register query exactly as the window opens it, with its date written in.
 QString isqlScript(platform::fb::Database& unattached, const Largest& largest) {
     platform::fb::Query query(unattached, QString::fromUtf8(reg::reestrsql::ReestrSQL));
-    const auto macros = reg::ReestrMacros(
-        reg::MacroInputFromRunState(reg::ReestrConditions{}, largest.report, false, false));
+    const auto macros = reg::ReestrMacros(reg::MacroInputFromRunState(
+        reg::ReestrConditions{}, reg::FilterSelection{}, largest.report, false, false));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
         query.setMacro(it.key(), it.value());
     }

@@ -14,12 +14,10 @@ protected:
     void TearDown() override { ResetRunState(); }
 };
 
-TEST_F(RunStateTest, ResetStartsWithoutRegisterConditions) {
+TEST_F(RunStateTest, ResetStartsAfreshRun) {
     WorkYear = 2017;
     LoginMode = true;
     CurUser = QStringLiteral("IVANOV");
-    FltInterrupt = 1;
-    FltMKB = QStringLiteral(" and s.mkb='A00'");
     ReestrOnDate = QDate(2017, 3, 31);
 
     ResetRunState();
@@ -28,9 +26,6 @@ TEST_F(RunStateTest, ResetStartsWithoutRegisterConditions) {
     EXPECT_FALSE(LoginMode);
     EXPECT_TRUE(CurUser.isEmpty());
     EXPECT_FALSE(ReestrOnDate.isValid());
-    for (std::int32_t flag : {FltInterrupt, FltExtren, FltIntensive, FltKuracia})
-        EXPECT_EQ(flag, -1);
-    EXPECT_TRUE(FltMKB.isEmpty());
 }
 
 struct MonthBoundsCase {

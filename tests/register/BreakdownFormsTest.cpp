@@ -7,6 +7,7 @@
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
 #include "register/reestr/ReestrSql.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -27,15 +28,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 //   102 insurer 2779: sheet ОМС, therapy, 9 bed-days (8 paid), 900.50
 //   103 insurer 2778: sheet ОМС, surgery, 5 bed-days, 500; a budget sheet, surgery, 3 bed-days, 300
 // Register 2 has a type of care missing from the types list and no cases.
-class BreakdownFormsTest : public ::testing::Test {
+class BreakdownFormsTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
-
     void SetUp() override {
         core::ResetRunState();
         core::WorkYear = 2024;
@@ -44,7 +38,7 @@ protected:
         core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
         Workbook::setDesktopOpening(false);
         Workbook::clearShownFiles();
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (1, '2778', 'Первая');"
             "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (2, '2779', 'Вторая');"
@@ -66,10 +60,6 @@ protected:
             "COP1COST, COP2COST, COP3COST) values (3, 103, 1, 1, 1, 2, 5, 5, 500, 0, 0, 0);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST, "
             "COP1COST, COP2COST, COP3COST) values (4, 103, 1, 2, 2, 2, 3, 3, 300, 0, 0, 0);");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->TS->open(zr->MainSDB);
         zr->LPUSQL->open(zr->MainSDB);
         zr->ReportsAll->open(zr->MainSDB);

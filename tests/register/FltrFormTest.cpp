@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/filter/FilterText.h"
 #include "register/filter/FltrFormU.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -63,44 +64,35 @@ QStringList visibleTabs(QDialog& d) {
 // A data module on a private year database with the books the pages look
 // up: curation levels (from the database's own lookups), two diagnoses, a
 // profile, the region's insurers and two districts.
-class FltrFormTest : public ::testing::Test {
+class FltrFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TfltrForm> form;
+    FilterSelection selection;
 
     void SetUp() override {
         core::ResetRunState();
-        year.run("insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I10', 'Гипертензия');"
-                 "insert into NOZOLOG (ID, CODE, NAIM) values (2, 'I15', 'Вторичная "
-                 "гипертензия');"
-                 "insert into PROFIL (TIP_PROF, NAME) values (7, 'Кардиология');"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (1, '2779', "
-                 "'Здоровье', 1137);"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (2, '4000', "
-                 "'Чужая', 2000);"
-                 "insert into RAYON (ID, NAME) values (1, 'Центральный р-н');");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule(
+            "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I10', 'Гипертензия');"
+            "insert into NOZOLOG (ID, CODE, NAIM) values (2, 'I15', 'Вторичная "
+            "гипертензия');"
+            "insert into PROFIL (TIP_PROF, NAME) values (7, 'Кардиология');"
+            "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (1, '2779', "
+            "'Здоровье', 1137);"
+            "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (2, '4000', "
+            "'Чужая', 2000);"
+            "insert into RAYON (ID, NAME) values (1, 'Центральный р-н');");
         for (core::SharedList* list : {zr->Kuracia, zr->MKB, zr->Profile, zr->Comp, zr->RAYON}) {
             list->open(zr->MainSDB);
         }
         form = std::make_unique<TfltrForm>(*zr);
     }
-    void TearDown() override { core::ResetRunState(); }
 
     Outcome enter(const QString& field, const std::function<void(QDialog&)>& act) {
         ui::ScopedModalHandler handler([&](QDialog& d) {
             act(d);
             return d.result();
         });
-        return form->EnterFilter(field);
+        return form->EnterFilter(field, selection);
     }
     Outcome enterMenu(TfltrForm::MenuPage page, const std::function<void(QDialog&)>& act) {
         ui::ScopedModalHandler handler([&](QDialog& d) {
@@ -140,7 +132,7 @@ TEST_F(FltrFormTest, BedDayPageBuildsTheRangeFilter) {
         click(d, "btnSet");
     });
     EXPECT_FALSE(form->ClientFilterFor("RRES_LECHEN"));
-    EXPECT_EQ(core::FltResult, "and mtl.RES_LECHEN in (1, 6)");
+    EXPECT_EQ(selection.result, "and mtl.RES_LECHEN in (1, 6)");
 }
 
 TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
@@ -163,12 +155,12 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         click(d, "btnSet");
     });
     EXPECT_EQ(outcome, Outcome::Set);
-    EXPECT_EQ(core::FltMES, "and stacion.sum_MEK is null and stacion.sum_mee is null and "
-                            "stacion.sum_ekmp is null and coalesce(stacion.vasexp,0)<=10 and "
-                            "(mtl.KD > 1.50 * SROK)");
+    EXPECT_EQ(selection.mes, "and stacion.sum_MEK is null and stacion.sum_mee is null and "
+                             "stacion.sum_ekmp is null and coalesce(stacion.vasexp,0)<=10 and "
+                             "(mtl.KD > 1.50 * SROK)");
     EXPECT_TRUE(form->MarkSample());
     EXPECT_EQ(form->SampleMark(), 10);
-    EXPECT_TRUE(core::FltMidKD.isEmpty());
+    EXPECT_TRUE(selection.midKD.isEmpty());
 
     // The average-stay book takes over the base term and allows only the
     // rules that compare with it.
@@ -180,8 +172,8 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         }
         click(d, "btnSet");
     });
-    EXPECT_EQ(core::FltMES, "and (mtl.KD >= 0.9 * mk.mid_kd) and (mtl.KD < mk.mid_kd)");
-    EXPECT_EQ(core::FltMidKD, " and mk.mid_kd is not null");
+    EXPECT_EQ(selection.mes, "and (mtl.KD >= 0.9 * mk.mid_kd) and (mtl.KD < mk.mid_kd)");
+    EXPECT_EQ(selection.midKD, " and mk.mid_kd is not null");
     EXPECT_FALSE(form->MarkSample());
 
     enter("RKOD_MES", [](QDialog& d) {
@@ -191,12 +183,12 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         child<QSpinBox>(d, "SEMES")->setValue(1234567);
         click(d, "btnSet");
     });
-    EXPECT_EQ(core::FltMES, "and mtl.KOD_MES = :flt_mes_kod");
-    EXPECT_EQ(core::FltParams, (QVariantMap{{"flt_mes_kod", "1234567"}}));
+    EXPECT_EQ(selection.mes, "and mtl.KOD_MES = :flt_mes_kod");
+    EXPECT_EQ(selection.params, (QVariantMap{{"flt_mes_kod", "1234567"}}));
 
     EXPECT_EQ(enter("RKOD_MES", [](QDialog& d) { click(d, "btnReset"); }), Outcome::Reset);
-    EXPECT_TRUE(core::FltMES.isEmpty());
-    EXPECT_TRUE(core::FltParams.isEmpty());
+    EXPECT_TRUE(selection.mes.isEmpty());
+    EXPECT_TRUE(selection.params.isEmpty());
 }
 
 TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
@@ -209,8 +201,8 @@ TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
         click(d, "rbMkbAccomp");
         click(d, "btnSet");
     });
-    EXPECT_TRUE(core::FltMKB.startsWith("and (mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to"));
-    EXPECT_EQ(core::FltParams, (QVariantMap{{"flt_mkb_from", "I10"}, {"flt_mkb_to", "I15"}}));
+    EXPECT_TRUE(selection.mkb.startsWith("and (mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to"));
+    EXPECT_EQ(selection.params, (QVariantMap{{"flt_mkb_from", "I10"}, {"flt_mkb_to", "I15"}}));
 
     // A text that is no code empties its lookup, and then there is no selection.
     enter("RDIAG", [](QDialog& d) {
@@ -218,8 +210,8 @@ TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
         EXPECT_EQ(child<QComboBox>(d, "DBLCBTo")->currentIndex(), -1);
         click(d, "btnSet");
     });
-    EXPECT_TRUE(core::FltMKB.isEmpty());
-    EXPECT_TRUE(core::FltParams.isEmpty());
+    EXPECT_TRUE(selection.mkb.isEmpty());
+    EXPECT_TRUE(selection.params.isEmpty());
 
     enter("RDIAG", [](QDialog& d) {
         click(d, "rbMkbCount");
@@ -227,8 +219,8 @@ TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
         child<QComboBox>(d, "CBNMKB")->setCurrentText("0");
         click(d, "btnSet");
     });
-    EXPECT_EQ(core::FltMKB, "and mtl.ACCOMP1 is null and mtl.ACCOMP2 is null and mtl.ACCOMP3 is "
-                            "null");
+    EXPECT_EQ(selection.mkb, "and mtl.ACCOMP1 is null and mtl.ACCOMP2 is null and mtl.ACCOMP3 is "
+                             "null");
 }
 
 TEST_F(FltrFormTest, TypedNamesBecomeFilterValues) {
@@ -261,11 +253,11 @@ TEST_F(FltrFormTest, TypedNamesBecomeFilterValues) {
         child<QComboBox>(d, "RxLE")->setEditText("р-н. Д'Арсi");
         click(d, "btnSet");
     });
-    EXPECT_EQ(core::FltRaion, "and stacion.raion containing :flt_raion");
-    EXPECT_EQ(core::FltParams.value("flt_raion"), "Д'Арсi");
+    EXPECT_EQ(selection.raion, "and stacion.raion containing :flt_raion");
+    EXPECT_EQ(selection.params.value("flt_raion"), "Д'Арсi");
     enter("RAION", [](QDialog& d) { click(d, "btnReset"); });
-    EXPECT_TRUE(core::FltRaion.isEmpty());
-    EXPECT_FALSE(core::FltParams.contains("flt_raion"));
+    EXPECT_TRUE(selection.raion.isEmpty());
+    EXPECT_FALSE(selection.params.contains("flt_raion"));
 }
 
 TEST_F(FltrFormTest, SeriesPageAndInsurerChoice) {
@@ -312,25 +304,25 @@ TEST_F(FltrFormTest, SeriesPageAndInsurerChoice) {
 }
 
 TEST_F(FltrFormTest, ColumnWithoutAPageAndCancel) {
-    core::FltInterrupt = 1;
+    selection.interrupt = 1;
     const Outcome cancelled = enter("RINTERRUPT", [](QDialog& d) {
         EXPECT_EQ(visibleTabs(d), QStringList{"Законченные случаи"});
         click(d, "rbInterrupt0");
         click(d, "btnCancel");
     });
     EXPECT_EQ(cancelled, Outcome::Cancel);
-    EXPECT_EQ(core::FltInterrupt, 1);
+    EXPECT_EQ(selection.interrupt, 1);
 
     const Outcome set = enter("lpu_name", [](QDialog& d) {
         EXPECT_TRUE(visibleTabs(d).isEmpty());
         click(d, "btnSet");
     });
     EXPECT_EQ(set, Outcome::Set);
-    EXPECT_EQ(core::FltInterrupt, 1);
+    EXPECT_EQ(selection.interrupt, 1);
     EXPECT_FALSE(form->ClientFilterFor("lpu_name"));
 
     enter("RINTERRUPT", [](QDialog& d) { click(d, "btnReset"); });
-    EXPECT_EQ(core::FltInterrupt, -1);
+    EXPECT_EQ(selection.interrupt, -1);
 }
 
 TEST_F(FltrFormTest, MenuPages) {
@@ -361,4 +353,22 @@ TEST_F(FltrFormTest, MenuPages) {
         click(d, "btnSet");
     });
     EXPECT_EQ(form->DischargeDate(), QDate(2025, 3, 10));
+}
+
+TEST(FilterSelectionTest, StartsWithoutConditionsAndResetKeepsTheExpertChoice) {
+    FilterSelection selection;
+    for (std::int32_t code :
+         {selection.interrupt, selection.extren, selection.intensive, selection.kuracia}) {
+        EXPECT_EQ(code, -1);
+    }
+    selection.interrupt = 1;
+    selection.mkb = QStringLiteral("and mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to");
+    selection.params.insert(QStringLiteral("flt_mkb_from"), QStringLiteral("A00"));
+    selection.expert = QStringLiteral("2");
+    selection.clearQuerySelections();
+    EXPECT_EQ(selection.interrupt, -1);
+    EXPECT_TRUE(selection.mkb.isEmpty());
+    EXPECT_TRUE(selection.params.isEmpty());
+    // The expert choice is a filter of the shown rows, not of the query.
+    EXPECT_EQ(selection.expert, "2");
 }

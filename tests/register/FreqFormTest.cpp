@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
 #include "register/search/FormMove2U.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -63,14 +64,8 @@ QString reportInsert(int repn, int lpu, int tip, int oplat, const char* from, co
 //   Орлов    1 stay in 1, and one each in a day-stay register 3, a register
 //            4 not accepted and a March register 5
 //   Белов    one budget stay (register 6) with two sheets
-class FreqFormTest : public ::testing::Test {
+class FreqFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFormMove2> form;
 
     void SetUp() override {
@@ -106,11 +101,7 @@ protected:
                   "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (2, 101, 1, 2, 1);"
                   "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (3, 115, 6, 1, 2);"
                   "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (4, 115, 6, 2, 2);";
-        year.run(script);
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule(script);
         zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
         zr->LPUSQL->open(zr->MainSDB);
         ASSERT_TRUE(zr->LPUSQL->locate("ID", 10));

@@ -59,7 +59,6 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2024;
         core::CareType = 1;
-        core::HistoryTS = 1;
         core::PayMode = 1;
         year.run("insert into LPU (ID, NAME, IS_STAC) values (10, 'Больница', 1);"
                  "insert into LPU (ID, NAME, IS_STAC) values (20, 'Другая', 1);");
@@ -100,6 +99,7 @@ protected:
         zr->ReportsAll->open(zr->MainSDB);
         reestr = std::make_unique<TFormReestr>(*zr);
         form = std::make_unique<TFormHistory>(*zr, *reestr);
+        form->HistoryTS = 1;
     }
 
     void TearDown() override {
@@ -174,7 +174,7 @@ TEST_F(HistoryFormTest, ListFollowsCareTypeMonthInstitutionAndPayment) {
     EXPECT_EQ(form->HistoryPayFilter, 1);
 
     form->RadioButtonS2->click();
-    EXPECT_EQ(core::HistoryTS, 2);
+    EXPECT_EQ(form->HistoryTS, 2);
     choose(3, true, 0);
     EXPECT_EQ(listed(), (QList<qint64>{4}));
     EXPECT_EQ(zr->ReportsAll->filter(),
@@ -355,7 +355,7 @@ TEST_F(HistoryFormTest, MakeReportOpensOnTheMainWindowsReportAndCareType) {
         EXPECT_EQ(&dialog, form.get());
         ++shown;
         EXPECT_TRUE(form->RadioButtonS2->isChecked());
-        EXPECT_EQ(core::HistoryTS, 2);
+        EXPECT_EQ(form->HistoryTS, 2);
         EXPECT_EQ(form->ComboBoxM->currentText(), "апрель");
         // Activation follows the run's payment source.
         EXPECT_EQ(form->rgOplatItems->checkedButton()->text(), "Бюджет");

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/books/Umid_KD.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -54,14 +55,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 // not accepted and one of a day stay do not count. February: K35 in a
 // register ending on the 29th. The book already holds January's
 // computation number 4.
-class MidKdFormTest : public ::testing::Test {
+class MidKdFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFmid_KD> form;
 
     void SetUp() override {
@@ -70,7 +65,7 @@ protected:
         core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
@@ -108,14 +103,8 @@ protected:
             "(9, 8, 4, 1, 1, 'K35', 7);"
             "insert into MID_KD_FOR_MKB (MKB, KOLVO, MID_KD, DATEBEG, DATEEND, KOD, LAST) values "
             "('A00', 5, 2.5, '01.01.2024', '31.01.2024', 4, 1);");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         form = std::make_unique<TFmid_KD>(*zr);
     }
-
-    void TearDown() override { core::ResetRunState(); }
 
     void chooseMonth(int month) {
         form->cbMonth->setCurrentIndex(month - 1);

@@ -6,6 +6,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/search/FormMovePlsU.h"
 #include "register/search/MovePlsRules.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -134,14 +135,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 //   106 reg 1  ИВАНОВ ПЁТР
 //   107 reg 1  О'КОННОР ИВАН
 //   108 reg 4  ИВАНОВ ИЛЬЯ, born 1951
-class MovePlsFormTest : public ::testing::Test {
+class MovePlsFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFormMovePls> form;
 
     void SetUp() override {
@@ -150,7 +145,7 @@ protected:
         core::PayMode = 1;
         core::ReestrOnDate = QDate(2024, 1, 31);
         core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
             "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I20.0', 'Стенокардия');"
@@ -185,10 +180,6 @@ protected:
             "101, 1, 1, 1, 4, 4, 500);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) values (2, "
             "101, 1, 2, 1, 6, 6, 734.5);");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->MONTH->open(zr->MainSDB);
         zr->ReportsAll->open(zr->MainSDB);
         form = std::make_unique<TFormMovePls>(*zr);

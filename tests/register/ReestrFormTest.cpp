@@ -7,6 +7,7 @@
 #include "register/reestr/ColumnsU.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/reestr/ReestrClearLabel.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -36,14 +37,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 //   101 Иванов    2778, veteran, two sheets (ОМС with a modernisation cost, budget)
 //   102 О'Брайен  2779, treated on a representative's policy, НСЗ, mark 30
 //   103 Петров    2989, a joint stay with a parent, presented again
-class ReestrFormTest : public ::testing::Test {
+class ReestrFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFormReestr> form;
 
     void SetUp() override {
@@ -51,7 +46,7 @@ protected:
         core::WorkYear = 2024;
         core::CareType = 1;
         core::PayMode = 1;
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
             "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
@@ -95,16 +90,10 @@ protected:
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (6, 301, 3, 1, 1, 4);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (7, 401, 4, 1, 1, 4);"
             "insert into PARENTS (ID, ID_ILL, REPN, FAMILY) values (1, 102, 1, 'О''Брайен');");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->TS->open(zr->MainSDB);
         zr->ReportsAll->open(zr->MainSDB);
         form = std::make_unique<TFormReestr>(*zr);
     }
-
-    void TearDown() override { core::ResetRunState(); }
 
     // Enters the register on a report with all conditions on and runs the
     // checks while the window is shown.
@@ -218,7 +207,7 @@ TEST_F(ReestrFormTest, EntryShowsTheReportWithTotalsAndItsColumns) {
         EXPECT_EQ(form->valueAt(rowOf(102), "EXPERT_TEXT").toString(), "МЭК");
     });
     // Closing clears the selections.
-    EXPECT_EQ(core::FltInterrupt, -1);
+    EXPECT_EQ(form->Selection.interrupt, -1);
 }
 
 TEST_F(ReestrFormTest, ConditionsWidenTheReportsRead) {
@@ -407,11 +396,11 @@ TEST_F(ReestrFormTest, SortingTurnsAndEveryEntryOrEscCancelsIt) {
         EXPECT_FALSE(form->action("N5")->isChecked());
 
         // Esc drops the selections and the order.
-        core::FltInterrupt = 1;
+        form->Selection.interrupt = 1;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(form->RxDBGrid2->view(), &esc);
         EXPECT_EQ(form->macroText("m_SORT"), "");
-        EXPECT_EQ(core::FltInterrupt, -1);
+        EXPECT_EQ(form->Selection.interrupt, -1);
         EXPECT_EQ(form->RxDBGrid2->sortIndicatorColumn(), -1);
         EXPECT_TRUE(form->isVisible()); // Esc does not close the window
 
@@ -457,15 +446,15 @@ TEST_F(ReestrFormTest, AQuoteInASurnameFindsTheSurname) {
 TEST_F(ReestrFormTest, SelectionValuesAreBoundAsParameters) {
     Query(year.db(), "update stacion set raion = 'Д''Артаньяновский' where id_ill = 103").exec();
     enter(1, [&] {
-        core::FltRaion = "and stacion.raion containing :raion";
-        core::FltParams["raion"] = "д'артаньян";
+        form->Selection.raion = "and stacion.raion containing :raion";
+        form->Selection.params["raion"] = "д'артаньян";
         form->RefreshReestr();
         EXPECT_EQ(shownIds(), QList<qint64>{103});
     });
 }
 
 TEST_F(ReestrFormTest, AQueryErrorStillOpensTheWindowAndShowsIt) {
-    core::FltMES = "and no_such_column = 1";
+    form->Selection.mes = "and no_such_column = 1";
     bool shownWindow = false;
     enter(
         1,

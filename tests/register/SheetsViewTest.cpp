@@ -10,6 +10,7 @@
 #include "register/sheets/StatCardFormU.h"
 #include "register/sheets/uFormMTLUSL.h"
 #include "register/sheets/uLekar.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -31,17 +32,8 @@ namespace {
 
 using NoHooks = testsupport::NoMainWindowHooks;
 
-void pressKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
-    QApplication::sendEvent(target, &press);
-}
-
-QString pdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, "-"});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testsupport::pdfText;
+using testsupport::pressKey;
 
 // Case 101 of register 1 (institution 10, level Г) with three sheets:
 //   1 ordinary, ОМС: standard 1051001, intensive-care standard 900, a leave
@@ -49,14 +41,8 @@ QString pdfText(const QString& path) {
 //   2 for a service, ОМС, with one service;
 //   3 ordinary, budget, lettered standard, no cost, one concomitant disease.
 // Case 102 has only a sheet for a service.
-class SheetsViewTest : public ::testing::Test {
+class SheetsViewTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TStatCardForm> card;
 
     void SetUp() override {
@@ -65,7 +51,7 @@ protected:
         core::PayMode = 1;
         core::ReestrOnDate = QDate(2024, 3, 31);
         core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
@@ -122,10 +108,6 @@ protected:
             "(2, 102, 1, 1, 'B01.1', 1, '07.03.2024');"
             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
             "DEND) values (1, 11, 1, 1, 5, 1, 10, 2, '01.03.2024', '05.03.2024');");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
         zr->LPUSQL->open(zr->MainSDB);
         zr->LPUSQL->locate("ID", 10);

@@ -7,6 +7,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/StatCardFormU.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -30,19 +31,8 @@ namespace {
 
 using NoHooks = testsupport::NoMainWindowHooks;
 
-void pressKey(QWidget* target, int key) {
-    const QString text =
-        key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde ? QString(QChar(key)) : QString();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-}
-
-QString pdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, "-"});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testsupport::pdfText;
+using testsupport::pressKey;
 
 // Institution 10 (and 20, whose department 5 has another name) with
 // register 1 of March 2024:
@@ -50,14 +40,8 @@ QString pdfText(const QString& path) {
 //       three operations;
 //   102 Пустой, codes 0, a zero sick-leave date, one sheet without a doctor,
 //       no operations.
-class StatCardTest : public ::testing::Test {
+class StatCardTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TStatCardForm> card;
 
     void SetUp() override {
@@ -65,7 +49,7 @@ protected:
         core::WorkYear = 2024;
         core::PayMode = 1;
         core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
-        year.run(
+        openDataModule(
             "insert into LPU (ID, NAME, UROV) values (10, 'Больница', 'Г');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
             "insert into BRANCH (ID, ID_LPU, ID_TIP, BR_NAME) values (1, 20, 5, 'Чужое');"
@@ -117,14 +101,8 @@ protected:
             "(2, 101, 502, 'A16.2', '03.03.2024', '10:00', 'Хирургов Б.Б.');"
             "insert into OPERAT (ID, ID_ILL, OPER, USLUG, DATE_OPER, TIME_OPER, FIO, APP_KRIOG) "
             "values (3, 101, 503, 'A16.3', '04.03.2024', '11:00', 'Хирургов В.В.', 1);");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         card = std::make_unique<TStatCardForm>(*zr);
     }
-
-    void TearDown() override { core::ResetRunState(); }
 
     // Opens the card on a case of register 1 and runs the checks while it is shown.
     void open(int idIll, const std::function<void()>& whileShown, bool hasSheets = true) {

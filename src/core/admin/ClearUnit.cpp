@@ -2,6 +2,7 @@
 
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,8 +30,7 @@ TClearForm::TClearForm(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr
 
     auto* layout = new QVBoxLayout(this);
     const auto box = [this, layout](const char* name, const QString& caption) {
-        auto* check = new QCheckBox(caption, this);
-        check->setObjectName(QString::fromLatin1(name));
+        QCheckBox* check = platform::widgets::checkBox(this, name, caption);
         layout->addWidget(check);
         return check;
     };

@@ -14,7 +14,6 @@ namespace core {
 
 std::uint16_t WorkYear = 0;
 std::uint8_t CareType = 0;
-std::uint8_t HistoryTS = 0;
 std::int32_t PayMode = 0;
 std::int32_t MtlPaySplit = 0;
 bool LoginMode = false;
@@ -34,35 +33,9 @@ bool DetailScrollOn = false;
 std::unique_ptr<platform::os::AppRegistry> AppRegistry;
 QString FundDomainName;
 
-// The register starts without any column selection, so the numbers start at
-// "no condition" rather than at a code 0 that would filter.
-std::int32_t FltInterrupt = -1;
-std::int32_t FltExtren = -1;
-std::int32_t FltIntensive = -1;
-std::int32_t FltKuracia = -1;
-QString FltResult;
-QString FltIshod;
-QString FltMKB;
-QString FltMES;
-QString FltProf;
-QString FltRaion;
-QString FltMesStac;
-QString FltExpert;
-QString FltMidKD;
-QVariantMap FltParams;
-
-void ResetRegisterFilters() {
-    FltInterrupt = FltExtren = FltIntensive = FltKuracia = -1;
-    for (QString* text : {&FltResult, &FltIshod, &FltMKB, &FltMES, &FltProf, &FltRaion, &FltMesStac,
-                          &FltExpert, &FltMidKD})
-        text->clear();
-    FltParams.clear();
-}
-
 void ResetRunState() {
     WorkYear = 0;
     CareType = 0;
-    HistoryTS = 0;
     PayMode = 0;
     MtlPaySplit = 0;
     LoginMode = false;
@@ -74,7 +47,6 @@ void ResetRunState() {
         text->clear();
     ReestrOnDate = QDate();
     AppRegistry.reset();
-    ResetRegisterFilters();
 }
 
 // ---- Dates -----------------------------------------------------------------

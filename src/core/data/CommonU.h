@@ -20,7 +20,6 @@ namespace core {
 
 extern std::uint16_t WorkYear;   // year of the open main database
 extern std::uint8_t CareType;    // CareKind chosen in the main window (1..4)
-extern std::uint8_t HistoryTS;   // CareKind chosen in the report history
 extern std::int32_t PayMode;     // PaymentSource of the run (1, 2, 6, 7)
 extern std::int32_t MtlPaySplit; // 1: sheets carry their own payment source
 extern bool LoginMode;           // per-user login with roles and journal
@@ -45,30 +44,9 @@ extern std::unique_ptr<platform::os::AppRegistry> AppRegistry;
 // filled by start-up; empty means no domain logon is recognised.
 extern QString FundDomainName;
 
-// Per-column selections of the register: -1 or empty means no condition.
-extern std::int32_t FltInterrupt;
-extern std::int32_t FltExtren;
-extern std::int32_t FltIntensive;
-extern std::int32_t FltKuracia;
-extern QString FltResult;
-extern QString FltIshod;
-extern QString FltMKB;
-extern QString FltMES;
-extern QString FltProf;
-extern QString FltRaion;
-extern QString FltMesStac;
-extern QString FltExpert;
-extern QString FltMidKD;
-// Values of the ":name" parameters the fragments above use: what a user
-// typed or picked is bound, never written into the text. A fragment and its
-// parameters are set and cleared together.
-extern QVariantMap FltParams;
-
 // Puts every run-state value back to its initial value (and drops the
 // registry object), so that tests start from a known state.
 void ResetRunState();
-// Clears the register's per-column selections.
-void ResetRegisterFilters();
 
 // ---- Dates -----------------------------------------------------------------
 

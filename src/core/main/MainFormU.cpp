@@ -2,19 +2,21 @@
 
 #include "core/admin/ActsRepair.h"
 #include "core/admin/ClearUnit.h"
-#include "core/data/CommonU.h"
-#include "core/startup/ConnectU.h"
-#include "core/main/MainFormRules.h"
-#include "core/main/ProgramExit.h"
 #include "core/admin/uAdmin.h"
 #include "core/admin/uDelLpu.h"
 #include "core/admin/uProp.h"
 #include "core/admin/uUserMenu.h"
+#include "core/data/CommonU.h"
+#include "core/main/CareTypeBox.h"
+#include "core/main/MainFormRules.h"
+#include "core/main/ProgramExit.h"
+#include "core/startup/ConnectU.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +41,7 @@
 namespace core {
 
 namespace ui = platform::ui;
+namespace widgets = platform::widgets;
 
 namespace {
 
@@ -145,25 +148,8 @@ QTableView* makeGrid(QWidget* parent, const char* name, SharedList* list,
 
 QToolButton* dropDownButton(QWidget* parent, const char* name, const QString& caption,
                             QMenu* menu) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setMenu(menu);
-    // The button has no command of its own: pressing it only opens the menu.
-    button->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* button = widgets::menuButton(parent, name, caption, menu);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
     return button;
 }
 
@@ -292,15 +278,14 @@ void TMainForm::buildLayout() {
     LVersionDB->setObjectName(QStringLiteral("LVersionDB"));
     versionRow->addWidget(LVersionDB, 1);
     left->addLayout(versionRow);
-    auto* careBox = new QGroupBox(QStringLiteral("Тип стационара"), page);
-    auto* careLayout = new QVBoxLayout(careBox);
-    RadioButtonS1 = radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
-    RadioButtonS2 = radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
-    RadioButtonS3 = radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
-    RadioButtonS4 = radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
-    RadioButtonS1->setChecked(true);
-    for (QRadioButton* button : {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4}) {
-        careLayout->addWidget(button);
+    const CareTypeBox care = MakeCareTypeBox(page);
+    QGroupBox* careBox = care.box;
+    auto* careLayout = static_cast<QVBoxLayout*>(careBox->layout());
+    RadioButtonS1 = care.buttons[0];
+    RadioButtonS2 = care.buttons[1];
+    RadioButtonS3 = care.buttons[2];
+    RadioButtonS4 = care.buttons[3];
+    for (QRadioButton* button : care.buttons) {
         connect(button, &QRadioButton::clicked, this, [this, button] {
             RadioButtonS1Click(button);
             reopenReports();
@@ -332,10 +317,12 @@ void TMainForm::buildLayout() {
 
     auto* registers = new QGroupBox(QStringLiteral("Работа с реестрами"), page);
     auto* registersLayout = new QVBoxLayout(registers);
-    SpeedButtonReestr =
-        pushButton(registers, "SpeedButtonReestr", QStringLiteral("Реестр пролеченных больных"));
-    SpeedButton1 = pushButton(registers, "SpeedButton1", QStringLiteral("Реестр по профилям"));
-    SpeedButton2 = pushButton(registers, "SpeedButton2", QStringLiteral("Реестр по компаниям"));
+    SpeedButtonReestr = widgets::pushButton(registers, "SpeedButtonReestr",
+                                            QStringLiteral("Реестр пролеченных больных"));
+    SpeedButton1 =
+        widgets::pushButton(registers, "SpeedButton1", QStringLiteral("Реестр по профилям"));
+    SpeedButton2 =
+        widgets::pushButton(registers, "SpeedButton2", QStringLiteral("Реестр по компаниям"));
     SpeedButtonAnaliz = dropDownButton(registers, "SpeedButtonAnaliz",
                                        QStringLiteral("Анализ реестров ЛПУ(общ.)"), PMAnaliz);
     connect(SpeedButtonReestr, &QPushButton::clicked, this, [this] { SpeedButtonReestrClick(); });
@@ -348,7 +335,7 @@ void TMainForm::buildLayout() {
 
     auto* database = new QGroupBox(QStringLiteral("Работа с базой"), page);
     auto* databaseLayout = new QVBoxLayout(database);
-    SBHistory = pushButton(database, "SBHistory", QStringLiteral("История отчетов"));
+    SBHistory = widgets::pushButton(database, "SBHistory", QStringLiteral("История отчетов"));
     connect(SBHistory, &QPushButton::clicked, this, [this] { SBHistoryClick(); });
     BitBtn4 = dropDownButton(database, "BitBtn4", QStringLiteral("Справочники"), PMRefBook);
     SBReports = dropDownButton(database, "SBReports", QStringLiteral("Прием отчетов"), PMOtherPrg);
@@ -373,10 +360,10 @@ void TMainForm::buildLayout() {
     auto* bottom = new QHBoxLayout;
     auto* payBox = new QGroupBox(QStringLiteral("Вид оплаты"), page);
     auto* payLayout = new QHBoxLayout(payBox);
-    rbOMS = radio(payBox, "rbOMS", QStringLiteral("ОМС"));
-    rbBud = radio(payBox, "rbBud", QStringLiteral("Бюджет"));
-    rbVMP = radio(payBox, "rbVMP", QStringLiteral("ВМП"));
-    rbReabil = radio(payBox, "rbReabil", QStringLiteral("Реабилитация"));
+    rbOMS = widgets::radio(payBox, "rbOMS", QStringLiteral("ОМС"));
+    rbBud = widgets::radio(payBox, "rbBud", QStringLiteral("Бюджет"));
+    rbVMP = widgets::radio(payBox, "rbVMP", QStringLiteral("ВМП"));
+    rbReabil = widgets::radio(payBox, "rbReabil", QStringLiteral("Реабилитация"));
     rbOMS->setChecked(true);
     const std::pair<QRadioButton*, int> kinds[] = {
         {rbOMS, 1}, {rbBud, 2}, {rbVMP, 6}, {rbReabil, 7}};
@@ -386,7 +373,7 @@ void TMainForm::buildLayout() {
     }
     bottom->addWidget(payBox);
     bottom->addStretch();
-    ButtonExit = pushButton(page, "ButtonExit", QStringLiteral("Выход"));
+    ButtonExit = widgets::pushButton(page, "ButtonExit", QStringLiteral("Выход"));
     connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
     bottom->addWidget(ButtonExit);
     grid->addLayout(bottom, 1, 0, 1, 2);

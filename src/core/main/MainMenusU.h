@@ -59,8 +59,9 @@ struct MainMenuItem {
     int code; // reference book, dated-book tab or analysis page; -1 when none
     VisibilityRule rule;
     RuleMoment moment;
-    // False while the window the item opens belongs to a later part of the
-    // rebuild: the item is shown by its rule but stays disabled.
+    // False while the window the item opens is not built yet (reference
+    // books, analysis, workbooks): the item is shown by its rule but stays
+    // disabled.
     bool connected;
 };
 

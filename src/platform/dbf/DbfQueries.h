@@ -10,8 +10,8 @@ namespace platform::dbf {
 
 class DbfTable;
 
-// The few reads the program makes over dBase files, as plain scans. Like the
-// dBase drivers the original went through, they skip deleted records.
+// The few reads the program makes over dBase files, as plain scans. Like any
+// dBase driver, they skip records marked deleted.
 
 enum class Match {
     Equal,      // texts equal ignoring trailing blanks; numbers, dates, logicals equal by value

@@ -12,19 +12,6 @@
 namespace platform::dbf {
 namespace {
 
-// Deeper than any real index; reaching it means the pages form a loop.
-constexpr size_t kDeepestTree = 64;
-
-// Orders a key against a search prefix: 0 when the key begins with it.
-int comparePrefix(QByteArrayView key, const QByteArray& prefix) {
-    const qsizetype common = std::min(key.size(), prefix.size());
-    const int order = std::memcmp(key.data(), prefix.constData(), static_cast<size_t>(common));
-    if (order != 0) {
-        return order;
-    }
-    return prefix.size() > key.size() ? -1 : 0;
-}
-
 // A search value longer than the key can only match when the excess is blank.
 std::optional<QByteArray> fittedToKey(const QByteArray& value, int keyLength) {
     if (value.size() <= keyLength) {
@@ -78,57 +65,19 @@ std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
 
 int NtxCursor::recordNumber() const {
     if (atEnd()) {
-        throw DbfError(source_->path(), QStringLiteral("no current key: the walk is at its end"));
+        throw DbfError(walker_.path(), QStringLiteral("no current key: the walk is at its end"));
     }
-    const Step& step = path_.back();
-    const quint32 record = step.page.record(step.entry);
-    if (record < 1 || record > static_cast<quint32>(recordLimit_)) {
-        throw DbfError(source_->path(),
-                       QStringLiteral("a key points to record %1; the table has %2")
-                           .arg(record)
-                           .arg(recordLimit_));
-    }
-    return static_cast<int>(record);
+    return walker_.record();
 }
 
 QByteArray NtxCursor::key() const {
-    if (atEnd()) {
-        return {};
-    }
-    const Step& step = path_.back();
-    return step.page.key(step.entry).toByteArray();
-}
-
-void NtxCursor::push(quint32 offset, int entry) {
-    if (path_.size() >= kDeepestTree) {
-        throw DbfError(source_->path(), QStringLiteral("damaged: the pages form a loop"));
-    }
-    path_.push_back(Step{source_->page(offset), entry});
-}
-
-void NtxCursor::descendLeftmost(quint32 offset) {
-    while (offset != 0) {
-        push(offset, 0);
-        offset = path_.back().page.child(0);
-    }
-}
-
-// Climbs out of pages whose keys are all behind us; the step left on top is
-// the current key.
-void NtxCursor::settle() {
-    while (!path_.empty() && path_.back().entry >= path_.back().page.count()) {
-        path_.pop_back();
-    }
+    return atEnd() ? QByteArray() : walker_.key();
 }
 
 void NtxCursor::next() {
-    if (atEnd()) {
-        return;
+    if (!atEnd()) {
+        walker_.toNext();
     }
-    Step& step = path_.back();
-    ++step.entry;
-    descendLeftmost(step.page.child(step.entry));
-    settle();
 }
 
 // --- NtxIndex ---
@@ -171,10 +120,9 @@ QByteArray NtxIndex::encodeKey(const QString& text) const {
 }
 
 NtxCursor NtxIndex::first() const {
-    NtxCursor cursor(source_, recordLimit_);
-    cursor.descendLeftmost(source_->header().root);
-    cursor.settle();
-    return cursor;
+    ntx::KeyWalker walker(source_, recordLimit_);
+    walker.toFirst();
+    return NtxCursor(std::move(walker));
 }
 
 NtxCursor NtxIndex::seek(const QString& prefix) const {
@@ -182,27 +130,9 @@ NtxCursor NtxIndex::seek(const QString& prefix) const {
 }
 
 NtxCursor NtxIndex::seekKey(const QByteArray& prefix) const {
-    NtxCursor cursor(source_, recordLimit_);
-    quint32 offset = source_->header().root;
-    while (offset != 0) {
-        cursor.push(offset, 0);
-        NtxCursor::Step& step = cursor.path_.back();
-        // First key not below the prefix; keys within a page are in order.
-        int low = 0;
-        int high = step.page.count();
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (comparePrefix(step.page.key(middle), prefix) < 0) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        step.entry = low;
-        offset = step.page.child(low);
-    }
-    cursor.settle();
-    return cursor;
+    ntx::KeyWalker walker(source_, recordLimit_);
+    walker.seek(prefix);
+    return NtxCursor(std::move(walker));
 }
 
 std::optional<int> NtxIndex::find(const QString& key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dbf/NtxFormat.h"
+#include "platform/dbf/NtxKeyWalker.h"
 #include "platform/text/CodePage.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class PageSource;
 // A position in an index, walking its keys in ascending byte order.
 class NtxCursor {
 public:
-    bool atEnd() const { return path_.empty(); }
+    bool atEnd() const { return !walker_.valid(); }
     // The record of the current key; throws DbfError when the index points
     // past the end of its table.
     int recordNumber() const;
@@ -31,20 +32,9 @@ public:
 
 private:
     friend class NtxIndex;
-    struct Step {
-        ntx::Page page;
-        int entry = 0;
-    };
+    explicit NtxCursor(ntx::KeyWalker walker) : walker_(std::move(walker)) {}
 
-    NtxCursor(std::shared_ptr<const ntx::PageSource> source, int recordLimit)
-        : source_(std::move(source)), recordLimit_(recordLimit) {}
-    void descendLeftmost(quint32 offset);
-    void settle();
-    void push(quint32 offset, int entry);
-
-    std::shared_ptr<const ntx::PageSource> source_;
-    std::vector<Step> path_;
-    int recordLimit_ = 0;
+    ntx::KeyWalker walker_;
 };
 
 // A Clipper NTX index over a table, which must outlive it. Keys are compared

@@ -48,6 +48,30 @@ template <typename T> struct Releaser {
     }
 };
 
+// Holds an engine object until scope exit. A blob or cursor that closes
+// without error is let go by the client library itself, so close() drops the
+// hold; one whose close was not reached or failed is released here.
+template <typename T> class Held {
+public:
+    explicit Held(T* object) : object_(object) {}
+    ~Held() {
+        if (object_) {
+            object_->release();
+        }
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    T* operator->() const { return object_; }
+    void close(Firebird::ThrowStatusWrapper* status) {
+        object_->close(status);
+        object_ = nullptr;
+    }
+
+private:
+    T* object_;
+};
+
 constexpr unsigned kDialect = 1;
 constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;

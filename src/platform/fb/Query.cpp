@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace platform::fb {
@@ -393,18 +394,14 @@ void writeSlot(Firebird::IAttachment* attachment, Firebird::ITransaction* tra, S
     }
     case ParamKind::Blob: {
         ISC_QUAD id{};
-        Firebird::IBlob* blob = attachment->createBlob(status.get(), tra, &id, 0, nullptr);
-        try {
-            constexpr qsizetype kChunk = 32768;
-            for (qsizetype pos = 0; pos < slot.bytes.size(); pos += kChunk) {
-                const auto part = std::min(kChunk, slot.bytes.size() - pos);
-                blob->putSegment(status.get(), unsigned(part), slot.bytes.constData() + pos);
-            }
-            blob->close(status.get());
-        } catch (...) {
-            blob->release();
-            throw;
+        detail::Held<Firebird::IBlob> blob(
+            attachment->createBlob(status.get(), tra, &id, 0, nullptr));
+        constexpr qsizetype kChunk = 32768;
+        for (qsizetype pos = 0; pos < slot.bytes.size(); pos += kChunk) {
+            const auto part = std::min(kChunk, slot.bytes.size() - pos);
+            blob->putSegment(status.get(), unsigned(part), slot.bytes.constData() + pos);
         }
+        blob.close(status.get());
         std::memcpy(data, &id, sizeof id);
         break;
     }
@@ -414,23 +411,18 @@ void writeSlot(Firebird::IAttachment* attachment, Firebird::ITransaction* tra, S
 QByteArray readBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* tra, Status& status,
                     ISC_QUAD id) {
     QByteArray result;
-    Firebird::IBlob* blob = attachment->openBlob(status.get(), tra, &id, 0, nullptr);
-    try {
-        char buffer[32768];
-        for (;;) {
-            unsigned got = 0;
-            const int rc = blob->getSegment(status.get(), sizeof buffer, buffer, &got);
-            if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
-                result.append(buffer, got);
-            } else {
-                break;
-            }
+    detail::Held<Firebird::IBlob> blob(attachment->openBlob(status.get(), tra, &id, 0, nullptr));
+    char buffer[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(status.get(), sizeof buffer, buffer, &got);
+        if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
+            result.append(buffer, got);
+        } else {
+            break;
         }
-        blob->close(status.get());
-    } catch (...) {
-        blob->release();
-        throw;
     }
+    blob.close(status.get());
     return result;
 }
 
@@ -556,78 +548,72 @@ ResultTable Query::open(Transaction* transaction) {
             }
             const QByteArray signature = signatureOf(bound);
             if (!p.inputMessage || signature != p.inputSignature) {
-                Firebird::IMetadataBuilder* builder = p.inputMeta->getBuilder(&status);
-                try {
-                    for (unsigned i = 0; i < bound.size(); ++i) {
-                        const ParamSlot& slot = bound[i];
-                        switch (slot.kind) {
-                        case ParamKind::Null:
-                        case ParamKind::Blob:
-                            break; // keep the declared type
-                        case ParamKind::Text:
-                            builder->setType(&status, i, SQL_VARYING);
-                            builder->setLength(&status, i, slot.length);
-                            builder->setCharSet(&status, i, detail::kCharsetWin1251);
-                            builder->setSubType(&status, i, 0);
-                            builder->setScale(&status, i, 0);
-                            break;
-                        case ParamKind::Int64:
-                            builder->setType(&status, i, SQL_INT64);
-                            builder->setLength(&status, i, sizeof(qint64));
-                            builder->setScale(&status, i, 0);
-                            builder->setSubType(&status, i, 0);
-                            break;
-                        case ParamKind::Short:
-                            builder->setType(&status, i, SQL_SHORT);
-                            builder->setLength(&status, i, sizeof(qint16));
-                            builder->setScale(&status, i, 0);
-                            builder->setSubType(&status, i, 0);
-                            break;
-                        case ParamKind::Boolean:
-                            builder->setType(&status, i, SQL_BOOLEAN);
-                            builder->setLength(&status, i, 1);
-                            break;
-                        case ParamKind::Double:
-                            builder->setType(&status, i, SQL_DOUBLE);
-                            builder->setLength(&status, i, sizeof(double));
-                            builder->setScale(&status, i, 0);
-                            builder->setSubType(&status, i, 0);
-                            break;
-                        case ParamKind::Timestamp:
-                            builder->setType(&status, i, SQL_TIMESTAMP);
-                            builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
-                            builder->setScale(&status, i, 0);
-                            builder->setSubType(&status, i, 0);
-                            break;
-                        case ParamKind::Time:
-                            builder->setType(&status, i, SQL_TYPE_TIME);
-                            builder->setLength(&status, i, sizeof(ISC_TIME));
-                            builder->setScale(&status, i, 0);
-                            builder->setSubType(&status, i, 0);
-                            break;
-                        }
+                std::unique_ptr<Firebird::IMetadataBuilder,
+                                detail::Releaser<Firebird::IMetadataBuilder>>
+                    builder(p.inputMeta->getBuilder(&status));
+                for (unsigned i = 0; i < bound.size(); ++i) {
+                    const ParamSlot& slot = bound[i];
+                    switch (slot.kind) {
+                    case ParamKind::Null:
+                    case ParamKind::Blob:
+                        break; // keep the declared type
+                    case ParamKind::Text:
+                        builder->setType(&status, i, SQL_VARYING);
+                        builder->setLength(&status, i, slot.length);
+                        builder->setCharSet(&status, i, detail::kCharsetWin1251);
+                        builder->setSubType(&status, i, 0);
+                        builder->setScale(&status, i, 0);
+                        break;
+                    case ParamKind::Int64:
+                        builder->setType(&status, i, SQL_INT64);
+                        builder->setLength(&status, i, sizeof(qint64));
+                        builder->setScale(&status, i, 0);
+                        builder->setSubType(&status, i, 0);
+                        break;
+                    case ParamKind::Short:
+                        builder->setType(&status, i, SQL_SHORT);
+                        builder->setLength(&status, i, sizeof(qint16));
+                        builder->setScale(&status, i, 0);
+                        builder->setSubType(&status, i, 0);
+                        break;
+                    case ParamKind::Boolean:
+                        builder->setType(&status, i, SQL_BOOLEAN);
+                        builder->setLength(&status, i, 1);
+                        break;
+                    case ParamKind::Double:
+                        builder->setType(&status, i, SQL_DOUBLE);
+                        builder->setLength(&status, i, sizeof(double));
+                        builder->setScale(&status, i, 0);
+                        builder->setSubType(&status, i, 0);
+                        break;
+                    case ParamKind::Timestamp:
+                        builder->setType(&status, i, SQL_TIMESTAMP);
+                        builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+                        builder->setScale(&status, i, 0);
+                        builder->setSubType(&status, i, 0);
+                        break;
+                    case ParamKind::Time:
+                        builder->setType(&status, i, SQL_TYPE_TIME);
+                        builder->setLength(&status, i, sizeof(ISC_TIME));
+                        builder->setScale(&status, i, 0);
+                        builder->setSubType(&status, i, 0);
+                        break;
                     }
-                    Firebird::IMessageMetadata* message = builder->getMetadata(&status);
-                    builder->release();
-                    builder = nullptr;
-                    if (p.inputMessage) {
-                        p.inputMessage->release();
-                    }
-                    p.inputMessage = message;
-                    p.inputSignature = signature;
-                    p.lastShape = bound;
-                    p.inLength = message->getMessageLength(&status);
-                    p.inOffsets.assign(bound.size(), 0);
-                    p.inNullOffsets.assign(bound.size(), 0);
-                    for (unsigned i = 0; i < bound.size(); ++i) {
-                        p.inOffsets[i] = message->getOffset(&status, i);
-                        p.inNullOffsets[i] = message->getNullOffset(&status, i);
-                    }
-                } catch (...) {
-                    if (builder) {
-                        builder->release();
-                    }
-                    throw;
+                }
+                Firebird::IMessageMetadata* message = builder->getMetadata(&status);
+                builder.reset();
+                if (p.inputMessage) {
+                    p.inputMessage->release();
+                }
+                p.inputMessage = message;
+                p.inputSignature = signature;
+                p.lastShape = bound;
+                p.inLength = message->getMessageLength(&status);
+                p.inOffsets.assign(bound.size(), 0);
+                p.inNullOffsets.assign(bound.size(), 0);
+                for (unsigned i = 0; i < bound.size(); ++i) {
+                    p.inOffsets[i] = message->getOffset(&status, i);
+                    p.inNullOffsets[i] = message->getNullOffset(&status, i);
                 }
             }
             std::vector<unsigned char> input(std::max(p.inLength, 1u));
@@ -645,17 +631,12 @@ ResultTable Query::open(Transaction* transaction) {
             const bool isSelect = p.statementType == isc_info_sql_stmt_select ||
                                   p.statementType == isc_info_sql_stmt_select_for_upd;
             if (isSelect) {
-                Firebird::IResultSet* cursor = p.statement->openCursor(
-                    &status, handle, p.inputMessage, input.data(), p.outputMeta, 0);
-                try {
-                    while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
-                        readRow(p.outColumns, row.data(), attachment, handle, status, table);
-                    }
-                    cursor->close(&status);
-                } catch (...) {
-                    cursor->release();
-                    throw;
+                detail::Held<Firebird::IResultSet> cursor(p.statement->openCursor(
+                    &status, handle, p.inputMessage, input.data(), p.outputMeta, 0));
+                while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+                    readRow(p.outColumns, row.data(), attachment, handle, status, table);
                 }
+                cursor.close(&status);
             } else {
                 const bool hasOutput = !p.outColumns.empty();
                 p.statement->execute(&status, handle, p.inputMessage, input.data(),

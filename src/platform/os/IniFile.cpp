@@ -34,8 +34,9 @@ QString singleLine(const QString& value) {
     return line;
 }
 
-// Whole-text integers as Delphi reads them: optional sign, then decimal
-// digits or "$"/"0x" and hexadecimal ones.
+// Whole-text integers in the forms settings files written by other tools of
+// the fund carry: optional sign, then decimal digits or "$"/"0x" and
+// hexadecimal ones.
 bool parseInteger(QString text, int& number) {
     text = text.trimmed();
     bool negative = false;

@@ -4,7 +4,8 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/breakdowns/Breakdowns.h"
+#include "platform/widgets/Controls.h"
+#include "register/breakdowns/BreakdownHead.h"
 #include "register/reestr/ReestrSql.h"
 
 #include <QGridLayout>
@@ -17,17 +18,7 @@
 #include <stdexcept>
 
 namespace reg {
-
-namespace {
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
+namespace widgets = platform::widgets;
 
 TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
     : QDialog(parent), zrDBase_(zrDBase) {
@@ -75,8 +66,8 @@ void TFormCompany::buildLayout() {
     layout->addWidget(RxDBGrid1, 1);
 
     auto* buttons = new QHBoxLayout;
-    ExcelOut = pushButton(this, "ExcelOut", QStringLiteral("Печать"));
-    CloseForm = pushButton(this, "CloseForm", QStringLiteral("Закрыть"));
+    ExcelOut = widgets::buttonWithoutDefault(this, "ExcelOut", QStringLiteral("Печать"));
+    CloseForm = widgets::buttonWithoutDefault(this, "CloseForm", QStringLiteral("Закрыть"));
     connect(ExcelOut, &QPushButton::clicked, this, [this] { ExcelOutClick(); });
     connect(CloseForm, &QPushButton::clicked, this, [this] { CloseFormClick(); });
     buttons->addWidget(ExcelOut);

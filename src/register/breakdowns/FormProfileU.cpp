@@ -4,7 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/breakdowns/Breakdowns.h"
+#include "register/breakdowns/BreakdownHead.h"
 #include "register/reestr/ReestrSql.h"
 
 #include <QGridLayout>

@@ -1,6 +1,7 @@
 #include "register/filter/CaseFormU.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,27 +9,18 @@
 #include <QVBoxLayout>
 
 namespace reg {
-
-namespace {
-
-QCheckBox* box(QWidget* parent, const char* name, const QString& caption) {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-} // namespace
+namespace widgets = platform::widgets;
 
 TCaseForm::TCaseForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CaseForm"));
     setWindowTitle(QStringLiteral("Отключение условий"));
     auto* layout = new QVBoxLayout(this);
-    cbReport = box(this, "cbReport", QStringLiteral("№ отчёта"));
-    cbOplat = box(this, "cbOplat", QStringLiteral("Оплата"));
-    cbTS = box(this, "cbTS", QStringLiteral("Тип стац."));
-    cbLPU = box(this, "cbLPU", QStringLiteral("ЛПУ"));
-    cbPeriod = box(this, "cbPeriod", QStringLiteral("Период"));
-    cbInog = box(this, "cbInog", QStringLiteral("Мест./Иног."));
+    cbReport = widgets::checkBox(this, "cbReport", QStringLiteral("№ отчёта"));
+    cbOplat = widgets::checkBox(this, "cbOplat", QStringLiteral("Оплата"));
+    cbTS = widgets::checkBox(this, "cbTS", QStringLiteral("Тип стац."));
+    cbLPU = widgets::checkBox(this, "cbLPU", QStringLiteral("ЛПУ"));
+    cbPeriod = widgets::checkBox(this, "cbPeriod", QStringLiteral("Период"));
+    cbInog = widgets::checkBox(this, "cbInog", QStringLiteral("Мест./Иног."));
     layout->addWidget(cbReport);
     for (QCheckBox* check : others()) {
         layout->addWidget(check);

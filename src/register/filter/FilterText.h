@@ -15,7 +15,7 @@
 // the register's own parameters) or as a FilterTerm value, never as text.
 namespace reg::flt {
 
-// Parameter names; FltParams holds them without the colon.
+// Parameter names; FilterSelection::params holds them without the colon.
 inline constexpr const char* kMkbFrom = "flt_mkb_from";
 inline constexpr const char* kMkbTo = "flt_mkb_to";
 inline constexpr const char* kMesCode = "flt_mes_kod";

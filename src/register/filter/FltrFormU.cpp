@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 #include "register/filter/FilterText.h"
 
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 namespace reg {
+namespace widgets = platform::widgets;
 
 namespace fltrsql {
 // Standard codes are text and may carry letters anywhere, so the profile
@@ -114,35 +116,14 @@ public:
     }
 };
 
-// Runs a callback when a control takes the focus.
-class FocusWatcher : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocus)
-        : QObject(parent), onFocus_(std::move(onFocus)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            onFocus_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onFocus_;
-};
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QSpinBox* spin(const char* name, QWidget* parent) {
-    auto* box = named(new QSpinBox(parent), name);
+    auto* box = widgets::named(new QSpinBox(parent), name);
     box->setRange(0, 999999);
     return box;
 }
 
 QDoubleSpinBox* money(const char* name, QWidget* parent) {
-    auto* box = named(new QDoubleSpinBox(parent), name);
+    auto* box = widgets::named(new QDoubleSpinBox(parent), name);
     box->setRange(0, 9999999999.99);
     box->setDecimals(2);
     return box;
@@ -175,14 +156,14 @@ QString chosenKeyText(const QComboBox* box) {
 }
 
 // A fragment and its parameters are set and cleared together.
-void putFragment(QString& target, const flt::Fragment& fragment,
+void putFragment(QVariantMap& params, QString& target, const flt::Fragment& fragment,
                  std::initializer_list<const char*> paramNames) {
     for (const char* name : paramNames) {
-        core::FltParams.remove(QLatin1String(name));
+        params.remove(QLatin1String(name));
     }
     target = fragment.text;
     for (auto it = fragment.params.begin(); it != fragment.params.end(); ++it) {
-        core::FltParams.insert(it.key(), it.value());
+        params.insert(it.key(), it.value());
     }
 }
 
@@ -305,7 +286,7 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     setWindowTitle(QStringLiteral("Задание выборки из реестра"));
     Ui& u = *ui_;
     auto* main = new QVBoxLayout(this);
-    u.PageControlFilter = named(new QTabWidget(this), "PageControlFilter");
+    u.PageControlFilter = widgets::named(new QTabWidget(this), "PageControlFilter");
     main->addWidget(u.PageControlFilter);
     const QStringList captions = flt::PageCaptions();
     const auto addPage = [](Ui& ui, const QString& caption) {
@@ -316,428 +297,57 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
         return page;
     };
 
-    // 0..2
-    {
-        QWidget* p = addPage(u, captions[pgInterrupt]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbInterrupt1 = named(
-                         new QRadioButton(QStringLiteral("включать только законченные случаи")),
-                         "rbInterrupt1"));
-        l->addWidget(u.rbInterrupt0 = named(
-                         new QRadioButton(QStringLiteral("включать только незаконченные случаи")),
-                         "rbInterrupt0"));
-        l->addStretch();
-        u.rbInterrupt1->setChecked(true);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgIntensive]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbIntensive1 = named(
-                         new QRadioButton(QStringLiteral("выбрать случаи с интенсивной терапией")),
-                         "rbIntensive1"));
-        l->addWidget(u.rbIntensive0 = named(
-                         new QRadioButton(QStringLiteral("выбрать случаи без интенсивной терапии")),
-                         "rbIntensive0"));
-        l->addStretch();
-        u.rbIntensive1->setChecked(true);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgKuracia]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Курация:")), 0, 0);
-        l->addWidget(u.DBLCBKuracia = named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
-    }
-    // 3 Койко - дни
-    {
-        QWidget* p = addPage(u, captions[pgKd]);
-        u.SEFrom = spin("SEFrom", p);
-        u.SETo = spin("SETo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Койко-дни"), u.SEFrom, u.SETo);
-    }
-    // 4, 5
-    {
-        QWidget* p = addPage(u, captions[pgResult]);
-        auto* l = new QVBoxLayout(p);
-        const char* names[] = {"выздоровление", "улучшение", "без перемен",
-                               "ухудшение",     "здоров",    "смерть"};
-        for (int i = 0; i < 6; ++i) {
-            auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
-                                      QString::fromUtf8(names[i]));
-            box->setObjectName(QStringLiteral("cbResult%1").arg(i + 1));
-            u.cbResult << box;
-            l->addWidget(box);
-        }
-        l->addStretch();
-    }
-    {
-        QWidget* p = addPage(u, captions[pgIshod]);
-        auto* l = new QVBoxLayout(p);
-        const char* names[] = {"выписан",
-                               "в т.ч. в дневной стационар",
-                               "в круглосуточный стационар",
-                               "переведён в другой стационар",
-                               "уход",
-                               "переведён на амбулаторное лечение",
-                               "переведён в другое отделение",
-                               "продолжает лечение в отделении",
-                               "смерть "};
-        for (int i = 0; i < 9; ++i) {
-            auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
-                                      QString::fromUtf8(names[i]));
-            box->setObjectName(QStringLiteral("cbIshod%1").arg(i + 1));
-            u.cbIshod << box;
-            l->addWidget(box);
-        }
-        l->addStretch();
-    }
-    // 6 Пол
-    {
-        QWidget* p = addPage(u, captions[pgPol]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbMale = named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
-        l->addWidget(u.rbFemale = named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
-        l->addStretch();
-        u.rbMale->setChecked(true);
-    }
-    // 7 МЭС
-    {
-        QWidget* p = addPage(u, captions[pgMes]);
-        auto* l = grid(p);
-        u.RGMES = new QButtonGroup(this);
-        u.RGMES->setObjectName(QStringLiteral("RGMES"));
-        const QStringList rules = flt::MesRuleCaptions();
-        for (int i = 0; i < rules.size(); ++i) {
-            auto* rb = new QRadioButton(rules[i], p);
-            rb->setObjectName(QStringLiteral("rbMes%1").arg(i));
-            u.RGMES->addButton(rb, i);
-            l->addWidget(rb, i, 0);
-        }
-        u.SEMES = named(new QSpinBox(p), "SEMES");
-        u.SEMES->setRange(0, 9999999);
-        u.SEMES->setEnabled(false);
-        l->addWidget(u.SEMES, 0, 1);
-    }
-    // 8 МКБ
-    {
-        QWidget* p = addPage(u, captions[pgMkb]);
-        auto* l = grid(p);
-        l->addWidget(u.rbMkbMain =
-                         named(new QRadioButton(QStringLiteral("По осн.забол.")), "rbMkbMain"),
-                     0, 0);
-        l->addWidget(u.rbMkbAccomp =
-                         named(new QRadioButton(QStringLiteral("По сопут.забол.")), "rbMkbAccomp"),
-                     1, 0);
-        l->addWidget(u.rbMkbComp =
-                         named(new QRadioButton(QStringLiteral("По осложнениям")), "rbMkbComp"),
-                     2, 0);
-        l->addWidget(
-            u.rbMkbCount =
-                named(new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
-                      "rbMkbCount"),
-            3, 0);
-        u.EditMKBFrom = named(new QLineEdit(p), "EditMKBFrom");
-        u.EditMKBTo = named(new QLineEdit(p), "EditMKBTo");
-        u.DBLCBFrom = named(new LookupCombo(p), "DBLCBFrom");
-        u.DBLCBTo = named(new LookupCombo(p), "DBLCBTo");
-        l->addWidget(new QLabel(QStringLiteral("с")), 4, 0);
-        l->addWidget(u.EditMKBFrom, 4, 1);
-        l->addWidget(u.DBLCBFrom, 4, 2);
-        l->addWidget(new QLabel(QStringLiteral("по")), 5, 0);
-        l->addWidget(u.EditMKBTo, 5, 1);
-        l->addWidget(u.DBLCBTo, 5, 2);
-        u.CBNMKB = named(new QComboBox(p), "CBNMKB");
-        u.CBNMKB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                            QStringLiteral("3"), QStringLiteral("?")});
-        u.CBNMKB->setCurrentIndex(-1);
-        l->addWidget(u.CBNMKB, 3, 1);
-        u.rbMkbMain->setChecked(true);
-        u.CBNMKB->setEnabled(false);
-    }
-    // 9, 10
-    {
-        QWidget* p = addPage(u, captions[pgMtl]);
-        u.SEMTLFrom = spin("SEMTLFrom", p);
-        u.SEMTLTo = spin("SEMTLTo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Количество МТЛ"), u.SEMTLFrom, u.SEMTLTo);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgCost]);
-        u.CECOSTFrom = money("CECOSTFrom", p);
-        u.CECOSTTo = money("CECOSTTo", p);
-        rangeRow(grid(p), 0, QStringLiteral("Стоимость, р"), u.CECOSTFrom, u.CECOSTTo);
-    }
-    // 11 Ф.И.О.
-    {
-        QWidget* p = addPage(u, captions[pgFio]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Фамилия И")), 0, 0);
-        l->addWidget(u.EditFIO = named(new QLineEdit(p), "EditFIO"), 0, 1);
-        u.EditFIO->installEventFilter(
-            new FocusWatcher(u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
-    }
-    // 12 Серия
-    {
-        QWidget* p = addPage(u, captions[pgSeria]);
-        auto* l = grid(p);
-        l->addWidget(u.rbSeriaRange =
-                         named(new QRadioButton(QStringLiteral("Номера серий:")), "rbSeriaRange"),
-                     0, 0);
-        u.EditSERIAFrom = named(new QLineEdit(p), "EditSERIAFrom");
-        u.EditSERIATo = named(new QLineEdit(p), "EditSERIATo");
-        l->addWidget(u.EditSERIAFrom, 0, 1);
-        l->addWidget(u.EditSERIATo, 0, 2);
-        l->addWidget(u.rbSeriaComp = named(new QRadioButton(QStringLiteral("Страховая компания (")),
-                                           "rbSeriaComp"),
-                     1, 0);
-        l->addWidget(u.CheckBox14 =
-                         named(new QCheckBox(QStringLiteral("только Тальмирские)")), "CheckBox14"),
-                     1, 1);
-        l->addWidget(u.DBLCBComp = named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
-        u.rbSeriaRange->setChecked(true);
-        for (QLineEdit* edit : {u.EditSERIAFrom, u.EditSERIATo}) {
-            edit->installEventFilter(
-                new FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
-        }
-        u.DBLCBComp->installEventFilter(
-            new FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
-        connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
-            core::SharedList* comp = zrDBase_.Comp;
-            if (comp) {
-                comp->setFiltered(on);
-                if (zrDBase_.MainSDB.isAttached()) {
-                    comp->open(zrDBase_.MainSDB);
-                }
-            }
-            if (on) {
-                ui_->DBLCBComp->setCurrentIndex(-1);
-            }
-            fillLookup(ui_->DBLCBComp, comp, QStringLiteral("COMP_CODE"),
-                       {QStringLiteral("COMP_NAME")});
-            if (on) {
-                ui_->DBLCBComp->setCurrentIndex(-1);
-            }
-        });
-    }
-    // 13, 14
-    {
-        QWidget* p = addPage(u, captions[pgNumber]);
-        u.EditNUMBERFrom = named(new QLineEdit(p), "EditNUMBERFrom");
-        u.EditNUMBERTo = named(new QLineEdit(p), "EditNUMBERTo");
-        rangeRow(grid(p), 0, QStringLiteral("№ полиса"), u.EditNUMBERFrom, u.EditNUMBERTo);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgNomib]);
-        auto* l = grid(p);
-        u.SENOMIBFrom = named(new QLineEdit(p), "SENOMIBFrom");
-        u.SENOMIBTo = named(new QLineEdit(p), "SENOMIBTo");
-        rangeRow(l, 0, QStringLiteral("№ истории болезни"), u.SENOMIBFrom, u.SENOMIBTo);
-        l->addWidget(new QLabel(QStringLiteral("№ истории:")), 1, 0);
-        l->addWidget(u.seNOMIB = named(new QLineEdit(p), "seNOMIB"), 1, 2);
-    }
-    // 15 Дата рождения
-    {
-        QWidget* p = addPage(u, captions[pgDr]);
-        auto* l = grid(p);
-        l->addWidget(u.rbDR = named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"), 0,
-                     0);
-        u.gbDR = named(new QGroupBox(p), "gbDR");
-        auto* dl = new QHBoxLayout(u.gbDR);
-        dl->addWidget(new QLabel(QStringLiteral("с")));
-        dl->addWidget(u.DRFrom = named(new DateEdit(u.gbDR), "DRFrom"));
-        dl->addWidget(new QLabel(QStringLiteral("по")));
-        dl->addWidget(u.DRTo = named(new DateEdit(u.gbDR), "DRTo"));
-        l->addWidget(u.gbDR, 0, 1);
-        l->addWidget(u.rbAC = named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"), 1, 0);
-        u.rgAC = named(new QGroupBox(p), "rgAC");
-        auto* al = new QHBoxLayout(u.rgAC);
-        al->addWidget(u.rbAdults = named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
-        al->addWidget(u.rbChildren = named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
-        l->addWidget(u.rgAC, 1, 1);
-        u.rbAdults->setChecked(true);
-        connect(u.rbDR, &QRadioButton::toggled, u.gbDR, &QWidget::setEnabled);
-        connect(u.rbAC, &QRadioButton::toggled, u.rgAC, &QWidget::setEnabled);
-        u.rgAC->setEnabled(false);
-        u.rbDR->setChecked(true);
-    }
-    // 16 .. 18
-    {
-        QWidget* p = addPage(u, captions[pgProf]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Профиль койки:")), 0, 0);
-        l->addWidget(u.DBLCBProfile = named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgRaion]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Район:")), 0, 0);
-        u.RxLE = named(new QComboBox(p), "RxLE");
-        u.RxLE->setEditable(true);
-        u.RxLE->setInsertPolicy(QComboBox::NoInsert);
-        l->addWidget(u.RxLE, 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgMesStac]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.cbMesStac = named(new QCheckBox(QStringLiteral(
-                                             "Случаи с не совпадением диагноза МТЛ и стат. карты")),
-                                         "cbMesStac"));
-        l->addStretch();
-    }
-    // 19, 20
-    {
-        QWidget* p = addPage(u, captions[pgPension]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.cbPension =
-                         named(new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")),
-                               "cbPension"));
-        l->addStretch();
-    }
-    {
-        QWidget* p = addPage(u, captions[pgExtren]);
-        auto* l = new QVBoxLayout(p);
-        l->addWidget(u.rbExtren1 = named(new QRadioButton(QStringLiteral(
-                                             "выбрать случаи с экстренной госпитализацией")),
-                                         "rbExtren1"));
-        l->addWidget(
-            u.rbExtren0 =
-                named(new QRadioButton(QStringLiteral("выбрать случаи с плановой госпитализацией")),
-                      "rbExtren0"));
-        l->addStretch();
-        u.rbExtren1->setChecked(true);
-    }
-    // 21 Страх.компания
-    {
-        QWidget* p = addPage(u, captions[pgComp]);
-        auto* l = new QVBoxLayout(p);
-        for (int i = 0; i < 3; ++i) {
-            u.rbComp[i] = new QRadioButton(QString::number(kInsurers[i]), p);
-            u.rbComp[i]->setObjectName(QStringLiteral("rbComp%1").arg(i + 1));
-            l->addWidget(u.rbComp[i]);
-        }
-        l->addStretch();
-        u.rbComp[0]->setChecked(true);
-    }
-    // 22, 23
-    {
-        QWidget* p = addPage(u, captions[pgKdf]);
-        u.KDFfrom = spin("KDFfrom", p);
-        u.KDFto = spin("KDFto", p);
-        rangeRow(grid(p), 0, QStringLiteral("Общее к-во к/д"), u.KDFfrom, u.KDFto);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgOper]);
-        auto* l = grid(p);
-        l->addWidget(
-            u.rbOperAny =
-                named(new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
-            0, 0, 1, 4);
-        l->addWidget(
-            u.rbOperCount =
-                named(new QRadioButton(QStringLiteral("Указать кол-во операций")), "rbOperCount"),
-            1, 0, 1, 4);
-        l->addWidget(u.lbOperFrom = new QLabel(QStringLiteral("с")), 2, 0);
-        l->addWidget(u.SEOperFrom = spin("SEOperFrom", p), 2, 1);
-        l->addWidget(u.lbOperTo = new QLabel(QStringLiteral("по")), 2, 2);
-        l->addWidget(u.SEOperTo = spin("SEOperTo", p), 2, 3);
-        for (QWidget* w : {static_cast<QWidget*>(u.lbOperFrom), static_cast<QWidget*>(u.SEOperFrom),
-                           static_cast<QWidget*>(u.lbOperTo), static_cast<QWidget*>(u.SEOperTo)}) {
-            w->setEnabled(false);
-            connect(u.rbOperCount, &QRadioButton::toggled, w, &QWidget::setEnabled);
-        }
-        u.rbOperAny->setChecked(true);
-    }
-    // 24 День выписки
-    {
-        QWidget* p = addPage(u, captions[pgWeekDay]);
-        auto* l = new QVBoxLayout(p);
-        auto* box = named(new QGroupBox(p), "rgWeekDayBox");
-        auto* bl = new QVBoxLayout(box);
-        u.rgWeekDay = new QButtonGroup(this);
-        u.rgWeekDay->setObjectName(QStringLiteral("rgWeekDay"));
-        const char* days[] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
-                              "Четверг",     "Пятница",     "Суббота"};
-        for (int i = 0; i < 7; ++i) {
-            auto* rb = new QRadioButton(QString::fromUtf8(days[i]), box);
-            rb->setObjectName(QStringLiteral("rbDay%1").arg(i));
-            u.rgWeekDay->addButton(rb, i);
-            bl->addWidget(rb);
-        }
-        l->addWidget(box);
-        l->addWidget(u.cbSvMES =
-                         named(new QCheckBox(QStringLiteral("Выбирать только")), "cbSvMES"));
-        l->addStretch();
-    }
-    // 25 Экспертиза
-    {
-        QWidget* p = addPage(u, captions[pgExpert]);
-        auto* l = new QVBoxLayout(p);
-        auto* box = named(new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p),
-                          "rgExpertBox");
-        auto* bl = new QVBoxLayout(box);
-        u.rgExpert = new QButtonGroup(this);
-        u.rgExpert->setObjectName(QStringLiteral("rgExpert"));
-        const char* kinds[] = {"медико-экономическую экспертизу (МЭЭ)",
-                               "эксп. качества оказанной медицинской помощи (ЭКМП)",
-                               "МЭЭ+ЭКМП",
-                               "медико-экономический контроль (МЭК)",
-                               "МЭК+МЭЭ",
-                               "МЭК+ЭКМП"};
-        for (int i = 0; i < 6; ++i) {
-            auto* rb = new QRadioButton(QString::fromUtf8(kinds[i]), box);
-            rb->setObjectName(QStringLiteral("rbExpert%1").arg(i + 1));
-            u.rgExpert->addButton(rb, i + 1);
-            bl->addWidget(rb);
-        }
-        l->addWidget(box);
-        l->addStretch();
-    }
-    // 26..30
-    {
-        QWidget* p = addPage(u, captions[pgEkmp]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(QStringLiteral("Выбрать случаи, отправленные на ЭКМП")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgSvMes]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(QStringLiteral(
-                "Выбрать случаи с превышением срока МЭС без сопутствующих заболеваний и "
-                "осложнений")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgMesProfile]);
-        (new QVBoxLayout(p))
-            ->addWidget(new QLabel(
-                QStringLiteral("Выбрать случаи, код МЭС которых не соответствует профилю койки")));
-    }
-    {
-        QWidget* p = addPage(u, captions[pgOutDate]);
-        auto* l = grid(p);
-        l->addWidget(new QLabel(QStringLiteral("Дата выписки:")), 0, 0);
-        l->addWidget(u.dedit1 = named(new DateEdit(p), "dedit1"), 0, 1);
-    }
-    {
-        QWidget* p = addPage(u, captions[pgModern]);
-        (new QVBoxLayout(p))->addWidget(new QLabel(QStringLiteral("Выбрать случаи модернизации")));
-    }
+    // One page per column that can be narrowed, in the order of the page numbers.
+    buildInterruptPage(addPage(u, captions[pgInterrupt]));
+    buildIntensivePage(addPage(u, captions[pgIntensive]));
+    buildKuraciaPage(addPage(u, captions[pgKuracia]));
+    buildKdPage(addPage(u, captions[pgKd]));
+    buildResultPage(addPage(u, captions[pgResult]));
+    buildIshodPage(addPage(u, captions[pgIshod]));
+    buildPolPage(addPage(u, captions[pgPol]));
+    buildMesPage(addPage(u, captions[pgMes]));
+    buildMkbPage(addPage(u, captions[pgMkb]));
+    buildMtlPage(addPage(u, captions[pgMtl]));
+    buildCostPage(addPage(u, captions[pgCost]));
+    buildFioPage(addPage(u, captions[pgFio]));
+    buildSeriaPage(addPage(u, captions[pgSeria]));
+    buildNumberPage(addPage(u, captions[pgNumber]));
+    buildNomibPage(addPage(u, captions[pgNomib]));
+    buildDrPage(addPage(u, captions[pgDr]));
+    buildProfPage(addPage(u, captions[pgProf]));
+    buildRaionPage(addPage(u, captions[pgRaion]));
+    buildMesStacPage(addPage(u, captions[pgMesStac]));
+    buildPensionPage(addPage(u, captions[pgPension]));
+    buildExtrenPage(addPage(u, captions[pgExtren]));
+    buildCompPage(addPage(u, captions[pgComp]));
+    buildKdfPage(addPage(u, captions[pgKdf]));
+    buildOperPage(addPage(u, captions[pgOper]));
+    buildWeekDayPage(addPage(u, captions[pgWeekDay]));
+    buildExpertPage(addPage(u, captions[pgExpert]));
+    buildEkmpPage(addPage(u, captions[pgEkmp]));
+    buildSvMesPage(addPage(u, captions[pgSvMes]));
+    buildMesProfilePage(addPage(u, captions[pgMesProfile]));
+    buildOutDatePage(addPage(u, captions[pgOutDate]));
+    buildModernPage(addPage(u, captions[pgModern]));
 
     // Under the pages: the two boxes of the standard-of-care page and the buttons.
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(
-        u.cbSetMidKD =
-            named(new QCheckBox(QStringLiteral("Использовать справочник средних сроков лечения")),
-                  "cbSetMidKD"));
+        u.cbSetMidKD = widgets::named(
+            new QCheckBox(QStringLiteral("Использовать справочник средних сроков лечения")),
+            "cbSetMidKD"));
     boxes->addWidget(
-        u.cbExpFiltr =
-            named(new QCheckBox(QStringLiteral("С учётом проведённых экспертиз")), "cbExpFiltr"));
+        u.cbExpFiltr = widgets::named(
+            new QCheckBox(QStringLiteral("С учётом проведённых экспертиз")), "cbExpFiltr"));
     main->addLayout(boxes);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(u.btnSet = named(new QPushButton(QStringLiteral("&Установить")), "btnSet"));
-    buttons->addWidget(u.btnReset =
-                           named(new QPushButton(QStringLiteral("&Сбросить")), "btnReset"));
+    buttons->addWidget(
+        u.btnSet = widgets::named(new QPushButton(QStringLiteral("&Установить")), "btnSet"));
+    buttons->addWidget(
+        u.btnReset = widgets::named(new QPushButton(QStringLiteral("&Сбросить")), "btnReset"));
     buttons->addWidget(u.btnCancel =
-                           named(new QPushButton(QStringLiteral("&Отмена")), "btnCancel"));
+                           widgets::named(new QPushButton(QStringLiteral("&Отмена")), "btnCancel"));
     main->addLayout(buttons);
     u.btnSet->setDefault(true);
     u.btnReset->setAutoDefault(false);
@@ -792,6 +402,420 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
             [this, typedCode](const QString& text) { typedCode(ui_->DBLCBTo, text); });
 
     resize(560, 420);
+}
+
+void TfltrForm::buildInterruptPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbInterrupt1 = widgets::named(
+                     new QRadioButton(QStringLiteral("включать только законченные случаи")),
+                     "rbInterrupt1"));
+    l->addWidget(u.rbInterrupt0 = widgets::named(
+                     new QRadioButton(QStringLiteral("включать только незаконченные случаи")),
+                     "rbInterrupt0"));
+    l->addStretch();
+    u.rbInterrupt1->setChecked(true);
+}
+
+void TfltrForm::buildIntensivePage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbIntensive1 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи с интенсивной терапией")),
+                     "rbIntensive1"));
+    l->addWidget(u.rbIntensive0 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи без интенсивной терапии")),
+                     "rbIntensive0"));
+    l->addStretch();
+    u.rbIntensive1->setChecked(true);
+}
+
+void TfltrForm::buildKuraciaPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Курация:")), 0, 0);
+    l->addWidget(u.DBLCBKuracia = widgets::named(new LookupCombo(p), "DBLCBKuracia"), 0, 1);
+}
+
+void TfltrForm::buildKdPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.SEFrom = spin("SEFrom", p);
+    u.SETo = spin("SETo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Койко-дни"), u.SEFrom, u.SETo);
+}
+
+void TfltrForm::buildResultPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    const char* names[] = {"выздоровление", "улучшение", "без перемен",
+                           "ухудшение",     "здоров",    "смерть"};
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
+                                  QString::fromUtf8(names[i]));
+        box->setObjectName(QStringLiteral("cbResult%1").arg(i + 1));
+        u.cbResult << box;
+        l->addWidget(box);
+    }
+    l->addStretch();
+}
+
+void TfltrForm::buildIshodPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    const char* names[] = {"выписан",
+                           "в т.ч. в дневной стационар",
+                           "в круглосуточный стационар",
+                           "переведён в другой стационар",
+                           "уход",
+                           "переведён на амбулаторное лечение",
+                           "переведён в другое отделение",
+                           "продолжает лечение в отделении",
+                           "смерть "};
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1) + QStringLiteral(" - ") +
+                                  QString::fromUtf8(names[i]));
+        box->setObjectName(QStringLiteral("cbIshod%1").arg(i + 1));
+        u.cbIshod << box;
+        l->addWidget(box);
+    }
+    l->addStretch();
+}
+
+void TfltrForm::buildPolPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbMale = widgets::named(new QRadioButton(QStringLiteral("мужской")), "rbMale"));
+    l->addWidget(u.rbFemale =
+                     widgets::named(new QRadioButton(QStringLiteral("женский")), "rbFemale"));
+    l->addStretch();
+    u.rbMale->setChecked(true);
+}
+
+void TfltrForm::buildMesPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    u.RGMES = new QButtonGroup(this);
+    u.RGMES->setObjectName(QStringLiteral("RGMES"));
+    const QStringList rules = flt::MesRuleCaptions();
+    for (int i = 0; i < rules.size(); ++i) {
+        auto* rb = new QRadioButton(rules[i], p);
+        rb->setObjectName(QStringLiteral("rbMes%1").arg(i));
+        u.RGMES->addButton(rb, i);
+        l->addWidget(rb, i, 0);
+    }
+    u.SEMES = widgets::named(new QSpinBox(p), "SEMES");
+    u.SEMES->setRange(0, 9999999);
+    u.SEMES->setEnabled(false);
+    l->addWidget(u.SEMES, 0, 1);
+}
+
+void TfltrForm::buildMkbPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbMkbMain =
+                     widgets::named(new QRadioButton(QStringLiteral("По осн.забол.")), "rbMkbMain"),
+                 0, 0);
+    l->addWidget(u.rbMkbAccomp = widgets::named(new QRadioButton(QStringLiteral("По сопут.забол.")),
+                                                "rbMkbAccomp"),
+                 1, 0);
+    l->addWidget(u.rbMkbComp = widgets::named(new QRadioButton(QStringLiteral("По осложнениям")),
+                                              "rbMkbComp"),
+                 2, 0);
+    l->addWidget(u.rbMkbCount = widgets::named(
+                     new QRadioButton(QStringLiteral("Выборка по количеству сопут. заболеваний:")),
+                     "rbMkbCount"),
+                 3, 0);
+    u.EditMKBFrom = widgets::named(new QLineEdit(p), "EditMKBFrom");
+    u.EditMKBTo = widgets::named(new QLineEdit(p), "EditMKBTo");
+    u.DBLCBFrom = widgets::named(new LookupCombo(p), "DBLCBFrom");
+    u.DBLCBTo = widgets::named(new LookupCombo(p), "DBLCBTo");
+    l->addWidget(new QLabel(QStringLiteral("с")), 4, 0);
+    l->addWidget(u.EditMKBFrom, 4, 1);
+    l->addWidget(u.DBLCBFrom, 4, 2);
+    l->addWidget(new QLabel(QStringLiteral("по")), 5, 0);
+    l->addWidget(u.EditMKBTo, 5, 1);
+    l->addWidget(u.DBLCBTo, 5, 2);
+    u.CBNMKB = widgets::named(new QComboBox(p), "CBNMKB");
+    u.CBNMKB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                        QStringLiteral("3"), QStringLiteral("?")});
+    u.CBNMKB->setCurrentIndex(-1);
+    l->addWidget(u.CBNMKB, 3, 1);
+    u.rbMkbMain->setChecked(true);
+    u.CBNMKB->setEnabled(false);
+}
+
+void TfltrForm::buildMtlPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.SEMTLFrom = spin("SEMTLFrom", p);
+    u.SEMTLTo = spin("SEMTLTo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Количество МТЛ"), u.SEMTLFrom, u.SEMTLTo);
+}
+
+void TfltrForm::buildCostPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.CECOSTFrom = money("CECOSTFrom", p);
+    u.CECOSTTo = money("CECOSTTo", p);
+    rangeRow(grid(p), 0, QStringLiteral("Стоимость, р"), u.CECOSTFrom, u.CECOSTTo);
+}
+
+void TfltrForm::buildFioPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Фамилия И")), 0, 0);
+    l->addWidget(u.EditFIO = widgets::named(new QLineEdit(p), "EditFIO"), 0, 1);
+    u.EditFIO->installEventFilter(new widgets::FocusWatcher(
+        u.EditFIO, [] { core::SwitchKeyboardLayout(QStringLiteral("RU")); }));
+}
+
+void TfltrForm::buildSeriaPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbSeriaRange = widgets::named(new QRadioButton(QStringLiteral("Номера серий:")),
+                                                 "rbSeriaRange"),
+                 0, 0);
+    u.EditSERIAFrom = widgets::named(new QLineEdit(p), "EditSERIAFrom");
+    u.EditSERIATo = widgets::named(new QLineEdit(p), "EditSERIATo");
+    l->addWidget(u.EditSERIAFrom, 0, 1);
+    l->addWidget(u.EditSERIATo, 0, 2);
+    l->addWidget(u.rbSeriaComp = widgets::named(
+                     new QRadioButton(QStringLiteral("Страховая компания (")), "rbSeriaComp"),
+                 1, 0);
+    l->addWidget(u.CheckBox14 = widgets::named(new QCheckBox(QStringLiteral("только Тальмирские)")),
+                                               "CheckBox14"),
+                 1, 1);
+    l->addWidget(u.DBLCBComp = widgets::named(new LookupCombo(p), "DBLCBComp"), 2, 0, 1, 3);
+    u.rbSeriaRange->setChecked(true);
+    for (QLineEdit* edit : {u.EditSERIAFrom, u.EditSERIATo}) {
+        edit->installEventFilter(
+            new widgets::FocusWatcher(edit, [&u] { u.rbSeriaRange->setChecked(true); }));
+    }
+    u.DBLCBComp->installEventFilter(
+        new widgets::FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
+    connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
+        core::SharedList* comp = zrDBase_.Comp;
+        if (comp) {
+            comp->setFiltered(on);
+            if (zrDBase_.MainSDB.isAttached()) {
+                comp->open(zrDBase_.MainSDB);
+            }
+        }
+        if (on) {
+            ui_->DBLCBComp->setCurrentIndex(-1);
+        }
+        fillLookup(ui_->DBLCBComp, comp, QStringLiteral("COMP_CODE"),
+                   {QStringLiteral("COMP_NAME")});
+        if (on) {
+            ui_->DBLCBComp->setCurrentIndex(-1);
+        }
+    });
+}
+
+void TfltrForm::buildNumberPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.EditNUMBERFrom = widgets::named(new QLineEdit(p), "EditNUMBERFrom");
+    u.EditNUMBERTo = widgets::named(new QLineEdit(p), "EditNUMBERTo");
+    rangeRow(grid(p), 0, QStringLiteral("№ полиса"), u.EditNUMBERFrom, u.EditNUMBERTo);
+}
+
+void TfltrForm::buildNomibPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    u.SENOMIBFrom = widgets::named(new QLineEdit(p), "SENOMIBFrom");
+    u.SENOMIBTo = widgets::named(new QLineEdit(p), "SENOMIBTo");
+    rangeRow(l, 0, QStringLiteral("№ истории болезни"), u.SENOMIBFrom, u.SENOMIBTo);
+    l->addWidget(new QLabel(QStringLiteral("№ истории:")), 1, 0);
+    l->addWidget(u.seNOMIB = widgets::named(new QLineEdit(p), "seNOMIB"), 1, 2);
+}
+
+void TfltrForm::buildDrPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbDR = widgets::named(new QRadioButton(QStringLiteral("Дата рождения")), "rbDR"),
+                 0, 0);
+    u.gbDR = widgets::named(new QGroupBox(p), "gbDR");
+    auto* dl = new QHBoxLayout(u.gbDR);
+    dl->addWidget(new QLabel(QStringLiteral("с")));
+    dl->addWidget(u.DRFrom = widgets::named(new DateEdit(u.gbDR), "DRFrom"));
+    dl->addWidget(new QLabel(QStringLiteral("по")));
+    dl->addWidget(u.DRTo = widgets::named(new DateEdit(u.gbDR), "DRTo"));
+    l->addWidget(u.gbDR, 0, 1);
+    l->addWidget(u.rbAC = widgets::named(new QRadioButton(QStringLiteral("Возраст")), "rbAC"), 1,
+                 0);
+    u.rgAC = widgets::named(new QGroupBox(p), "rgAC");
+    auto* al = new QHBoxLayout(u.rgAC);
+    al->addWidget(u.rbAdults =
+                      widgets::named(new QRadioButton(QStringLiteral("Взрослые")), "rbAdults"));
+    al->addWidget(u.rbChildren =
+                      widgets::named(new QRadioButton(QStringLiteral("Дети")), "rbChildren"));
+    l->addWidget(u.rgAC, 1, 1);
+    u.rbAdults->setChecked(true);
+    connect(u.rbDR, &QRadioButton::toggled, u.gbDR, &QWidget::setEnabled);
+    connect(u.rbAC, &QRadioButton::toggled, u.rgAC, &QWidget::setEnabled);
+    u.rgAC->setEnabled(false);
+    u.rbDR->setChecked(true);
+}
+
+void TfltrForm::buildProfPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Профиль койки:")), 0, 0);
+    l->addWidget(u.DBLCBProfile = widgets::named(new LookupCombo(p), "DBLCBProfile"), 0, 1);
+}
+
+void TfltrForm::buildRaionPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Район:")), 0, 0);
+    u.RxLE = widgets::named(new QComboBox(p), "RxLE");
+    u.RxLE->setEditable(true);
+    u.RxLE->setInsertPolicy(QComboBox::NoInsert);
+    l->addWidget(u.RxLE, 0, 1);
+}
+
+void TfltrForm::buildMesStacPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(
+        u.cbMesStac = widgets::named(
+            new QCheckBox(QStringLiteral("Случаи с не совпадением диагноза МТЛ и стат. карты")),
+            "cbMesStac"));
+    l->addStretch();
+}
+
+void TfltrForm::buildPensionPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(
+        u.cbPension = widgets::named(
+            new QCheckBox(QStringLiteral("выбрать неработающих пенсионеров")), "cbPension"));
+    l->addStretch();
+}
+
+void TfltrForm::buildExtrenPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    l->addWidget(u.rbExtren1 = widgets::named(new QRadioButton(QStringLiteral(
+                                                  "выбрать случаи с экстренной госпитализацией")),
+                                              "rbExtren1"));
+    l->addWidget(u.rbExtren0 = widgets::named(
+                     new QRadioButton(QStringLiteral("выбрать случаи с плановой госпитализацией")),
+                     "rbExtren0"));
+    l->addStretch();
+    u.rbExtren1->setChecked(true);
+}
+
+void TfltrForm::buildCompPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    for (int i = 0; i < 3; ++i) {
+        u.rbComp[i] = new QRadioButton(QString::number(kInsurers[i]), p);
+        u.rbComp[i]->setObjectName(QStringLiteral("rbComp%1").arg(i + 1));
+        l->addWidget(u.rbComp[i]);
+    }
+    l->addStretch();
+    u.rbComp[0]->setChecked(true);
+}
+
+void TfltrForm::buildKdfPage(QWidget* p) {
+    Ui& u = *ui_;
+    u.KDFfrom = spin("KDFfrom", p);
+    u.KDFto = spin("KDFto", p);
+    rangeRow(grid(p), 0, QStringLiteral("Общее к-во к/д"), u.KDFfrom, u.KDFto);
+}
+
+void TfltrForm::buildOperPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(u.rbOperAny = widgets::named(
+                     new QRadioButton(QStringLiteral("Выбрать случаи с операциями")), "rbOperAny"),
+                 0, 0, 1, 4);
+    l->addWidget(u.rbOperCount = widgets::named(
+                     new QRadioButton(QStringLiteral("Указать кол-во операций")), "rbOperCount"),
+                 1, 0, 1, 4);
+    l->addWidget(u.lbOperFrom = new QLabel(QStringLiteral("с")), 2, 0);
+    l->addWidget(u.SEOperFrom = spin("SEOperFrom", p), 2, 1);
+    l->addWidget(u.lbOperTo = new QLabel(QStringLiteral("по")), 2, 2);
+    l->addWidget(u.SEOperTo = spin("SEOperTo", p), 2, 3);
+    for (QWidget* w : {static_cast<QWidget*>(u.lbOperFrom), static_cast<QWidget*>(u.SEOperFrom),
+                       static_cast<QWidget*>(u.lbOperTo), static_cast<QWidget*>(u.SEOperTo)}) {
+        w->setEnabled(false);
+        connect(u.rbOperCount, &QRadioButton::toggled, w, &QWidget::setEnabled);
+    }
+    u.rbOperAny->setChecked(true);
+}
+
+void TfltrForm::buildWeekDayPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    auto* box = widgets::named(new QGroupBox(p), "rgWeekDayBox");
+    auto* bl = new QVBoxLayout(box);
+    u.rgWeekDay = new QButtonGroup(this);
+    u.rgWeekDay->setObjectName(QStringLiteral("rgWeekDay"));
+    const char* days[] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
+                          "Четверг",     "Пятница",     "Суббота"};
+    for (int i = 0; i < 7; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(days[i]), box);
+        rb->setObjectName(QStringLiteral("rbDay%1").arg(i));
+        u.rgWeekDay->addButton(rb, i);
+        bl->addWidget(rb);
+    }
+    l->addWidget(box);
+    l->addWidget(u.cbSvMES =
+                     widgets::named(new QCheckBox(QStringLiteral("Выбирать только")), "cbSvMES"));
+    l->addStretch();
+}
+
+void TfltrForm::buildExpertPage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = new QVBoxLayout(p);
+    auto* box = widgets::named(
+        new QGroupBox(QStringLiteral("Выбрать случаи отправленные на : "), p), "rgExpertBox");
+    auto* bl = new QVBoxLayout(box);
+    u.rgExpert = new QButtonGroup(this);
+    u.rgExpert->setObjectName(QStringLiteral("rgExpert"));
+    const char* kinds[] = {"медико-экономическую экспертизу (МЭЭ)",
+                           "эксп. качества оказанной медицинской помощи (ЭКМП)",
+                           "МЭЭ+ЭКМП",
+                           "медико-экономический контроль (МЭК)",
+                           "МЭК+МЭЭ",
+                           "МЭК+ЭКМП"};
+    for (int i = 0; i < 6; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(kinds[i]), box);
+        rb->setObjectName(QStringLiteral("rbExpert%1").arg(i + 1));
+        u.rgExpert->addButton(rb, i + 1);
+        bl->addWidget(rb);
+    }
+    l->addWidget(box);
+    l->addStretch();
+}
+
+void TfltrForm::buildEkmpPage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(QStringLiteral("Выбрать случаи, отправленные на ЭКМП")));
+}
+
+void TfltrForm::buildSvMesPage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(
+            QStringLiteral("Выбрать случаи с превышением срока МЭС без сопутствующих заболеваний и "
+                           "осложнений")));
+}
+
+void TfltrForm::buildMesProfilePage(QWidget* p) {
+    (new QVBoxLayout(p))
+        ->addWidget(new QLabel(
+            QStringLiteral("Выбрать случаи, код МЭС которых не соответствует профилю койки")));
+}
+
+void TfltrForm::buildOutDatePage(QWidget* p) {
+    Ui& u = *ui_;
+    auto* l = grid(p);
+    l->addWidget(new QLabel(QStringLiteral("Дата выписки:")), 0, 0);
+    l->addWidget(u.dedit1 = widgets::named(new DateEdit(p), "dedit1"), 0, 1);
+}
+
+void TfltrForm::buildModernPage(QWidget* p) {
+    (new QVBoxLayout(p))->addWidget(new QLabel(QStringLiteral("Выбрать случаи модернизации")));
 }
 
 TfltrForm::~TfltrForm() = default;
@@ -915,7 +939,7 @@ void TfltrForm::showEvent(QShowEvent* event) {
     }
 }
 
-TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field) {
+TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field, FilterSelection& selection) {
     Ui& u = *ui_;
     u.markSample = false;
     u.sampleMark = 0;
@@ -925,37 +949,37 @@ TfltrForm::Outcome TfltrForm::EnterFilter(const QString& field) {
     ShowPage(page);
     const int result = platform::ui::execModal(*this);
     if (result == kSet) {
-        WriteSelection(page);
-        core::FltMidKD = flt::MidKdFragment(u.cbSetMidKD->isChecked());
+        WriteSelection(page, selection);
+        selection.midKD = flt::MidKdFragment(u.cbSetMidKD->isChecked());
         u.setField = field.trimmed().toUpper();
-        u.choice = ChoiceOf(page);
+        u.choice = ChoiceOf(page, selection);
         if (page == pgNomib) {
             u.seNOMIB->clear();
         }
         return Outcome::Set;
     }
     if (result == kReset) {
-        ClearSelection(page);
+        ClearSelection(page, selection);
         return Outcome::Reset;
     }
     return Outcome::Cancel;
 }
 
-void TfltrForm::WriteSelection(int page) {
+void TfltrForm::WriteSelection(int page, FilterSelection& selection) {
     Ui& u = *ui_;
     switch (page) {
     case pgInterrupt:
-        core::FltInterrupt = u.rbInterrupt1->isChecked() ? 1 : 0;
+        selection.interrupt = u.rbInterrupt1->isChecked() ? 1 : 0;
         break;
     case pgIntensive:
-        core::FltIntensive = u.rbIntensive1->isChecked() ? 1 : 0;
+        selection.intensive = u.rbIntensive1->isChecked() ? 1 : 0;
         break;
     case pgExtren:
-        core::FltExtren = u.rbExtren1->isChecked() ? 1 : 0;
+        selection.extren = u.rbExtren1->isChecked() ? 1 : 0;
         break;
     case pgKuracia:
         if (u.DBLCBKuracia->currentIndex() >= 0) {
-            core::FltKuracia = u.DBLCBKuracia->currentData().toInt();
+            selection.kuracia = u.DBLCBKuracia->currentData().toInt();
         }
         break;
     case pgResult:
@@ -967,7 +991,7 @@ void TfltrForm::WriteSelection(int page) {
                 ticked << i + 1;
             }
         }
-        (page == pgResult ? core::FltResult : core::FltIshod) =
+        (page == pgResult ? selection.result : selection.ishod) =
             page == pgResult ? flt::ResultFragment(ticked) : flt::IshodFragment(ticked);
         break;
     }
@@ -982,7 +1006,7 @@ void TfltrForm::WriteSelection(int page) {
         in.midKd = u.cbSetMidKD->isChecked();
         in.expertise = u.cbExpFiltr->isChecked();
         const flt::MesSelection s = flt::MesFragment(in);
-        putFragment(core::FltMES, s.fragment, {flt::kMesCode, flt::kMesDigits});
+        putFragment(selection.params, selection.mes, s.fragment, {flt::kMesCode, flt::kMesDigits});
         u.markSample = s.markSample;
         u.sampleMark = s.sampleMark;
         break;
@@ -999,25 +1023,26 @@ void TfltrForm::WriteSelection(int page) {
                                                                    : flt::MkbMode::Complications;
             f = flt::MkbFragment(mode, chosenKeyText(u.DBLCBFrom), chosenKeyText(u.DBLCBTo));
         }
-        putFragment(core::FltMKB, f, {flt::kMkbFrom, flt::kMkbTo});
+        putFragment(selection.params, selection.mkb, f, {flt::kMkbFrom, flt::kMkbTo});
         break;
     }
     case pgProf:
         if (u.DBLCBProfile->currentIndex() >= 0) {
-            core::FltProf = flt::ProfFragment(u.DBLCBProfile->currentData().toInt());
+            selection.prof = flt::ProfFragment(u.DBLCBProfile->currentData().toInt());
         }
         break;
     case pgRaion:
-        putFragment(core::FltRaion, flt::RaionFragment(u.RxLE->currentText()), {flt::kRaion});
+        putFragment(selection.params, selection.raion, flt::RaionFragment(u.RxLE->currentText()),
+                    {flt::kRaion});
         break;
     case pgMesStac:
         if (u.cbMesStac->isChecked()) {
-            core::FltMesStac = flt::MesStacFragment();
+            selection.mesStac = flt::MesStacFragment();
         }
         break;
     case pgExpert:
         if (u.rgExpert->checkedId() > 0) {
-            core::FltExpert = QString::number(u.rgExpert->checkedId());
+            selection.expert = QString::number(u.rgExpert->checkedId());
         }
         break;
     default:
@@ -1025,50 +1050,51 @@ void TfltrForm::WriteSelection(int page) {
     }
 }
 
-void TfltrForm::ClearSelection(int page) {
+void TfltrForm::ClearSelection(int page, FilterSelection& selection) {
     switch (page) {
     case pgInterrupt:
-        core::FltInterrupt = -1;
+        selection.interrupt = -1;
         break;
     case pgIntensive:
-        core::FltIntensive = -1;
+        selection.intensive = -1;
         break;
     case pgKuracia:
-        core::FltKuracia = -1;
+        selection.kuracia = -1;
         break;
     case pgExtren:
-        core::FltExtren = -1;
+        selection.extren = -1;
         break;
     case pgResult:
-        core::FltResult.clear();
+        selection.result.clear();
         break;
     case pgIshod:
-        core::FltIshod.clear();
+        selection.ishod.clear();
         break;
     case pgMkb:
-        putFragment(core::FltMKB, {}, {flt::kMkbFrom, flt::kMkbTo});
+        putFragment(selection.params, selection.mkb, {}, {flt::kMkbFrom, flt::kMkbTo});
         break;
     case pgMes:
-        putFragment(core::FltMES, {}, {flt::kMesCode, flt::kMesDigits});
+        putFragment(selection.params, selection.mes, {}, {flt::kMesCode, flt::kMesDigits});
         break;
     case pgProf:
-        core::FltProf.clear();
+        selection.prof.clear();
         break;
     case pgRaion:
-        putFragment(core::FltRaion, {}, {flt::kRaion});
+        putFragment(selection.params, selection.raion, {}, {flt::kRaion});
         break;
     case pgMesStac:
-        core::FltMesStac.clear();
+        selection.mesStac.clear();
         break;
     case pgExpert:
-        core::FltExpert.clear();
+        selection.expert.clear();
         break;
     default:
         break;
     }
 }
 
-std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page) const {
+std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page,
+                                                           const FilterSelection& selection) const {
     const Ui& u = *ui_;
     using Op = FilterTerm::Op;
     ClientChoice c;
@@ -1132,7 +1158,7 @@ std::optional<TfltrForm::ClientChoice> TfltrForm::ChoiceOf(int page) const {
         break;
     case pgExpert:
         c.filterName = QStringLiteral("fltExp");
-        c.lines = {{term("EXPERT", Op::Equal, core::FltExpert)}};
+        c.lines = {{term("EXPERT", Op::Equal, selection.expert)}};
         break;
     case pgComp:
         c.filterName = QStringLiteral("fltCOMP_NAME");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientFilter.h"
+#include "FilterSelection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -24,9 +25,9 @@ public:
     ~TfltrForm() override;
 
     // Shows the page of the field (no page for a field without one), modally.
-    // On Set it writes that page's run-state selection (core::FltInterrupt ... FltMidKD and
-    // core::FltParams), on Reset it clears that page's selection.
-    Outcome EnterFilter(const QString& field);
+    // On Set it writes that page's part of `selection` (and the average-stay
+    // fragment), on Reset it clears that part; on Cancel `selection` is left.
+    Outcome EnterFilter(const QString& field, FilterSelection& selection);
 
     // After Set: the client filter the field's page asks for, or nullopt when the field's
     // selection is an SQL one (or it has none). incomplete = the page's input was not
@@ -61,11 +62,43 @@ protected:
 
 private:
     struct Ui;
+    // One builder per page of the dialog, in page order.
+    void buildInterruptPage(QWidget* p);
+    void buildIntensivePage(QWidget* p);
+    void buildKuraciaPage(QWidget* p);
+    void buildKdPage(QWidget* p);
+    void buildResultPage(QWidget* p);
+    void buildIshodPage(QWidget* p);
+    void buildPolPage(QWidget* p);
+    void buildMesPage(QWidget* p);
+    void buildMkbPage(QWidget* p);
+    void buildMtlPage(QWidget* p);
+    void buildCostPage(QWidget* p);
+    void buildFioPage(QWidget* p);
+    void buildSeriaPage(QWidget* p);
+    void buildNumberPage(QWidget* p);
+    void buildNomibPage(QWidget* p);
+    void buildDrPage(QWidget* p);
+    void buildProfPage(QWidget* p);
+    void buildRaionPage(QWidget* p);
+    void buildMesStacPage(QWidget* p);
+    void buildPensionPage(QWidget* p);
+    void buildExtrenPage(QWidget* p);
+    void buildCompPage(QWidget* p);
+    void buildKdfPage(QWidget* p);
+    void buildOperPage(QWidget* p);
+    void buildWeekDayPage(QWidget* p);
+    void buildExpertPage(QWidget* p);
+    void buildEkmpPage(QWidget* p);
+    void buildSvMesPage(QWidget* p);
+    void buildMesProfilePage(QWidget* p);
+    void buildOutDatePage(QWidget* p);
+    void buildModernPage(QWidget* p);
     void ShowPage(int page);
     void MesRuleChosen(int rule);
-    void WriteSelection(int page);
-    void ClearSelection(int page);
-    std::optional<ClientChoice> ChoiceOf(int page) const;
+    void WriteSelection(int page, FilterSelection& selection);
+    void ClearSelection(int page, FilterSelection& selection);
+    std::optional<ClientChoice> ChoiceOf(int page, const FilterSelection& selection) const;
 
     std::unique_ptr<Ui> ui_;
     core::TZrDBase& zrDBase_;

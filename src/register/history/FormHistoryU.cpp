@@ -1,15 +1,17 @@
 #include "register/history/FormHistoryU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/CareTypeBox.h"
+#include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/reestr/FormReestrU.h"
+#include "platform/widgets/Controls.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "register/history/HistoryModel.h"
 #include "register/history/HistoryRules.h"
+#include "register/reestr/FormReestrU.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -31,6 +33,7 @@
 namespace reg {
 
 namespace ui = platform::ui;
+namespace widgets = platform::widgets;
 using platform::widgets::CellStyle;
 
 namespace {
@@ -68,19 +71,6 @@ private:
     core::SharedList& statuses_;
 };
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormHistory::TFormHistory(core::TZrDBase& zrDBase, TFormReestr& reestr, QWidget* parent)
@@ -114,19 +104,16 @@ void TFormHistory::buildLayout() {
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* careBox = new QGroupBox(QStringLiteral("Тип стационара"), this);
-    auto* careLayout = new QVBoxLayout(careBox);
-    RadioButtonS1 = radio(careBox, "RadioButtonS1", QStringLiteral("стационар круглосуточный"));
-    RadioButtonS2 = radio(careBox, "RadioButtonS2", QStringLiteral("дневной при поликлинике"));
-    RadioButtonS3 = radio(careBox, "RadioButtonS3", QStringLiteral("стационар на дому"));
-    RadioButtonS4 = radio(careBox, "RadioButtonS4", QStringLiteral("стационар при стационаре"));
-    RadioButtonS1->setChecked(true);
-    for (QRadioButton* button : {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4}) {
-        careLayout->addWidget(button);
+    const core::CareTypeBox care = core::MakeCareTypeBox(this);
+    RadioButtonS1 = care.buttons[0];
+    RadioButtonS2 = care.buttons[1];
+    RadioButtonS3 = care.buttons[2];
+    RadioButtonS4 = care.buttons[3];
+    for (QRadioButton* button : care.buttons) {
         connect(button, &QRadioButton::clicked, this,
                 [this, button] { RadioButtonS1Click(button); });
     }
-    top->addWidget(careBox);
+    top->addWidget(care.box);
 
     auto* choices = new QVBoxLayout;
     ComboBoxM = new QComboBox(this);
@@ -140,7 +127,7 @@ void TFormHistory::buildLayout() {
     CheckBoxLPU->setObjectName(QStringLiteral("CheckBoxLPU"));
     connect(CheckBoxLPU, &QCheckBox::clicked, this, [this] { ButtonSelClick(); });
     choices->addWidget(CheckBoxLPU);
-    ButtonSel = pushButton(this, "ButtonSel", QStringLiteral("Обновить"));
+    ButtonSel = widgets::buttonWithoutDefault(this, "ButtonSel", QStringLiteral("Обновить"));
     connect(ButtonSel, &QPushButton::clicked, this, [this] { ButtonSelClick(); });
     choices->addWidget(ButtonSel);
     LabelRALL = new QLabel(QStringLiteral("0"), this);
@@ -191,9 +178,11 @@ void TFormHistory::buildLayout() {
     layout->addWidget(RxDBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    BitBtn1 = pushButton(this, "BitBtn1", QStringLiteral("Реестр пролеченных больных"));
-    BitBtn2 = pushButton(this, "BitBtn2", QStringLiteral("Реестр по профилям коек"));
-    BitBtn3 = pushButton(this, "BitBtn3", QStringLiteral("Реестр по компаниям"));
+    BitBtn1 = widgets::buttonWithoutDefault(this, "BitBtn1",
+                                            QStringLiteral("Реестр пролеченных больных"));
+    BitBtn2 =
+        widgets::buttonWithoutDefault(this, "BitBtn2", QStringLiteral("Реестр по профилям коек"));
+    BitBtn3 = widgets::buttonWithoutDefault(this, "BitBtn3", QStringLiteral("Реестр по компаниям"));
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -235,7 +224,7 @@ int TFormHistory::MakeReport() {
     if (core::CareType >= 1 && core::CareType <= 4) {
         care[core::CareType - 1]->setChecked(true);
     }
-    core::HistoryTS = core::CareType;
+    HistoryTS = core::CareType;
 
     const QVariant dateBeg = zrDBase_.Reports->value(QStringLiteral("DATE_BEG"));
     const QDate reportDate = dateBeg.toDate();
@@ -265,7 +254,7 @@ bool TFormHistory::ButtonSelClick() {
     all->setFilter(QString());
 
     HistoryFilter filter;
-    filter.careType = core::HistoryTS;
+    filter.careType = HistoryTS;
     if (CheckBoxLPU->isChecked()) {
         const QVariant lpu = zrDBase_.LPUSQL->value(QStringLiteral("ID"));
         if (lpu.isValid() && !lpu.isNull()) {
@@ -302,7 +291,7 @@ void TFormHistory::RadioButtonS1Click(QObject* sender) {
     const QObject* buttons[] = {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4};
     for (int i = 0; i < 4; ++i) {
         if (sender == buttons[i]) {
-            core::HistoryTS = static_cast<std::uint8_t>(i + 1);
+            HistoryTS = static_cast<std::uint8_t>(i + 1);
         }
     }
     ButtonSelClick();

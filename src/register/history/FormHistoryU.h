@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 #include <functional>
 
 class QButtonGroup;
@@ -38,6 +40,9 @@ public:
 
     // Payment code of the payment choice (1, 2, 6, 7); "Все" keeps it.
     int HistoryPayFilter = 1;
+    // The kind of care the history lists (CareKind 1..4); it starts from the
+    // main window's choice each time the history is entered.
+    std::uint8_t HistoryTS = 0;
     // The register breakdowns by bed profile and by insurer plug in here;
     // while unset their buttons stay disabled.
     std::function<void()> EnterProfile;

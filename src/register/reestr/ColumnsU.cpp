@@ -1,35 +1,27 @@
 #include "register/reestr/ColumnsU.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace reg {
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
+namespace widgets = platform::widgets;
 
 TfmColumns::TfmColumns(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmColumns"));
     setWindowTitle(QStringLiteral("Колонки"));
     ColList = new QListWidget(this);
     ColList->setObjectName(QStringLiteral("ColList"));
-    btnShow = button(this, "btnShow", QStringLiteral("Отобразить"));
-    btnHide = button(this, "btnHide", QStringLiteral("Скрыть"));
-    btnInvert = button(this, "btnInvert", QStringLiteral("Инвертировать"));
-    btnNone = button(this, "btnNone", QStringLiteral("Сбросить все"));
-    btnAll = button(this, "btnAll", QStringLiteral("Установить все"));
-    OKBtn = button(this, "OKBtn", QStringLiteral("OK"));
-    CancelBtn = button(this, "CancelBtn", QStringLiteral("Отмена"));
+    btnShow = widgets::pushButton(this, "btnShow", QStringLiteral("Отобразить"));
+    btnHide = widgets::pushButton(this, "btnHide", QStringLiteral("Скрыть"));
+    btnInvert = widgets::pushButton(this, "btnInvert", QStringLiteral("Инвертировать"));
+    btnNone = widgets::pushButton(this, "btnNone", QStringLiteral("Сбросить все"));
+    btnAll = widgets::pushButton(this, "btnAll", QStringLiteral("Установить все"));
+    OKBtn = widgets::pushButton(this, "OKBtn", QStringLiteral("OK"));
+    CancelBtn = widgets::pushButton(this, "CancelBtn", QStringLiteral("Отмена"));
     OKBtn->setDefault(true);
 
     auto* layout = new QGridLayout(this);

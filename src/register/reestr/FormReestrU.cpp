@@ -3,18 +3,19 @@
 #include "register/sanctions/SanktFormU.h"
 
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 #include "register/filter/CaseFormU.h"
-#include "register/reestr/ColumnsU.h"
 #include "register/filter/FltrFormU.h"
-#include "register/search/FormMovePlsU.h"
+#include "register/reestr/ColumnsU.h"
 #include "register/reestr/ReestrClearLabel.h"
 #include "register/sanctions/SanktFormU.h"
+#include "register/search/FormMovePlsU.h"
 #include "register/sheets/StatCardFormU.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 namespace reg {
 
 namespace ui = platform::ui;
+namespace widgets = platform::widgets;
 using platform::fb::Query;
 using platform::widgets::CellStyle;
 using platform::widgets::DataGrid;
@@ -87,28 +89,6 @@ const QStringList& inertTitles() {
                                     "RCOST",   "NAME",        "FATHER",     "NAIM",     "FIO",
                                     "RKDFMTL", "VID_RASCHETA"};
     return fields;
-}
-
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QPushButton* namedButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QToolButton* menuButton(QWidget* parent, const char* name, const QString& text, QMenu* menu) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    return button;
 }
 
 void colourLabel(QLabel* label, const QColor& colour) {
@@ -236,10 +216,10 @@ void TFormReestr::buildLayout() {
 
     // Header: what the register reads.
     auto* header = new QHBoxLayout;
-    LabelLPU = namedLabel(this, "LabelLPU");
-    LabelTS = namedLabel(this, "LabelTS");
-    LabelM = namedLabel(this, "LabelM");
-    LabelInog = namedLabel(this, "LabelInog");
+    LabelLPU = widgets::label(this, "LabelLPU");
+    LabelTS = widgets::label(this, "LabelTS");
+    LabelM = widgets::label(this, "LabelM");
+    LabelInog = widgets::label(this, "LabelInog");
     for (QLabel* label : {LabelLPU, LabelTS, LabelM, LabelInog}) {
         QFont font = label->font();
         font.setBold(true);
@@ -252,19 +232,20 @@ void TFormReestr::buildLayout() {
 
     // Button bar.
     auto* bar = new QHBoxLayout;
-    FiltrBtn = namedButton(this, "FiltrBtn", QStringLiteral("Условия"));
-    btnMarks = menuButton(this, "btnMarks", QStringLiteral("Отметки"), PMSel);
-    btnSort = menuButton(this, "btnSort", QStringLiteral("Сортировка"), PMSort);
-    btnFilter = menuButton(this, "btnFilter", QStringLiteral("Доп.фильтры"), pmFilter);
-    BitBtn3 = namedButton(this, "BitBtn3", QStringLiteral("Сброс ф-ра"));
-    btnSettings = menuButton(this, "btnSettings", QStringLiteral("Настройки"), pmSettings);
-    BitBtnStat = namedButton(this, "BitBtnStat", QStringLiteral("Ст. карта"));
-    sbParents = namedButton(this, "sbParents", QStringLiteral("Представитель"));
+    FiltrBtn = widgets::buttonWithoutDefault(this, "FiltrBtn", QStringLiteral("Условия"));
+    btnMarks = widgets::menuButton(this, "btnMarks", QStringLiteral("Отметки"), PMSel);
+    btnSort = widgets::menuButton(this, "btnSort", QStringLiteral("Сортировка"), PMSort);
+    btnFilter = widgets::menuButton(this, "btnFilter", QStringLiteral("Доп.фильтры"), pmFilter);
+    BitBtn3 = widgets::buttonWithoutDefault(this, "BitBtn3", QStringLiteral("Сброс ф-ра"));
+    btnSettings = widgets::menuButton(this, "btnSettings", QStringLiteral("Настройки"), pmSettings);
+    BitBtnStat = widgets::buttonWithoutDefault(this, "BitBtnStat", QStringLiteral("Ст. карта"));
+    sbParents = widgets::buttonWithoutDefault(this, "sbParents", QStringLiteral("Представитель"));
     sbParents->hide();
-    Label8 = namedLabel(this, "Label8",
-                        QStringLiteral("F1-Стат.карта   F2-Движение   F3-Печать  \n"
-                                       "Esc-Сброс фильтров. Shift+[1,2,3,4,5,6,7] - сортировки  \n"
-                                       "Z - фильтр по фамилии                "));
+    Label8 =
+        widgets::label(this, "Label8",
+                       QStringLiteral("F1-Стат.карта   F2-Движение   F3-Печать  \n"
+                                      "Esc-Сброс фильтров. Shift+[1,2,3,4,5,6,7] - сортировки  \n"
+                                      "Z - фильтр по фамилии                "));
     for (QWidget* w : std::initializer_list<QWidget*>{FiltrBtn, btnMarks, btnSort, btnFilter,
                                                       BitBtn3, BitBtnStat, sbParents}) {
         bar->addWidget(w);
@@ -294,15 +275,15 @@ void TFormReestr::buildLayout() {
         grid->addWidget(new QLabel(caption, panel), row, 0);
         grid->addWidget(label, row++, 1);
     };
-    LabelILL = namedLabel(panel, "LabelILL");
-    LabelKD = namedLabel(panel, "LabelKD");
-    LabelCOST = namedLabel(panel, "LabelCOST");
-    lbKDOMS = namedLabel(panel, "lbKDOMS");
+    LabelILL = widgets::label(panel, "LabelILL");
+    LabelKD = widgets::label(panel, "LabelKD");
+    LabelCOST = widgets::label(panel, "LabelCOST");
+    lbKDOMS = widgets::label(panel, "lbKDOMS");
     addTotal(QStringLiteral("Случаев:"), LabelILL);
     addTotal(QStringLiteral("К-д:"), LabelKD);
     addTotal(QStringLiteral("Стоимость:"), LabelCOST);
     addTotal(QStringLiteral("К-д опл.:"), lbKDOMS);
-    BitBtn2 = namedButton(panel, "BitBtn2", QStringLiteral("Расчет"));
+    BitBtn2 = widgets::buttonWithoutDefault(panel, "BitBtn2", QStringLiteral("Расчет"));
     grid->addWidget(BitBtn2, row++, 0, 1, 2);
     CBSelect = new QCheckBox(QStringLiteral("Считать только отмеченные"), panel);
     CBSelect->setObjectName(QStringLiteral("CBSelect"));
@@ -314,12 +295,12 @@ void TFormReestr::buildLayout() {
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
     grid->addWidget(chkRepeat, row++, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Отмечено записей:"), panel), row, 0);
-    lbSelCount = namedLabel(panel, "lbSelCount", QStringLiteral("0"));
+    lbSelCount = widgets::label(panel, "lbSelCount", QStringLiteral("0"));
     grid->addWidget(lbSelCount, row++, 1);
 
-    Label10 = namedLabel(panel, "Label10");
-    Label12 = namedLabel(panel, "Label12");
-    Label16 = namedLabel(panel, "Label16");
+    Label10 = widgets::label(panel, "Label10");
+    Label12 = widgets::label(panel, "Label12");
+    Label16 = widgets::label(panel, "Label16");
     colourLabel(Label10, QColor(0, 128, 128));
     colourLabel(Label12, QColor(254, 64, 77));
     colourLabel(Label16, QColor(7, 211, 11));
@@ -446,13 +427,7 @@ void TFormReestr::ShowConditionLabels() {
 }
 
 void TFormReestr::ResetFilter() {
-    core::FltInterrupt = core::FltExtren = core::FltIntensive = core::FltKuracia = -1;
-    for (QString* text : {&core::FltResult, &core::FltIshod, &core::FltMKB, &core::FltMES,
-                          &core::FltProf, &core::FltRaion, &core::FltMesStac, &core::FltMidKD}) {
-        text->clear();
-    }
-    // The values belong to the fragments just cleared.
-    core::FltParams.clear();
+    Selection.clearQuerySelections();
     MarkSample = false;
     Filters.deactivateAll();
     RxDBGrid2->refilter();
@@ -462,8 +437,8 @@ void TFormReestr::ResetFilter() {
 
 void TFormReestr::RefreshReestr() {
     core::DetailScrollOn = true;
-    const QHash<QString, QString> macros =
-        ReestrMacros(MacroInputFromRunState(Conditions, currentReport(), OnlyNCZ, OnlyRepeat));
+    const QHash<QString, QString> macros = ReestrMacros(
+        MacroInputFromRunState(Conditions, Selection, currentReport(), OnlyNCZ, OnlyRepeat));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
         ReestrSQL.setMacro(it.key(), it.value());
     }
@@ -505,7 +480,7 @@ void TFormReestr::RefreshReestr() {
 bool TFormReestr::openReestr() {
     reestrOpen_ = false;
     lastError_.clear();
-    BindNamedParams(ReestrSQL, core::FltParams);
+    BindNamedParams(ReestrSQL, Selection.params);
     BindNamedParams(ReestrSQL, menuParams_);
     platform::fb::ResultTable table;
     try {
@@ -895,7 +870,7 @@ void TFormReestr::RxDBGrid1TitleBtnClick(const QString& field) {
         return;
     }
     TfltrForm& form = fltrForm();
-    const TfltrForm::Outcome outcome = form.EnterFilter(field);
+    const TfltrForm::Outcome outcome = form.EnterFilter(field, Selection);
     if (outcome == TfltrForm::Outcome::Cancel) {
         updateCardButton();
         return;

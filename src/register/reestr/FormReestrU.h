@@ -47,6 +47,8 @@ public:
 
     // ---- State
     ReestrConditions Conditions;
+    // The column selections of the filter dialog; the query's macros are built from them.
+    FilterSelection Selection;
     bool OnlyNCZ = false;
     bool OnlyRepeat = false;
     bool MarkSample = false;

@@ -32,8 +32,6 @@ const QList<GridColumn>& SheetDetailColumns() {
 
 using platform::fb::ColumnType;
 
-namespace {
-
 QVariant asDate(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime moment = value.toDateTime();
@@ -43,8 +41,6 @@ QVariant asDate(const QVariant& value) {
     }
     return value;
 }
-
-} // namespace
 
 ReestrFieldModel::ReestrFieldModel(QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {

@@ -10,6 +10,9 @@
 
 namespace reg {
 
+// A timestamp at midnight as its date: the forms show dates without a time.
+QVariant asDate(const QVariant& value);
+
 // One grid column: a field of the result (or a calculated one) and its title.
 struct GridColumn {
     QString field;

@@ -131,6 +131,7 @@ const char* const rep_wmod = "select sum(m.mod_ffoms_cost) ffoms, sum(m.mod_ziza
 } // namespace reestrsql
 
 ReestrMacroInput MacroInputFromRunState(const ReestrConditions& conditions,
+                                        const FilterSelection& selection,
                                         const ReestrReport& report, bool onlyNCZ, bool onlyRepeat) {
     ReestrMacroInput input;
     input.conditions = conditions;
@@ -138,18 +139,18 @@ ReestrMacroInput MacroInputFromRunState(const ReestrConditions& conditions,
     input.payMode = core::PayMode;
     input.onlyNCZ = onlyNCZ;
     input.onlyRepeat = onlyRepeat;
-    input.fltInterrupt = core::FltInterrupt;
-    input.fltExtren = core::FltExtren;
-    input.fltIntensive = core::FltIntensive;
-    input.fltKuracia = core::FltKuracia;
-    input.fltResult = core::FltResult;
-    input.fltIshod = core::FltIshod;
-    input.fltMKB = core::FltMKB;
-    input.fltMES = core::FltMES;
-    input.fltProf = core::FltProf;
-    input.fltRaion = core::FltRaion;
-    input.fltMesStac = core::FltMesStac;
-    input.fltMidKD = core::FltMidKD;
+    input.fltInterrupt = selection.interrupt;
+    input.fltExtren = selection.extren;
+    input.fltIntensive = selection.intensive;
+    input.fltKuracia = selection.kuracia;
+    input.fltResult = selection.result;
+    input.fltIshod = selection.ishod;
+    input.fltMKB = selection.mkb;
+    input.fltMES = selection.mes;
+    input.fltProf = selection.prof;
+    input.fltRaion = selection.raion;
+    input.fltMesStac = selection.mesStac;
+    input.fltMidKD = selection.midKD;
     return input;
 }
 

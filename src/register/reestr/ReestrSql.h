@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/DataGrid.h"
+#include "register/filter/FilterSelection.h"
 
 #include <QDate>
 #include <QHash>
@@ -88,8 +89,10 @@ struct ReestrMacroInput {
     QString fltMidKD;
 };
 
-// The input with the selections and payment mode of the run state.
+// The input with the register's column selections and the payment mode of
+// the run state.
 ReestrMacroInput MacroInputFromRunState(const ReestrConditions& conditions,
+                                        const FilterSelection& selection,
                                         const ReestrReport& report, bool onlyNCZ, bool onlyRepeat);
 
 // Every macro of the register query but m_SORT, by name; the menu

@@ -1,10 +1,9 @@
 #include "register/sanctions/AddSanktU.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/sanctions/SanktFormU.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -42,7 +41,7 @@ void fillBox(QComboBox* box, const platform::fb::ResultTable& table, const QStri
 
 } // namespace
 
-TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, TSanktForm& sanktForm, QWidget* parent)
+TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWidget* parent)
     : QDialog(parent), zr_(zrDBase), sankt_(sanktForm) {
     setObjectName(QStringLiteral("fmAddSankt"));
     setWindowTitle(QStringLiteral("Добавление санкции"));

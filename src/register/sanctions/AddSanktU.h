@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/sanctions/SanktRules.h"
+#include "register/sanctions/SanctionTarget.h"
 
 #include <QDialog>
 
@@ -15,14 +15,12 @@ class TZrDBase;
 
 namespace reg {
 
-class TSanktForm;
-
 // "Добавление санкции": one sanction of a chosen kind for the case held in
 // the sanctions dialog, or for every marked case of a batch.
 class TfmAddSankt : public QDialog {
     Q_OBJECT
 public:
-    TfmAddSankt(core::TZrDBase& zrDBase, TSanktForm& sanktForm, QWidget* parent = nullptr);
+    TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWidget* parent = nullptr);
 
     // SanctionKind to add (1 МЭК, 2 МЭЭ, 3 ЭКМП).
     int SanctionType = 1;
@@ -69,7 +67,7 @@ private:
     void fillLists();
 
     core::TZrDBase& zr_;
-    TSanktForm& sankt_;
+    SanctionTarget& sankt_;
 };
 
 } // namespace reg

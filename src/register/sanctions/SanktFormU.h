@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/sanctions/SanctionTarget.h"
 #include "register/sanctions/SanktRules.h"
 
 #include <QDialog>
@@ -25,17 +26,10 @@ class TfmAddSankt;
 // ShowForCase; afterwards it reads HasMEK, HasMEE and HasEKMP (foundKinds) to
 // write the case's expertise code. Its batch commands go through
 // fmAddSankt->SendMarkedCases.
-class TSanktForm : public QDialog, public SanctionCase {
+class TSanktForm : public QDialog, public SanctionTarget {
     Q_OBJECT
 public:
     explicit TSanktForm(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
-
-    // The marked cases of a batch; ZapCount is 0 for a single case.
-    QList<rZapList> ZapItems;
-    int ZapCount = 0;
-    int DefaultSource = 2;
-    // The sums of the listed entries, penalties not included.
-    double SanctionTotal = 0;
 
     QList<rSank> Sanctions;
     int SanctionCount() const { return static_cast<int>(Sanctions.size()); }
@@ -51,7 +45,7 @@ public:
 
     // Reads the case's sanctions (acts database, else "sank.dbf"), adds the
     // shared entries and rebuilds the list. Throws on a database error.
-    void LoadSanctions();
+    void LoadSanctions() override;
     void SetList();
     // True when the case's list was read; the kinds say nothing otherwise.
     bool listLoaded() const { return loaded_; }
@@ -59,7 +53,7 @@ public:
     bool loadedFromDbf() const { return fromDbf_; }
 
     // The source the add dialog sends for a single case.
-    int chosenSource() const;
+    int chosenSource() const override;
 
     // Handlers, public so that the register's tests act like a user.
     void ListBox1Click();

@@ -5,6 +5,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <stdexcept>
 
 namespace reg {
+namespace widgets = platform::widgets;
 
 using platform::widgets::CellStyle;
 
@@ -43,30 +45,9 @@ const QList<GridColumn>& searchColumns() {
     return columns;
 }
 
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// Runs a callback when a control takes the focus.
-class FocusWatcher : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocus)
-        : QObject(parent), onFocus_(std::move(onFocus)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            onFocus_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onFocus_;
-};
-
 // An edit that holds upper-case text only, whether typed or set.
 QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLength, bool russian) {
-    auto* edit = named(new QLineEdit(parent), name);
+    auto* edit = widgets::named(new QLineEdit(parent), name);
     if (maxLength > 0) {
         edit->setMaxLength(maxLength);
     }
@@ -79,8 +60,8 @@ QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLength, bool russ
         }
     });
     if (russian) {
-        edit->installEventFilter(
-            new FocusWatcher(edit, [] { core::SwitchKeyboardLayout(QStringLiteral("ru")); }));
+        edit->installEventFilter(new widgets::FocusWatcher(
+            edit, [] { core::SwitchKeyboardLayout(QStringLiteral("ru")); }));
     }
     return edit;
 }
@@ -105,8 +86,8 @@ void TFormMovePls::buildLayout() {
     auto* layout = new QVBoxLayout(this);
     auto* criteria = new QGridLayout;
 
-    DBLCFrom = named(new QComboBox(this), "DBLCFrom");
-    DBLCTo = named(new QComboBox(this), "DBLCTo");
+    DBLCFrom = widgets::named(new QComboBox(this), "DBLCFrom");
+    DBLCTo = widgets::named(new QComboBox(this), "DBLCTo");
     for (QComboBox* box : {DBLCFrom, DBLCTo}) {
         box->setModel(zrDBase_.MONTH->dataSource());
         box->setModelColumn(1);
@@ -120,20 +101,20 @@ void TFormMovePls::buildLayout() {
     period->addStretch(1);
     criteria->addLayout(period, 0, 0, 1, 4);
 
-    CB1 = named(new QCheckBox(QStringLiteral("Фамилия, имя"), this), "CB1");
-    CB2 = named(new QCheckBox(QStringLiteral("отчество"), this), "CB2");
-    CB3 = named(new QCheckBox(QStringLiteral("год рождения"), this), "CB3");
-    CB4 = named(new QCheckBox(QStringLiteral("пол"), this), "CB4");
-    CB5 = named(new QCheckBox(QStringLiteral("полис"), this), "CB5");
+    CB1 = widgets::named(new QCheckBox(QStringLiteral("Фамилия, имя"), this), "CB1");
+    CB2 = widgets::named(new QCheckBox(QStringLiteral("отчество"), this), "CB2");
+    CB3 = widgets::named(new QCheckBox(QStringLiteral("год рождения"), this), "CB3");
+    CB4 = widgets::named(new QCheckBox(QStringLiteral("пол"), this), "CB4");
+    CB5 = widgets::named(new QCheckBox(QStringLiteral("полис"), this), "CB5");
     CB1->setChecked(true);
     CB3->setChecked(true);
     CB4->setChecked(true);
 
     EditFIO = upperEdit(this, "EditFIO", 0, true);
     EditFTHR = upperEdit(this, "EditFTHR", 0, true);
-    SEDR = named(new QSpinBox(this), "SEDR");
+    SEDR = widgets::named(new QSpinBox(this), "SEDR");
     SEDR->setRange(0, 9999);
-    CBPOL = named(new QComboBox(this), "CBPOL");
+    CBPOL = widgets::named(new QComboBox(this), "CBPOL");
     CBPOL->addItems({QStringLiteral("муж."), QStringLiteral("жен.")});
     CBPOL->setCurrentIndex(-1);
     EditSER = upperEdit(this, "EditSER", 6, true);
@@ -156,24 +137,24 @@ void TFormMovePls::buildLayout() {
         connect(box, &QCheckBox::clicked, this, [this] { CB1Click(); });
     }
 
-    auto* kinds = named(new QGroupBox(QStringLiteral("Тип стационара"), this), "GroupTS");
+    auto* kinds = widgets::named(new QGroupBox(QStringLiteral("Тип стационара"), this), "GroupTS");
     auto* kindsLayout = new QVBoxLayout(kinds);
-    CBTS1 = named(new QCheckBox(QStringLiteral("круглосуточный"), kinds), "CBTS1");
-    CBTS2 = named(new QCheckBox(QStringLiteral("дневной"), kinds), "CBTS2");
-    CBTS3 = named(new QCheckBox(QStringLiteral("на дому"), kinds), "CBTS3");
-    CBTS4 = named(new QCheckBox(QStringLiteral("при стационаре"), kinds), "CBTS4");
+    CBTS1 = widgets::named(new QCheckBox(QStringLiteral("круглосуточный"), kinds), "CBTS1");
+    CBTS2 = widgets::named(new QCheckBox(QStringLiteral("дневной"), kinds), "CBTS2");
+    CBTS3 = widgets::named(new QCheckBox(QStringLiteral("на дому"), kinds), "CBTS3");
+    CBTS4 = widgets::named(new QCheckBox(QStringLiteral("при стационаре"), kinds), "CBTS4");
     for (QCheckBox* box : {CBTS1, CBTS2, CBTS3, CBTS4}) {
         kindsLayout->addWidget(box);
     }
     criteria->addWidget(kinds, 1, 2, 5, 1);
 
-    CBLPU = named(new QCheckBox(QStringLiteral("по всем ЛПУ"), this), "CBLPU");
+    CBLPU = widgets::named(new QCheckBox(QStringLiteral("по всем ЛПУ"), this), "CBLPU");
     CBLPU->setChecked(true);
-    Button1 = named(new QPushButton(QStringLiteral("Искать"), this), "Button1");
+    Button1 = widgets::named(new QPushButton(QStringLiteral("Искать"), this), "Button1");
     Button1->setDefault(true);
-    SBPrintFind = named(new QPushButton(QStringLiteral("Печать"), this), "SBPrintFind");
+    SBPrintFind = widgets::named(new QPushButton(QStringLiteral("Печать"), this), "SBPrintFind");
     SBPrintFind->setAutoDefault(false);
-    LabelCOUNT = named(new QLabel(QStringLiteral("Найдено:"), this), "LabelCOUNT");
+    LabelCOUNT = widgets::named(new QLabel(QStringLiteral("Найдено:"), this), "LabelCOUNT");
     auto* actions = new QVBoxLayout;
     actions->addWidget(CBLPU);
     actions->addWidget(Button1);
@@ -186,7 +167,7 @@ void TFormMovePls::buildLayout() {
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(SBPrintFind, &QPushButton::clicked, this, [this] { SBPrintFindClick(); });
 
-    RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
+    RxDBGrid1 = widgets::named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setModel(searchModel_);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setColumnHidden(searchModel_->columnOf(QStringLiteral("ID_ILL")), true);
@@ -196,7 +177,7 @@ void TFormMovePls::buildLayout() {
             [this] { SearchSQL2AfterScroll(); });
     layout->addWidget(RxDBGrid1, 3);
 
-    RxDBGrid2 = named(new platform::widgets::DataGrid(this), "RxDBGrid2");
+    RxDBGrid2 = widgets::named(new platform::widgets::DataGrid(this), "RxDBGrid2");
     RxDBGrid2->setModel(detailModel_);
     RxDBGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid2->setColumnHidden(detailModel_->columnOf(QStringLiteral("RID")), true);

@@ -1,12 +1,13 @@
 #include "register/search/uFindPeople.h"
 
-#include "core/main/AppErrorHandler.h"
 #include "core/data/CommonU.h"
-#include "core/main/MainFormU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -26,6 +27,7 @@
 namespace reg {
 
 namespace ui = platform::ui;
+namespace widgets = platform::widgets;
 
 namespace {
 
@@ -38,12 +40,6 @@ const QStringList& monthItems() {
         QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
         QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
     return items;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const char* objectName) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(objectName));
-    return edit;
 }
 
 } // namespace
@@ -135,14 +131,14 @@ TfmFindPeople::TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent)
         criteria->addWidget(new QLabel(QString::fromUtf8(caption), this), row, column);
         criteria->addWidget(field, row, column + 1);
     };
-    le_Fam = lineEdit(this, "le_Fam");
-    le_Name = lineEdit(this, "le_Name");
-    le_fat = lineEdit(this, "le_fat");
+    le_Fam = widgets::lineEdit(this, "le_Fam");
+    le_Name = widgets::lineEdit(this, "le_Name");
+    le_fat = widgets::lineEdit(this, "le_fat");
     labelled(0, 0, "Фамилия", le_Fam);
     labelled(0, 2, "Имя", le_Name);
     labelled(0, 4, "Отчество", le_fat);
 
-    le_day = lineEdit(this, "le_day");
+    le_day = widgets::lineEdit(this, "le_day");
     cb_month = new QComboBox(this);
     cb_month->setObjectName(QStringLiteral("cb_month"));
     // Editable, so that a chosen month can be wiped again.
@@ -150,13 +146,13 @@ TfmFindPeople::TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent)
     cb_month->setInsertPolicy(QComboBox::NoInsert);
     cb_month->addItems(monthItems());
     cb_month->setCurrentIndex(-1);
-    le_Year = lineEdit(this, "le_Year");
+    le_Year = widgets::lineEdit(this, "le_Year");
     labelled(1, 0, "Число", le_day);
     labelled(1, 2, "Месяц", cb_month);
     labelled(1, 4, "Год", le_Year);
 
-    le_Seria = lineEdit(this, "le_Seria");
-    le_Number = lineEdit(this, "le_Number");
+    le_Seria = widgets::lineEdit(this, "le_Seria");
+    le_Number = widgets::lineEdit(this, "le_Number");
     labelled(2, 0, "Серия", le_Seria);
     labelled(2, 2, "Номер", le_Number);
 

@@ -4,9 +4,9 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/sheets/FormPrintMU.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/reestr/ReestrSql.h"
+#include "register/sheets/FormPrintMU.h"
 #include "register/sheets/uFormMTLUSL.h"
 #include "register/sheets/uLekar.h"
 
@@ -278,13 +278,14 @@ BedDayKey BedDayKeyOf(const QString& kodMes) {
 
 // ---- The view ---------------------------------------------------------------------------
 
-TFormMTL::TFormMTL(core::TZrDBase& zrDBase, TStatCardForm& card)
-    : QDialog(nullptr), MTLSQLQuery(zrDBase.MainSDB), MTLSQL2Query(zrDBase.MainSDB, MTLSQL2Text),
-      qMesITQuery(zrDBase.MainSDB, qMesITText), OTPUSKSQLQuery(zrDBase.MainSDB, OTPUSKSQLText),
+TFormMTL::TFormMTL(core::TZrDBase& zrDBase, CaseCard& card)
+    : QDialog(nullptr), SheetSet(sheetCalculatedFields()), MTLSQLQuery(zrDBase.MainSDB),
+      MTLSQL2Query(zrDBase.MainSDB, MTLSQL2Text), qMesITQuery(zrDBase.MainSDB, qMesITText),
+      OTPUSKSQLQuery(zrDBase.MainSDB, OTPUSKSQLText),
       qDiagsQuery(zrDBase.MainSDB, QString::fromUtf8(qDiagsText)),
       get_costonekd(zrDBase.MainSDB, QString::fromUtf8(get_costonekdText)),
-      qVRdata(zrDBase.MainSDB, qVRdataText), MTLSQL(sheetCalculatedFields()),
-      MtlVariant(MtlSqlVariant(core::DBVersion)), zrDBase_(zrDBase), card_(card) {
+      qVRdata(zrDBase.MainSDB, qVRdataText), MtlVariant(MtlSqlVariant(core::DBVersion)),
+      zrDBase_(zrDBase), card_(card) {
     setObjectName(QStringLiteral("FormMTL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
     MTLSQLQuery.setSql(MtlSqlText(MtlVariant));
@@ -448,7 +449,7 @@ void TFormMTL::Enter2MTL() {
 }
 
 void TFormMTL::openSheets() {
-    MTLSQLQuery.setParam("p_ID_ILL", card_.StatSQL.field("ID_ILL"));
+    MTLSQLQuery.setParam("p_ID_ILL", card_.caseRecord().field("ID_ILL"));
     // Both the sheet and its register carry a payment source: the sheet's is meant.
     MTLSQLQuery.setMacro("oplat",
                          core::PayMode == 1 ? QStringLiteral(" and mtl.oplat=1") : QString());
@@ -494,7 +495,7 @@ double TFormMTL::bedDayCost(int row) {
     get_costonekd.setParam("lpu", zrDBase_.LPUSQL->value("ID"));
     get_costonekd.setParam("tip", key.tip);
     get_costonekd.setParam("voz", key.voz);
-    get_costonekd.setParam("out_stac", card_.StatSQL.field("OUT_STAC"));
+    get_costonekd.setParam("out_stac", card_.caseRecord().field("OUT_STAC"));
     get_costonekd.setParam("ts", key.ts);
     const platform::fb::ResultTable cost = get_costonekd.open();
     return cost.rowCount() > 0 ? cost.number(0, 0) : 0;
@@ -521,7 +522,7 @@ QString TFormMTL::specialityName(int row) {
 void TFormMTL::ReadSheetDetail(bool withDiagnoses) {
     const QVariant idIll = MTLSQL.field("ID_ILL");
     const QVariant nomMtl = MTLSQL.field("NOM_MTL");
-    MTLSQL2Query.setParam("p_ID_ILL", idIll.isValid() ? idIll : card_.StatSQL.field("ID_ILL"));
+    MTLSQL2Query.setParam("p_ID_ILL", idIll.isValid() ? idIll : card_.caseRecord().field("ID_ILL"));
     MTLSQL2Query.setParam("p_NOM_MTL", nomMtl);
     MTLSQL2.setTable(MTLSQL2Query.open());
     if (!MTLSQL.isNull("KOD_MES_IT")) {
@@ -685,9 +686,9 @@ void TFormMTL::Button2Click() {
         formPrintM_ = std::make_unique<TFormPrintM>(*this);
     }
     TFormPrintM& print = *formPrintM_;
-    print.NameLPU = card_.InstitutionLabel ? card_.InstitutionLabel() : QString();
+    print.NameLPU = card_.institutionName();
     print.TekDate = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    print.QRLStacName = card_.LabelSTAC->text();
+    print.QRLStacName = card_.hospitalName();
     if (core::PayMode == 1) {
         print.BedDaysField = QStringLiteral("KD");
     } else if (core::PayMode == 2) {
@@ -697,7 +698,8 @@ void TFormMTL::Button2Click() {
     print.PrintLeaveLabels = printLeaveLabels_;
     print.Preview(this);
     if (core::LoginMode) {
-        zrDBase_.AuditPrint(QLatin1Char('P'), QString::number(card_.StatSQL.integer("ID_ILL")), 3);
+        zrDBase_.AuditPrint(QLatin1Char('P'), QString::number(card_.caseRecord().integer("ID_ILL")),
+                            3);
     }
 }
 

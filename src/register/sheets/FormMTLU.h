@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/fb/Query.h"
-#include "register/sheets/StatCardFormU.h"
+#include "register/sheets/CaseCard.h"
+#include "register/sheets/FormDataset.h"
+#include "register/sheets/SheetSet.h"
 
 #include <QDate>
 #include <QDialog>
@@ -63,10 +65,10 @@ BedDayKey BedDayKeyOf(const QString& kodMes);
 // "Просмотр МТЛ больного": the sheets of the card's case, one at a time. It
 // owns the sheet datasets, which the view of a sheet for a service and both
 // prints read too.
-class TFormMTL : public QDialog {
+class TFormMTL : public QDialog, public SheetSet {
     Q_OBJECT
 public:
-    TFormMTL(core::TZrDBase& zrDBase, TStatCardForm& card);
+    TFormMTL(core::TZrDBase& zrDBase, CaseCard& card);
     ~TFormMTL() override;
 
     // The card's sheets button: reads the case's sheets and shows the view
@@ -82,12 +84,9 @@ public:
     void Button2Click();
     void FormClose();
 
-    // Re-reads the detail of the sheet MTLSQL stands on (the sheet, its
-    // intensive-care duration, its leave periods); the diagnoses on request.
-    void ReadSheetDetail(bool withDiagnoses);
+    void ReadSheetDetail(bool withDiagnoses) override;
     void UpdatePaymentLabel();
-    // Shows this view without a modal loop, after a hand-over.
-    void ShowModeless();
+    void ShowModeless() override;
 
     // ---- Data
     platform::fb::Query MTLSQLQuery;
@@ -97,11 +96,6 @@ public:
     platform::fb::Query qDiagsQuery;
     platform::fb::Query get_costonekd;
     platform::fb::Query qVRdata;
-    FormDataset MTLSQL;
-    FormDataset MTLSQL2;
-    FormDataset qMesIT;
-    FormDataset OTPUSKSQL;
-    FormDataset qDiags;
     int MtlVariant;
 
     // ---- Controls
@@ -117,8 +111,8 @@ public:
     QPushButton* btnLekar;
     QLineEdit* box(const QString& key) const { return boxes_.value(key.toUpper()); }
 
-    TStatCardForm& card() const { return card_; }
-    core::TZrDBase& zrDBase() const { return zrDBase_; }
+    CaseCard& card() const override { return card_; }
+    core::TZrDBase& zrDBase() const override { return zrDBase_; }
     TfmMTLUSL* fmMTLUSL() const { return fmMTLUSL_.get(); }
     TfmLekar* fmLekar() const { return fmLekar_.get(); }
     TFormPrintM* FormPrintM() const { return formPrintM_.get(); }
@@ -144,7 +138,7 @@ private:
     void showSheet();
 
     core::TZrDBase& zrDBase_;
-    TStatCardForm& card_;
+    CaseCard& card_;
     QHash<QString, QLineEdit*> boxes_;
     ReestrFieldModel* diagsModel_;
     ReestrFieldModel* otpModel_;

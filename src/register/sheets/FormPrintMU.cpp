@@ -1,8 +1,9 @@
 #include "register/sheets/FormPrintMU.h"
 
 #include "core/data/CommonU.h"
-#include "register/sheets/FormMTLU.h"
+#include "register/sheets/CaseCard.h"
 #include "register/sheets/FormPrintSU.h"
+#include "register/sheets/SheetSet.h"
 
 namespace reg {
 
@@ -32,7 +33,7 @@ QString texts(const FormDataset& dataset, const QStringList& fields) {
 
 } // namespace
 
-TFormPrintM::TFormPrintM(const TFormMTL& sheets)
+TFormPrintM::TFormPrintM(const SheetSet& sheets)
     : sheets_(sheets), sheet_(sheets.MTLSQL),
       report_(QStringLiteral("Медико-технологический лист")) {
     build();
@@ -51,7 +52,7 @@ void TFormPrintM::build() {
     const double width = report_.printableWidth();
     const FormDataset& mtl = sheets_.MTLSQL;
     const FormDataset& mtl2 = sheets_.MTLSQL2;
-    const FormDataset& card = sheets_.card().StatSQL;
+    const FormDataset& card = sheets_.card().caseRecord();
     const FormDataset& leave = sheets_.OTPUSKSQL;
     // Decided once, when the print form is made.
     const bool costPrinted = core::WorkYear > 2010;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/print/Report.h"
-#include "register/sheets/StatCardFormU.h"
+#include "register/sheets/FormDataset.h"
 
 #include <QString>
 
@@ -9,13 +9,13 @@ class QWidget;
 
 namespace reg {
 
-class TFormMTL;
+class SheetSet;
 
 // The printed ordinary sheet: the sheet TFormMTL shows, with the patient
 // block of the card.
 class TFormPrintM {
 public:
-    explicit TFormPrintM(const TFormMTL& sheets);
+    explicit TFormPrintM(const SheetSet& sheets);
 
     // Set by the view before each preview.
     QString NameLPU;
@@ -32,7 +32,7 @@ public:
 private:
     void build();
 
-    const TFormMTL& sheets_;
+    const SheetSet& sheets_;
     CurrentRowSource sheet_;
     platform::print::Report report_;
 };

@@ -1,7 +1,8 @@
 #include "register/sheets/PrintMTLUsU.h"
 
-#include "register/sheets/FormMTLU.h"
+#include "register/sheets/CaseCard.h"
 #include "register/sheets/FormPrintSU.h"
+#include "register/sheets/SheetSet.h"
 
 namespace reg {
 
@@ -15,7 +16,7 @@ constexpr double kCaption = 60;
 
 } // namespace
 
-TfmPrintMTLUs::TfmPrintMTLUs(const TFormMTL& sheets, const FormDataset& services)
+TfmPrintMTLUs::TfmPrintMTLUs(const SheetSet& sheets, const FormDataset& services)
     : sheets_(sheets), services_(services),
       report_(QStringLiteral("Медико-технологический лист на услугу")) {
     build();
@@ -34,7 +35,7 @@ void TfmPrintMTLUs::build() {
     const double width = report_.printableWidth();
     const FormDataset& mtl = sheets_.MTLSQL;
     const FormDataset& mtl2 = sheets_.MTLSQL2;
-    const FormDataset& card = sheets_.card().StatSQL;
+    const FormDataset& card = sheets_.card().caseRecord();
 
     Band& title = report_.addTitle(14 * kLine);
     title.addLabel({0, 0, width, 7}, QStringLiteral("МЕДИКО-ТЕХНОЛОГИЧЕСКИЙ ЛИСТ"))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/print/Report.h"
-#include "register/sheets/StatCardFormU.h"
+#include "register/sheets/FormDataset.h"
 
 #include <QString>
 
@@ -9,12 +9,12 @@ class QWidget;
 
 namespace reg {
 
-class TFormMTL;
+class SheetSet;
 
 // The printed sheet for a service: one row per service of the sheet.
 class TfmPrintMTLUs {
 public:
-    TfmPrintMTLUs(const TFormMTL& sheets, const FormDataset& services);
+    TfmPrintMTLUs(const SheetSet& sheets, const FormDataset& services);
 
     QString NameLPU;
     QString TekDate;
@@ -26,7 +26,7 @@ public:
 private:
     void build();
 
-    const TFormMTL& sheets_;
+    const SheetSet& sheets_;
     const FormDataset& services_;
     platform::print::Report report_;
 };

@@ -2,9 +2,10 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "register/sheets/FormMTLU.h"
-#include "register/sheets/PrintMTLUsU.h"
 #include "register/reestr/ReestrModel.h"
+#include "register/sheets/CaseCard.h"
+#include "register/sheets/PrintMTLUsU.h"
+#include "register/sheets/SheetSet.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ const char* const qMTLUSText =
 
 } // namespace
 
-TfmMTLUSL::TfmMTLUSL(TFormMTL& sheets)
+TfmMTLUSL::TfmMTLUSL(SheetSet& sheets)
     : QDialog(nullptr), qMTLUSQuery(sheets.zrDBase().MainSDB, qMTLUSText), sheets_(sheets) {
     setObjectName(QStringLiteral("fmMTLUSL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
@@ -181,10 +182,10 @@ void TfmMTLUSL::Button2Click() {
     if (!print_) {
         print_ = std::make_unique<TfmPrintMTLUs>(sheets_, qMTLUS);
     }
-    TStatCardForm& card = sheets_.card();
-    print_->NameLPU = card.InstitutionLabel ? card.InstitutionLabel() : QString();
+    const CaseCard& card = sheets_.card();
+    print_->NameLPU = card.institutionName();
     print_->TekDate = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    print_->QRLStacName = card.LabelSTAC->text();
+    print_->QRLStacName = card.hospitalName();
     print_->Preview(this);
     if (core::LoginMode) {
         sheets_.zrDBase().AuditPrint(QLatin1Char('P'), QString::number(qMTLUS.integer("ID_ILL")),

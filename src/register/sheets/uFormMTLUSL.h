@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/fb/Query.h"
-#include "register/sheets/StatCardFormU.h"
+#include "register/sheets/FormDataset.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class QTableView;
 namespace reg {
 
 class ReestrFieldModel;
-class TFormMTL;
+class SheetSet;
 class TfmPrintMTLUs;
 
 // "Просмотр МТЛ больного" for a sheet for a service: the sheet with its
@@ -22,7 +22,7 @@ class TfmPrintMTLUs;
 class TfmMTLUSL : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmMTLUSL(TFormMTL& sheets);
+    explicit TfmMTLUSL(SheetSet& sheets);
     ~TfmMTLUSL() override;
 
     void FormShow();
@@ -50,7 +50,7 @@ private:
     void openServices();
     void showSheet();
 
-    TFormMTL& sheets_;
+    SheetSet& sheets_;
     ReestrFieldModel* uslModel_;
     QHash<QString, QLineEdit*> boxes_;
     std::unique_ptr<TfmPrintMTLUs> print_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/fb/Query.h"
-#include "register/sheets/StatCardFormU.h"
+#include "register/sheets/FormDataset.h"
 
 #include <QDialog>
 

@@ -122,7 +122,7 @@ TEST_F(IniFileTest, OemValuesDecodeFromTheOemCodePage) {
               QStringLiteral("Пустая секция"));
 }
 
-TEST_F(IniFileTest, IntegersAcceptDelphiForms) {
+TEST_F(IniFileTest, IntegersAcceptSignedAndHexadecimalForms) {
     writeAll(fileName, "[N]\r\ndec=42\r\nneg=-7\r\nhex=$1F\r\ncHex=0x10\r\nword=abc\r\n"
                        "empty=\r\nhuge=99999999999\r\nsigns=--1\r\n");
     const IniFile ini(fileName);

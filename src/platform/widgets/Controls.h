@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+// Small makers for the controls the windows build by hand. Every control
+// gets an object name: tests and scripted answers find controls by it.
+namespace platform::widgets {
+
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption);
+// A button that Enter in its dialog never presses: the dialogs whose Enter
+// moves between fields or runs a search of its own use these.
+QPushButton* buttonWithoutDefault(QWidget* parent, const char* name, const QString& caption);
+// A button with no command of its own: pressing it only opens the menu.
+QToolButton* menuButton(QWidget* parent, const char* name, const QString& caption, QMenu* menu);
+QLabel* label(QWidget* parent, const char* name, const QString& text = {});
+QRadioButton* radio(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* lineEdit(QWidget* parent, const char* name);
+
+// Runs a callback whenever the watched control takes the focus; install it
+// as an event filter of that control, which it should be a child of.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void()> onFocus);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> onFocus_;
+};
+
+} // namespace platform::widgets

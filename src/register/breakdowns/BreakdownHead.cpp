@@ -1,0 +1,44 @@
+#include "register/breakdowns/BreakdownHead.h"
+
+#include "core/data/ZrDBaseU.h"
+#include "platform/widgets/Controls.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace reg {
+
+BreakdownHeader BreakdownHeaderOf(core::TZrDBase& zrDBase) {
+    const core::ReportList* all = zrDBase.ReportsAll;
+    BreakdownHeader header;
+    header.lpu = all->value(QStringLiteral("LPUNAME")).toString();
+    const QVariant careType = zrDBase.TS->lookup(
+        QStringLiteral("ID"), all->value(QStringLiteral("TIP_STAC")), QStringLiteral("NAME"));
+    header.careType = careType.isValid() ? careType.toString() : QStringLiteral("нет данных");
+    header.month = all->value(QStringLiteral("MONTH")).toString();
+    header.origin = all->value(QStringLiteral("INOG")).toString();
+    return header;
+}
+
+QLabel* BreakdownValueLabel(QWidget* owner, const char* name) {
+    QLabel* label = platform::widgets::label(owner, name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QGridLayout* BreakdownHeadLayout(QWidget* owner, const QList<HeadLine>& left,
+                                 const QList<HeadLine>& right) {
+    auto* head = new QGridLayout;
+    for (int row = 0; row < left.size(); ++row) {
+        head->addWidget(new QLabel(left[row].first, owner), row, 0);
+        head->addWidget(left[row].second, row, 1);
+    }
+    for (int row = 0; row < right.size(); ++row) {
+        head->addWidget(new QLabel(right[row].first, owner), row, 2);
+        head->addWidget(right[row].second, row, 3);
+    }
+    head->setColumnStretch(1, 1);
+    return head;
+}
+
+} // namespace reg
