@@ -1,3 +1,4 @@
+#include "analysis/window/AnalysisInstall.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramRun.h"
 #include "platform/os/SystemInfo.h"
@@ -26,5 +27,6 @@ int main(int argc, char* argv[]) {
         reg::InstallMove2(mainForm);
         reg::InstallFindPeople(mainForm);
         refbooks::InstallRefBooks(mainForm);
+        analysis::InstallAnalysisWindow(mainForm);
     });
 }

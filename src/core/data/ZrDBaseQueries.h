@@ -19,9 +19,11 @@ inline constexpr const char* qUp1 =
 
 // Population in thousands of one institution (p_LPU) or of a group
 // (p_LPU_GRPS); the caller passes -1 for the one it does not want.
-inline constexpr const char* GetPlsCountSQL =
-    "select SUM(PPLWORK + PPLALL + PPLNWORK) CNT from lpu\r\n"
-    "where id = :p_LPU or LPU_GRPS = :p_LPU_GRPS";
+// Each population column may be empty on its own; one empty column must not
+// drop the institution from the sum.
+inline constexpr const char* GetPlsCountSQL = "select SUM(coalesce(PPLWORK, 0) + coalesce(PPLALL, "
+                                              "0) + coalesce(PPLNWORK, 0)) CNT from lpu\r\n"
+                                              "where id = :p_LPU or LPU_GRPS = :p_LPU_GRPS";
 
 // Patients treated more than once for the same diagnosis in the period. The
 // repeated-stay form inserts " s.polis," after the first "group by" and the

@@ -1,0 +1,289 @@
+// Runs ЭКОН2, ЭКОН 3/4/5 and ЭКОН6 for the whole year and every institution
+// ("Вся область") of a region-scale year, with and without the workbook,
+// and the same queries through isql-fb; prints per analysis both times and
+// their ratio. Goal: within 1.5 times the queries plus the workbook, and
+// none longer than 10 s.
+//
+//   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
+//                  [--sheets DIR]
+//
+// Without --database the year is generated at the chosen scale (region by
+// default) into fresh copies of the build's empty templates; --sheets names
+// the built workbook templates (default: the build's templates folder).
+#include "analysis/econ/Econ2.h"
+#include "analysis/econ/Econ3.h"
+#include "analysis/econ/Econ6.h"
+#include "analysis/grid/TemplateBlocks.h"
+#include "core/data/CommonU.h"
+#include "platform/fb/Database.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/GuardedApplication.h"
+#include "testdata/FillFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kGoalRatio = 1.5;
+constexpr double kGoalSeconds = 10.0;
+
+using namespace analysis;
+
+// A query's text with its parameters written in, as isql runs it.
+QString literalSql(platform::fb::Query& query, const QVariantMap& params) {
+    QString sql = query.expandedSql();
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QString value;
+        if (it.value().metaType().id() == QMetaType::QDate) {
+            value = "'" + it.value().toDate().toString("dd.MM.yyyy") + "'";
+        } else if (it.value().metaType().id() == QMetaType::QString) {
+            value = "'" + it.value().toString() + "'";
+        } else {
+            value = it.value().toString();
+        }
+        sql.replace(
+            QRegularExpression(":" + it.key() + "\\b", QRegularExpression::CaseInsensitiveOption),
+            value);
+    }
+    return sql + ";\n";
+}
+
+// The queries an analysis runs, in its order, for an isql script.
+QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
+                  const PassOptions& options, int analysisKind) {
+    QString script = "set heading off;\nset count off;\n";
+    RegisterFinder finder(db, options);
+    platform::fb::Query text(db);
+    for (const Institution& lpu : lpus) {
+        if (!TakesInstitution(lpu, options, true)) {
+            continue;
+        }
+        script += literalSql(finder.query(), {{"p_LPU", lpu.id},
+                                              {"p_TS", options.careType},
+                                              {"p_DB", options.periodStart()},
+                                              {"p_DE", options.periodEnd()}});
+        const auto registers = finder.find(lpu.id);
+        if (registers.empty()) {
+            continue;
+        }
+        if (analysisKind == 2) {
+            QStringList numbers;
+            for (const auto& reg : registers) {
+                numbers << QString::number(reg.repn);
+            }
+            text.setSql(QString::fromUtf8(SQLKD));
+            text.setMacro("repn", "(" + numbers.join(',') + ")");
+            text.setMacro("oplat", "and " + PaymentCondition("mt.oplat", options.payments));
+            script += literalSql(text, {});
+        } else if (analysisKind == 6) {
+            text.setSql(QString::fromUtf8(SQLLevel));
+            for (const auto& reg : registers) {
+                script += literalSql(
+                    text, {{"p_REPN", reg.repn},
+                           {"p_DefLev", QString(QChar(core::UrovLetterToCode(lpu.urov)))},
+                           {"p_date", options.periodEnd()},
+                           {"op1", 1},
+                           {"op2", 1}});
+            }
+        } else {
+            if (options.typeCalc == 1) {
+                text.setSql(QString::fromUtf8(SQLPIStac));
+                script += literalSql(text, {{"p_LPU", lpu.id}, {"p_TS", options.careType}});
+            } else if (options.typeCalc == 2) {
+                text.setSql(QString::fromUtf8(SQLPlanKD));
+                text.setMacro("opl", PaymentList(options.payments));
+                script += literalSql(
+                    text, {{"p_REPN", registers.front().repn}, {"p_TS", options.careType}});
+            }
+            text.setSql(QString::fromUtf8(SQLOneKD));
+            text.setMacro("opl", PaymentList(options.payments));
+            for (const auto& reg : registers) {
+                script += literalSql(text, {{"p_REPN", reg.repn}});
+            }
+        }
+    }
+    return script;
+}
+
+double runIsql(const QString& scriptFile, const QString& database) {
+    QProcess isql;
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    isql.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    isql.start("isql-fb",
+               {"-sql_dialect", "1", "-ch", "WIN1251", "-q", "-i", scriptFile, database});
+    isql.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed (exit %d)\n", isql.exitCode());
+    }
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QStandardPaths::setTestModeEnabled(true);
+    platform::ui::GuardedApplication app(argc, argv);
+    QString database;
+    QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
+    QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
+    testdata::Options generate;
+    generate.scale = testdata::Scale::Region;
+    const QStringList arguments = app.arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments.at(i);
+        const QString& value = arguments.at(i + 1);
+        if (name == "--database") {
+            database = value;
+        } else if (name == "--scale" && testdata::scaleFromName(value)) {
+            generate.scale = *testdata::scaleFromName(value);
+        } else if (name == "--templates") {
+            templates = value;
+        } else if (name == "--sheets") {
+            sheets = value;
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR]\n",
+                argv[0]);
+            return 64;
+        }
+    }
+    platform::sheet::Workbook::setDesktopOpening(false);
+
+    QTemporaryDir dir;
+    try {
+        if (database.isEmpty()) {
+            database = dir.filePath("year.fdb");
+            const QString acts = dir.filePath("acts.fdb");
+            for (const auto& [from, to] : {std::pair{QStringLiteral("year-template.fdb"), database},
+                                           std::pair{QStringLiteral("acts-template.fdb"), acts}}) {
+                if (!QFile::copy(QDir(templates).filePath(from), to)) {
+                    std::fprintf(stderr, "no template %s in %s (build the db_templates target)\n",
+                                 qPrintable(from), qPrintable(templates));
+                    return 1;
+                }
+                QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+            }
+            std::printf("generating a %s-scale year...\n",
+                        qPrintable(testdata::scaleName(generate.scale)));
+            std::fflush(stdout);
+            testdata::fillDatabaseFiles(database, acts, generate);
+        }
+
+        platform::fb::Database db;
+        platform::fb::ConnectParams params;
+        params.path = database;
+        db.attach(params);
+        const auto year = platform::fb::Query(db, "select max(extract(year from date_beg)) "
+                                                  "from reports")
+                              .open();
+        const int workYear = static_cast<int>(year.integer(0, 0));
+        core::WorkYear = static_cast<std::uint16_t>(workYear);
+        const std::vector<Institution> lpus = LoadInstitutions(db);
+
+        PassOptions options;
+        options.workYear = workYear;
+        options.fromMonth = 1;
+        options.toMonth = 12;
+        options.origin = Origin::Both;
+        options.groups = {true, true, true, true, true, true, false};
+
+        struct Analysis {
+            const char* name;
+            const char* sheet;
+            int startRow;
+            int kind;
+            int typeCalc;
+            std::function<void(PassOutput&)> run;
+            int columns;
+            int fixedRows;
+        };
+        std::vector<Analysis> analyses;
+        analyses.push_back({"ЭКОН2", "t2.xlt", 6, 2, 0,
+                            [&](PassOutput& out) { CalcTS2(db, lpus, options, out); }, 5, 1});
+        for (int item = 0; item < 3; ++item) {
+            static const char* names[] = {"ЭКОН3", "ЭКОН4", "ЭКОН5"};
+            static const char* books[] = {"t3.xlt", "t4.xlt", "t5.xlt"};
+            analyses.push_back({names[item], books[item], 8, 3, item,
+                                [&, item](PassOutput& out) {
+                                    PassOptions o = options;
+                                    o.typeCalc = item;
+                                    CalcTS3(db, lpus, o, out);
+                                },
+                                18, 1});
+        }
+        analyses.push_back({"ЭКОН6", "t6.xlt", 9, 6, 0,
+                            [&](PassOutput& out) { CalcTS4(db, lpus, options, out); }, 99, 3});
+
+        std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
+                    "sheet, s", "ratio", "goal");
+        bool allMet = true;
+        for (const Analysis& a : analyses) {
+            PassOptions o = options;
+            o.typeCalc = a.typeCalc;
+            QFile script(dir.filePath("queries.sql"));
+            if (!script.open(QIODevice::WriteOnly)) {
+                return 1;
+            }
+            script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
+            script.close();
+            // The embedded engine lets one process at a time open the file.
+            db.detach();
+            runIsql(script.fileName(), database); // warms the file cache
+            const double isql = runIsql(script.fileName(), database);
+            db.attach(params);
+
+            QElapsedTimer timer;
+            TextGrid grid(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+            PassOutput plain{grid, {}, nullptr, {}, {}};
+            timer.start();
+            a.run(plain);
+            const double gridSeconds = timer.nsecsElapsed() / 1e9;
+
+            TextGrid grid2(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+            timer.restart();
+            auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+            PassOutput out{grid2, {}, book.get(), {}, {}};
+            out.cursor.startRow = out.cursor.pasteRow = a.startRow;
+            PasteEmpty(*book, "A1:A1", out.cursor, 'R');
+            a.run(out);
+            const double computed = timer.nsecsElapsed() / 1e9;
+            FinishTemplateWorkbook(*book, 1, a.startRow);
+            book->saveAs(dir.filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
+            const double bookSeconds = timer.nsecsElapsed() / 1e9;
+            // What the workbook layer alone spends: the book's time beyond
+            // the plain calculation.
+            const double sheetSeconds = std::max(bookSeconds - gridSeconds, 0.0);
+            const double ratio = gridSeconds / std::max(isql, 1e-6);
+            const bool met = ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
+            allMet = allMet && met;
+            (void)computed;
+            std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", a.name, gridSeconds,
+                        bookSeconds, isql, sheetSeconds, ratio, met ? "met" : "missed",
+                        grid.rowCount());
+        }
+        std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
+                    "<= %.0f s with the workbook: %s\n",
+                    kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

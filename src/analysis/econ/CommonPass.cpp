@@ -1,0 +1,283 @@
+#include "analysis/econ/CommonPass.h"
+
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseQueries.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+
+#include <QStringList>
+
+namespace analysis {
+
+const char* const SQLFindReps =
+    "select r.repn, l.urov, r.date_beg DB, r.date_end DE from reports r\r\n"
+    "left join lpu l on l.id = r.lpu\r\n"
+    "where\r\n"
+    "r.lpu = :p_LPU and\r\n"
+    "r.SEE1 = 1 and\r\n"
+    "r.SEE2 = 1 and\r\n"
+    "%inog\r\n"
+    "r.tip_stac = :p_TS and\r\n"
+    "r.date_beg >= :p_DB and\r\n"
+    "r.date_beg <= :p_DE and\r\n"
+    "%vid_op\r\n"
+    "order by r.date_beg, r.repn";
+
+std::vector<Institution> InstitutionsFromTable(const platform::fb::ResultTable& table) {
+    const int id = table.requireColumn(QStringLiteral("ID"));
+    const int name = table.requireColumn(QStringLiteral("NAME"));
+    const int urov = table.columnIndex(QStringLiteral("UROV"));
+    const int group = table.columnIndex(QStringLiteral("LPU_GRPS"));
+    const int oldGroup = table.columnIndex(QStringLiteral("OLD_GRPS"));
+    const int rural = table.columnIndex(QStringLiteral("LPU_SELO"));
+    std::vector<Institution> list;
+    list.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        Institution lpu;
+        lpu.id = static_cast<int>(table.integer(r, id));
+        lpu.name = table.text(r, name).trimmed();
+        lpu.urov = urov < 0 ? QString() : table.text(r, urov).trimmed();
+        lpu.group = group < 0 ? 0 : static_cast<int>(table.integer(r, group));
+        lpu.oldGroup = oldGroup < 0 ? 0 : static_cast<int>(table.integer(r, oldGroup));
+        lpu.rural = rural >= 0 && table.integer(r, rural) == 1;
+        list.push_back(lpu);
+    }
+    return list;
+}
+
+std::vector<Institution> LoadInstitutions(platform::fb::Database& db) {
+    platform::fb::Query query(
+        db,
+        QStringLiteral("select ID, NAME, UROV, LPU_GRPS, OLD_GRPS, LPU_SELO from LPU order by ID"));
+    return InstitutionsFromTable(query.open());
+}
+
+QString OriginText(Origin origin) {
+    switch (origin) {
+    case Origin::Local:
+        return QStringLiteral("местные");
+    case Origin::OutOfRegion:
+        return QStringLiteral("иногородние");
+    case Origin::Both:
+        return QStringLiteral("мест + иног");
+    }
+    return {};
+}
+
+QDate PassOptions::periodStart() const {
+    return QDate(workYear, fromMonth, 1);
+}
+
+QDate PassOptions::periodEnd() const {
+    const QDate first(workYear, toMonth, 1);
+    return first.addDays(first.daysInMonth() - 1);
+}
+
+QString PassOptions::fromName() const {
+    return core::MonthName(fromMonth);
+}
+
+QString PassOptions::toName() const {
+    return core::MonthName(toMonth);
+}
+
+bool TakesInstitution(const Institution& lpu, const PassOptions& options, bool readsSelo) {
+    const GroupBoxes& g = options.groups;
+    return options.marked.contains(lpu.id) || (g.crb && lpu.group == 1) ||
+           (g.talmir && lpu.group == 2) || (g.zelvinsk && lpu.group == 3) ||
+           (g.regional && lpu.group == 4) || (g.departmental && lpu.group == 5) ||
+           (readsSelo && g.crbSelo && lpu.rural) || g.wholeRegion;
+}
+
+int AccumulatorGroup(const Institution& lpu, int workYear) {
+    if (workYear > 2008 && lpu.id == 48 && lpu.group == 5) {
+        return lpu.oldGroup;
+    }
+    return lpu.group;
+}
+
+QString PaymentList(const QList<int>& payments) {
+    QStringList codes;
+    for (int code : payments) {
+        codes << QString::number(code);
+    }
+    return QStringLiteral("(") + codes.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString PaymentCondition(const QString& column, const QList<int>& payments) {
+    if (payments.size() == 1) {
+        return column + QStringLiteral("=") + QString::number(payments.front());
+    }
+    return column + QStringLiteral(" in ") + PaymentList(payments);
+}
+
+RegisterFinder::RegisterFinder(platform::fb::Database& db, const PassOptions& options)
+    : query_(std::make_unique<platform::fb::Query>(db, QString::fromUtf8(SQLFindReps))) {
+    switch (options.origin) {
+    case Origin::Local:
+        query_->setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 0 and"));
+        break;
+    case Origin::OutOfRegion:
+        query_->setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 1 and"));
+        break;
+    case Origin::Both:
+        query_->setMacro(QStringLiteral("inog"), QString());
+        break;
+    }
+    query_->setMacro(QStringLiteral("vid_op"),
+                     PaymentCondition(QStringLiteral("r.oplat"), options.payments));
+    query_->setParam(QStringLiteral("p_TS"), options.careType);
+    query_->setParam(QStringLiteral("p_DB"), options.periodStart());
+    query_->setParam(QStringLiteral("p_DE"), options.periodEnd());
+}
+
+RegisterFinder::~RegisterFinder() = default;
+
+std::vector<AcceptedRegister> RegisterFinder::find(int lpu) {
+    query_->setParam(QStringLiteral("p_LPU"), lpu);
+    const platform::fb::ResultTable table = query_->open();
+    std::vector<AcceptedRegister> registers;
+    registers.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        registers.push_back(
+            {table.integer(r, 0), table.text(r, 1).trimmed(), table.date(r, 2), table.date(r, 3)});
+    }
+    return registers;
+}
+
+std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo) {
+    const GroupBoxes& g = options.groups;
+    std::vector<GroupBlock> blocks;
+    if (g.crb || (readsSelo && g.crbSelo)) {
+        const bool rural = readsSelo && g.crbSelo;
+        blocks.push_back({rural ? QStringLiteral("ЦРБ Село,") : QStringLiteral("ЦРБ,"), 1});
+    }
+    if (g.talmir) {
+        blocks.push_back({QStringLiteral("г. Тальмир,"), 2});
+    }
+    if (g.zelvinsk) {
+        blocks.push_back({QStringLiteral("г. Зелвинск,"), 3});
+    }
+    if (g.regional) {
+        blocks.push_back({QStringLiteral("Областные,"), 4});
+    }
+    if (g.wholeRegion) {
+        blocks.push_back({QStringLiteral("Вся область,"), kRegionGroup});
+    }
+    return blocks;
+}
+
+QString PeriodSuffix(const PassOptions& options) {
+    return options.fromName() + QStringLiteral(" - ") + options.toName() + QStringLiteral(" ") +
+           QString::number(options.workYear) + QStringLiteral(", ") + OriginText(options.origin);
+}
+
+QString PeriodTitle(const QString& name, const PassOptions& options) {
+    return name + QStringLiteral(", ") + PeriodSuffix(options);
+}
+
+int PeriodIndexOfMonth(int month) {
+    return month + (month - 1) / 3;
+}
+
+QString GetPeopleCount(platform::fb::Database& db, int code) {
+    platform::fb::Query query(db, QString::fromUtf8(core::modulesql::GetPlsCountSQL));
+    int lpu = -1;
+    int group = -1;
+    // The populations of the city and regional groups are kept on the rows of
+    // the institutions that stand for them in the fund's book.
+    if (code > 0) {
+        lpu = code;
+    } else if (code == -1) {
+        group = 1;
+    } else if (code == -2) {
+        lpu = 34;
+    } else if (code == -3) {
+        lpu = 69;
+    } else if (code == -4 || code == -5) {
+        lpu = 25;
+    }
+    query.setParam(QStringLiteral("p_LPU"), lpu);
+    query.setParam(QStringLiteral("p_LPU_GRPS"), group);
+    const platform::fb::ResultTable table = query.open();
+    const double count = table.rowCount() > 0 ? table.number(0, 0) : 0.0;
+    if (static_cast<qint64>(count * 100) == 0) {
+        return QStringLiteral("0");
+    }
+    return QString::number(count, 'f', 2);
+}
+
+void OutHeader5(TextGrid& grid, int row) {
+    struct Line {
+        const char* group; // nullptr: a further variant of the group above
+        const char* variant;
+    };
+    static const Line kLines[] = {
+        {"Пролечено больных (абс.)", ""},
+        {"Количество к\\д (абс.)", ""},
+        {"Средняя дл. госп. (абс.)", ""},
+        {"Показатели по МЭС (МТЛ, %)", "с МЭС"},
+        {nullptr, "без МЭС"},
+        {"Структура МЭС по срокам", "<МЭС 90%"},
+        {nullptr, "90<МЭС<100%"},
+        {nullptr, "МЭС=100%"},
+        {nullptr, "100<МЭС<150%"},
+        {nullptr, "МЭС>150%"},
+        {"Кол-во сопут. заб. (МТЛ, %)", "без соп."},
+        {nullptr, "1 соп."},
+        {nullptr, "2 соп."},
+        {nullptr, "3 соп."},
+        {"Степень курации (МТЛ, %)", "легкая"},
+        {nullptr, "средняя"},
+        {nullptr, "тяжелая"},
+        {"Интенсивность (к\\д, абс.) *(c 01.08.04)", ""},
+        {"К\\д интенсивной терапии (от количества к\\д,%)", ""},
+        {"Интенсивность (МТЛ, %)", "интенс."},
+        {nullptr, "не интенс."},
+        {"Закончен. случая (МТЛ, %)", "законч."},
+        {nullptr, "не законч."},
+        {"Результат госпитализации (МТЛ, %)", "выздоровл."},
+        {nullptr, "улучшение"},
+        {nullptr, "без перемен"},
+        {nullptr, "ухудшение"},
+        {nullptr, "здоров"},
+        {nullptr, "смерть"},
+        {"Исход госпитализации (МТЛ, %)", "выписан"},
+        {nullptr, "в дн. стац."},
+        {nullptr, "в круг. стац."},
+        {nullptr, "в друг. стац."},
+        {nullptr, "уход"},
+        {nullptr, "пер. на амб. леч."},
+        {nullptr, "пер. в др. отд."},
+        {"Стандарт обследования (МТЛ, %)", "весь объем"},
+        {nullptr, "частичный объем"},
+        {nullptr, "обслед. не проведено"},
+        {nullptr, "перевыполнен"},
+        {"Стандарт лечения (МТЛ, %)", "весь объем"},
+        {nullptr, "частичный объем"},
+        {nullptr, "лечение не проведено"},
+        {nullptr, "перевыполнен"},
+        {"Критерии качества МЭС (МТЛ, %)", "достигнуты"},
+        {nullptr, "не достигнуты"},
+        {"Госпитализация (МТЛ, %)", "плановая"},
+        {nullptr, "экстренная"},
+        {"Население (тыс. чел.)", ""},
+        {"Пролечено больных на тыс. населения", ""},
+        {"Койко-дней на тыс. населения", ""},
+    };
+    grid.setCell(0, row, QStringLiteral("№ п/п"));
+    grid.setCell(1, row, QStringLiteral("Показатель\\Профиль койки"));
+    grid.setCell(2, row, QString());
+    grid.setCell(3, row, QStringLiteral("Итого МТЛ(%)"));
+    grid.setCell(4, row, QStringLiteral("Итого МТЛ,(абс.)"));
+    int number = 1;
+    for (const Line& line : kLines) {
+        const int r = row + number;
+        grid.setCell(0, r, QString::number(number));
+        grid.setCell(1, r, line.group != nullptr ? QString::fromUtf8(line.group) : QString());
+        grid.setCell(2, r, QString::fromUtf8(line.variant));
+        ++number;
+    }
+}
+
+} // namespace analysis

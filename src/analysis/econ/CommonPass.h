@@ -1,0 +1,170 @@
+#pragma once
+
+#include "analysis/grid/TemplateBlocks.h"
+#include "analysis/grid/TextGrid.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::fb {
+class Database;
+class Query;
+class ResultTable;
+} // namespace platform::fb
+namespace platform::sheet {
+class Workbook;
+}
+
+// What the grid calculations of the analysis window share: the choice of
+// institutions, their accepted registers of the period, the group of each
+// institution and the group total blocks written after the institutions.
+namespace analysis {
+
+// One row of the institution list.
+struct Institution {
+    int id = 0;
+    QString name;
+    QString urov;     // level letter Р, С, Г, К or empty
+    int group = 0;    // LPU_GRPS, 0 when empty
+    int oldGroup = 0; // OLD_GRPS
+    bool rural = false;
+};
+
+// The list as the data module holds it (ID, NAME, UROV, LPU_GRPS and,
+// where the database has them, OLD_GRPS and LPU_SELO).
+std::vector<Institution> InstitutionsFromTable(const platform::fb::ResultTable& table);
+// The same list read straight from the database, ordered by ID.
+std::vector<Institution> LoadInstitutions(platform::fb::Database& db);
+
+// The group boxes of the window.
+struct GroupBoxes {
+    bool crb = false;          // CB1 "ЦРБ": group 1
+    bool talmir = false;       // CB2: group 2
+    bool zelvinsk = false;     // CB3: group 3
+    bool regional = false;     // CB4 "Областные": group 4
+    bool wholeRegion = false;  // CB5 "Вся область": every institution
+    bool departmental = false; // CB6 "Ведомственные": group 5, no block of its own
+    bool crbSelo = false;      // CB7 "ЦРБ Село": rural institutions
+};
+
+// Patient origin of the registers (the "rg2" items).
+enum class Origin { Local = 0, OutOfRegion = 1, Both = 2 };
+QString OriginText(Origin origin);
+
+// Everything a calculation reads of the window and of the run, so that it
+// runs the same without a window.
+struct PassOptions {
+    int workYear = 0;
+    int careType = 1;
+    // Payment sources of the registers and sheets (1, 2, 6, 7); at least one.
+    QList<int> payments{1};
+    int mtlPaySplit = 1;
+    int fromMonth = 1;
+    int toMonth = 12;
+    Origin origin = Origin::Local;
+    GroupBoxes groups;
+    QSet<int> marked;
+    // ЭКОН 3, 4, 5: 0 cost of a bed-day, 1 financial plan, 2 bed-day plan.
+    int typeCalc = 0;
+
+    QDate periodStart() const;
+    QDate periodEnd() const;
+    QString fromName() const;
+    QString toName() const;
+};
+
+// Where a calculation writes: its grid, the progress lines, the workbook
+// (null without export) with its cursor, and a call that lets the window
+// repaint between institutions.
+struct PassOutput {
+    TextGrid& grid;
+    std::function<void(const QString&)> memo;
+    platform::sheet::Workbook* book = nullptr;
+    TemplateCursor cursor;
+    std::function<void()> idle;
+
+    void line(const QString& text) const {
+        if (memo) {
+            memo(text);
+        }
+    }
+    void yield() const {
+        if (idle) {
+            idle();
+        }
+    }
+};
+
+// Whether the pass takes an institution: it is marked, or its group box is
+// ticked, or "Вся область" is. `readsSelo`: the calculation also takes the
+// rural institutions when "ЦРБ Село" is ticked.
+bool TakesInstitution(const Institution& lpu, const PassOptions& options, bool readsSelo);
+// The group whose totals an institution adds to. From 2009 institution 48,
+// when departmental, counts in its former group.
+int AccumulatorGroup(const Institution& lpu, int workYear);
+
+// The payment condition of a column: "r.oplat=1", "r.oplat in (1,6)".
+QString PaymentCondition(const QString& column, const QList<int>& payments);
+// The list form: "(1)", "(1,6)".
+QString PaymentList(const QList<int>& payments);
+
+// One accepted register of an institution.
+struct AcceptedRegister {
+    qint64 repn = 0;
+    QString urov; // the institution's level letter
+    QDate dateBeg;
+    QDate dateEnd;
+};
+
+// The accepted registers of one institution whose first day lies in the
+// period, for the run's care kind, origin and payment sources.
+class RegisterFinder {
+public:
+    RegisterFinder(platform::fb::Database& db, const PassOptions& options);
+    ~RegisterFinder();
+    std::vector<AcceptedRegister> find(int lpu);
+    platform::fb::Query& query() { return *query_; }
+
+private:
+    std::unique_ptr<platform::fb::Query> query_;
+};
+
+// The register query, with the macros %inog and %vid_op.
+extern const char* const SQLFindReps;
+
+// Key of the whole region's accumulators: every institution taken, each
+// once, whatever its group.
+inline constexpr int kRegionGroup = -1;
+
+// A group total block: its box is ticked, its title prefix and the group
+// whose accumulators it prints, in the order they are written.
+struct GroupBlock {
+    QString prefix; // without the separator after the comma
+    int group = 0;  // 1..4, or kRegionGroup
+};
+std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo);
+
+// The institution's title as most calculations write it: name, ", ", the
+// period, " ", the year, ", " and the origin.
+QString PeriodTitle(const QString& name, const PassOptions& options);
+// The part after the name: "январь - март 2025, местные".
+QString PeriodSuffix(const PassOptions& options);
+
+// Month of a date to the index of its column in a month table with
+// quarter columns: 1, 2, 3, 5, 6, 7, 9, ... (cumulative at 4, 8, 12, 16).
+int PeriodIndexOfMonth(int month);
+
+// Population served, in thousands, as the indicator tables show it: an
+// institution (code > 0) or group block 1..5 (code -1..-5). "0" when there
+// is none.
+QString GetPeopleCount(platform::fb::Database& db, int code);
+// The indicator row headers of the expertise tables, title row at `row`.
+void OutHeader5(TextGrid& grid, int row);
+
+} // namespace analysis

@@ -1,0 +1,47 @@
+#include "analysis/window/AnalysisInstall.h"
+
+#include "analysis/window/MainAnalizFormU.h"
+#include "core/main/MainFormU.h"
+#include "core/main/MainMenusU.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QAction>
+
+namespace analysis {
+
+namespace {
+// The items whose page this window calculates.
+constexpr const char* kConnectedItems[] = {"N23", "N3451", "N61"};
+} // namespace
+
+void ShowAnalysisPage(core::TMainForm& mainForm, TMainAnalizForm& form, const char* itemName) {
+    const QString name = QString::fromLatin1(itemName);
+    const core::MainMenuItem* item = core::FindMainMenuItem(name);
+    if (item == nullptr) {
+        return;
+    }
+    core::SharedList* lpus = mainForm.ZrDBase->LPUSQL;
+    const QVariant currentId = lpus->value(QStringLiteral("ID"));
+    form.PrepareForItem(name, item->code);
+    platform::ui::execModal(form);
+    if (currentId.isValid()) {
+        lpus->locate(QStringLiteral("ID"), currentId);
+    }
+}
+
+TMainAnalizForm* InstallAnalysisWindow(core::TMainForm& mainForm) {
+    auto* form = new TMainAnalizForm(*mainForm.ZrDBase, &mainForm);
+    for (const char* itemName : kConnectedItems) {
+        QAction* action = mainForm.menuItem(QString::fromLatin1(itemName));
+        if (action == nullptr) {
+            continue;
+        }
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, &mainForm, [&mainForm, form, itemName] {
+            ShowAnalysisPage(mainForm, *form, itemName);
+        });
+    }
+    return form;
+}
+
+} // namespace analysis
