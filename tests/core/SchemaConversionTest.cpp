@@ -46,6 +46,7 @@ QString stubbedCheckProcedures() {
 // The columns the field upgrades add, with whatever reads them out of the way.
 const char* const kDropUpgradedColumns =
     "drop procedure CHECK_PARENTS;"
+    "drop procedure SVOD_ONECH; drop procedure SVOD_ONECH2;"
     "alter table PARENTS drop DOC_S, drop DOC_N, drop ADR, drop OBL;"
     "alter table STACION drop VOV, drop EXPERT, drop EKMP, drop WEEK_DAY;"
     "alter table REPORTS drop N_ST, drop D_ST, drop N_ST_FF, drop N_ST_TF;"

@@ -175,14 +175,18 @@ TEST_F(BreakdownFormsTest, InsurerHeaderCountsTheSheetsTheRowsCount) {
     EXPECT_DOUBLE_EQ(split.totals.cost, 2400.5);
 }
 
-TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingPartAsZero) {
+TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {
+    // The cost part COP1 lies inside OCNCOST; a sheet without a cost adds
+    // nothing instead of emptying its profile's sum.
     year.run("insert into STACION (ID_ILL, REPN, FAMILY, POLIS) values (201, 2, 'Г', '2778');"
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST, "
-             "COP1COST) values (5, 201, 2, 1, 1, 1, 4, 4, 700, 50);");
+             "COP1COST) values (5, 201, 2, 1, 1, 1, 4, 4, 700, 50);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS) "
+             "values (6, 201, 2, 2, 1, 1, 2, 2);");
     ProfileBreakdown profile = LoadProfileBreakdown(zr->MainSDB, 2, 0, 1);
     ASSERT_EQ(profile.rows.rowCount(), 1);
-    EXPECT_EQ(row(profile.rows, 0, {"COST2"}), QStringList{"750.00"});
-    EXPECT_DOUBLE_EQ(profile.totals.cost, 750);
+    EXPECT_EQ(row(profile.rows, 0, {"COST2"}), QStringList{"700.00"});
+    EXPECT_DOUBLE_EQ(profile.totals.cost, 700);
 }
 
 TEST_F(BreakdownFormsTest, QueryFailuresCarryTheWindowsMessages) {
