@@ -7,6 +7,7 @@
 #include "platform/sheet/Evaluator.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "platform/sheet/WorksheetOrder.h"
 #include "platform/sheet/XmlUtil.h"
 
 #include <QRegularExpression>
@@ -27,45 +28,6 @@ constexpr double kPortraitWidth = 95.0;
 constexpr int kMeasuredRows = 5000;
 // Points per line of wrapped text, per point of font size.
 constexpr double kLineHeight = 1.3;
-
-const char* const kWorksheetOrder[] = {"sheetPr",
-                                       "dimension",
-                                       "sheetViews",
-                                       "sheetFormatPr",
-                                       "cols",
-                                       "sheetData",
-                                       "sheetCalcPr",
-                                       "sheetProtection",
-                                       "protectedRanges",
-                                       "scenarios",
-                                       "autoFilter",
-                                       "sortState",
-                                       "dataConsolidate",
-                                       "customSheetViews",
-                                       "mergeCells",
-                                       "phoneticPr",
-                                       "conditionalFormatting",
-                                       "dataValidations",
-                                       "hyperlinks",
-                                       "printOptions",
-                                       "pageMargins",
-                                       "pageSetup",
-                                       "headerFooter",
-                                       "rowBreaks",
-                                       "colBreaks",
-                                       "customProperties",
-                                       "cellWatches",
-                                       "ignoredErrors",
-                                       "smartTags",
-                                       "drawing",
-                                       "legacyDrawing",
-                                       "legacyDrawingHF",
-                                       "picture",
-                                       "oleObjects",
-                                       "controls",
-                                       "webPublishItems",
-                                       "tableParts",
-                                       "extLst"};
 
 const char* const kSheetPrOrder[] = {"tabColor", "outlinePr", "pageSetUpPr"};
 

@@ -5,6 +5,7 @@
 #include "platform/sheet/ValueText.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "platform/sheet/WorksheetOrder.h"
 #include "platform/sheet/XmlUtil.h"
 
 #include <QRegularExpression>
@@ -16,45 +17,6 @@
 
 namespace platform::sheet {
 namespace {
-
-const char* const kWorksheetOrder[] = {"sheetPr",
-                                       "dimension",
-                                       "sheetViews",
-                                       "sheetFormatPr",
-                                       "cols",
-                                       "sheetData",
-                                       "sheetCalcPr",
-                                       "sheetProtection",
-                                       "protectedRanges",
-                                       "scenarios",
-                                       "autoFilter",
-                                       "sortState",
-                                       "dataConsolidate",
-                                       "customSheetViews",
-                                       "mergeCells",
-                                       "phoneticPr",
-                                       "conditionalFormatting",
-                                       "dataValidations",
-                                       "hyperlinks",
-                                       "printOptions",
-                                       "pageMargins",
-                                       "pageSetup",
-                                       "headerFooter",
-                                       "rowBreaks",
-                                       "colBreaks",
-                                       "customProperties",
-                                       "cellWatches",
-                                       "ignoredErrors",
-                                       "smartTags",
-                                       "drawing",
-                                       "legacyDrawing",
-                                       "legacyDrawingHF",
-                                       "picture",
-                                       "oleObjects",
-                                       "controls",
-                                       "webPublishItems",
-                                       "tableParts",
-                                       "extLst"};
 
 const char* const kSheetViewOrder[] = {"pane", "selection", "pivotSelection", "extLst"};
 
