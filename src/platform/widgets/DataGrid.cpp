@@ -140,7 +140,21 @@ DataGrid::DataGrid(QWidget* parent)
     connect(refit_, &QTimer::timeout, this, &DataGrid::fitColumns);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // The views die in QWidget's destructor, when this is no longer a
+    // DataGrid: the signals they send on the way out must not reach it.
+    view_->removeEventFilter(this);
+    for (QObject* sender : {static_cast<QObject*>(view_), static_cast<QObject*>(proxy_),
+                            static_cast<QObject*>(view_->horizontalHeader()),
+                            static_cast<QObject*>(view_->selectionModel())}) {
+        if (sender)
+            QObject::disconnect(sender, nullptr, this, nullptr);
+    }
+    if (frozen_) {
+        QObject::disconnect(frozen_, nullptr, this, nullptr);
+        QObject::disconnect(frozen_->horizontalHeader(), nullptr, this, nullptr);
+    }
+}
 
 void DataGrid::setModel(QAbstractItemModel* model) {
     model_ = model;
