@@ -2,7 +2,8 @@
 // ("Вся область") of a region-scale year, with and without the workbook,
 // and the same queries through isql-fb; prints per analysis both times and
 // their ratio. Goal: within 1.5 times the queries plus the workbook, and
-// none longer than 10 s.
+// none longer than 10 s. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15,
+// ЭКСП3 and ЭКСП6 are timed the same way against the 10 s goal alone.
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                  [--sheets DIR]
@@ -13,6 +14,13 @@
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
+#include "analysis/econ/Econ7.h"
+#include "analysis/econ/Econ8.h"
+#include "analysis/exp3/DoctorActions.h"
+#include "analysis/extra/ExtraPayments.h"
+#include "analysis/overlap/OverlappingStays.h"
+#include "analysis/plan/BedDayPlan.h"
+#include "analysis/plan/PlanExecution.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
@@ -130,6 +138,101 @@ double runIsql(const QString& scriptFile, const QString& database) {
         std::fprintf(stderr, "isql-fb failed (exit %d)\n", isql.exitCode());
     }
     return seconds;
+}
+
+// The analyses that run many small queries (or one for the region) or write
+// their workbook themselves: each timed for the whole region without and
+// with its workbook against the 10 s goal.
+bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Institution>& lpus,
+                             const PassOptions& options, const QString& sheets,
+                             const QString& outDir) {
+    struct Timed {
+        const char* name;
+        const char* sheet;
+        int startRow; // 0: the routine writes the sheet itself
+        int columns;
+        int fixedRows;
+        std::function<void(PassOutput&, platform::sheet::Workbook*)> run;
+    };
+    PlanExecutionOptions plan;
+    plan.pass = options;
+    plan.payments.oms = true;
+    Econ8Options econ8;
+    econ8.pass = options;
+    econ8.payments.oms = true;
+    BedDayPlanOptions bedDays;
+    bedDays.pass = options;
+    ExtraPaymentOptions extra;
+    extra.pass = options;
+    extra.lpus = lpus;
+    const std::vector<Timed> timed{
+        {"ЭКОН1<10", "t1.xlt", 7, 18, 2,
+         [&](PassOutput& out, platform::sheet::Workbook*) {
+             CalcTS1(db, lpus, bedDays, out, nullptr);
+         }},
+        {"ЭКОН1", "t42_0315.xlt", 0, 1, 0,
+         [&](PassOutput&, platform::sheet::Workbook* book) {
+             if (book != nullptr) {
+                 CalcPlanExecution(db, plan, 1, *book, {});
+             }
+         }},
+        {"ЭКОН11", "t42_0315.xlt", 0, 1, 0,
+         [&](PassOutput&, platform::sheet::Workbook* book) {
+             if (book != nullptr) {
+                 CalcPlanExecution(db, plan, 5, *book, {});
+             }
+         }},
+        {"ЭКОН7", "t15.xlt", 17, 5, 1,
+         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS13(db, lpus, options, out); }},
+        {"ЭКОН8", "t16.xlt", 8, 7, 1,
+         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS14(db, lpus, econ8, out); }},
+        {"ЭКСП3", "t14.xlt", 22, 5, 1,
+         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS12(db, lpus, options, out); }},
+        {"ЭКСП6", "t19_15.xlt", 0, 12, 1,
+         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS16(db, options, out); }},
+        {"ЭКОН14", "t37.xlt", 0, 1, 0,
+         [&](PassOutput&, platform::sheet::Workbook* book) {
+             if (book != nullptr) {
+                 CalcParentStay(db, extra, *book);
+             }
+         }},
+        {"ЭКОН15", "t40.xlt", 0, 1, 0,
+         [&](PassOutput&, platform::sheet::Workbook* book) {
+             if (book != nullptr) {
+                 CalcVeteranCheckups(db, extra, *book);
+             }
+         }},
+    };
+    std::printf("\n%-9s %9s %9s %s\n", "", "grid, s", "book, s", "goal");
+    bool allMet = true;
+    for (const Timed& a : timed) {
+        QElapsedTimer timer;
+        TextGrid grid(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+        PassOutput plain{grid, {}, nullptr, {}, {}};
+        timer.start();
+        a.run(plain, nullptr);
+        const double gridSeconds = timer.nsecsElapsed() / 1e9;
+
+        TextGrid grid2(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+        timer.restart();
+        auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+        PassOutput out{grid2, {}, book.get(), {}, {}};
+        if (a.startRow > 0) {
+            out.cursor.startRow = out.cursor.pasteRow = a.startRow;
+            PasteEmpty(*book, "A1:A1", out.cursor, 'R');
+        }
+        a.run(out, book.get());
+        if (a.startRow > 0) {
+            FinishTemplateWorkbook(*book, 1, a.startRow);
+        }
+        book->saveAs(QDir(outDir).filePath(QString::fromUtf8(a.name) + ".xlsx"));
+        const double bookSeconds = timer.nsecsElapsed() / 1e9;
+        const bool met = bookSeconds <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-9s %9.3f %9.3f %s (%d rows)\n", a.name, gridSeconds, bookSeconds,
+                    met ? "met" : "missed", grid.rowCount());
+    }
+    return allMet;
 }
 
 } // namespace
@@ -281,6 +384,7 @@ int main(int argc, char** argv) {
         std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
                     "<= %.0f s with the workbook: %s\n",
                     kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+        allMet = timeWholeRegionAnalyses(db, lpus, options, sheets, dir.path()) && allMet;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

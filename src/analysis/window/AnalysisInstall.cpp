@@ -11,7 +11,11 @@ namespace analysis {
 
 namespace {
 // The items whose page this window calculates.
-constexpr const char* kConnectedItems[] = {"N23", "N3451", "N61"};
+constexpr const char* kConnectedItems[] = {
+    "N23", "N3451", "N61",
+    // plan execution, bills, indicators, doctor actions, overlaps, extras
+    "N110", "N113", "N71", "N891", "N32", "N35", "N70", "N151",
+};
 } // namespace
 
 void ShowAnalysisPage(core::TMainForm& mainForm, TMainAnalizForm& form, const char* itemName) {

@@ -764,6 +764,9 @@ void TMainAnalizForm::SpeedButtonCalcClick() {
 }
 
 void TMainAnalizForm::runPage(int page) {
+    if (runOwnPage(page)) {
+        return;
+    }
     const Branch* branch = branchOf(page);
     if (branch == nullptr) {
         return;

@@ -144,6 +144,9 @@ private:
     // Checks the period (and the variant); false after telling the user.
     bool periodChosen();
     void runPage(int page);
+    // The pages defined beside this file (true when `page` is one of them).
+    bool runOwnPage(int page);
+    bool runOwnGridPage(int page);
     void refreshGrid(int page);
 
     core::TZrDBase& zr_;

@@ -1,0 +1,233 @@
+#include "analysis/extra/ExtraPayments.h"
+
+#include "core/exports/UForExcel.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Range.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+
+namespace analysis {
+
+namespace {
+
+const char* const kFindLpu = "select l.id from lpu l\r\n"
+                             "join reports r on r.lpu = l.id\r\n"
+                             "where r.see1 = 1 and r.see2 = 1 %lpu_grps\r\n"
+                             "group by l.id\r\n"
+                             "order by l.id";
+
+const char* const kGetMother =
+    "select m.prf, p.NAME prfname, sum(m.RYKD) RYKD, sum(m.RYSUM) RYSUM, sum(m.GYKD) GYKD,\r\n"
+    " sum(m.GYSUM) GYSUM, sum(m.KYKD) KYKD, sum(m.KYSUM) KYSUM\r\n"
+    "from get_mother(:p_grps, :p_lpu, :p_db, :p_de) m\r\n"
+    "left join PROFIL p on p.TIP_PROF = m.prf\r\n"
+    "group by m.prf, p.NAME\r\n"
+    "order by m.prf";
+
+const char* const kVovAnaliz = "select v.*, p.NAME prfname\r\n"
+                               "from vov_analiz(:p_grps, :p_lpu, :p_db, :p_de) v\r\n"
+                               "left join PROFIL p on p.TIP_PROF = v.PRF\r\n"
+                               "order by v.PRF";
+
+QString groupPrefix(int group) {
+    switch (group) {
+    case 0:
+        return QStringLiteral("Вся область, ");
+    case 1:
+        return QStringLiteral("ЦРБ, ");
+    case 2:
+        return QStringLiteral("г.Тальмир, ");
+    case 3:
+        return QStringLiteral("г.Зелвинск, ");
+    case 4:
+        return QStringLiteral("Областные учреждения, ");
+    default:
+        return QStringLiteral("Ведомственные учреждения, ");
+    }
+}
+
+// The group blocks in their order: ЦРБ, the cities, the regional and the
+// departmental institutions, the whole region last.
+std::vector<int> ticketGroups(const GroupBoxes& g) {
+    std::vector<int> groups;
+    for (const auto& [ticked, code] : std::array<std::pair<bool, int>, 6>{
+             {{g.crb, 1}, {g.talmir, 2}, {g.zelvinsk, 3}, {g.regional, 4}, {g.departmental, 5},
+              {g.wholeRegion, 0}}}) {
+        if (ticked) {
+            groups.push_back(code);
+        }
+    }
+    return groups;
+}
+
+class ExtraPaymentRun {
+public:
+    ExtraPaymentRun(platform::fb::Database& db, const ExtraPaymentOptions& options,
+                    platform::sheet::Workbook& book, bool parents)
+        : db_(db), options_(options), book_(book), sheet_(book.activeSheet()),
+          parents_(parents),
+          query_(db, QString::fromUtf8(parents ? kGetMother : kVovAnaliz)) {
+        query_.setParam(QStringLiteral("p_db"), options.pass.periodStart());
+        query_.setParam(QStringLiteral("p_de"),
+                        QDate(options.pass.workYear, options.pass.toMonth, 1));
+    }
+
+    void run() {
+        int row = 5;
+        if (parents_) {
+            sheet_.cell(2, 1).setText(
+                QStringLiteral("Дополнительная оплата при нахождении родителей в стационаре"));
+            row = 7;
+        }
+        for (int id : ExtraPaymentInstitutions(db_, options_)) {
+            const auto it = std::find_if(options_.lpus.begin(), options_.lpus.end(),
+                                         [id](const Institution& l) { return l.id == id; });
+            const QString name = it != options_.lpus.end() ? it->name.trimmed() : QString();
+            block(row, -1, id, name + QStringLiteral(", "));
+        }
+        for (int group : ticketGroups(options_.pass.groups)) {
+            block(row, group, 0, groupPrefix(group));
+        }
+    }
+
+private:
+    void block(int& row, int group, int lpu, const QString& prefix) {
+        query_.setParam(QStringLiteral("p_grps"), group);
+        query_.setParam(QStringLiteral("p_lpu"), group == -1 ? QVariant(lpu) : QVariant());
+        const platform::fb::ResultTable t = query_.open();
+        if (t.rowCount() == 0) {
+            return;
+        }
+        const int lastColumn = parents_ ? 10 : 4;
+        const int start = row;
+        sheet_.range(row, 1, row, lastColumn).merge();
+        sheet_.cell(row, 1).setText(prefix + options_.pass.fromName() + QStringLiteral("-") +
+                                    options_.pass.toName() + QStringLiteral(" ") +
+                                    QString::number(options_.pass.workYear) +
+                                    QStringLiteral("г."));
+        if (parents_) {
+            parentRows(row, t);
+        } else {
+            veteranRows(row, t);
+        }
+        sheet_.range(row, 1, row, lastColumn).setBold(true);
+        core::FrameCells(book_, start, 1, row, lastColumn);
+        row += 2;
+    }
+
+    void parentRows(int& row, const platform::fb::ResultTable& t) {
+        static const std::array<const char*, 6> kFields{"RYKD", "RYSUM", "GYKD",
+                                                        "GYSUM", "KYKD", "KYSUM"};
+        std::array<double, 6> totals{};
+        for (int r = 0; r < t.rowCount(); ++r) {
+            ++row;
+            sheet_.cell(row, 1).setNumber(r + 1);
+            sheet_.cell(row, 2).setText(t.text(r, QStringLiteral("prfname")).trimmed());
+            double days = 0;
+            double amount = 0;
+            for (int f = 0; f < 6; ++f) {
+                const QString name = QString::fromLatin1(kFields[f]);
+                if (t.isNull(r, t.requireColumn(name))) {
+                    continue;
+                }
+                const double value = t.number(r, name);
+                sheet_.cell(row, 3 + f).setNumber(value);
+                totals[f] += value;
+                (f % 2 == 0 ? days : amount) += value;
+            }
+            sheet_.cell(row, 9).setNumber(days);
+            sheet_.cell(row, 10).setNumber(std::round(amount * 10000) / 10000);
+        }
+        ++row;
+        sheet_.cell(row, 2).setText(QStringLiteral("Всего:"));
+        for (int f = 0; f < 6; ++f) {
+            if (totals[f] > 0) {
+                sheet_.cell(row, 3 + f).setNumber(totals[f]);
+            }
+        }
+        sheet_.cell(row, 9).setNumber(totals[0] + totals[2] + totals[4]);
+        sheet_.cell(row, 10).setNumber(totals[1] + totals[3] + totals[5]);
+    }
+
+    void veteranRows(int& row, const platform::fb::ResultTable& t) {
+        double days = 0;
+        double cost = 0;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            ++row;
+            sheet_.cell(row, 1).setNumber(r + 1);
+            sheet_.cell(row, 2).setText(t.text(r, QStringLiteral("prfname")));
+            const double kd = t.number(r, QStringLiteral("KD"));
+            const double money = t.number(r, QStringLiteral("COST"));
+            sheet_.cell(row, 3).setNumber(kd);
+            sheet_.cell(row, 4).setNumber(money);
+            days += kd;
+            cost += money;
+        }
+        ++row;
+        sheet_.cell(row, 2).setText(QStringLiteral("Всего:"));
+        sheet_.cell(row, 3).setNumber(days);
+        sheet_.cell(row, 4).setNumber(cost);
+    }
+
+    platform::fb::Database& db_;
+    const ExtraPaymentOptions& options_;
+    platform::sheet::Workbook& book_;
+    platform::sheet::Worksheet& sheet_;
+    bool parents_;
+    platform::fb::Query query_;
+};
+
+} // namespace
+
+std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
+                                          const ExtraPaymentOptions& options) {
+    std::vector<int> ids;
+    for (const Institution& lpu : options.lpus) {
+        if (options.pass.marked.contains(lpu.id)) {
+            ids.push_back(lpu.id);
+        }
+    }
+    const GroupBoxes& g = options.pass.groups;
+    if (!(g.crb || g.talmir || g.zelvinsk || g.regional || g.wholeRegion || g.departmental)) {
+        return ids;
+    }
+    platform::fb::Query find(db, QString::fromUtf8(kFindLpu));
+    if (g.wholeRegion) {
+        find.setMacro(QStringLiteral("lpu_grps"), QString());
+    } else {
+        QStringList codes;
+        for (int code : ticketGroups(g)) {
+            codes << QString::number(code);
+        }
+        find.setMacro(QStringLiteral("lpu_grps"),
+                      QStringLiteral("and lpu_grps in (") + codes.join(QLatin1Char(',')) +
+                          QStringLiteral(")"));
+    }
+    const platform::fb::ResultTable t = find.open();
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const int id = static_cast<int>(t.integer(r, 0));
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void CalcParentStay(platform::fb::Database& db, const ExtraPaymentOptions& options,
+                    platform::sheet::Workbook& book) {
+    ExtraPaymentRun(db, options, book, true).run();
+}
+
+void CalcVeteranCheckups(platform::fb::Database& db, const ExtraPaymentOptions& options,
+                         platform::sheet::Workbook& book) {
+    ExtraPaymentRun(db, options, book, false).run();
+}
+
+} // namespace analysis

@@ -1,0 +1,270 @@
+#include "analysis/overlap/OverlappingStays.h"
+
+#include "core/exports/UForExcel.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Range.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace analysis {
+
+const char* const qStac =
+    "select S.ID_ILL, NOMIB, FAMILY, S.NAME, FATHER, SERIA, NUMBER, DR, IN_STAC, OUT_STAC,\r\n"
+    " STAC_DIAGS, POL_OBL, POLIS, L.ID as LPU_ID,\r\n"
+    " L.NAME as LPU_NAME, SS.NAME as STAC_NAME, sum(M.KD) as KD, sum(M.INTENSIV) as KDINT,\r\n"
+    " sum(M.OCNCOST) as COST,\r\n"
+    " iif(coalesce(T.COUNT_DIAL, 0) > 0, 1, 0) IS_DIAL,\r\n"
+    " (select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = S.POLIS\r\n"
+    "   and S.POLIS in ('2778', '2779')) INSURER_NAME\r\n"
+    "from STACION S\r\n"
+    "inner join REPORTS R on S.REPN = R.REPN\r\n"
+    "inner join MTL M on M.ID_ILL = S.ID_ILL\r\n"
+    "inner join LPU L on L.ID = R.LPU\r\n"
+    "inner join STACIONAR SS on SS.ID = R.TIP_STAC\r\n"
+    "left join(select O.ID_ILL, count(*) COUNT_DIAL\r\n"
+    "from OPERAT O\r\n"
+    "join USL_COST UC on UC.USLUG = O.USLUG\r\n"
+    "group by O.ID_ILL) T on T.ID_ILL = S.ID_ILL\r\n"
+    "where (SEE1 = 1) and\r\n"
+    "(SEE2 = 1) and\r\n"
+    "(DATE_BEG >= :PS) and\r\n"
+    "(DATE_END <= :PP) %INOG %VID_OP\r\n"
+    "group by S.ID_ILL, NOMIB, FAMILY, S.NAME, FATHER, SERIA, NUMBER, DR, IN_STAC, OUT_STAC,\r\n"
+    " STAC_DIAGS, POL_OBL, POLIS, L.ID, L.NAME, SS.NAME, IS_DIAL\r\n"
+    "order by FAMILY, S.NAME, FATHER, DR, IN_STAC, OUT_STAC";
+
+namespace {
+
+constexpr int kHomeRegion = 1137;
+constexpr int kFirstSheetRow = 6;
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+} // namespace
+
+QString Stay::key() const {
+    QString initials;
+    const QString first = name.trimmed();
+    const QString middle = father.trimmed();
+    if (!first.isEmpty()) {
+        initials = QStringLiteral(" ") + first.left(1) + QStringLiteral(".");
+        if (!middle.isEmpty()) {
+            initials += middle.left(1) + QStringLiteral(".");
+        }
+    }
+    return family.trimmed() + initials;
+}
+
+QString Stay::person() const {
+    const QString policy = policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed();
+    if (policy != QLatin1String("|")) {
+        return QStringLiteral("P") + policy;
+    }
+    return QStringLiteral("N") + family.trimmed() + QLatin1Char('|') + name.trimmed() +
+           QLatin1Char('|') + father.trimmed() + QLatin1Char('|') + dateText(birth);
+}
+
+std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays) {
+    // Persons in the order of their first stay in the list.
+    QHash<QString, int> personIndex;
+    std::vector<std::vector<int>> persons;
+    for (int i = 0; i < static_cast<int>(stays.size()); ++i) {
+        const QString who = stays[i].person();
+        auto it = personIndex.find(who);
+        if (it == personIndex.end()) {
+            it = personIndex.insert(who, static_cast<int>(persons.size()));
+            persons.emplace_back();
+        }
+        persons[it.value()].push_back(i);
+    }
+    std::vector<std::vector<Stay>> result;
+    for (const std::vector<int>& own : persons) {
+        if (own.size() < 2) {
+            continue;
+        }
+        std::vector<int> byAdmission = own;
+        std::stable_sort(byAdmission.begin(), byAdmission.end(), [&](int a, int b) {
+            return stays[a].admitted < stays[b].admitted;
+        });
+        std::vector<bool> listed(stays.size(), false);
+        // Every earlier stay still open on a later admission overlaps it,
+        // not only the one just before it.
+        for (std::size_t j = 1; j < byAdmission.size(); ++j) {
+            const Stay& later = stays[byAdmission[j]];
+            for (std::size_t i = 0; i < j; ++i) {
+                const Stay& earlier = stays[byAdmission[i]];
+                if (earlier.discharged > later.admitted && !earlier.dialysis &&
+                    !later.dialysis) {
+                    listed[byAdmission[i]] = true;
+                    listed[byAdmission[j]] = true;
+                }
+            }
+        }
+        std::vector<Stay> shown;
+        for (int i : own) {
+            if (listed[i]) {
+                shown.push_back(stays[i]);
+            }
+        }
+        if (!shown.empty()) {
+            result.push_back(std::move(shown));
+        }
+    }
+    return result;
+}
+
+namespace {
+
+std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& options) {
+    platform::fb::Query query(db, QString::fromUtf8(qStac));
+    query.setParam(QStringLiteral("PS"), options.periodStart());
+    query.setParam(QStringLiteral("PP"), options.periodEnd());
+    switch (options.origin) {
+    case Origin::Local:
+        query.setMacro(QStringLiteral("INOG"), QStringLiteral("and (r.inogor=0)"));
+        break;
+    case Origin::OutOfRegion:
+        query.setMacro(QStringLiteral("INOG"), QStringLiteral("and (r.inogor=1)"));
+        break;
+    case Origin::Both:
+        query.setMacro(QStringLiteral("INOG"), QString());
+        break;
+    }
+    const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
+    query.setMacro(QStringLiteral("VID_OP"),
+                   QStringLiteral("and (r.oplat = %1)").arg(payment));
+    const platform::fb::ResultTable t = query.open();
+    std::vector<Stay> stays;
+    stays.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r) {
+        Stay s;
+        s.caseId = t.integer(r, QStringLiteral("ID_ILL"));
+        s.historyNumber = t.text(r, QStringLiteral("NOMIB")).trimmed();
+        s.family = t.text(r, QStringLiteral("FAMILY")).trimmed();
+        s.name = t.text(r, QStringLiteral("NAME")).trimmed();
+        s.father = t.text(r, QStringLiteral("FATHER")).trimmed();
+        s.birth = t.date(r, QStringLiteral("DR"));
+        s.policySeries = t.text(r, QStringLiteral("SERIA")).trimmed();
+        s.policyNumber = t.text(r, QStringLiteral("NUMBER")).trimmed();
+        s.admitted = t.date(r, QStringLiteral("IN_STAC"));
+        s.discharged = t.date(r, QStringLiteral("OUT_STAC"));
+        s.diagnosis = t.text(r, QStringLiteral("STAC_DIAGS")).trimmed();
+        s.lpu = static_cast<int>(t.integer(r, QStringLiteral("LPU_ID")));
+        s.lpuName = t.text(r, QStringLiteral("LPU_NAME")).trimmed();
+        s.careTypeName = t.text(r, QStringLiteral("STAC_NAME")).trimmed();
+        s.region = t.text(r, QStringLiteral("POL_OBL")).trimmed().left(4);
+        s.insurer = t.text(r, QStringLiteral("POLIS")).trimmed().left(4);
+        s.insurerName = t.text(r, QStringLiteral("INSURER_NAME")).trimmed();
+        s.bedDays = t.integer(r, QStringLiteral("KD"));
+        s.intensiveDays = t.integer(r, QStringLiteral("KDINT"));
+        s.cost = t.number(r, QStringLiteral("COST"));
+        s.dialysis = t.integer(r, QStringLiteral("IS_DIAL")) == 1;
+        stays.push_back(s);
+    }
+    return stays;
+}
+
+} // namespace
+
+void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput& out) {
+    TextGrid& grid = out.grid;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            grid.setCell(c, r, QString());
+        }
+    }
+    grid.setRowCount(2);
+    const QString period = QStringLiteral("Отчетный период: с ") +
+                           dateText(options.periodStart()) + QStringLiteral(" по ") +
+                           dateText(options.periodEnd());
+    out.line(period);
+    platform::sheet::Worksheet* sheet =
+        out.book != nullptr ? &out.book->activeSheet() : nullptr;
+    if (sheet != nullptr) {
+        sheet->cell(2, 1).setText(period);
+    }
+    const std::vector<std::vector<Stay>> persons = OverlappingPersons(readStays(db, options));
+    if (persons.empty()) {
+        out.line(QStringLiteral("За выбранный период в базе не обнаружены случаи госпитализации "
+                                "с перекрытием сроков"));
+        return;
+    }
+    int gridRow = 1;
+    int sheetRow = kFirstSheetRow;
+    int number = 0;
+    bool found = false;
+    for (const std::vector<Stay>& stays : persons) {
+        if (!options.marked.isEmpty()) {
+            const bool atMarked = std::any_of(stays.begin(), stays.end(), [&](const Stay& s) {
+                return options.marked.contains(s.lpu);
+            });
+            if (!atMarked) {
+                continue;
+            }
+            found = true;
+        }
+        ++number;
+        for (std::size_t i = 0; i < stays.size(); ++i) {
+            const Stay& s = stays[i];
+            const bool first = i == 0;
+            const QString origin =
+                s.region.toInt() == kHomeRegion ? QStringLiteral("м") : QStringLiteral("и");
+            if (grid.rowCount() <= gridRow) {
+                grid.setRowCount(gridRow + 1);
+            }
+            const QStringList cells{first ? QString::number(number) : QString(),
+                                    s.historyNumber,
+                                    first ? s.key() : QString(),
+                                    first ? dateText(s.birth) : QString(),
+                                    s.policySeries,
+                                    s.policyNumber,
+                                    dateText(s.admitted),
+                                    dateText(s.discharged),
+                                    s.diagnosis,
+                                    s.lpuName,
+                                    s.careTypeName,
+                                    first ? origin : QString()};
+            for (int c = 0; c < cells.size(); ++c) {
+                grid.setCell(c, gridRow, cells[c]);
+            }
+            ++gridRow;
+            if (sheet != nullptr) {
+                for (int c = 0; c < cells.size(); ++c) {
+                    if (!cells[c].isEmpty()) {
+                        sheet->cell(sheetRow, c + 1).setText(cells[c]);
+                    }
+                }
+                sheet->cell(sheetRow, 13).setNumber(static_cast<double>(s.bedDays));
+                if (s.intensiveDays > 0) {
+                    sheet->cell(sheetRow, 14).setNumber(static_cast<double>(s.intensiveDays));
+                }
+                sheet->cell(sheetRow, 15).setNumber(s.cost);
+                if (!s.insurerName.isEmpty()) {
+                    sheet->cell(sheetRow, 12).setText(s.insurerName);
+                } else if (s.region.toInt() != kHomeRegion) {
+                    sheet->cell(sheetRow, 12).setText(QStringLiteral("иног."));
+                }
+                ++sheetRow;
+            }
+        }
+    }
+    if (found) {
+        out.line(QStringLiteral("В базе обнаружены случаи госпитализации с перекрытием сроков по "
+                                "выбранному ЛПУ..."));
+    } else if (!options.marked.isEmpty()) {
+        out.line(QStringLiteral("В базе не обнаружены случаи госпитализации с перекрытием сроков "
+                                "по выбранному ЛПУ..."));
+    }
+    if (sheet != nullptr && sheetRow > kFirstSheetRow) {
+        core::FrameCells(*out.book, kFirstSheetRow, 1, sheetRow - 1, 15);
+    }
+}
+
+} // namespace analysis

@@ -1,0 +1,365 @@
+#include "analysis/plan/BedDayPlan.h"
+
+#include "analysis/grid/GridArithmetic.h"
+#include "core/data/CommonU.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Range.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+
+#include <array>
+#include <cmath>
+
+namespace analysis {
+
+const char* const SQLKDByLev =
+    "select k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED,\r\n"
+    " count(*) CNT, sum(k.RKD) SUMKD, sum(k.RKDOMS) SUMKDOMS, sum(k.RINTENSIV) SUMINTENSIV,\r\n"
+    " sum(k.ROSN) SUMOSN, sum(k.RDOP) SUMDOP, sum(k.RCOST) SUMCOST\r\n"
+    "from SP_GetKDByLevel(:p_REPN, :p_DefLev, :p_date, :opl1, :opl2) k\r\n"
+    "left join PROFIL p on p.TIP_PROF = k.rprf\r\n"
+    "left join REPORTS r on r.REPN = :p_REPN2\r\n"
+    "left join PLANINDEX pl on pl.LPU = r.LPU and pl.PROFILE = k.rprf and pl.TS = :p_TS\r\n"
+    " and pl.OPLAT = :p_opl and coalesce(pl.NSZ, 0) = 0\r\n"
+    "group by k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED\r\n"
+    "order by k.rprf, k.rurov";
+
+const char* const getUr = "select UROV, UR_B from PASS_LPU\r\n"
+                          "where LPU_CODE = :p_LPU and TIP_STAC = :p_TS and PROF_CODE = :p_PROF\r\n"
+                          "%cond";
+
+namespace {
+
+constexpr int kFirstRow = 2;
+constexpr int kColumns = 18;
+
+// Levels 3, 4, 5 (РУ, ГУ, КУ) to 0, 1, 2.
+int levelIndex(int level) {
+    return level - 3;
+}
+
+int levelOfLetter(const QString& letter) {
+    const std::uint8_t code = core::UrovLetterToCode(letter.trimmed());
+    return code == 0 ? 0 : code - '0';
+}
+
+struct ProfileFigures {
+    QString name;
+    std::array<qint64, 3> plan{};
+    bool planned = false;
+    std::array<qint64, 3> claimed{};
+    std::array<qint64, 3> paid{};
+    qint64 intensive = 0;
+    qint64 beds = 0;
+};
+// By profile code: registers of one institution add up by profile, and
+// codes of 100 and more exist.
+using Profiles = std::map<int, ProfileFigures>;
+
+class BedDayPlanPass {
+public:
+    BedDayPlanPass(platform::fb::Database& db, const BedDayPlanOptions& options, PassOutput& out,
+                   BedCountRows* beds)
+        : options_(options), out_(out), grid_(out.grid), beds_(beds),
+          finder_(db, withSourceOne(options)), levels_(db, QString::fromUtf8(SQLKDByLev)),
+          licence_(db, QString::fromUtf8(getUr)) {
+        months_ = options.pass.toMonth - options.pass.fromMonth + 1;
+        if (options.monthlyPlan) {
+            months_ *= 12;
+        }
+        const int payment = options.sourceOne ? 1 : core::PayMode;
+        levels_.setParam(QStringLiteral("opl1"), 1);
+        levels_.setParam(QStringLiteral("opl2"), 1);
+        levels_.setParam(QStringLiteral("p_opl"), payment);
+        levels_.setParam(QStringLiteral("p_TS"), options.pass.careType);
+        licence_.setMacro(QStringLiteral("cond"),
+                          options.sourceOne
+                              ? QStringLiteral("and (urov <>'') and (not urov is null)")
+                              : QString());
+        licence_.setParam(QStringLiteral("p_TS"), options.pass.careType);
+    }
+
+    void run(const std::vector<Institution>& lpus) {
+        ClearGrid(grid_, 0, kFirstRow, QString());
+        grid_.setRowCount(kFirstRow + 1);
+        row_ = kFirstRow;
+        for (const Institution& lpu : lpus) {
+            if (!TakesInstitution(lpu, options_.pass, true)) {
+                continue;
+            }
+            institution(lpu);
+        }
+        const std::vector<GroupBlock> blocks = GroupBlocks(options_.pass, true);
+        const GroupBoxes& g = options_.pass.groups;
+        const int ticked = g.crb + g.talmir + g.zelvinsk + g.regional + g.wholeRegion +
+                           g.departmental + g.crbSelo;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const bool intensiveShares = ticked == 1 && i + 1 == blocks.size();
+            groupBlock(blocks[i], intensiveShares);
+        }
+        exportRows();
+    }
+
+private:
+    static PassOptions withSourceOne(const BedDayPlanOptions& options) {
+        PassOptions pass = options.pass;
+        pass.payments = {options.sourceOne ? 1 : static_cast<int>(core::PayMode)};
+        return pass;
+    }
+
+    void ensureRows(int rows) {
+        if (grid_.rowCount() < rows) {
+            grid_.setRowCount(rows);
+        }
+    }
+
+    qint64 planOf(const platform::fb::ResultTable& t, int r, int column, int lpu, int profile,
+                  bool& any) const {
+        if (t.isNull(r, column)) {
+            return 0;
+        }
+        const qint64 yearly = t.integer(r, column);
+        any = any || yearly != 0;
+        return PlanOfPeriod(yearly, months_, options_.pass.workYear, lpu, profile);
+    }
+
+    // The care level of a row: the register's own for round-the-clock care,
+    // else the one of the institution's licence for the profile.
+    int levelOf(const Institution& lpu, int profile, const QString& rurov) {
+        if (options_.pass.careType == 1) {
+            return rurov.trimmed().toInt();
+        }
+        licence_.setParam(QStringLiteral("p_LPU"), lpu.id);
+        licence_.setParam(QStringLiteral("p_PROF"), profile);
+        const platform::fb::ResultTable t = licence_.open();
+        if (t.rowCount() == 0) {
+            return 0;
+        }
+        int level = levelOfLetter(t.text(0, 0));
+        if (level == 0 && !options_.sourceOne) {
+            level = levelOfLetter(t.text(0, 1));
+        }
+        return level;
+    }
+
+    void institution(const Institution& lpu) {
+        out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
+        const std::vector<AcceptedRegister> registers = finder_.find(lpu.id);
+        if (registers.empty()) {
+            return;
+        }
+        const int defLevel = levelOfLetter(lpu.urov);
+        Profiles profiles;
+        for (const AcceptedRegister& reg : registers) {
+            out_.line(QStringLiteral(" начало расчета ЛПУ (%1)").arg(lpu.id));
+            if (defLevel == 0) {
+                out_.line(QStringLiteral("- по ЛПУ (%1) не установлен уровень ЛПУ, расчет не будет "
+                                         "выполнен")
+                              .arg(lpu.id));
+                continue;
+            }
+            levels_.setParam(QStringLiteral("p_REPN"), reg.repn);
+            levels_.setParam(QStringLiteral("p_REPN2"), reg.repn);
+            levels_.setParam(QStringLiteral("p_date"), reg.dateEnd);
+            levels_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
+            const platform::fb::ResultTable t = levels_.open();
+            for (int r = 0; r < t.rowCount(); ++r) {
+                const int profile = static_cast<int>(t.integer(r, 0));
+                const QString rurov = t.text(r, 1);
+                auto [it, fresh] = profiles.try_emplace(profile);
+                ProfileFigures& f = it->second;
+                if (fresh) {
+                    f.name = t.text(r, 2).trimmed();
+                    for (int l = 0; l < 3; ++l) {
+                        f.plan[l] = planOf(t, r, 3 + l, lpu.id, profile, f.planned);
+                    }
+                    f.beds = t.integer(r, 6);
+                }
+                const int level = levelOf(lpu, profile, rurov);
+                if (level < 3 || level > 5) {
+                    out_.line(QStringLiteral("! обнаружен неизвестный уровень в коде МЭС (") +
+                              rurov.trimmed() + QStringLiteral(")"));
+                    continue;
+                }
+                f.claimed[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKD"));
+                f.paid[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKDOMS"));
+                f.intensive += t.integer(r, QStringLiteral("SUMINTENSIV"));
+            }
+            out_.yield();
+        }
+        if (defLevel == 0) {
+            return;
+        }
+        title(lpu.name + QStringLiteral(", ") + options_.pass.fromName() + QStringLiteral(" - ") +
+              options_.pass.toName() + QStringLiteral(" ") +
+              QString::number(options_.pass.workYear) + QStringLiteral(", ") +
+              OriginText(options_.pass.origin) + QStringLiteral(", по профилям"));
+        const int first = row_;
+        int number = 1;
+        for (const auto& [code, f] : profiles) {
+            profileRow(number++, f, true, f.planned, false);
+        }
+        totalRow(first, true);
+        const int group = AccumulatorGroup(lpu, options_.pass.workYear);
+        for (const auto& [code, f] : profiles) {
+            if (group >= 1 && group <= 5) {
+                addTo(totals_[group][code], f);
+            }
+            addTo(totals_[kRegionGroup][code], f);
+        }
+    }
+
+    static void addTo(ProfileFigures& sum, const ProfileFigures& f) {
+        sum.name = f.name;
+        for (int l = 0; l < 3; ++l) {
+            sum.plan[l] += f.plan[l];
+            sum.claimed[l] += f.claimed[l];
+            sum.paid[l] += f.paid[l];
+        }
+        sum.planned = sum.planned || f.planned;
+        sum.intensive += f.intensive;
+        sum.beds += f.beds;
+    }
+
+    void title(const QString& text) {
+        ensureRows(row_ + 1);
+        grid_.setCell(0, row_, text);
+        rowBeds_[row_] = -1;
+        ++row_;
+    }
+
+    void profileRow(int number, const ProfileFigures& f, bool withIntensive, bool planShown,
+                    bool zeroPlanShown) {
+        ensureRows(row_ + 1);
+        grid_.setCell(0, row_, QString::number(number));
+        grid_.setCell(1, row_, f.name);
+        for (int l = 0; l < 3; ++l) {
+            if (planShown) {
+                grid_.setCell(2 + l, row_,
+                              zeroPlanShown ? QString::number(f.plan[l])
+                                            : IntegerOrEmpty(f.plan[l]));
+            }
+            grid_.setCell(6 + l, row_, IntegerOrEmpty(f.claimed[l]));
+            grid_.setCell(12 + l, row_, IntegerOrEmpty(f.paid[l]));
+        }
+        if (withIntensive) {
+            grid_.setCell(11, row_, IntegerOrEmpty(f.intensive));
+            grid_.setCell(17, row_, IntegerOrEmpty(f.intensive));
+        }
+        blockBeds_ += f.beds;
+        rowBeds_[row_] = f.beds;
+        ++row_;
+    }
+
+    void totalRow(int first, bool withIntensive) {
+        ensureRows(row_ + 1);
+        const int total = row_;
+        grid_.setCell(1, total, QStringLiteral("ВСЕГО"));
+        CalcGrid(grid_, 6, first, 9, total, 'A');
+        CalcGrid(grid_, 2, first, 5, total, 'A');
+        CalcGrid(grid_, 12, first, 15, total, 'A');
+        if (withIntensive) {
+            CalcGrid(grid_, 11, first, 11, total, 'C');
+            CalcGrid(grid_, 17, first, 17, total, 'C');
+            CalcColR(grid_, 9, 11, 11, first, total, '%', 'R');
+            CalcColR(grid_, 15, 17, 17, first, total, '%', 'R');
+        }
+        CalcColR(grid_, 5, 9, 10, first, total, '%', 'R');
+        CalcColR(grid_, 5, 15, 16, first, total, '%', 'R');
+        rowBeds_[total] = blockBeds_;
+        blockBeds_ = 0;
+        lastTotal_ = total;
+        row_ = total + 2;
+        ensureRows(row_ + 1);
+    }
+
+    void groupBlock(const GroupBlock& block, bool intensiveShares) {
+        title(block.prefix + QStringLiteral(" ") + options_.pass.fromName() +
+              QStringLiteral(" - ") + options_.pass.toName() + QStringLiteral(" ") +
+              QString::number(options_.pass.workYear) + QStringLiteral(", ") +
+              OriginText(options_.pass.origin));
+        const int first = row_;
+        int number = 1;
+        for (const auto& [code, f] : totals_[block.group]) {
+            const bool any = f.plan != std::array<qint64, 3>{} ||
+                             f.claimed != std::array<qint64, 3>{};
+            if (!any) {
+                continue;
+            }
+            profileRow(number++, f, intensiveShares, true, false);
+        }
+        totalRow(first, intensiveShares);
+    }
+
+    void exportRows() {
+        if (out_.book == nullptr) {
+            return;
+        }
+        PasteEmpty(*out_.book, QStringLiteral("A2:R3"), out_.cursor, 'R');
+        for (int r = kFirstRow; r <= lastTotal_; ++r) {
+            const int sheetRow = out_.cursor.pasteRow;
+            PasteFilled(*out_.book, grid_, QStringLiteral("A5:R5"), out_.cursor, 0, r,
+                        kColumns - 1, r, 'R');
+            if (beds_ != nullptr) {
+                const auto it = rowBeds_.find(r);
+                if (it != rowBeds_.end() && it->second >= 0) {
+                    beds_->rows.push_back({sheetRow, it->second});
+                }
+            }
+        }
+        PasteEmpty(*out_.book, QStringLiteral("A6:R6"), out_.cursor, 'R');
+    }
+
+    const BedDayPlanOptions& options_;
+    PassOutput& out_;
+    TextGrid& grid_;
+    BedCountRows* beds_;
+    RegisterFinder finder_;
+    platform::fb::Query levels_;
+    platform::fb::Query licence_;
+    int months_ = 1;
+    int row_ = kFirstRow;
+    int lastTotal_ = kFirstRow - 1;
+    qint64 blockBeds_ = 0;
+    // Grid row -> planned beds of the row (-1 on title rows).
+    std::map<int, qint64> rowBeds_;
+    std::map<int, Profiles> totals_;
+};
+
+} // namespace
+
+qint64 PlanOfPeriod(qint64 yearly, int months, int workYear, int lpu, int profile) {
+    double divisor = 12;
+    if (workYear == 2009) {
+        if (lpu == 72) {
+            divisor = 8;
+        } else if ((lpu == 29 || lpu == 33) && profile == 11) {
+            divisor = 9;
+        }
+    }
+    return static_cast<qint64>(std::nearbyint(static_cast<double>(yearly) / divisor * months));
+}
+
+void CalcTS1(platform::fb::Database& db, const std::vector<Institution>& lpus,
+             const BedDayPlanOptions& options, PassOutput& out, BedCountRows* beds) {
+    BedDayPlanPass(db, options, out, beds).run(lpus);
+}
+
+void AddBedCountColumn(platform::sheet::Workbook& book, const BedCountRows& beds,
+                       int removedAbove) {
+    platform::sheet::Worksheet& sheet = book.activeSheet();
+    sheet.insertColumns(3);
+    sheet.setColumnWidth(3, 3, 8);
+    const platform::sheet::Range head = sheet.range(QStringLiteral("C2:C3"));
+    head.setWrapText(true);
+    head.merge();
+    sheet.cell(2, 3).setText(QStringLiteral("Количество коек"));
+    for (const BedCountRows::Row& row : beds.rows) {
+        if (row.beds >= 1) {
+            sheet.cell(row.sheetRow - removedAbove, 3).setNumber(static_cast<double>(row.beds));
+        }
+    }
+}
+
+} // namespace analysis
