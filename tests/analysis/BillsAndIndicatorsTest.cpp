@@ -60,7 +60,7 @@ TEST_F(BillsAndIndicatorsTest, Econ7AmountsSharesTotalsAndGroups) {
     // January: every sheet of register 100 (1200 + a sheet without its
     // extra amount, which sums as nothing, + 600); March: 800.
     EXPECT_EQ(rowText(grid, 3, 0, 8),
-              QStringLiteral("Всего по реестру|1800.00|100.00||||800.00|100.00|2600.00|100.00"));
+              QStringLiteral("Всего по реестру|1800.00|100.00|||800.00|100.00|2600.00|100.00"));
     EXPECT_EQ(rowText(grid, 6, 1, 2), QStringLiteral("2000.00|111.11"));
     EXPECT_EQ(rowText(grid, 7, 7, 8), QStringLiteral("2700.00|103.85"));
     EXPECT_EQ(grid.cell(0, 13), QStringLiteral("По случаям с интенсив. терапией"));
@@ -125,7 +125,7 @@ TEST_F(BillsAndIndicatorsTest, Econ8ByProfileWithGroupBlock) {
     EXPECT_EQ(rowText(grid, 6, 0, 1), QStringLiteral("2|Больница Вторая"));
     EXPECT_EQ(rowText(grid, 7, 1, 6), QStringLiteral("Терапевтические||9||2|4.5"));
     // No case counted: no average stay, rather than the bed-days again.
-    EXPECT_EQ(rowText(grid, 8, 1, 6), QStringLiteral("Реабилитационные||2||||"));
+    EXPECT_EQ(rowText(grid, 8, 1, 6), QStringLiteral("Реабилитационные||2|||"));
     EXPECT_EQ(rowText(grid, 11, 0, 1), QStringLiteral("3|ЦРБ"));
     EXPECT_EQ(rowText(grid, 12, 1, 6), QStringLiteral("Терапевтические|2000.00|17|117.65|2|8.5"));
     EXPECT_EQ(rowText(grid, 14, 1, 6), QStringLiteral("ИТОГО|2000.00|21|95.24|3|7"));

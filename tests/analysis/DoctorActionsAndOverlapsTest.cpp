@@ -28,17 +28,17 @@ TEST(DoctorActionsTest, SharesOfTheGroupsInstitutions) {
     PassOutput out{grid, [&](const QString& line) { memo << line; }, nullptr, {}, {}};
     CalcTS12(fixture.db(), fixture.lpus(), options, out);
 
-    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("ЦРБ, стационар круглосуточный, январь - март, 2025"));
+    EXPECT_EQ(grid.cell(0, 0),
+              QStringLiteral("ЦРБ, стационар круглосуточный, январь - март, 2025"));
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("Показатель\\Наименование ЛПУ"));
     EXPECT_EQ(grid.cell(2, 1), QStringLiteral("ЦРБ Первая"));
     EXPECT_EQ(grid.colCount(), 5);
     // Four sheets of source 1 (both origins count here), three concomitant
     // diseases on two of them.
     const std::pair<int, const char*> expected[] = {
-        {2, "4"},      {3, "3"},      {4, "50.00"},  {5, "50.00"},  {6, "25.00"},
-        {7, "25.00"},  {8, ""},       {9, "33.33"},  {10, "33.33"}, {11, "33.33"},
-        {12, ""},      {13, ""},      {14, "33.33"}, {15, "33.33"}, {16, ""},
-        {18, ""},      {19, "1"}};
+        {2, "4"},      {3, "3"},      {4, "50.00"},  {5, "50.00"},  {6, "25.00"}, {7, "25.00"},
+        {8, ""},       {9, "33.33"},  {10, "33.33"}, {11, "33.33"}, {12, ""},     {13, ""},
+        {14, "33.33"}, {15, "33.33"}, {16, ""},      {18, ""},      {19, "1"}};
     for (const auto& [row, text] : expected) {
         EXPECT_EQ(grid.cell(2, row), QString::fromUtf8(text)) << row;
     }
@@ -53,10 +53,9 @@ Stay stay(const char* family, const char* policy, const char* in, const char* ou
     s.father = QStringLiteral("Петрович");
     s.birth = QDate(1950, 1, 1);
     s.policyNumber = QString::fromLatin1(policy);
-    s.admitted = QDate::fromString(QString::fromLatin1(in), QStringLiteral("dd.MM"))
-                     .addYears(125);
-    s.discharged = QDate::fromString(QString::fromLatin1(out), QStringLiteral("dd.MM"))
-                       .addYears(125);
+    s.admitted = QDate::fromString(QString::fromLatin1(in), QStringLiteral("dd.MM")).addYears(125);
+    s.discharged =
+        QDate::fromString(QString::fromLatin1(out), QStringLiteral("dd.MM")).addYears(125);
     s.dialysis = dialysis;
     return s;
 }

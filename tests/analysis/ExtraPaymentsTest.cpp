@@ -65,12 +65,12 @@ TEST_F(ExtraPaymentsTest, ParentStayByLevelAndProfile) {
               QStringLiteral("Дополнительная оплата при нахождении родителей в стационаре"));
     EXPECT_EQ(s.cell(7, 1).text(), QStringLiteral("ЦРБ Первая, январь-март 2025г."));
     // Every sheet of case 1000 at level Р: profile 5 on 10 + 5 days.
-    EXPECT_EQ(sheetRow(s, 8, 10), QStringLiteral("1|Терапевтические|15|1500||||||15|1500"));
-    EXPECT_EQ(sheetRow(s, 9, 10), QStringLiteral("2|Реабилитационные|4|400||||||4|400"));
-    EXPECT_EQ(sheetRow(s, 10, 10), QStringLiteral("|Всего:|19|1900||||||19|1900"));
+    EXPECT_EQ(sheetRow(s, 8, 10), QStringLiteral("1|Терапевтические|15|1500|||||15|1500"));
+    EXPECT_EQ(sheetRow(s, 9, 10), QStringLiteral("2|Реабилитационные|4|400|||||4|400"));
+    EXPECT_EQ(sheetRow(s, 10, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
     // Institution 2 has no such stay: no block and no gap.
     EXPECT_EQ(s.cell(12, 1).text(), QStringLiteral("ЦРБ, январь-март 2025г."));
-    EXPECT_EQ(sheetRow(s, 15, 10), QStringLiteral("|Всего:|19|1900||||||19|1900"));
+    EXPECT_EQ(sheetRow(s, 15, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
     EXPECT_EQ(s.cell(17, 1).text(), QString());
 }
 

@@ -101,6 +101,12 @@ TEST_F(MainAnalizFormTest, ChecksBeforeACalculation) {
         {2, 1, 3, -1, true, "Выберите вид расчитываемых показателей"},
         {3, 1, 3, -1, false,
          "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет"},
+        {0, 1, 3, -1, false,
+         "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет"},
+        {13, 1, 3, -1, false,
+         "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет"},
+        {16, 1, 3, -1, false,
+         "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет"},
     };
     for (const Case& c : cases) {
         responder.clear();
@@ -157,6 +163,46 @@ TEST_F(MainAnalizFormTest, ControlsComeBackAfterAFailedCalculation) {
     period(1, 3);
     EXPECT_ANY_THROW(form->SpeedButtonCalcClick());
     EXPECT_TRUE(controlsEnabled());
+}
+
+TEST_F(MainAnalizFormTest, EveryFurtherPageRunsFromItsMenuItemIntoAWorkbook) {
+    const std::pair<const char*, int> items[] = {{"N110", 0},  {"N113", 16}, {"N71", 12},
+                                                 {"N891", 13}, {"N32", 11},  {"N35", 15},
+                                                 {"N70", 17},  {"N151", 18}};
+    form->MarkedLPUs = {1, 2};
+    form->CB1->setChecked(true);
+    form->cbOpl1->setChecked(true);
+    form->CBExcel->setChecked(true);
+    period(1, 3);
+    for (const auto& [item, page] : items) {
+        shown.clear();
+        form->PrepareForItem(QString::fromLatin1(item), page);
+        form->SpeedButtonCalc->click();
+        EXPECT_TRUE(responder.messages().isEmpty()) << item << responder.lastText().toStdString();
+        ASSERT_EQ(shown.size(), 1) << item;
+        EXPECT_EQ(memoLines().last(), QStringLiteral("Все расчеты завершены")) << item;
+        EXPECT_TRUE(controlsEnabled()) << item;
+    }
+    // ЭКОН1 from 2010 writes institution blocks from row 4.
+    form->PrepareForItem(QStringLiteral("N110"), 0);
+    form->SpeedButtonCalc->click();
+    auto plan = platform::sheet::Workbook::open(shown.last());
+    EXPECT_TRUE(plan->activeSheet().cell(4, 1).text().startsWith(QStringLiteral("ЦРБ Первая, ")));
+    // The indicators keep the period line under the heading.
+    form->PrepareForItem(QStringLiteral("N891"), 13);
+    form->SpeedButtonCalc->click();
+    auto indicators = platform::sheet::Workbook::open(shown.last());
+    EXPECT_TRUE(indicators->activeSheet().cell(2, 1).text().startsWith(
+        QStringLiteral("январь - март 2025, стационар круглосуточный (местные)")));
+    EXPECT_EQ(indicators->activeSheet().cell(4, 2).text(), QStringLiteral("ЦРБ Первая"));
+
+    // Before 2010 the page fills its grid and adds the bed-count column.
+    core::WorkYear = 2009;
+    form->PrepareForItem(QStringLiteral("N110"), 0);
+    form->SpeedButtonCalc->click();
+    auto old = platform::sheet::Workbook::open(shown.last());
+    EXPECT_EQ(old->activeSheet().cell(2, 3).text(), QStringLiteral("Количество коек"));
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
 }
 
 TEST_F(MainAnalizFormTest, Econ6AndEcon345FromTheWindowWithoutExport) {

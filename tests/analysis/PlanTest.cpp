@@ -56,10 +56,11 @@ protected:
         exec("insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, PROFILE) values (5, 1, 1, 1, 1, 5)");
         int id = 1;
         for (int month = 1; month <= 3; ++month) {
-            exec(QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, RY_M, PGR_M, SUM_R) "
-                                "values (%1, 1, %2, 5, 1, 1000)")
-                     .arg(id++)
-                     .arg(month));
+            exec(
+                QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, RY_M, PGR_M, SUM_R) "
+                               "values (%1, 1, %2, 5, 1, 1000)")
+                    .arg(id++)
+                    .arg(month));
             exec(QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, RY_M, SUM_R) "
                                 "values (%1, 4, %2, 2, 100.25)")
                      .arg(id++)
@@ -93,9 +94,11 @@ protected:
 };
 
 TEST_F(PlanTest, TemplateByYearAndByDatabaseVersion) {
-    const std::pair<int, const char*> years[] = {
-        {2010, "t42.xlt"}, {2013, "t42.xlt"}, {2014, "t42_14.xlt"}, {2015, "t42_0315.xlt"},
-        {2024, "t42_0315.xlt"}};
+    const std::pair<int, const char*> years[] = {{2010, "t42.xlt"},
+                                                 {2013, "t42.xlt"},
+                                                 {2014, "t42_14.xlt"},
+                                                 {2015, "t42_0315.xlt"},
+                                                 {2024, "t42_0315.xlt"}};
     for (const auto& [year, name] : years) {
         EXPECT_EQ(PlanTemplateForYear(year), QString::fromLatin1(name)) << year;
     }
@@ -158,10 +161,10 @@ TEST_F(PlanTest, PlanExecutionBlocksFormulasAndProfile99) {
     EXPECT_EQ(s.cell(6, 31).number(), 400.0);
     // The totals carry the profile-99 plan.
     EXPECT_EQ(s.cell(7, 2).text(), QStringLiteral("Итого:"));
-    EXPECT_EQ(s.cell(7, 4).formulaR1C1(), QStringLiteral("=SUM(R[-1]C:R[-2]C)+6"));
+    EXPECT_EQ(s.cell(7, 4).formulaR1C1(), QStringLiteral("=SUM(R[-2]C:R[-1]C)+6"));
     EXPECT_EQ(s.cell(7, 4).number(), 21.0);
-    EXPECT_EQ(s.cell(7, 26).formulaR1C1(), QStringLiteral("=SUM(R[-1]C:R[-2]C)+300.75"));
-    EXPECT_EQ(s.cell(7, 9).formulaR1C1(), QStringLiteral("=SUM(R[-1]C:R[-2]C)"));
+    EXPECT_EQ(s.cell(7, 26).formulaR1C1(), QStringLiteral("=SUM(R[-2]C:R[-1]C)+300.75"));
+    EXPECT_EQ(s.cell(7, 9).formulaR1C1(), QStringLiteral("=SUM(R[-2]C:R[-1]C)"));
     EXPECT_EQ(s.cell(7, 8).formulaR1C1(), QStringLiteral("=SUM(RC[-4]:RC[-1])"));
     EXPECT_EQ(s.cell(7, 8).number(), 21.0);
     EXPECT_EQ(s.cell(7, 14).formulaR1C1(), QStringLiteral("=IF(RC[-6]=0,\"\",RC[-1]*100/RC[-6])"));
@@ -171,7 +174,7 @@ TEST_F(PlanTest, PlanExecutionBlocksFormulasAndProfile99) {
     EXPECT_EQ(s.cell(9, 1).text().left(16), QStringLiteral("Больница Вторая,"));
     EXPECT_EQ(sheetRow(s, 10, 1, 13), QStringLiteral("1|Терапевтические||||20||20||1|8||9"));
     EXPECT_EQ(s.cell(10, 22).text(), QStringLiteral("1"));
-    EXPECT_EQ(sheetRow(s, 11, 9, 13), QStringLiteral("||||2"));
+    EXPECT_EQ(sheetRow(s, 11, 9, 13), QStringLiteral("|||2|2"));
     EXPECT_EQ(s.cell(11, 12).text(), QStringLiteral("2"));
 
     // Two institutions and no group box: the block of all chosen ones,
@@ -179,8 +182,7 @@ TEST_F(PlanTest, PlanExecutionBlocksFormulasAndProfile99) {
     EXPECT_EQ(s.cell(14, 1).text(),
               QStringLiteral("Все выбранные ЛПУ, круглосуточный стационар, январь-март 2025, "
                              "местные, суммы по профилям"));
-    EXPECT_EQ(sheetRow(s, 15, 1, 13),
-              QStringLiteral("1|Терапевтические|20|15||20||35|17|1|8||26"));
+    EXPECT_EQ(sheetRow(s, 15, 1, 13), QStringLiteral("1|Терапевтические|20|15||20||35|17|1|8||26"));
     EXPECT_EQ(s.cell(17, 4).number(), 21.0);
     EXPECT_EQ(s.cell(17, 13).number(), 32.0);
     EXPECT_TRUE(memo.contains(QStringLiteral(" начало расчета ЛПУ (ЦРБ Первая)")));
@@ -257,8 +259,8 @@ TEST_F(PlanTest, PlanOfThePeriodRoundsHalfToEvenWithThe2009Exceptions) {
         int profile;
         qint64 expected;
     } cases[] = {
-        {30, 3, 2025, 1, 5, 8},   // 7.5
-        {10, 3, 2025, 1, 5, 2},   // 2.5
+        {30, 3, 2025, 1, 5, 8},    // 7.5
+        {10, 3, 2025, 1, 5, 2},    // 2.5
         {60, 36, 2025, 1, 5, 180}, // monthly figures over three months
         {80, 3, 2009, 72, 5, 30},  // eight working months
         {90, 3, 2009, 29, 11, 30}, // nine for profile 11
@@ -283,23 +285,23 @@ TEST_F(PlanTest, BedDayPlanByLevelWithGroupsAndBedCounts) {
 
     // Institution 1 (level Р): registers 100 and 102 add up by profile. The
     // plan of the quarter is a quarter of 60, 30, 10, halves to even.
-    EXPECT_EQ(grid.cell(0, 2), QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по профилям"));
+    EXPECT_EQ(grid.cell(0, 2),
+              QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по профилям"));
     EXPECT_EQ(rowText(grid, 3),
               QStringLiteral("1|Терапевтические|15|8|2|25|17|||17|68.00||17|||17|68.00|"));
-    EXPECT_EQ(rowText(grid, 4),
-              QStringLiteral("2|Реабилитационные|||||4|||4|||4|||4||"));
+    EXPECT_EQ(rowText(grid, 4), QStringLiteral("2|Реабилитационные|||||4|||4|||4|||4||"));
     EXPECT_EQ(rowText(grid, 5), QStringLiteral("|ВСЕГО|15|8|2|25|21|||21|84.00||21|||21|84.00|"));
     // Institution 2 (level Г): the sheet at level С is named and left out.
     EXPECT_EQ(rowText(grid, 8),
               QStringLiteral("1|Терапевтические||60||60||8||8|13.33|||8||8|13.33|"));
-    EXPECT_EQ(rowText(grid, 9), QStringLiteral("2|Реабилитационные||||||||2|2|||||2|2||"));
+    EXPECT_EQ(rowText(grid, 9), QStringLiteral("2|Реабилитационные|||||||2|2|||||2|2||"));
     EXPECT_TRUE(memo.contains(QStringLiteral("! обнаружен неизвестный уровень в коде МЭС (С)")));
     // Group blocks: ЦРБ (institution 1), then the whole region.
     EXPECT_EQ(grid.cell(0, 12), QStringLiteral("ЦРБ, январь - март 2025, местные"));
     EXPECT_EQ(grid.cell(0, 17), QStringLiteral("Вся область, январь - март 2025, местные"));
     EXPECT_EQ(rowText(grid, 18),
               QStringLiteral("1|Терапевтические|15|68|2|85|17|8||25|29.41||17|8||25|29.41|"));
-    EXPECT_EQ(rowText(grid, 19), QStringLiteral("2|Реабилитационные||||||4||2|6|||4||2|6||"));
+    EXPECT_EQ(rowText(grid, 19), QStringLiteral("2|Реабилитационные|||||4||2|6|||4||2|6||"));
 }
 
 TEST_F(PlanTest, BedDayPlanIntensiveSharesAndTheBedCountColumn) {
@@ -330,11 +332,44 @@ TEST_F(PlanTest, BedDayPlanIntensiveSharesAndTheBedCountColumn) {
     auto back = platform::sheet::Workbook::open(saved);
     platform::sheet::Worksheet& s = back->activeSheet();
     EXPECT_EQ(s.cell(2, 3).text(), QStringLiteral("Количество коек"));
-    EXPECT_EQ(s.cell(4, 1).text(), QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по профилям"));
+    EXPECT_EQ(s.cell(4, 1).text(),
+              QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по профилям"));
     EXPECT_EQ(sheetRow(s, 5, 1, 4), QStringLiteral("1|Терапевтические|20|15"));
     EXPECT_EQ(sheetRow(s, 6, 1, 3), QStringLiteral("2|Реабилитационные|"));
     EXPECT_EQ(sheetRow(s, 7, 2, 3), QStringLiteral("ВСЕГО|20"));
     EXPECT_EQ(sheetRow(s, 15, 1, 3), QStringLiteral("1|Терапевтические|20"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanTest, BedDayPlanByTheStandardsProfile) {
+    exec("update MTL set KOD_MES = '0110001' where ID = 1");
+    exec("update MTL set KOD_MES = '0120001' where ID = 5");
+    exec("update MTL set KOD_MES = '0530001' where ID = 2");
+    exec("insert into PROF_MES (TIP, PROF_MES) values (5, 5)");
+    exec("insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY) values (7, 1, 1, 1, 10, 120)");
+    exec("insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY) values (8, 1, 1, 1, 9, 48)");
+    BedDayPlanOptions options;
+    options.pass = AnalysisFixture::quarter();
+    options.pass.marked = {1};
+    options.byStandard = true;
+    TextGrid grid(18, 3, 2, 2);
+    PassOutput out{grid, [this](const QString& line) { memo << line; }, nullptr, {}, {}};
+    CalcTS1(fixture.db(), fixture.lpus(), options, out, nullptr);
+    EXPECT_EQ(grid.cell(0, 2),
+              QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по шифру профиля в коде МЭС"));
+    // Profile 1 splits by age group, each with its own plan; a plan of 0
+    // shows as 0.
+    EXPECT_EQ(rowText(grid, 3),
+              QStringLiteral("1|Терапия|30|0|0|30|10|||10|33.33||10|||10|33.33|"));
+    EXPECT_EQ(rowText(grid, 4),
+              QStringLiteral("2|Педиатрия|12|0|0|12|7|||7|58.33||7|||7|58.33|"));
+    EXPECT_EQ(rowText(grid, 5),
+              QStringLiteral("3|Терапевтические|15|8|2|25|4|||4|16.00||4|||4|16.00|"));
+    EXPECT_EQ(rowText(grid, 6),
+              QStringLiteral("|ВСЕГО|57|8|2|67|21|||21|31.34||21|||21|31.34|"));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ QString stubbedCheckProcedures() {
 // The columns the field upgrades add, with whatever reads them out of the way.
 const char* const kDropUpgradedColumns =
     "drop procedure CHECK_PARENTS;"
-    "drop procedure SVOD_ONECH; drop procedure SVOD_ONECH2;"
+    "drop procedure SVOD_ONECH; drop procedure SVOD_ONECH2; drop procedure VOV_ANALIZ;"
     "alter table PARENTS drop DOC_S, drop DOC_N, drop ADR, drop OBL;"
     "alter table STACION drop VOV, drop EXPERT, drop EKMP, drop WEEK_DAY;"
     "alter table REPORTS drop N_ST, drop D_ST, drop N_ST_FF, drop N_ST_TF;"
@@ -193,6 +193,23 @@ TEST_F(SchemaConversionTest, UpgradedColumnsHoldTheirData) {
     EXPECT_EQ(scalar(db, "select VR_FIO from MTL").toString(), "Иванов И.И.");
     EXPECT_DOUBLE_EQ(scalar(db, "select ONECH_COST from MTL").toDouble(), 12.5);
     EXPECT_TRUE(FieldExists(db, "spez", "kod2"));
+}
+
+TEST_F(SchemaConversionTest, AnalysisColumnsAndTablesComeBack) {
+    year.run("drop procedure GET_MOTHER;"
+             "alter table MTL drop OCNCOSTSVMES, drop COSTINTENSIV;"
+             "drop table STAGE_KSG; drop table KSG16_GROUP; drop table USL_COST;");
+    auto zr = attached(2016);
+    EXPECT_EQ(zr->UpgradeSchema(),
+              (QStringList{"mtl_svmes", "mtl_intensiv", "stage_ksg", "ksg16_group", "usl_cost"}));
+    platform::fb::Database& db = zr->MainSDB;
+    Query(db, "insert into USL_COST (ID, USLUG, TS, COST) values (1, 'A18.05.002', 5, 1500.5)")
+        .exec();
+    EXPECT_DOUBLE_EQ(scalar(db, "select COST from USL_COST").toDouble(), 1500.5);
+    EXPECT_TRUE(FieldExists(db, "MTL", "COSTINTENSIV"));
+    EXPECT_TRUE(FieldExists(db, "KSG16_GROUP", "DEND"));
+    EXPECT_TRUE(FieldExists(db, "STAGE_KSG", "DATEBEG"));
+    EXPECT_EQ(zr->UpgradeSchema(), QStringList());
 }
 
 TEST_F(SchemaConversionTest, InvoiceNumberUpgradeReportsARefusal) {

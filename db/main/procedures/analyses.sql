@@ -106,8 +106,8 @@ SET TERM ^ ;
    month lies from P_DB to P_DE, one row per sheet, by the care level of the
    sheet (its cost level, else the institution's): bed-days and the extra
    payment, the bed-days at the daily price of the service 'PARENT' in
-   USL_COST valid on the discharge day for the kind of care (TS 5: any day
-   kind). P_GRPS -1 one institution (P_LPU), 0 the whole region, 1 to 5 the
+   USL_COST valid on the discharge day (the register's last day while the
+   case has none) for the kind of care (TS 5: any day kind). P_GRPS -1 one institution (P_LPU), 0 the whole region, 1 to 5 the
    institutions of that group. */
 CREATE PROCEDURE GET_MOTHER (
   P_GRPS INTEGER,
@@ -131,7 +131,7 @@ AS
   DECLARE VARIABLE DAY_PRICE NUMERIC(15,2);
 BEGIN
   FOR SELECT COALESCE(m.PR_OMS, 0), COALESCE(m.UR_COST, 0), l.UROV, COALESCE(m.KDOMS, 0),
-             r.TIP_STAC, s.OUT_STAC
+             r.TIP_STAC, COALESCE(s.OUT_STAC, r.DATE_END)
         FROM REPORTS r
         JOIN LPU l ON l.ID = r.LPU
         JOIN STACION s ON s.REPN = r.REPN
@@ -292,3 +292,83 @@ SET TERM ; ^
 GRANT SELECT ON REPORTS TO PROCEDURE SP_DOCACTION;
 GRANT SELECT ON MTL TO PROCEDURE SP_DOCACTION;
 GRANT EXECUTE ON PROCEDURE SP_DOCACTION TO PUBLIC;
+
+SET TERM ^ ;
+
+/* SP_GETKDBYLEVEL_MES: the sheets of every register whose standard of care
+   is a code of seven digits, one row per sheet: its register, the profile
+   of the standard (the code's first two digits), its age group (the third
+   digit: 1 adults), the care level of its cost as a level code ('3' Р,
+   '4' Г, '5' К, P_DEFLEV when the sheet has none) and its claimed, paid and
+   intensive-care bed-days. */
+CREATE PROCEDURE SP_GETKDBYLEVEL_MES (
+  P_DEFLEV VARCHAR(1))
+RETURNS (
+  RREPN INTEGER,
+  RPRF INTEGER,
+  RVOZR INTEGER,
+  RUROV VARCHAR(2),
+  RKD INTEGER,
+  RKDOMS INTEGER,
+  RINTENSIV INTEGER)
+AS
+  DECLARE VARIABLE LEVEL_OF_COST SMALLINT;
+  DECLARE VARIABLE CODE VARCHAR(20);
+BEGIN
+  FOR SELECT REPN, TRIM(KOD_MES), UR_COST, COALESCE(KD, 0), COALESCE(KDOMS, 0),
+             COALESCE(INTENSIV, 0)
+        FROM MTL
+       WHERE TRIM(KOD_MES) SIMILAR TO '[0-9]{7}'
+        INTO :RREPN, :CODE, :LEVEL_OF_COST, :RKD, :RKDOMS, :RINTENSIV
+  DO
+  BEGIN
+    RPRF = CAST(SUBSTRING(CODE FROM 1 FOR 2) AS INTEGER);
+    RVOZR = CAST(SUBSTRING(CODE FROM 3 FOR 1) AS INTEGER);
+    RUROV = CASE COALESCE(LEVEL_OF_COST, 0)
+              WHEN 0 THEN P_DEFLEV
+              WHEN 1 THEN '3'
+              WHEN 2 THEN 'С'
+              WHEN 3 THEN '4'
+              WHEN 4 THEN '5'
+              WHEN 5 THEN 'Ф'
+              ELSE CAST(LEVEL_OF_COST AS VARCHAR(2))
+            END;
+    SUSPEND;
+  END
+END^
+
+/* SP_GETKDPLAN: the yearly bed-day plan of an institution, kind of care and
+   payment source for the bed profiles of one profile of the standards
+   (PROF_MES maps it to its bed profile; profile 1 stands for both therapy,
+   bed profile 10, and paediatrics, 9), one row per plan line with its bed
+   profile RPROMS. */
+CREATE PROCEDURE SP_GETKDPLAN (
+  RLPU INTEGER,
+  RPR INTEGER,
+  RTS INTEGER,
+  P_OPL INTEGER)
+RETURNS (
+  RRY INTEGER,
+  RGY INTEGER,
+  RKY INTEGER,
+  RPROMS INTEGER)
+AS
+BEGIN
+  FOR SELECT COALESCE(pl.RY, 0), COALESCE(pl.GY, 0), COALESCE(pl.KY, 0), pl.PROFILE
+        FROM PLANINDEX pl
+       WHERE pl.LPU = :RLPU AND pl.TS = :RTS AND pl.OPLAT = :P_OPL
+         AND COALESCE(pl.NSZ, 0) = 0
+         AND ((:RPR = 1 AND pl.PROFILE IN (9, 10))
+              OR pl.PROFILE IN (SELECT pm.PROF_MES FROM PROF_MES pm WHERE pm.TIP = :RPR))
+        INTO :RRY, :RGY, :RKY, :RPROMS
+  DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON MTL TO PROCEDURE SP_GETKDBYLEVEL_MES;
+GRANT EXECUTE ON PROCEDURE SP_GETKDBYLEVEL_MES TO PUBLIC;
+GRANT SELECT ON PLANINDEX TO PROCEDURE SP_GETKDPLAN;
+GRANT SELECT ON PROF_MES TO PROCEDURE SP_GETKDPLAN;
+GRANT EXECUTE ON PROCEDURE SP_GETKDPLAN TO PUBLIC;

@@ -239,11 +239,17 @@ private:
 } // namespace
 
 void OutHeaderEcon7(TextGrid& grid, int row, int months, int firstMonth) {
-    static const char* const kCaptions[] = {
-        "Всего по реестру",        "По осн. заб. (по МЭС)",   "По осн. заб. (сверх МЭС)",
-        "По осн. заб. (без МЭС)",  "Всего по осн. заб.",      "По соп. заб. №1",
-        "По соп. заб. №2",         "По соп. заб. №3",         "Всего по сопутствующим",
-        "По незаконченным случаям", "По случаям с интенсив. терапией"};
+    static const char* const kCaptions[] = {"Всего по реестру",
+                                            "По осн. заб. (по МЭС)",
+                                            "По осн. заб. (сверх МЭС)",
+                                            "По осн. заб. (без МЭС)",
+                                            "Всего по осн. заб.",
+                                            "По соп. заб. №1",
+                                            "По соп. заб. №2",
+                                            "По соп. заб. №3",
+                                            "Всего по сопутствующим",
+                                            "По незаконченным случаям",
+                                            "По случаям с интенсив. терапией"};
     grid.setCell(0, row, QStringLiteral("Показатели"));
     grid.setCell(0, row + 1, QString());
     for (int k = 0; k < kAmountRows; ++k) {
@@ -255,8 +261,8 @@ void OutHeaderEcon7(TextGrid& grid, int row, int months, int firstMonth) {
         grid.setCell(2 * c + 2, row + 1, QStringLiteral("%"));
     }
     grid.setCell(2 * months + 3, row,
-                 QStringLiteral("Итого за ") + core::MonthName(firstMonth) +
-                     QStringLiteral(" - ") + core::MonthName(firstMonth + months));
+                 QStringLiteral("Итого за ") + core::MonthName(firstMonth) + QStringLiteral(" - ") +
+                     core::MonthName(firstMonth + months));
     grid.setCell(2 * months + 3, row + 1, QStringLiteral("руб."));
     grid.setCell(2 * months + 4, row + 1, QStringLiteral("%"));
 }

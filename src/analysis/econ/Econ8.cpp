@@ -51,14 +51,16 @@ public:
     Econ8Pass(platform::fb::Database& db, const Econ8Options& options, PassOutput& out)
         : options_(options), out_(out), grid_(out.grid), query_(db, QString::fromUtf8(SQLEcon8)) {
         const bool p = options.byProfile;
-        query_.setMacro(QStringLiteral("m_sel"), p ? QStringLiteral("m.pr_oms, p.name,") : QString());
+        query_.setMacro(QStringLiteral("m_sel"),
+                        p ? QStringLiteral("m.pr_oms, p.name,") : QString());
         query_.setMacro(QStringLiteral("m_dist"), p ? QString() : QStringLiteral("distinct "));
         query_.setMacro(QStringLiteral("m_join"),
                         p ? QStringLiteral("left join profil p on p.tip_prof = m.pr_oms")
                           : QString());
         query_.setMacro(QStringLiteral("m_grp"),
                         p ? QStringLiteral("group by m.pr_oms, p.name") : QString());
-        query_.setMacro(QStringLiteral("m_ord"), p ? QStringLiteral("order by m.pr_oms") : QString());
+        query_.setMacro(QStringLiteral("m_ord"),
+                        p ? QStringLiteral("order by m.pr_oms") : QString());
         switch (options.pass.origin) {
         case Origin::Local:
             query_.setMacro(QStringLiteral("inog"), QStringLiteral("and r.inogor = 0"));
@@ -210,8 +212,8 @@ private:
                 PasteFilled(*out_.book, grid_, QStringLiteral("A4:G4"), out_.cursor, 0, r, 6, r,
                             'R');
             }
-            PasteFilled(*out_.book, grid_, QStringLiteral("A5:G5"), out_.cursor, 0, total, 6,
-                        total, 'R');
+            PasteFilled(*out_.book, grid_, QStringLiteral("A5:G5"), out_.cursor, 0, total, 6, total,
+                        'R');
             PasteEmpty(*out_.book, QStringLiteral("A6:G6"), out_.cursor, 'R');
         }
         row_ = total + 2;

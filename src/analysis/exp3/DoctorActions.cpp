@@ -122,8 +122,8 @@ private:
                           options_.fromName() + QStringLiteral(" - ") + options_.toName() +
                           QStringLiteral(", ") + QString::number(options_.workYear));
         if (out_.book != nullptr) {
-            PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, r - 2, 0,
-                        r - 2, 'R');
+            PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, r - 2, 0, r - 2,
+                        'R');
         }
         int counter = 1;
         for (const Institution& lpu : lpus) {
@@ -149,8 +149,8 @@ private:
             if (diseases.rowCount() > 0) {
                 put(col, r + 1, diseases.integer(0, 1));
             }
-            const platform::fb::ResultTable byCount = pass(
-                "racc tmpPLS, count(*) CNT", "where RID = 0 and RACC <> 0", "group by racc");
+            const platform::fb::ResultTable byCount =
+                pass("racc tmpPLS, count(*) CNT", "where RID = 0 and RACC <> 0", "group by racc");
             for (int k = 0; k < byCount.rowCount(); ++k) {
                 const qint64 n = byCount.integer(k, 0);
                 if (n >= 1 && n <= 3) {

@@ -10,8 +10,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 namespace analysis {
 
@@ -57,9 +57,12 @@ QString groupPrefix(int group) {
 // departmental institutions, the whole region last.
 std::vector<int> ticketGroups(const GroupBoxes& g) {
     std::vector<int> groups;
-    for (const auto& [ticked, code] : std::array<std::pair<bool, int>, 6>{
-             {{g.crb, 1}, {g.talmir, 2}, {g.zelvinsk, 3}, {g.regional, 4}, {g.departmental, 5},
-              {g.wholeRegion, 0}}}) {
+    for (const auto& [ticked, code] : std::array<std::pair<bool, int>, 6>{{{g.crb, 1},
+                                                                           {g.talmir, 2},
+                                                                           {g.zelvinsk, 3},
+                                                                           {g.regional, 4},
+                                                                           {g.departmental, 5},
+                                                                           {g.wholeRegion, 0}}}) {
         if (ticked) {
             groups.push_back(code);
         }
@@ -71,8 +74,7 @@ class ExtraPaymentRun {
 public:
     ExtraPaymentRun(platform::fb::Database& db, const ExtraPaymentOptions& options,
                     platform::sheet::Workbook& book, bool parents)
-        : db_(db), options_(options), book_(book), sheet_(book.activeSheet()),
-          parents_(parents),
+        : db_(db), options_(options), book_(book), sheet_(book.activeSheet()), parents_(parents),
           query_(db, QString::fromUtf8(parents ? kGetMother : kVovAnaliz)) {
         query_.setParam(QStringLiteral("p_db"), options.pass.periodStart());
         query_.setParam(QStringLiteral("p_de"),
@@ -110,8 +112,7 @@ private:
         sheet_.range(row, 1, row, lastColumn).merge();
         sheet_.cell(row, 1).setText(prefix + options_.pass.fromName() + QStringLiteral("-") +
                                     options_.pass.toName() + QStringLiteral(" ") +
-                                    QString::number(options_.pass.workYear) +
-                                    QStringLiteral("г."));
+                                    QString::number(options_.pass.workYear) + QStringLiteral("г."));
         if (parents_) {
             parentRows(row, t);
         } else {
@@ -123,8 +124,8 @@ private:
     }
 
     void parentRows(int& row, const platform::fb::ResultTable& t) {
-        static const std::array<const char*, 6> kFields{"RYKD", "RYSUM", "GYKD",
-                                                        "GYSUM", "KYKD", "KYSUM"};
+        static const std::array<const char*, 6> kFields{"RYKD",  "RYSUM", "GYKD",
+                                                        "GYSUM", "KYKD",  "KYSUM"};
         std::array<double, 6> totals{};
         for (int r = 0; r < t.rowCount(); ++r) {
             ++row;
@@ -206,9 +207,9 @@ std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
         for (int code : ticketGroups(g)) {
             codes << QString::number(code);
         }
-        find.setMacro(QStringLiteral("lpu_grps"),
-                      QStringLiteral("and lpu_grps in (") + codes.join(QLatin1Char(',')) +
-                          QStringLiteral(")"));
+        find.setMacro(QStringLiteral("lpu_grps"), QStringLiteral("and lpu_grps in (") +
+                                                      codes.join(QLatin1Char(',')) +
+                                                      QStringLiteral(")"));
     }
     const platform::fb::ResultTable t = find.open();
     for (int r = 0; r < t.rowCount(); ++r) {

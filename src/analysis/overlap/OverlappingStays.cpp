@@ -90,9 +90,8 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
             continue;
         }
         std::vector<int> byAdmission = own;
-        std::stable_sort(byAdmission.begin(), byAdmission.end(), [&](int a, int b) {
-            return stays[a].admitted < stays[b].admitted;
-        });
+        std::stable_sort(byAdmission.begin(), byAdmission.end(),
+                         [&](int a, int b) { return stays[a].admitted < stays[b].admitted; });
         std::vector<bool> listed(stays.size(), false);
         // Every earlier stay still open on a later admission overlaps it,
         // not only the one just before it.
@@ -100,8 +99,7 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
             const Stay& later = stays[byAdmission[j]];
             for (std::size_t i = 0; i < j; ++i) {
                 const Stay& earlier = stays[byAdmission[i]];
-                if (earlier.discharged > later.admitted && !earlier.dialysis &&
-                    !later.dialysis) {
+                if (earlier.discharged > later.admitted && !earlier.dialysis && !later.dialysis) {
                     listed[byAdmission[i]] = true;
                     listed[byAdmission[j]] = true;
                 }
@@ -138,8 +136,7 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
         break;
     }
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
-    query.setMacro(QStringLiteral("VID_OP"),
-                   QStringLiteral("and (r.oplat = %1)").arg(payment));
+    query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();
     std::vector<Stay> stays;
     stays.reserve(t.rowCount());
@@ -181,12 +178,10 @@ void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput
         }
     }
     grid.setRowCount(2);
-    const QString period = QStringLiteral("Отчетный период: с ") +
-                           dateText(options.periodStart()) + QStringLiteral(" по ") +
-                           dateText(options.periodEnd());
+    const QString period = QStringLiteral("Отчетный период: с ") + dateText(options.periodStart()) +
+                           QStringLiteral(" по ") + dateText(options.periodEnd());
     out.line(period);
-    platform::sheet::Worksheet* sheet =
-        out.book != nullptr ? &out.book->activeSheet() : nullptr;
+    platform::sheet::Worksheet* sheet = out.book != nullptr ? &out.book->activeSheet() : nullptr;
     if (sheet != nullptr) {
         sheet->cell(2, 1).setText(period);
     }

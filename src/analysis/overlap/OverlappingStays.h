@@ -27,8 +27,8 @@ struct Stay {
     int lpu = 0;
     QString lpuName;
     QString careTypeName;
-    QString region;     // POL_OBL
-    QString insurer;    // the first four characters of POLIS
+    QString region;      // POL_OBL
+    QString insurer;     // the first four characters of POLIS
     QString insurerName; // short name of a regional insurer, else empty
     qint64 bedDays = 0;
     qint64 intensiveDays = 0;

@@ -8,6 +8,8 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cmath>
 
@@ -24,6 +26,20 @@ const char* const SQLKDByLev =
     " and pl.OPLAT = :p_opl and coalesce(pl.NSZ, 0) = 0\r\n"
     "group by k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED\r\n"
     "order by k.rprf, k.rurov";
+
+const char* const SQLKDByLevMes =
+    "select k.rprf, k.rvozr, k.rurov, p.NAME, sum(k.RKD) SUMKD, sum(k.RKDOMS) SUMKDOMS,\r\n"
+    " sum(k.RINTENSIV) SUMINTENSIV\r\n"
+    "from SP_GetKDByLevel_Mes(:p_DefLev) k\r\n"
+    "left join PROF_MES pm on pm.TIP = k.rprf\r\n"
+    "left join PROFIL p on p.TIP_PROF = pm.PROF_MES\r\n"
+    "where k.rrepn in %repn\r\n"
+    "group by k.rprf, k.rvozr, k.rurov, p.NAME\r\n"
+    "order by k.rprf, k.rvozr, k.rurov";
+
+const char* const GetPISQLMes = "select sum(rry) ry, sum(rky) ky, sum(rgy) gy\r\n"
+                                "from sp_getkdplan(:rLPU, :rPr, :rTS, :p_opl)\r\n"
+                                "%cond";
 
 const char* const getUr = "select UROV, UR_B from PASS_LPU\r\n"
                           "where LPU_CODE = :p_LPU and TIP_STAC = :p_TS and PROF_CODE = :p_PROF\r\n"
@@ -63,7 +79,10 @@ public:
                    BedCountRows* beds)
         : options_(options), out_(out), grid_(out.grid), beds_(beds),
           finder_(db, withSourceOne(options)), levels_(db, QString::fromUtf8(SQLKDByLev)),
-          licence_(db, QString::fromUtf8(getUr)) {
+          licence_(db, QString::fromUtf8(getUr)), standards_(db, QString::fromUtf8(SQLKDByLevMes)),
+          standardPlan_(db, QString::fromUtf8(GetPISQLMes)) {
+        standardPlan_.setParam(QStringLiteral("rTS"), options.pass.careType);
+
         months_ = options.pass.toMonth - options.pass.fromMonth + 1;
         if (options.monthlyPlan) {
             months_ *= 12;
@@ -72,6 +91,7 @@ public:
         levels_.setParam(QStringLiteral("opl1"), 1);
         levels_.setParam(QStringLiteral("opl2"), 1);
         levels_.setParam(QStringLiteral("p_opl"), payment);
+        standardPlan_.setParam(QStringLiteral("p_opl"), payment);
         levels_.setParam(QStringLiteral("p_TS"), options.pass.careType);
         licence_.setMacro(QStringLiteral("cond"),
                           options.sourceOne
@@ -85,17 +105,22 @@ public:
         grid_.setRowCount(kFirstRow + 1);
         row_ = kFirstRow;
         for (const Institution& lpu : lpus) {
-            if (!TakesInstitution(lpu, options_.pass, true)) {
+            if (!TakesInstitution(lpu, options_.pass, !options_.byStandard)) {
                 continue;
             }
-            institution(lpu);
+            if (options_.byStandard) {
+                institutionByStandard(lpu);
+            } else {
+                institution(lpu);
+            }
         }
-        const std::vector<GroupBlock> blocks = GroupBlocks(options_.pass, true);
+        const std::vector<GroupBlock> blocks = GroupBlocks(options_.pass, !options_.byStandard);
         const GroupBoxes& g = options_.pass.groups;
-        const int ticked = g.crb + g.talmir + g.zelvinsk + g.regional + g.wholeRegion +
-                           g.departmental + g.crbSelo;
+        const int ticked =
+            g.crb + g.talmir + g.zelvinsk + g.regional + g.wholeRegion + g.departmental + g.crbSelo;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const bool intensiveShares = ticked == 1 && i + 1 == blocks.size();
+            const bool intensiveShares =
+                !options_.byStandard && ticked == 1 && i + 1 == blocks.size();
             groupBlock(blocks[i], intensiveShares);
         }
         exportRows();
@@ -210,6 +235,88 @@ private:
         }
     }
 
+    // One query over all the institution's registers; profile 1 splits into
+    // therapy (age group 1) and paediatrics.
+    void institutionByStandard(const Institution& lpu) {
+        const std::vector<AcceptedRegister> registers = finder_.find(lpu.id);
+        if (registers.empty()) {
+            return;
+        }
+        out_.line(QStringLiteral(" начало расчета ЛПУ (%1)").arg(lpu.id));
+        const int defLevel = levelOfLetter(lpu.urov);
+        if (defLevel == 0) {
+            out_.line(QStringLiteral("- по ЛПУ (%1) не установлен уровень ЛПУ, расчет не будет "
+                                     "выполнен")
+                          .arg(lpu.id));
+            return;
+        }
+        QStringList numbers;
+        for (const AcceptedRegister& reg : registers) {
+            numbers << QString::number(reg.repn);
+        }
+        standards_.setMacro(QStringLiteral("repn"), QStringLiteral("(") +
+                                                        numbers.join(QLatin1Char(',')) +
+                                                        QStringLiteral(")"));
+        standards_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
+        const platform::fb::ResultTable t = standards_.open();
+        Profiles profiles;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const int profile = static_cast<int>(t.integer(r, 0));
+            const bool adults = t.integer(r, 1) == 1;
+            const int key = profile * 10 + (profile == 1 ? (adults ? 1 : 2) : 0);
+            auto [it, fresh] = profiles.try_emplace(key);
+            ProfileFigures& f = it->second;
+            if (fresh) {
+                f.name = profile != 1
+                             ? t.text(r, 3).trimmed()
+                             : (adults ? QStringLiteral("Терапия") : QStringLiteral("Педиатрия"));
+                standardPlan_.setMacro(QStringLiteral("cond"),
+                                       profile != 1 ? QString()
+                                       : adults     ? QStringLiteral("where rproms=10")
+                                                    : QStringLiteral("where rproms=9"));
+                standardPlan_.setParam(QStringLiteral("rLPU"), lpu.id);
+                standardPlan_.setParam(QStringLiteral("rPr"), profile);
+                const platform::fb::ResultTable plan = standardPlan_.open();
+                // ry, ky, gy: the levels Р, К, Г.
+                const std::array<int, 3> column{0, 2, 1};
+                for (int l = 0; l < 3; ++l) {
+                    const qint64 yearly = plan.rowCount() > 0 ? plan.integer(0, column[l]) : 0;
+                    f.plan[l] = static_cast<qint64>(
+                        std::nearbyint(static_cast<double>(yearly) / 12 * months_));
+                }
+                f.planned = true;
+            }
+            const int level =
+                options_.pass.careType == 1 ? t.text(r, 2).trimmed().toInt() : defLevel;
+            if (level < 3 || level > 5) {
+                out_.line(QStringLiteral("! обнаружен неизвестный уровень в коде МЭС (") +
+                          t.text(r, 2).trimmed() + QStringLiteral(")"));
+                continue;
+            }
+            f.claimed[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKD"));
+            f.paid[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKDOMS"));
+            f.intensive += t.integer(r, QStringLiteral("SUMINTENSIV"));
+        }
+        title(lpu.name + QStringLiteral(", ") + options_.pass.fromName() + QStringLiteral(" - ") +
+              options_.pass.toName() + QStringLiteral(" ") +
+              QString::number(options_.pass.workYear) + QStringLiteral(", ") +
+              OriginText(options_.pass.origin) + QStringLiteral(", по шифру профиля в коде МЭС"));
+        const int first = row_;
+        int number = 1;
+        for (const auto& [key, f] : profiles) {
+            profileRow(number++, f, true, true, true);
+        }
+        totalRow(first, true);
+        const int group = AccumulatorGroup(lpu, options_.pass.workYear);
+        for (const auto& [key, f] : profiles) {
+            if (group >= 1 && group <= 5) {
+                addTo(totals_[group][key], f);
+            }
+            addTo(totals_[kRegionGroup][key], f);
+        }
+        out_.yield();
+    }
+
     static void addTo(ProfileFigures& sum, const ProfileFigures& f) {
         sum.name = f.name;
         for (int l = 0; l < 3; ++l) {
@@ -282,8 +389,8 @@ private:
         const int first = row_;
         int number = 1;
         for (const auto& [code, f] : totals_[block.group]) {
-            const bool any = f.plan != std::array<qint64, 3>{} ||
-                             f.claimed != std::array<qint64, 3>{};
+            const bool any =
+                f.plan != std::array<qint64, 3>{} || f.claimed != std::array<qint64, 3>{};
             if (!any) {
                 continue;
             }
@@ -299,8 +406,8 @@ private:
         PasteEmpty(*out_.book, QStringLiteral("A2:R3"), out_.cursor, 'R');
         for (int r = kFirstRow; r <= lastTotal_; ++r) {
             const int sheetRow = out_.cursor.pasteRow;
-            PasteFilled(*out_.book, grid_, QStringLiteral("A5:R5"), out_.cursor, 0, r,
-                        kColumns - 1, r, 'R');
+            PasteFilled(*out_.book, grid_, QStringLiteral("A5:R5"), out_.cursor, 0, r, kColumns - 1,
+                        r, 'R');
             if (beds_ != nullptr) {
                 const auto it = rowBeds_.find(r);
                 if (it != rowBeds_.end() && it->second >= 0) {
@@ -318,6 +425,8 @@ private:
     RegisterFinder finder_;
     platform::fb::Query levels_;
     platform::fb::Query licence_;
+    platform::fb::Query standards_;
+    platform::fb::Query standardPlan_;
     int months_ = 1;
     int row_ = kFirstRow;
     int lastTotal_ = kFirstRow - 1;

@@ -18,6 +18,9 @@ struct BedDayPlanOptions {
     // Payment source 1 only ("(1)"), else the run's source with the level
     // of the licence falling back to the basic one.
     bool sourceOne = true;
+    // By the profile inside the code of the standard of care instead of the
+    // bed profile ("по шифру профиля в коде МЭС").
+    bool byStandard = false;
 };
 
 // Where a block's rows landed on the sheet, with the planned beds of each,
@@ -41,10 +44,11 @@ void CalcTS1(platform::fb::Database& db, const std::vector<Institution>& lpus,
 
 // Inserts column C "Количество коек" and fills it from `beds`, whose rows
 // are those of the sheet before `removedAbove` rows above them were deleted.
-void AddBedCountColumn(platform::sheet::Workbook& book, const BedCountRows& beds,
-                       int removedAbove);
+void AddBedCountColumn(platform::sheet::Workbook& book, const BedCountRows& beds, int removedAbove);
 
 extern const char* const SQLKDByLev;
+extern const char* const SQLKDByLevMes;
+extern const char* const GetPISQLMes;
 extern const char* const getUr;
 
 } // namespace analysis

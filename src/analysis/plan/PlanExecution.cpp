@@ -83,7 +83,8 @@ const char* const IspFakt =
     "      where g.KSG_ID = sk.KSG and g.USLUG = sk.USLUG\r\n"
     "       and (g.DBEG is null or g.DBEG <= s.OUT_STAC)\r\n"
     "       and (g.DEND is null or g.DEND >= s.OUT_STAC))), 1) = 1, m.ID_ILL, null) CASE_ID,\r\n"
-    "  cast(coalesce(m.OCNCOST, 0) - coalesce(m.MOD_FFOMS_COST, 0) - coalesce(m.MOD_ZIZAD_COST, 0)\r\n"
+    "  cast(coalesce(m.OCNCOST, 0) - coalesce(m.MOD_FFOMS_COST, 0) - coalesce(m.MOD_ZIZAD_COST, "
+    "0)\r\n"
     "   - coalesce(m.MOD_TRAIN_COST, 0) - coalesce(m.ONECH_COST, 0) as numeric(15,2)) COST,\r\n"
     "  coalesce(m.ONECH_COST, 0) ONECH,\r\n"
     "  coalesce(m.KD, 0) KD, coalesce(m.KDOMS, 0) KDOMS, coalesce(m.INTENSIV, 0) INTENSIV,\r\n"
@@ -110,9 +111,9 @@ namespace {
 
 // The figures of a profile row, in this order (plan 0..12, fact 13..33).
 constexpr std::array<const char*, 34> kFieldNames{
-    "YBED",    "pKD_R",   "pKD_S",   "pKD_G",   "pKD_K",  "pg_R",   "pg_S",   "pg_G",   "pg_K",
-    "pSUM_R",  "pSUM_S",  "pSUM_G",  "pSUM_K",  "KD_R",   "KD_S",   "KD_G",   "KD_K",   "KDOMS_R",
-    "KDOMS_S", "KDOMS_G", "KDOMS_K", "KD_int",  "fg_R",   "fg_S",   "fg_G",   "fg_K",   "COST_R",
+    "YBED",    "pKD_R",   "pKD_S",   "pKD_G",   "pKD_K",   "pg_R",    "pg_S",   "pg_G", "pg_K",
+    "pSUM_R",  "pSUM_S",  "pSUM_G",  "pSUM_K",  "KD_R",    "KD_S",    "KD_G",   "KD_K", "KDOMS_R",
+    "KDOMS_S", "KDOMS_G", "KDOMS_K", "KD_int",  "fg_R",    "fg_S",    "fg_G",   "fg_K", "COST_R",
     "COST_S",  "COST_G",  "COST_K",  "ONECH_R", "ONECH_S", "ONECH_G", "ONECH_K"};
 constexpr int kFirstFact = 13;
 
@@ -179,9 +180,9 @@ struct Lpu {
 
 const QStringList& groupNames() {
     static const QStringList names{
-        QStringLiteral("Вся область"),   QStringLiteral("все ЦРБ"),
-        QStringLiteral("г.Тальмир"),     QStringLiteral("г.Зелвинск"),
-        QStringLiteral("Областные"),     QStringLiteral("Ведомственные"),
+        QStringLiteral("Вся область"),  QStringLiteral("все ЦРБ"),
+        QStringLiteral("г.Тальмир"),    QStringLiteral("г.Зелвинск"),
+        QStringLiteral("Областные"),    QStringLiteral("Ведомственные"),
         QStringLiteral("все ЦРБ село"), QStringLiteral("Все выбранные ЛПУ")};
     return names;
 }
@@ -215,8 +216,8 @@ public:
     PlanExecutionRun(platform::fb::Database& db, const PlanExecutionOptions& options, int careKind,
                      platform::sheet::Workbook& book,
                      const std::function<void(const QString&)>& memo)
-        : db_(db), options_(options), careKind_(careKind), sheet_(book.activeSheet()),
-          book_(book), memo_(memo) {}
+        : db_(db), options_(options), careKind_(careKind), sheet_(book.activeSheet()), book_(book),
+          memo_(memo) {}
 
     bool run() {
         line(QStringLiteral("Запуск расчета анализа по исполнению плана койко-дней ..."));
@@ -265,8 +266,7 @@ public:
             }
             writeBlock(lpu.name + QStringLiteral(", ") + careKindText(careKind_) +
                            QStringLiteral(", ") + selectionText() + QStringLiteral(" за период ") +
-                           periodText() + QStringLiteral(", ") +
-                           OriginText(options_.pass.origin),
+                           periodText() + QStringLiteral(", ") + OriginText(options_.pass.origin),
                        lpu.rows);
         }
         if (lpus_.size() > 1) {

@@ -12,9 +12,18 @@ namespace analysis {
 namespace {
 // The items whose page this window calculates.
 constexpr const char* kConnectedItems[] = {
-    "N23", "N3451", "N61",
+    "N23",
+    "N3451",
+    "N61",
     // plan execution, bills, indicators, doctor actions, overlaps, extras
-    "N110", "N113", "N71", "N891", "N32", "N35", "N70", "N151",
+    "N110",
+    "N113",
+    "N71",
+    "N891",
+    "N32",
+    "N35",
+    "N70",
+    "N151",
 };
 } // namespace
 

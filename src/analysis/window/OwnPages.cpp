@@ -18,9 +18,9 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -107,8 +107,8 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
     std::unique_ptr<platform::sheet::Workbook> book;
     TemplateCursor cursor;
     if (CBExcel->isChecked()) {
-        book = platform::sheet::Workbook::openTemplate(core::ExcelPath,
-                                                       QString::fromUtf8(def->sheet));
+        book =
+            platform::sheet::Workbook::openTemplate(core::ExcelPath, QString::fromUtf8(def->sheet));
         cursor.startRow = cursor.pasteRow = def->startRow;
         if (def->keptRows >= 0) {
             PasteEmpty(*book, QStringLiteral("A1:A1"), cursor, 'R');
@@ -118,10 +118,9 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
             PasteTemplateTitle(
                 *book, QStringLiteral("A6:G6"), cursor.pasteCol, cursor.pasteRow, 'R',
                 options.fromName() + QStringLiteral(" - ") + options.toName() +
-                    QStringLiteral(" ") + QString::number(options.workYear) +
-                    QStringLiteral(", ") + careTypeCaption(options.careType) +
-                    QStringLiteral(" (") + OriginText(options.origin) +
-                    QStringLiteral("), по состоянию базы на ") +
+                    QStringLiteral(" ") + QString::number(options.workYear) + QStringLiteral(", ") +
+                    careTypeCaption(options.careType) + QStringLiteral(" (") +
+                    OriginText(options.origin) + QStringLiteral("), по состоянию базы на ") +
                     now.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") +
                     now.time().toString(QStringLiteral("H:mm:ss")));
         }
@@ -153,8 +152,7 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
     refreshGrid(page);
     if (book) {
         if (def->keptRows >= 0) {
-            FinishTemplateWorkbook(*book, out.cursor.startCol,
-                                   out.cursor.startRow - def->keptRows);
+            FinishTemplateWorkbook(*book, out.cursor.startCol, out.cursor.startRow - def->keptRows);
         } else {
             book->setAuthor(QString::fromLatin1(kGeneratorMark));
         }
@@ -200,23 +198,24 @@ bool TMainAnalizForm::runOwnPage(int page) {
         TemplateCursor cursor;
         constexpr int kStartRow = 7;
         if (CBExcel->isChecked()) {
-            book = platform::sheet::Workbook::openTemplate(core::ExcelPath,
-                                                           QStringLiteral("t1.xlt"));
+            book =
+                platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t1.xlt"));
             cursor.startRow = cursor.pasteRow = kStartRow;
             PasteEmpty(*book, QStringLiteral("A1:A1"), cursor, 'R');
         }
         TextGrid& grid = pageGrid(page);
         PassOutput out{grid, memoLine, book.get(), cursor, idle};
         BedCountRows beds;
+        plan.byStandard = CBProf->isChecked();
         plan.sourceOne = true;
         CalcTS1(zr_.MainSDB, lpus, plan, out, &beds);
         // The pass with the run's payment source differs only where the
-        // licence's basic level stands in for a missing one.
-        if (options.careType != 1) {
-            BedCountRows second;
+        // licence's basic level stands in for a missing one; after the pass
+        // by the standards' profiles it adds the table by bed profile.
+        if (options.careType != 1 || plan.byStandard) {
+            plan.byStandard = false;
             plan.sourceOne = false;
-            CalcTS1(zr_.MainSDB, lpus, plan, out, &second);
-            beds = second;
+            CalcTS1(zr_.MainSDB, lpus, plan, out, &beds);
         }
         refreshGrid(page);
         if (book) {
@@ -238,10 +237,10 @@ bool TMainAnalizForm::runOwnPage(int page) {
         plan.withMee = chk_MEE->isChecked();
         plan.withEkmp = chk_EKMP->isChecked();
         const bool dayCare = page == kDayCarePlanPage;
-        const bool payable = dayCare ? (plan.payments.oms || plan.payments.vmp ||
-                                        plan.payments.rehab || plan.payments.nszOms ||
-                                        plan.payments.nszVmp)
-                                     : plan.payments.any();
+        const bool payable = dayCare
+                                 ? (plan.payments.oms || plan.payments.vmp || plan.payments.rehab ||
+                                    plan.payments.nszOms || plan.payments.nszVmp)
+                                 : plan.payments.any();
         if (!payable) {
             platform::ui::information(
                 QStringLiteral("Отметьте хотя бы один источник оплаты, по которому требуется "
@@ -252,8 +251,7 @@ bool TMainAnalizForm::runOwnPage(int page) {
         book = platform::sheet::Workbook::openTemplate(
             core::ExcelPath, dayCare ? PlanTemplateForVersion(core::DBVersion)
                                      : PlanTemplateForYear(core::WorkYear));
-        if (!CalcPlanExecution(zr_.MainSDB, plan, dayCare ? 5 : core::CareType, *book,
-                               memoLine)) {
+        if (!CalcPlanExecution(zr_.MainSDB, plan, dayCare ? 5 : core::CareType, *book, memoLine)) {
             platform::ui::information(QStringLiteral("Не выбрано ни одного ЛПУ"),
                                       QStringLiteral("Информация"), this);
             return true;

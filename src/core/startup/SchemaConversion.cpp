@@ -271,6 +271,12 @@ QStringList TZrDBase::UpgradeSchema() {
     if (WorkYear < 2012) {
         step("MTL", "ONECH_COST", "mtlONECH", mtlONECH);
     }
+    step("MTL", "OCNCOSTSVMES", "mtl_svmes", mtl_svmes);
+    step("MTL", "COSTINTENSIV", "mtl_intensiv", mtl_intensiv);
+    // A table that is missing has none of its columns.
+    step("STAGE_KSG", "STAGE", "stage_ksg", stage_ksg);
+    step("KSG16_GROUP", "USLUG", "ksg16_group", ksg16_group);
+    step("USL_COST", "USLUG", "usl_cost", usl_cost);
     return applied;
 }
 

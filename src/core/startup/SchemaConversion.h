@@ -34,6 +34,18 @@ inline constexpr const char* vr_fio = "ALTER TABLE MTL ADD VR_FIO VARCHAR(20)\n@
 inline constexpr const char* rep_up = "ALTER TABLE REPORTS ADD n_st_ff VARCHAR(30)\n@\n"
                                       "ALTER TABLE REPORTS ADD n_st_tf VARCHAR(30)\n@\n";
 inline constexpr const char* mtlONECH = "ALTER TABLE MTL ADD onech_cost NUMERIC(15,2)";
+// What the analyses of the billed amounts and of the staged groups read.
+inline constexpr const char* mtl_svmes = "ALTER TABLE MTL ADD OCNCOSTSVMES NUMERIC(15,2)\n@\n";
+inline constexpr const char* mtl_intensiv = "ALTER TABLE MTL ADD COSTINTENSIV NUMERIC(15,2)\n@\n";
+inline constexpr const char* stage_ksg =
+    "CREATE TABLE STAGE_KSG (ID INTEGER NOT NULL, KSG INTEGER, USLUG VARCHAR(20), "
+    "STAGE SMALLINT, DATEBEG DATE, DATEEND DATE, CONSTRAINT PK_STAGE_KSG PRIMARY KEY (ID))\n@\n";
+inline constexpr const char* ksg16_group =
+    "CREATE TABLE KSG16_GROUP (ID INTEGER NOT NULL, KSG_ID INTEGER, USLUG VARCHAR(20), "
+    "DBEG DATE, DEND DATE, CONSTRAINT PK_KSG16_GROUP PRIMARY KEY (ID))\n@\n";
+inline constexpr const char* usl_cost =
+    "CREATE TABLE USL_COST (ID INTEGER NOT NULL, USLUG VARCHAR(20), TS SMALLINT, "
+    "COST NUMERIC(15,2), DBEG DATE, DEND DATE, CONSTRAINT PK_USL_COST PRIMARY KEY (ID))\n@\n";
 // Databases before 2010 keep the old columns beside the new ones.
 inline constexpr const char* upMTL = "ALTER TABLE MONTHS ADD CLOSEM SMALLINT\n@\n"
                                      "COMMIT\n@\n"
