@@ -282,7 +282,9 @@ TEST_F(AnalysisMenuTest, Econ2FromItsMenuItem) {
     TMainAnalizForm* analysisForm = InstallAnalysisWindow(*mainForm);
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N23"))->isEnabled());
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N61"))->isEnabled());
-    EXPECT_FALSE(mainForm->menuItem(QStringLiteral("N110"))->isEnabled());
+    for (const char* item : {"N110", "N113", "N71", "N891", "N32", "N35", "N70", "N151"}) {
+        EXPECT_TRUE(mainForm->menuItem(QString::fromLatin1(item))->isEnabled()) << item;
+    }
     analysisForm->showWorkbook = [](platform::sheet::Workbook&) { return QString(); };
     const int before = mainForm->ZrDBase->LPUSQL->currentRow();
     bool ran = false;
