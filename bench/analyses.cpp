@@ -6,11 +6,12 @@
 // ЭКСП3 and ЭКСП6 are timed the same way against the 10 s goal alone.
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                  [--sheets DIR]
+//                  [--sheets DIR] [--books DIR]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
-// the built workbook templates (default: the build's templates folder).
+// the built workbook templates (default: the build's templates folder);
+// --books keeps the finished workbooks in a folder.
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
@@ -203,7 +204,7 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Insti
              }
          }},
     };
-    std::printf("\n%-9s %9s %9s %s\n", "", "grid, s", "book, s", "goal");
+    std::printf("\n%-14s %9s %9s %s\n", "", "grid, s", "book, s", "goal");
     bool allMet = true;
     for (const Timed& a : timed) {
         QElapsedTimer timer;
@@ -229,7 +230,7 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Insti
         const double bookSeconds = timer.nsecsElapsed() / 1e9;
         const bool met = bookSeconds <= kGoalSeconds;
         allMet = allMet && met;
-        std::printf("%-9s %9.3f %9.3f %s (%d rows)\n", a.name, gridSeconds, bookSeconds,
+        std::printf("%-14s %9.3f %9.3f %s (%d rows)\n", a.name, gridSeconds, bookSeconds,
                     met ? "met" : "missed", grid.rowCount());
     }
     return allMet;
@@ -245,6 +246,7 @@ int main(int argc, char** argv) {
     QString database;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
+    QString books;
     testdata::Options generate;
     generate.scale = testdata::Scale::Region;
     const QStringList arguments = app.arguments();
@@ -257,13 +259,15 @@ int main(int argc, char** argv) {
             generate.scale = *testdata::scaleFromName(value);
         } else if (name == "--templates") {
             templates = value;
+        } else if (name == "--books") {
+            books = value;
         } else if (name == "--sheets") {
             sheets = value;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR] "
+                         "[--books DIR]\n",
+                         argv[0]);
             return 64;
         }
     }
@@ -368,7 +372,8 @@ int main(int argc, char** argv) {
             a.run(out);
             const double computed = timer.nsecsElapsed() / 1e9;
             FinishTemplateWorkbook(*book, 1, a.startRow);
-            book->saveAs(dir.filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
+            book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
+                             .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
             const double bookSeconds = timer.nsecsElapsed() / 1e9;
             // What the workbook layer alone spends: the book's time beyond
             // the plain calculation.
@@ -384,7 +389,9 @@ int main(int argc, char** argv) {
         std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
                     "<= %.0f s with the workbook: %s\n",
                     kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
-        allMet = timeWholeRegionAnalyses(db, lpus, options, sheets, dir.path()) && allMet;
+        allMet = timeWholeRegionAnalyses(db, lpus, options, sheets,
+                                         books.isEmpty() ? dir.path() : books) &&
+                 allMet;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
