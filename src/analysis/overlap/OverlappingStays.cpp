@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace analysis {
 
@@ -89,16 +90,19 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
         if (own.size() < 2) {
             continue;
         }
-        std::vector<int> byAdmission = own;
-        std::stable_sort(byAdmission.begin(), byAdmission.end(),
-                         [&](int a, int b) { return stays[a].admitted < stays[b].admitted; });
-        std::vector<bool> listed(stays.size(), false);
+        // Positions in the person's own list, by admission.
+        std::vector<std::size_t> byAdmission(own.size());
+        std::iota(byAdmission.begin(), byAdmission.end(), std::size_t{0});
+        std::stable_sort(byAdmission.begin(), byAdmission.end(), [&](std::size_t a, std::size_t b) {
+            return stays[own[a]].admitted < stays[own[b]].admitted;
+        });
+        std::vector<bool> listed(own.size(), false);
         // Every earlier stay still open on a later admission overlaps it,
         // not only the one just before it.
         for (std::size_t j = 1; j < byAdmission.size(); ++j) {
-            const Stay& later = stays[byAdmission[j]];
+            const Stay& later = stays[own[byAdmission[j]]];
             for (std::size_t i = 0; i < j; ++i) {
-                const Stay& earlier = stays[byAdmission[i]];
+                const Stay& earlier = stays[own[byAdmission[i]]];
                 if (earlier.discharged > later.admitted && !earlier.dialysis && !later.dialysis) {
                     listed[byAdmission[i]] = true;
                     listed[byAdmission[j]] = true;
@@ -106,9 +110,9 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
             }
         }
         std::vector<Stay> shown;
-        for (int i : own) {
-            if (listed[i]) {
-                shown.push_back(stays[i]);
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (listed[k]) {
+                shown.push_back(stays[own[k]]);
             }
         }
         if (!shown.empty()) {
