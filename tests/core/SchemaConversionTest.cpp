@@ -258,8 +258,8 @@ TEST_F(SchemaConversionTest, RedefinedChecksReadTheNewStartColumn) {
 
 TEST_F(SchemaConversionTest, StartAsksBeforeConvertingAnOlderDatabase) {
     year.run(stubbedCheckProcedures() +
-             "alter table MTL drop STARTD; alter table MONTHS drop CLOSEM; alter table STACION "
-             "drop VOV;");
+             "alter table MTL drop STARTD; alter table MONTHS drop CLOSEM; "
+             "drop procedure VOV_ANALIZ; alter table STACION drop VOV;");
     const QString expected =
         "Перед запуском необходимо произвести конвертацию схемы базы данных.Данная процедура "
         "может занять длительное время.\n\rПеред продолжением настоятельно рекомендуется сделать "
@@ -310,8 +310,9 @@ TEST_F(SchemaConversionTest, FailedConversionKeepsWhatWasCommitted) {
 }
 
 TEST_F(SchemaConversionTest, LoginUserIsAskedButNeverUpgrades) {
-    year.run(stubbedCheckProcedures() + "alter table MTL drop STARTD; alter table STACION drop VOV;"
-                                        "create role R_EXPERT; grant R_EXPERT to IVANOV;");
+    year.run(stubbedCheckProcedures() +
+             "alter table MTL drop STARTD; drop procedure VOV_ANALIZ; alter table STACION drop VOV;"
+             "create role R_EXPERT; grant R_EXPERT to IVANOV;");
     {
         TZrDBase zr(hooks, folder.path());
         EXPECT_EQ(start(zr, 2005, true, "ivanov"), -1);
