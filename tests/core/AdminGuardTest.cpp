@@ -1,7 +1,9 @@
 #include "core/admin/AdminGuard.h"
+#include "core/admin/ActsRepair.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateCommand.h"
+#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
@@ -42,6 +44,26 @@ TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.lastText(), "Эта команда доступна только администратору базы данных");
         EXPECT_TRUE(dialogs.fileRequests().isEmpty()) << "no file is even asked for";
+
+        // The acts repairs refuse on their own, not only behind the menu's
+        // check: a sanction without a source keeps it, none is deleted, no
+        // question is asked.
+        testsupport::ActsDatabase acts;
+        acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, "
+                 "S_TIP, S_IST) values (1, 1, 1, '31.03.2024', 500, 10, 3, 0);");
+        zr.con1 = platform::acts::createActsDatabase(acts.path());
+        zr.AktDBConfigured = true;
+        for (const QString& item : ActsRepairItems()) {
+            dialogs.clear();
+            EXPECT_TRUE(ActsRepairClick(zr, item)) << item.toStdString();
+            ASSERT_EQ(dialogs.messages().size(), 1) << item.toStdString();
+            EXPECT_EQ(dialogs.lastText(), "Эта команда доступна только администратору базы данных");
+        }
+        platform::fb::Query left(acts.db(), "select count(*), max(S_IST) from SANK");
+        const auto sank = left.open();
+        EXPECT_EQ(sank.integer(0, 0), 1);
+        EXPECT_EQ(sank.integer(0, 1), 0);
+        zr.con1.reset();
     }
     platform::fb::Query drop(server.db(), "drop user " + user);
     drop.setRawText(true);

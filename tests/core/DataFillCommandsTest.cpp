@@ -59,8 +59,8 @@ protected:
 // payment kind only.
 TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
     testsupport::YearDatabase older;
-    // The acts database knows a sanction by register number and case, so
-    // the two years' registers are numbered apart.
+    // Register numbers and case keys restart every year: both years have a
+    // register 1 with a case 500, told apart by the year of the register date.
     const char* const cases =
         "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)"
         " values (%3, 10, 1, 1, '0', '01.03.%1', '31.03.%1', 1, 1);"
@@ -69,14 +69,14 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
         "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) values (2, 500, %3, 2, 2, "
         "99);";
     older.run(QString::fromLatin1(cases).arg(2023).arg(300).arg(1));
-    year.run(QString::fromLatin1(cases).arg(2024).arg(700).arg(2));
+    year.run(QString::fromLatin1(cases).arg(2024).arg(700).arg(1));
     zr->DataBaseList = {{older.path(), 2023}, {year.path(), 2024}};
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
              "S_IST) values (1, 1, 1, '31.03.2023', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
-             "S_IST) values (2, 1, 2, '31.03.2024', 500, 10, 1, 2);"
+             "S_IST) values (2, 1, 1, '31.03.2024', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
-             "S_IST, SUMV) values (3, 1, 2, '31.03.2024', 500, 10, 1, 2, 5);");
+             "S_IST, SUMV) values (3, 1, 1, '31.03.2024', 500, 10, 1, 2, 5);");
     ASSERT_TRUE(updates::UpdActSum2016(*zr)) << updates::CommandError.toStdString();
     const auto sums = rows(acts.db(), "select S_CODE, SUMV from SANK order by S_CODE");
     EXPECT_DOUBLE_EQ(sums.number(0, 1), 300);

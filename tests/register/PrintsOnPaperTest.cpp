@@ -138,7 +138,7 @@ TEST_F(PrintsOnPaper, RegisterBreakdownsPrintOnOnePageEach) {
     EXPECT_EQ(byInsurer.pages, 1);
 }
 
-TEST_F(PrintsOnPaper, RegisterOfInvoicesNamesEveryInstitutionOnAPageWidePerSheet) {
+TEST_F(PrintsOnPaper, RegisterOfInvoicesNamesEveryInstitutionOnAPagePerSheet) {
     for (const bool planned : {false, true}) {
         auto book = Workbook::openTemplate(kTemplates, planned ? QStringLiteral("t48M.xlt")
                                                                : QStringLiteral("t48.xlt"));
@@ -148,9 +148,8 @@ TEST_F(PrintsOnPaper, RegisterOfInvoicesNamesEveryInstitutionOnAPageWidePerSheet
         }
         const Printed printed = print(*book, planned ? QStringLiteral("t48M") : "t48");
         expectClean(printed, planned ? "t48M" : "t48");
-        // Five sheets of 64 rows, a page wide and no more than three long each.
-        EXPECT_GE(printed.pages, 5);
-        EXPECT_LE(printed.pages, 15);
+        // Five sheets of 64 rows, one page each.
+        EXPECT_EQ(printed.pages, 5);
         const ResultTable names = Query(db(), "select name from lpu").open();
         for (int row = 0; row < names.rowCount(); ++row) {
             EXPECT_TRUE(printed.text.contains(names.text(row, 0).trimmed()))
@@ -193,6 +192,19 @@ TEST_F(PrintsOnPaper, CostCertificatePrintsOnOnePortraitPage) {
     const Printed printed = print(*book, QStringLiteral("CostSpr"));
     expectClean(printed, "CostSpr");
     EXPECT_EQ(printed.pages, 1);
+
+    // Certificates of marked cases go on copies of the template's sheet,
+    // which print as the template does: one page each, the template's own
+    // sheet the last.
+    auto copies = Workbook::openTemplate(kTemplates, QStringLiteral("CostSpr.xlt"));
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        core::WriteCostCertificate(*copies, sheet, "01.01.2025", "31.12.2025", rows,
+                                   QDate(2026, 1, 15));
+    }
+    const Printed onCopies = print(*copies, QStringLiteral("CostSprCopies"));
+    expectClean(onCopies, "CostSprCopies");
+    EXPECT_EQ(onCopies.pages, 3);
+    EXPECT_EQ(onCopies.text.count(QStringLiteral("Вид медицинской помощи")), 3);
 }
 
 TEST_F(PrintsOnPaper, AverageStayBookPrintsItsNumbersWhole) {

@@ -326,6 +326,27 @@ TEST_F(SheetsViewTest, PagingHandsOverBetweenTheTwoViews) {
     });
 }
 
+// Sheets come in by their numbers, whatever order the rows were stored in:
+// the third sheet stored first, the first one last.
+TEST_F(SheetsViewTest, SheetsFollowTheirNumbers) {
+    year.run("insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT) values (103, 1, 'Петров', 3);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, VIDMTL, OPLAT, STAC_DIAG) values "
+             "(31, 103, 1, 3, 0, 1, 'E11');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, VIDMTL, OPLAT, STAC_DIAG) values "
+             "(32, 103, 1, 2, 0, 1, 'J18');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, VIDMTL, OPLAT, STAC_DIAG) values "
+             "(33, 103, 1, 1, 0, 1, 'I10');");
+    viewSheets(103, [&](QDialog&) {
+        ASSERT_EQ(sheets().MTLSQL.count(), 3);
+        QStringList seen{shown("NOM_MTL") + ' ' + shown("DIAG_NAME")};
+        for (int step = 0; step < 2; ++step) {
+            sheets().DBNavigator1Click(true);
+            seen << shown("NOM_MTL") + ' ' + shown("DIAG_NAME");
+        }
+        EXPECT_EQ(seen, (QStringList{"1 Гипертензия", "2 Пневмония", "3 Диабет"}));
+    });
+}
+
 TEST_F(SheetsViewTest, TheBedDayTariffIsTheCasesOwnInstitutions) {
     year.run("insert into LPU (ID, NAME, UROV, LPU_SELO) values (20, 'Другая', 'К', 0);");
     zr->LPUSQL->close();

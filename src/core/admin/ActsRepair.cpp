@@ -1,5 +1,6 @@
 #include "core/admin/ActsRepair.h"
 
+#include "core/admin/AdminGuard.h"
 #include "core/data/CodeSets.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
@@ -380,6 +381,14 @@ QStringList ActsRepairItems() {
 }
 
 bool ActsRepairClick(TZrDBase& zr, const QString& itemName, QWidget* parent) {
+    if (!ActsRepairItems().contains(itemName)) {
+        return false;
+    }
+    // Whoever calls, the repairs rewrite the acts database wholesale: the
+    // database says whether the user may, before anything is read.
+    if (!RequireDatabaseAdministrator(zr.MainSDB, parent)) {
+        return true;
+    }
     if (itemName == QLatin1String("N108")) {
         FixSanctionSource(zr, parent);
     } else if (itemName == QLatin1String("N114")) {

@@ -81,7 +81,8 @@ SanctionCheckCounts CheckSanctions(TZrDBase& zr, QWidget* parent = nullptr);
 
 // The names of the menu items served here.
 QStringList ActsRepairItems();
-// Runs the command of the menu item; false when the name is not one of
+// Runs the command of the menu item, for the database administrator only
+// (others are told and nothing runs); false when the name is not one of
 // ActsRepairItems().
 bool ActsRepairClick(TZrDBase& zr, const QString& itemName, QWidget* parent = nullptr);
 

@@ -90,7 +90,7 @@ bool UpdActSum2016(TZrDBase& zrDBase) {
             cost.setParam(QStringLiteral("idcase"), item.caseId);
             const auto table = cost.open();
             if (table.rowCount() > 0) {
-                acts->setCaseCost(item.reportNo, item.caseId, table.number(0, 0));
+                acts->setCaseCost(item, table.number(0, 0));
             }
         }
     } catch (const std::exception& error) {

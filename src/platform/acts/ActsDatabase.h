@@ -74,8 +74,9 @@ public:
     // 1) get the care condition of their real source. Returns the rows changed.
     virtual int recodeCareCondition(const RegisterRef& report, int careCondition) = 0;
     virtual QList<CaseWithoutCost> casesWithoutCost() = 0;
-    // Fills the case cost of the register's sanctions of the case that have none.
-    virtual int setCaseCost(int reportNo, int caseId, double cost) = 0;
+    // Fills the case cost of the register's sanctions of the case that have
+    // none, of the register of that year only.
+    virtual int setCaseCost(const CaseWithoutCost& item, double cost) = 0;
 
     // --- Analyses ---
     virtual QList<ViolationCode> violationCodes() = 0;

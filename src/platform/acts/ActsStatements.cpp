@@ -78,8 +78,11 @@ ActsStatements makeFirebird() {
         "from SANK s\n"
         "where s.USL_OK in (1, 11, 12, 13, 22, 23, 24) and s.SUMV is null\n"
         "order by 2, 3, 1");
+    // Register numbers and case keys restart in every year's database: the
+    // year of the register date tells whose case it is.
     s.setCaseCost = QStringLiteral("update SANK set SUMV = :sumv\n"
-                                   "where ID_REPORT = :repn and IDCASE = :idcase and SUMV is null");
+                                   "where ID_REPORT = :repn and IDCASE = :idcase and SUMV is null\n"
+                                   "  and DATE_REPORT >= :ybeg and DATE_REPORT < :ynext");
     s.violationCodes = QStringLiteral("select KOD, CODE from SANCTIONS order by KOD");
     s.violationsInActs =
         QStringLiteral("select distinct sk.S_CODE, sk.S_OSN, sn.CODE from SANK sk\n"
@@ -183,7 +186,8 @@ ActsStatements makeSqlServer() {
                        "where s.USL_OK in (1, 11, 12, 13, 22, 23, 24) and s.SUMV is null\n"
                        "order by 2, 3, 1");
     s.setCaseCost = QStringLiteral("update dbo.sank set SUMV = :sumv\n"
-                                   "where ID_REPORT = :repn and IDCASE = :idcase and SUMV is null");
+                                   "where ID_REPORT = :repn and IDCASE = :idcase and SUMV is null\n"
+                                   "  and DATE_REPORT >= :ybeg and DATE_REPORT < :ynext");
     s.violationCodes = QStringLiteral("select KOD, CODE from dbo.SANCTIONS order by KOD");
     s.violationsInActs =
         QStringLiteral("select distinct sk.S_CODE, sk.S_OSN, sn.CODE from dbo.sank sk\n"

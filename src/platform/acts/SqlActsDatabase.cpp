@@ -291,10 +291,13 @@ QList<CaseWithoutCost> SqlActsDatabase::casesWithoutCost() {
     return cases;
 }
 
-int SqlActsDatabase::setCaseCost(int reportNo, int caseId, double cost) {
-    return int(session().execute(sql_.setCaseCost, {{QStringLiteral("sumv"), cost},
-                                                    {QStringLiteral("repn"), reportNo},
-                                                    {QStringLiteral("idcase"), caseId}}));
+int SqlActsDatabase::setCaseCost(const CaseWithoutCost& item, double cost) {
+    return int(session().execute(
+        sql_.setCaseCost, {{QStringLiteral("sumv"), cost},
+                           {QStringLiteral("repn"), item.reportNo},
+                           {QStringLiteral("idcase"), item.caseId},
+                           {QStringLiteral("ybeg"), dateValue(QDate(item.year, 1, 1))},
+                           {QStringLiteral("ynext"), dateValue(QDate(item.year + 1, 1, 1))}}));
 }
 
 QList<ViolationCode> SqlActsDatabase::violationCodes() {

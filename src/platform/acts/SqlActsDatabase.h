@@ -33,7 +33,7 @@ public:
     QList<SanctionRow> sanctionsOfCaseKey(int caseId) override;
     int recodeCareCondition(const RegisterRef& report, int careCondition) override;
     QList<CaseWithoutCost> casesWithoutCost() override;
-    int setCaseCost(int reportNo, int caseId, double cost) override;
+    int setCaseCost(const CaseWithoutCost& item, double cost) override;
 
     QList<ViolationCode> violationCodes() override;
     QList<ActedViolation> violationsInActs(int caseId, int careCondition) override;

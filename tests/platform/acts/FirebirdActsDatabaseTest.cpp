@@ -262,8 +262,9 @@ TEST_F(FirebirdActs, ReconciliationReadsAndRepairs) {
     EXPECT_EQ(withoutCost.at(0).year, 2015);
     EXPECT_EQ(withoutCost.at(0).caseId, 1003);
     EXPECT_EQ(withoutCost.at(1).year, 2016);
-    EXPECT_EQ(acts->setCaseCost(80, 1003, 1234.5), 1);
-    EXPECT_EQ(acts->setCaseCost(80, 1003, 1.0), 0); // filled once only
+    EXPECT_EQ(acts->setCaseCost({1003, 2016, 80}, 1.0), 0); // register 80 of 2015 only
+    EXPECT_EQ(acts->setCaseCost(withoutCost.at(0), 1234.5), 1);
+    EXPECT_EQ(acts->setCaseCost(withoutCost.at(0), 1.0), 0); // filled once only
     EXPECT_DOUBLE_EQ(
         read(QStringLiteral("select SUMV from SANK where S_CODE = %1").arg(d)).number(0, 0),
         1234.5);

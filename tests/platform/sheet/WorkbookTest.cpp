@@ -355,8 +355,13 @@ TEST_F(SheetWorkbookTest, TemplatePartsTheLayerDoesNotTouchAreKept) {
     const auto written = package::readAll(saved);
     EXPECT_EQ(written.value(QStringLiteral("customXml/item1.xml")), custom);
     EXPECT_TRUE(written.value(QStringLiteral("xl/sharedStrings.xml")).contains("<b/>"));
-    EXPECT_TRUE(written.value(QStringLiteral("xl/worksheets/sheet1.xml"))
-                    .contains("orientation=\"landscape\""));
+    // The copy prints as its source does.
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        const QByteArray sheet = written.value(QString::fromLatin1(part));
+        EXPECT_TRUE(sheet.contains("orientation=\"landscape\"")) << part;
+        EXPECT_TRUE(sheet.contains("fitToWidth=\"1\"")) << part;
+        EXPECT_TRUE(sheet.contains("<pageMargins")) << part;
+    }
     EXPECT_TRUE(written.contains(QStringLiteral("xl/drawings/drawing2.xml")));
     EXPECT_TRUE(written.value(QStringLiteral("xl/worksheets/_rels/sheet2.xml.rels"))
                     .contains("drawing2.xml"));
