@@ -6,11 +6,12 @@
 // none longer than 10 s.
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                  [--sheets DIR]
+//                  [--sheets DIR] [--books DIR]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
-// the built workbook templates (default: the build's templates folder).
+// the built workbook templates (default: the build's templates folder);
+// --books keeps the finished workbooks there.
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
@@ -83,19 +84,20 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
                                           : "and m.oplat in " + PaymentList(options.payments));
         return literalSql(text, period);
     }
-    // ЭКСП2 reads every institution in its group's table and in the region's.
+    // ЭКСП2 reads every institution once, whatever the tables it stands in.
     std::vector<Institution> taken;
-    for (int pass = 0; pass < (kind == 16 ? 2 : 1); ++pass) {
-        for (const Institution& lpu : lpus) {
-            if (kind == 16 || TakesInstitution(lpu, options, false)) {
-                taken.push_back(lpu);
-            }
+    for (const Institution& lpu : lpus) {
+        if (kind == 16 || TakesInstitution(lpu, options, false)) {
+            taken.push_back(lpu);
         }
     }
     for (const Institution& lpu : taken) {
         QVariantMap params = period;
         params["p_LPU"] = lpu.id;
-        if (kind == 11) { // ОМС1
+        if (kind == 11) { // ОМС1: institutions with a level of care only
+            if (core::UrovLetterToCode(lpu.urov) == 0) {
+                continue;
+            }
             text.setSql(QString::fromUtf8(GetKDByMSQL));
             params["p_DefLev"] = QString(QChar(core::UrovLetterToCode(lpu.urov)));
             params["p_INOGOR"] = QString("0");
@@ -158,6 +160,11 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
             text.setMacro("oplat", "and " + PaymentCondition("mt.oplat", options.payments));
             script += literalSql(text, {});
         } else if (analysisKind == 6) {
+            // Like the calculation, an institution without a level of
+            // care runs no level query.
+            if (core::UrovLetterToCode(lpu.urov) == 0) {
+                continue;
+            }
             text.setSql(QString::fromUtf8(SQLLevel));
             for (const auto& reg : registers) {
                 script += literalSql(
@@ -216,6 +223,7 @@ int main(int argc, char** argv) {
     QString database;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
+    QString keptBooks; // where the finished workbooks are kept to be looked at
     testdata::Options generate;
     generate.scale = testdata::Scale::Region;
     const QStringList arguments = app.arguments();
@@ -230,11 +238,13 @@ int main(int argc, char** argv) {
             templates = value;
         } else if (name == "--sheets") {
             sheets = value;
+        } else if (name == "--books") {
+            keptBooks = value;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR] "
+                         "[--books DIR]\n",
+                         argv[0]);
             return 64;
         }
     }
@@ -341,6 +351,11 @@ int main(int argc, char** argv) {
             }
             script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
             script.close();
+            if (!keptBooks.isEmpty()) {
+                QFile::remove(QDir(keptBooks).filePath(QString::fromUtf8(a.name) + ".sql"));
+                QFile::copy(script.fileName(),
+                            QDir(keptBooks).filePath(QString::fromUtf8(a.name) + ".sql"));
+            }
             // The embedded engine lets one process at a time open the file.
             db.detach();
             runIsql(script.fileName(), database); // warms the file cache
@@ -364,7 +379,8 @@ int main(int argc, char** argv) {
             a.run(out);
             const double computed = timer.nsecsElapsed() / 1e9;
             FinishTemplateWorkbook(*book, a.startCol, a.startRow);
-            book->saveAs(dir.filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
+            book->saveAs(QDir(keptBooks.isEmpty() ? dir.path() : keptBooks)
+                             .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
             const double bookSeconds = timer.nsecsElapsed() / 1e9;
             // What the workbook layer alone spends: the book's time beyond
             // the plain calculation.

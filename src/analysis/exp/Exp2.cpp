@@ -4,7 +4,10 @@
 #include "analysis/grid/GridArithmetic.h"
 #include "platform/sheet/Workbook.h"
 
+#include <QStringList>
+
 #include <array>
+#include <map>
 
 namespace analysis {
 
@@ -48,8 +51,32 @@ private:
     }
 
     // One institution's column; false when it has no sheets in the period.
+    // An institution stands in its group's table and in the region's: its
+    // figures are read once.
     bool institution(const Institution& lpu, int col, int h) {
         out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
+        const auto known = columns_.find(lpu.id);
+        if (known != columns_.end()) {
+            if (known->second.isEmpty()) {
+                out_.line(QStringLiteral("- по ЛПУ (%1) не найден ни один отчет").arg(lpu.id));
+                return false;
+            }
+            for (int k = 0; k <= 49; ++k) {
+                setColumn(col, h + k, known->second[k]);
+            }
+            return true;
+        }
+        const bool found = readInstitution(lpu, col, h);
+        QStringList& cells = columns_[lpu.id];
+        if (found) {
+            for (int k = 0; k <= 49; ++k) {
+                cells << grid_.cell(col, h + k);
+            }
+        }
+        return found;
+    }
+
+    bool readInstitution(const Institution& lpu, int col, int h) {
         for (int run = 0; run < kIndicatorRunCount; ++run) {
             const std::vector<IndicatorHit> hits = queries_.fetch(run, lpu.id);
             if (run == 0) {
@@ -196,6 +223,9 @@ private:
     PassOutput& out_;
     TextGrid& grid_;
     IndicatorQueries queries_;
+    // Figures of the institutions already read (rows 0..49 of their
+    // column); an empty list for one without sheets.
+    std::map<int, QStringList> columns_;
     int cur_ = 2;
 };
 

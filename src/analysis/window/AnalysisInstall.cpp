@@ -11,7 +11,8 @@ namespace analysis {
 
 namespace {
 // The items whose page this window calculates.
-constexpr const char* kConnectedItems[] = {"N23", "N3451", "N61"};
+constexpr const char* kConnectedItems[] = {"N23", "N3451", "N61", "N111", "N24", "N112",
+                                           "N26", "N31",   "N41", "N51",  "N62"};
 } // namespace
 
 void ShowAnalysisPage(core::TMainForm& mainForm, TMainAnalizForm& form, const char* itemName) {
