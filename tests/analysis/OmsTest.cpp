@@ -212,6 +212,10 @@ TEST_F(OmsTest, Oms4TurnoverAndOms5OccupancyAgainstPlan) {
 }
 
 TEST_F(OmsTest, Oms2BlocksByProfileAndPlanColumns) {
+    // A reserve-fund plan row beside the main one must not count the sheets
+    // twice.
+    run("insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, PROFILE, YEARMIDBED, YEARWORKBED, "
+        "LONGTIMEILL) values (8, 1, 1, 1, 1, 5, 20, 330, 9.5)");
     PassOptions options = AnalysisFixture::quarter();
     options.marked = {1, 2};
     options.groups.wholeRegion = true;

@@ -13,13 +13,16 @@
 
 namespace analysis {
 
+// The plan is read as one row per institution and profile (see OMSSQL).
 const char* const OMSByMSQL =
     "select m.pr_oms, p.name, r.date_beg, pi.yearworkbed, pi.longtimeill, pi.yearmidbed, "
     "count(*) CNT, sum(m.kd) KD from reports r\r\n"
     "left join mtl m on m.repn = r.repn\r\n"
     "left join profil p on p.tip_prof = m.pr_oms\r\n"
-    "left join planindex pi on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and "
-    "pi.oplat = :p_Opl\r\n"
+    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
+    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
+    "group by lpu, profile, ts, oplat) pi\r\n"
+    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat = :p_Opl\r\n"
     "where\r\n"
     "r.lpu = :p_LPU and\r\n"
     "r.date_beg >= :p_DB and\r\n"

@@ -14,6 +14,8 @@
 
 namespace analysis {
 
+// The plan of a profile may have a reserve-fund row beside the main one;
+// joined row by row, each sheet would count once per plan row.
 const char* const OMSSQL =
     "select m.pr_oms, r.lpu, p.name prf, l.name lpuname, l.lpu_grps, pi.yearmidbed K2, \r\n"
     "pi.yearworkbed K5, pi.longtimeill K7, count(m.id_ill) K3, sum(m.kdoms) K4 from reports r\r\n"
@@ -21,8 +23,10 @@ const char* const OMSSQL =
     "left join stacion s on r.repn = s.repn\r\n"
     "left join mtl m on s.id_ill = m.id_ill\r\n"
     "left join profil p on m.pr_oms = p.tip_prof\r\n"
-    "left join planindex pi on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and "
-    "pi.oplat=m.oplat\r\n"
+    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
+    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
+    "group by lpu, profile, ts, oplat) pi\r\n"
+    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat=m.oplat\r\n"
     "where\r\n"
     "%vid_op\r\n"
     "r.date_beg >= :p_DB and\r\n"
