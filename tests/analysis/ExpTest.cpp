@@ -168,4 +168,20 @@ TEST_F(ExpTest, Exp2SharesPerInstitutionAndGrowsPastTheGrid) {
     EXPECT_EQ(grid.cell(5, r + 2), QStringLiteral("41"));
 }
 
+TEST_F(ExpTest, GroupPopulationFromItsRowOrItsInstitutions) {
+    // Institution 1 (group 1) has 2.00; institution 2 (group 2) 4.00.
+    run("UPDATE LPU SET PPLALL = 4 WHERE ID = 2");
+    PopulationRows rows;
+    rows.talmir = 1; // a setting that names another institution's row
+    EXPECT_EQ(GetPeopleCount(fixture.db(), -2, rows), QStringLiteral("2.00"));
+    // No institution 69 in the book: group 3 has none either.
+    EXPECT_EQ(GetPeopleCount(fixture.db(), -3, rows), QStringLiteral("0"));
+    // No institution 25: the region sums every institution, the regional
+    // group its own (none).
+    EXPECT_EQ(GetPeopleCount(fixture.db(), -5, rows), QStringLiteral("6.00"));
+    EXPECT_EQ(GetPeopleCount(fixture.db(), -4, rows), QStringLiteral("0"));
+    rows.talmir = 34;
+    EXPECT_EQ(GetPeopleCount(fixture.db(), -2, rows), QStringLiteral("4.00"));
+}
+
 } // namespace
