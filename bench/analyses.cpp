@@ -1,4 +1,5 @@
-// Runs ЭКОН2, ЭКОН 3/4/5 and ЭКОН6 for the whole year and every institution
+// Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
+// institution
 // ("Вся область") of a region-scale year, with and without the workbook,
 // and the same queries through isql-fb; prints per analysis both times and
 // their ratio. Goal: within 1.5 times the queries plus the workbook, and
@@ -17,9 +18,16 @@
 #include "analysis/econ/Econ6.h"
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
+#include "analysis/exp/Exp1.h"
+#include "analysis/exp/Exp2.h"
+#include "analysis/exp/SheetIndicators.h"
 #include "analysis/exp3/DoctorActions.h"
 #include "analysis/extra/ExtraPayments.h"
 #include "analysis/grid/TemplateBlocks.h"
+#include "analysis/oms/Oms1.h"
+#include "analysis/oms/OmsCommon.h"
+#include "analysis/oms/OmsMonthly.h"
+#include "analysis/oms/OmsStructure.h"
 #include "analysis/overlap/OverlappingStays.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
@@ -68,10 +76,74 @@ QString literalSql(platform::fb::Query& query, const QVariantMap& params) {
     return sql + ";\n";
 }
 
+// The queries of the ОМС and expertise analyses (kinds 10 and up).
+QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
+                     const PassOptions& options, int kind) {
+    QString script;
+    platform::fb::Query text(db);
+    const QVariantMap period{
+        {"p_DB", options.periodStart()}, {"p_DE", options.periodEnd()}, {"p_TS", options.careType}};
+    if (kind == 12 || kind == 13) { // ОМС2, ОМС6: one query over all institutions
+        text.setSql(QString::fromUtf8(OMSSQL));
+        text.setMacro("vid_op", PaymentCondition("r.oplat", options.payments) + " and");
+        text.setMacro("sort", kind == 12 ? "m.pr_oms, r.lpu" : "r.lpu, m.pr_oms");
+        text.setMacro("inog", OriginCondition(options, kind == 13));
+        text.setMacro("oplat", kind == 12 ? SheetPaymentCondition(options)
+                                          : "and m.oplat in " + PaymentList(options.payments));
+        return literalSql(text, period);
+    }
+    // ЭКСП2 reads every institution once, whatever the tables it stands in.
+    std::vector<Institution> taken;
+    for (const Institution& lpu : lpus) {
+        if (kind == 16 || TakesInstitution(lpu, options, false)) {
+            taken.push_back(lpu);
+        }
+    }
+    for (const Institution& lpu : taken) {
+        QVariantMap params = period;
+        params["p_LPU"] = lpu.id;
+        if (kind == 11) { // ОМС1: institutions with a level of care only
+            if (core::UrovLetterToCode(lpu.urov) == 0) {
+                continue;
+            }
+            text.setSql(QString::fromUtf8(GetKDByMSQL));
+            params["p_DefLev"] = QString(QChar(core::UrovLetterToCode(lpu.urov)));
+            params["p_INOGOR"] = QString("0");
+            params["p_INOGOR1"] = QString("1");
+            params["p_OPLAT"] = 1;
+            script += literalSql(text, params);
+            text.setSql(QString::fromUtf8(GetPISql));
+            text.setMacro("oplat", " and oplat=1 ");
+            script += literalSql(text, params);
+        } else if (kind == 14) { // ОМС3 to ОМС5 share the query
+            text.setSql(QString::fromUtf8(OMSByMSQL));
+            text.setMacro("inog", OriginCondition(options, true));
+            text.setMacro("oplat", SheetPaymentCondition(options));
+            text.setMacro("vid_op", " and " + PaymentCondition("r.oplat", options.payments));
+            params["p_Opl"] = 1;
+            script += literalSql(text, params);
+        } else { // ЭКСП1 (15) by profile, ЭКСП2 (16) per institution
+            for (int run = 0; run < kIndicatorRunCount; ++run) {
+                text.setSql(IndicatorSql(run, kind == 15));
+                text.setMacro("vid_op", PaymentCondition("r.oplat", options.payments));
+                text.setMacro("inog", "");
+                text.setMacro("oplat", "and " + PaymentCondition("m.oplat", options.payments));
+                params["p_MesDate"] = options.periodEnd();
+                params["p_IntensiveFrom"] = QDate(2004, 8, 1);
+                script += literalSql(text, params);
+            }
+        }
+    }
+    return script;
+}
+
 // The queries an analysis runs, in its order, for an isql script.
 QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
                   const PassOptions& options, int analysisKind) {
     QString script = "set heading off;\nset count off;\n";
+    if (analysisKind >= 10) {
+        return script + newQueriesOf(db, lpus, options, analysisKind);
+    }
     RegisterFinder finder(db, options);
     platform::fb::Query text(db);
     for (const Institution& lpu : lpus) {
@@ -96,6 +168,11 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
             text.setMacro("oplat", "and " + PaymentCondition("mt.oplat", options.payments));
             script += literalSql(text, {});
         } else if (analysisKind == 6) {
+            // Like the calculation, an institution without a level of
+            // care runs no level query.
+            if (core::UrovLetterToCode(lpu.urov) == 0) {
+                continue;
+            }
             text.setSql(QString::fromUtf8(SQLLevel));
             for (const auto& reg : registers) {
                 script += literalSql(
@@ -125,18 +202,21 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
     return script;
 }
 
+// Seconds isql takes for the script; negative when a statement failed, so
+// that a comparison against failed queries is never reported as met.
 double runIsql(const QString& scriptFile, const QString& database) {
     QProcess isql;
     isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    isql.start("isql-fb",
-               {"-sql_dialect", "1", "-ch", "WIN1251", "-q", "-i", scriptFile, database});
+    isql.start("isql-fb", {"-sql_dialect", "1", "-ch", "UTF8", "-q", "-i", scriptFile, database});
     isql.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed (exit %d)\n", isql.exitCode());
+    const QString errors = QString::fromUtf8(isql.readAllStandardError());
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !errors.isEmpty()) {
+        std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
+                     qPrintable(errors.left(400)));
+        return -1;
     }
     return seconds;
 }
@@ -320,6 +400,8 @@ int main(int argc, char** argv) {
             std::function<void(PassOutput&)> run;
             int columns;
             int fixedRows;
+            int startCol = 1;
+            int fixedCols = 2;
         };
         std::vector<Analysis> analyses;
         analyses.push_back({"ЭКОН2", "t2.xlt", 6, 2, 0,
@@ -337,6 +419,28 @@ int main(int argc, char** argv) {
         }
         analyses.push_back({"ЭКОН6", "t6.xlt", 9, 6, 0,
                             [&](PassOutput& out) { CalcTS4(db, lpus, options, out); }, 99, 3});
+        analyses.push_back({"ЭКСП1", "t7.xlt", 56, 15, 0,
+                            [&](PassOutput& out) { CalcTS5(db, lpus, options, out); }, 40, 0, 1,
+                            3});
+        analyses.push_back({"ЭКСП2", "t8.xlt", 56, 16, 0,
+                            [&](PassOutput& out) { CalcTS6(db, lpus, options, out); }, 60, 0, 1,
+                            3});
+        analyses.push_back({"ОМС1", "t9.xlt", 12, 11, 0,
+                            [&](PassOutput& out) { CalcTS7(db, lpus, options, out); }, 28, 3, 2,
+                            3});
+        analyses.push_back({"ОМС2", "t10.xlt", 8, 12, 0,
+                            [&](PassOutput& out) { CalcTS8(db, options, out); }, 8, 1});
+        analyses.push_back({"ОМС3", "t11.xlt", 10, 14, 0,
+                            [&](PassOutput& out) { CalcTS9(db, lpus, options, out); }, 18, 3, 1,
+                            1});
+        analyses.push_back({"ОМС4", "t12.xlt", 9, 14, 0,
+                            [&](PassOutput& out) { CalcTS10(db, lpus, options, out); }, 17, 2, 1,
+                            1});
+        analyses.push_back({"ОМС5", "t13.xlt", 10, 14, 0,
+                            [&](PassOutput& out) { CalcTS11(db, lpus, options, out); }, 34, 3, 1,
+                            1});
+        analyses.push_back({"ОМС6", "t20.xlt", 10, 13, 0,
+                            [&](PassOutput& out) { CalcTS15(db, options, out); }, 10, 1});
 
         std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
                     "sheet, s", "ratio", "goal");
@@ -350,6 +454,11 @@ int main(int argc, char** argv) {
             }
             script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
             script.close();
+            if (!books.isEmpty()) {
+                QFile::remove(QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+                QFile::copy(script.fileName(),
+                            QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+            }
             // The embedded engine lets one process at a time open the file.
             db.detach();
             runIsql(script.fileName(), database); // warms the file cache
@@ -357,21 +466,22 @@ int main(int argc, char** argv) {
             db.attach(params);
 
             QElapsedTimer timer;
-            TextGrid grid(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+            TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
             PassOutput plain{grid, {}, nullptr, {}, {}};
             timer.start();
             a.run(plain);
             const double gridSeconds = timer.nsecsElapsed() / 1e9;
 
-            TextGrid grid2(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+            TextGrid grid2(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
             timer.restart();
             auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
             PassOutput out{grid2, {}, book.get(), {}, {}};
             out.cursor.startRow = out.cursor.pasteRow = a.startRow;
-            PasteEmpty(*book, "A1:A1", out.cursor, 'R');
+            out.cursor.startCol = out.cursor.pasteCol = a.startCol;
+            PasteEmpty(*book, a.startCol == 2 ? "B1:B1" : "A1:A1", out.cursor, 'R');
             a.run(out);
             const double computed = timer.nsecsElapsed() / 1e9;
-            FinishTemplateWorkbook(*book, 1, a.startRow);
+            FinishTemplateWorkbook(*book, a.startCol, a.startRow);
             book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
                              .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
             const double bookSeconds = timer.nsecsElapsed() / 1e9;
@@ -379,11 +489,14 @@ int main(int argc, char** argv) {
             // the plain calculation.
             const double sheetSeconds = std::max(bookSeconds - gridSeconds, 0.0);
             const double ratio = gridSeconds / std::max(isql, 1e-6);
-            const bool met = ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
+            const bool met = isql >= 0 && ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
             allMet = allMet && met;
             (void)computed;
             std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", a.name, gridSeconds,
-                        bookSeconds, isql, sheetSeconds, ratio, met ? "met" : "missed",
+                        bookSeconds, isql, sheetSeconds, ratio,
+                        isql < 0 ? "invalid: the queries failed in isql"
+                        : met    ? "met"
+                                 : "missed",
                         grid.rowCount());
         }
         std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "

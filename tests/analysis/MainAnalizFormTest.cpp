@@ -6,8 +6,10 @@
 #include "analysis/window/MainAnalizFormU.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "platform/fb/Query.h"
 #include "platform/os/Clipboard.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/MainWindowStart.h"
@@ -218,6 +220,48 @@ TEST_F(MainAnalizFormTest, Econ6AndEcon345FromTheWindowWithoutExport) {
     EXPECT_EQ(form->SGOneKD().cell(2, 3), QStringLiteral("1600.00"));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+}
+
+TEST_F(MainAnalizFormTest, OmsWorkbooksFromTheWindow) {
+    platform::fb::Query(zr->MainSDB, QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, "
+                                                    "N_MONTH, RY_M) values (1, 1, 2, 30)"))
+        .exec();
+    form->MarkedLPUs = {1, 2};
+    period(1, 3);
+    form->PrepareForItem(QStringLiteral("N26"), 7);
+    form->SpeedButtonCalc->click();
+    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+    EXPECT_EQ(memoLines().first(), QStringLiteral("Запуск расчета структуры и объема деятельности "
+                                                  "стационарной помощи (по профилям)"));
+    ASSERT_EQ(shown.size(), 1);
+    {
+        auto book = platform::sheet::Workbook::open(shown[0]);
+        platform::sheet::Worksheet& sheet = book->activeSheet();
+        // Heads in row 3 with the plan columns; the February plan of
+        // institution 1 against its 17 bed-days.
+        EXPECT_EQ(sheet.cell(3, 6).text(), QStringLiteral("План к/д"));
+        EXPECT_EQ(sheet.cell(5, 2).text(), QStringLiteral("ЦРБ Первая"));
+        EXPECT_EQ(sheet.cell(5, 6).text(), QStringLiteral("30"));
+        EXPECT_TRUE(sheet.cell(2, 1).isMerged());
+    }
+
+    form->PrepareForItem(QStringLiteral("N62"), 14);
+    form->SpeedButtonCalc->click();
+    ASSERT_EQ(shown.size(), 2);
+    {
+        auto book = platform::sheet::Workbook::open(shown[1]);
+        platform::sheet::Worksheet& sheet = book->activeSheet();
+        EXPECT_EQ(sheet.cell(2, 1).text(), QStringLiteral("за январь - март 2025г."));
+        EXPECT_EQ(sheet.cell(4, 2).text(), QStringLiteral("ЦРБ Первая"));
+    }
+
+    // ОМС1 starts in column B of its template: the output starts in A.
+    form->PrepareForItem(QStringLiteral("N112"), 6);
+    form->SpeedButtonCalc->click();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(form->pageGrid(6).cell(1, 4), QStringLiteral("Терапевтические"));
+    auto book = platform::sheet::Workbook::open(shown[2]);
+    EXPECT_EQ(book->activeSheet().cell(8, 1).text(), QStringLiteral("Терапевтические"));
 }
 
 TEST_F(MainAnalizFormTest, MarksByDoubleClickAndClearing) {

@@ -337,6 +337,59 @@ BEGIN
   END
 END^
 
+/* SP_GETKDBYLEVELLPU: the paid bed-days of one institution's accepted
+   registers whose month lies in P_DB..P_DE, for one kind of care and
+   payment source, by register month, bed profile and care level. The level
+   is a digit: '3' Р, '4' Г, '5' К; a sheet without a level of its own takes
+   P_DEFLEV, the institution's. The other levels come back as digits too
+   ('2' С, '6' Ф), so that the caller can name and skip them. The origin of
+   the patients is INOGOR P_INOGOR or P_INOGOR1 (both '0' or both '1' for
+   one origin, '0' and '1' for both). */
+CREATE PROCEDURE SP_GETKDBYLEVELLPU (
+  P_LPU INTEGER,
+  P_DB DATE,
+  P_DE DATE,
+  P_DEFLEV VARCHAR(1),
+  P_TS INTEGER,
+  P_INOGOR VARCHAR(1),
+  P_OPLAT INTEGER,
+  P_INOGOR1 VARCHAR(1))
+RETURNS (
+  RDMONTH DATE,
+  RPRF INTEGER,
+  RUROV VARCHAR(2),
+  RKD INTEGER)
+AS
+  DECLARE VARIABLE LEVEL_OF_COST SMALLINT;
+BEGIN
+  FOR SELECT R.DATE_BEG, M.PR_OMS, M.UR_COST, SUM(COALESCE(M.KDOMS, 0))
+        FROM REPORTS R
+        JOIN MTL M ON M.REPN = R.REPN
+       WHERE R.LPU = :P_LPU
+         AND R.SEE1 = 1 AND R.SEE2 = 1
+         AND R.TIP_STAC = :P_TS
+         AND R.OPLAT = :P_OPLAT
+         AND M.OPLAT = :P_OPLAT
+         AND R.DATE_BEG >= :P_DB
+         AND R.DATE_END <= :P_DE
+         AND (R.INOGOR = :P_INOGOR OR R.INOGOR = :P_INOGOR1)
+       GROUP BY R.DATE_BEG, M.PR_OMS, M.UR_COST
+        INTO :RDMONTH, :RPRF, :LEVEL_OF_COST, :RKD
+  DO
+  BEGIN
+    RUROV = CASE COALESCE(LEVEL_OF_COST, 0)
+              WHEN 0 THEN P_DEFLEV
+              WHEN 1 THEN '3'
+              WHEN 2 THEN '2'
+              WHEN 3 THEN '4'
+              WHEN 4 THEN '5'
+              WHEN 5 THEN '6'
+              ELSE CAST(LEVEL_OF_COST + 10 AS VARCHAR(2))
+            END;
+    SUSPEND;
+  END
+END^
+
 /* SP_GETKDPLAN: the yearly bed-day plan of an institution, kind of care and
    payment source for the bed profiles of one profile of the standards
    (PROF_MES maps it to its bed profile; profile 1 stands for both therapy,
@@ -372,3 +425,6 @@ GRANT EXECUTE ON PROCEDURE SP_GETKDBYLEVEL_MES TO PUBLIC;
 GRANT SELECT ON PLANINDEX TO PROCEDURE SP_GETKDPLAN;
 GRANT SELECT ON PROF_MES TO PROCEDURE SP_GETKDPLAN;
 GRANT EXECUTE ON PROCEDURE SP_GETKDPLAN TO PUBLIC;
+GRANT SELECT ON REPORTS TO PROCEDURE SP_GETKDBYLEVELLPU;
+GRANT SELECT ON MTL TO PROCEDURE SP_GETKDBYLEVELLPU;
+GRANT EXECUTE ON PROCEDURE SP_GETKDBYLEVELLPU TO PUBLIC;

@@ -180,31 +180,50 @@ int PeriodIndexOfMonth(int month) {
     return month + (month - 1) / 3;
 }
 
-QString GetPeopleCount(platform::fb::Database& db, int code) {
-    platform::fb::Query query(db, QString::fromUtf8(core::modulesql::GetPlsCountSQL));
-    int lpu = -1;
-    int group = -1;
-    // The populations of the city and regional groups are kept on the rows of
-    // the institutions that stand for them in the fund's book.
-    if (code > 0) {
-        lpu = code;
-    } else if (code == -1) {
-        group = 1;
-    } else if (code == -2) {
-        lpu = 34;
-    } else if (code == -3) {
-        lpu = 69;
-    } else if (code == -4 || code == -5) {
-        lpu = 25;
-    }
-    query.setParam(QStringLiteral("p_LPU"), lpu);
-    query.setParam(QStringLiteral("p_LPU_GRPS"), group);
-    const platform::fb::ResultTable table = query.open();
-    const double count = table.rowCount() > 0 ? table.number(0, 0) : 0.0;
+namespace {
+
+QString populationText(double count) {
     if (static_cast<qint64>(count * 100) == 0) {
         return QStringLiteral("0");
     }
     return QString::number(count, 'f', 2);
+}
+
+double populationOf(platform::fb::Database& db, int lpu, int group) {
+    platform::fb::Query query(db, QString::fromUtf8(core::modulesql::GetPlsCountSQL));
+    query.setParam(QStringLiteral("p_LPU"), lpu);
+    query.setParam(QStringLiteral("p_LPU_GRPS"), group);
+    const platform::fb::ResultTable table = query.open();
+    return table.rowCount() > 0 ? table.number(0, 0) : 0.0;
+}
+
+} // namespace
+
+QString GetPeopleCount(platform::fb::Database& db, int code, const PopulationRows& rows) {
+    if (code > 0) {
+        return populationText(populationOf(db, code, -1));
+    }
+    if (code == -1) {
+        return populationText(populationOf(db, -1, 1));
+    }
+    if (code < -5) {
+        return QStringLiteral("0");
+    }
+    const int lpu = code == -2 ? rows.talmir : code == -3 ? rows.zelvinsk : rows.region;
+    const QString text = populationText(populationOf(db, lpu, -1));
+    if (text != QStringLiteral("0")) {
+        return text;
+    }
+    // A book without that institution, or without its population: the
+    // group's own institutions, so that the figures per thousand still show.
+    if (code == -5) {
+        platform::fb::Query all(db, QStringLiteral("select sum(coalesce(PPLWORK, 0) + "
+                                                   "coalesce(PPLALL, 0) + coalesce(PPLNWORK, 0)) "
+                                                   "from lpu"));
+        const platform::fb::ResultTable table = all.open();
+        return populationText(table.rowCount() > 0 ? table.number(0, 0) : 0.0);
+    }
+    return populationText(populationOf(db, -1, -code));
 }
 
 void OutHeader5(TextGrid& grid, int row) {

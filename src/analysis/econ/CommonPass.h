@@ -57,6 +57,14 @@ struct GroupBoxes {
 enum class Origin { Local = 0, OutOfRegion = 1, Both = 2 };
 QString OriginText(Origin origin);
 
+// The institutions whose population stands for the city groups and the
+// region in the expertise tables (the fund's book; set in the settings).
+struct PopulationRows {
+    int talmir = 34;
+    int zelvinsk = 69;
+    int region = 25;
+};
+
 // Everything a calculation reads of the window and of the run, so that it
 // runs the same without a window.
 struct PassOptions {
@@ -72,6 +80,7 @@ struct PassOptions {
     QSet<int> marked;
     // ЭКОН 3, 4, 5: 0 cost of a bed-day, 1 financial plan, 2 bed-day plan.
     int typeCalc = 0;
+    PopulationRows population;
 
     QDate periodStart() const;
     QDate periodEnd() const;
@@ -161,9 +170,11 @@ QString PeriodSuffix(const PassOptions& options);
 int PeriodIndexOfMonth(int month);
 
 // Population served, in thousands, as the indicator tables show it: an
-// institution (code > 0) or group block 1..5 (code -1..-5). "0" when there
-// is none.
-QString GetPeopleCount(platform::fb::Database& db, int code);
+// institution (code > 0) or group block 1..5 (code -1..-5). Groups 2 to 5
+// read the row of their institution in `rows`; where that row carries no
+// population, the sum over the group's institutions (the whole region for
+// block 5). "0" when there is none.
+QString GetPeopleCount(platform::fb::Database& db, int code, const PopulationRows& rows = {});
 // The indicator row headers of the expertise tables, title row at `row`.
 void OutHeader5(TextGrid& grid, int row);
 

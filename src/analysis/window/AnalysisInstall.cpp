@@ -24,6 +24,15 @@ constexpr const char* kConnectedItems[] = {
     "N35",
     "N70",
     "N151",
+    // bed-days by level, volumes, monthly tables, expertise results
+    "N111",
+    "N24",
+    "N112",
+    "N26",
+    "N31",
+    "N41",
+    "N51",
+    "N62",
 };
 } // namespace
 

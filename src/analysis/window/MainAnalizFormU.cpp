@@ -3,9 +3,14 @@
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
+#include "analysis/exp/Exp1.h"
+#include "analysis/exp/Exp2.h"
 #include "analysis/grid/GridArithmetic.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/grid/TextGridModel.h"
+#include "analysis/oms/Oms1.h"
+#include "analysis/oms/OmsMonthly.h"
+#include "analysis/oms/OmsStructure.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/os/Clipboard.h"
@@ -123,12 +128,26 @@ struct Branch {
     int startRow;
     // Template rows left on top of the finished sheet.
     int keptRows;
+    int startCol = 1;
+    const char* templateName = "t2.xlt";
+    const char* titleRange = "A1:A1";
 };
 
-constexpr std::array<Branch, 3> kBranches{{
+constexpr std::array<Branch, 11> kBranches{{
     {1, "Запуск расчета средней длительности пребывания в стационаре", 6, 0},
     {2, "Запуск расчета свода по стационарной помощи", 8, 0},
     {3, "Запуск расчета свода по стационарной помощи в разрезе уровней оказания мед. помощи", 9, 0},
+    {4, "Запуск расчета показателей работы стационаров", 56, 0, 1, "t7.xlt"},
+    {5, "Запуск расчета показателей работы стационаров (свод)", 56, 0, 1, "t8.xlt"},
+    // The block pattern rows of the template are not left above the output.
+    {6, "Запуск расчета плана исполнения койко-дней", 12, 2, 2, "t9.xlt", "B1:B1"},
+    {7, "Запуск расчета структуры и объема деятельности стационарной помощи (по профилям)", 8, 0, 1,
+     "t10.xlt"},
+    {8, "Запуск расчета длительности госпитализации", 10, 2, 1, "t11.xlt"},
+    {9, "Запуск расчета оборота койки", 9, 1, 1, "t12.xlt"},
+    {10, "Запуск расчета среднегодовой занятости койки", 10, 2, 1, "t13.xlt"},
+    {14, "Запуск расчета структуры и объема деятельности стационарной помощи (в разрезе ЛПУ)", 10,
+     0, 1, "t20.xlt"},
 }};
 
 const Branch* branchOf(int page) {
@@ -722,6 +741,13 @@ PassOptions TMainAnalizForm::collectOptions() const {
     options.groups.crbSelo = CB7->isVisibleTo(GroupBox1) && CB7->isChecked();
     options.marked = MarkedLPUs;
     options.typeCalc = CBTypeCalc->currentIndex();
+    const QString section = QStringLiteral("Params");
+    options.population.talmir =
+        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuTalmir"), 34);
+    options.population.zelvinsk =
+        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuZelvinsk"), 69);
+    options.population.region =
+        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuRegion"), 25);
     return options;
 }
 
@@ -792,7 +818,7 @@ void TMainAnalizForm::runPage(int page) {
     std::unique_ptr<platform::sheet::Workbook> book;
     TemplateCursor cursor;
     if (CBExcel->isChecked()) {
-        QString name = QStringLiteral("t2.xlt");
+        QString name = QString::fromLatin1(branch->templateName);
         if (page == 2) {
             name = QStringLiteral("t%1.xlt").arg(3 + options.typeCalc);
         } else if (page == 3) {
@@ -800,14 +826,15 @@ void TMainAnalizForm::runPage(int page) {
         }
         book = platform::sheet::Workbook::openTemplate(core::ExcelPath, name);
         cursor.startRow = cursor.pasteRow = branch->startRow;
-        cursor.startCol = cursor.pasteCol = 1;
-        PasteEmpty(*book, QStringLiteral("A1:A1"), cursor, 'R');
+        cursor.startCol = cursor.pasteCol = branch->startCol;
+        PasteEmpty(*book, QString::fromLatin1(branch->titleRange), cursor, 'R');
     }
 
     TextGrid& grid = pageGrid(page);
     PassOutput out{grid, [this](const QString& line) { memo(line); }, book.get(), cursor,
                    [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }};
     const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL->table());
+    std::vector<PlanBlockRows> planBlocks;
     switch (page) {
     case 1:
         CalcTS2(zr_.MainSDB, lpus, options, out);
@@ -818,12 +845,43 @@ void TMainAnalizForm::runPage(int page) {
     case 3:
         CalcTS4(zr_.MainSDB, lpus, options, out);
         break;
+    case 4:
+        CalcTS5(zr_.MainSDB, lpus, options, out);
+        break;
+    case 5:
+        CalcTS6(zr_.MainSDB, lpus, options, out);
+        break;
+    case 6:
+        CalcTS7(zr_.MainSDB, lpus, options, out);
+        break;
+    case 7:
+        CalcTS8(zr_.MainSDB, options, out, &planBlocks);
+        break;
+    case 8:
+        CalcTS9(zr_.MainSDB, lpus, options, out);
+        break;
+    case 9:
+        CalcTS10(zr_.MainSDB, lpus, options, out);
+        break;
+    case 10:
+        CalcTS11(zr_.MainSDB, lpus, options, out);
+        break;
+    case 14:
+        CalcTS15(zr_.MainSDB, options, out);
+        break;
     default:
         break;
     }
     refreshGrid(page);
     if (book) {
         FinishTemplateWorkbook(*book, out.cursor.startCol, out.cursor.startRow - branch->keptRows);
+        if (page == 7 || page == 14) {
+            FinishStructureSheet(book->sheet(1), page == 14, options);
+        }
+        if (page == 7 && options.payments == QList<int>{1} && options.workYear > 2009) {
+            AddOMS2PlanColumns(zr_.MainSDB, book->sheet(1), planBlocks,
+                               out.cursor.startRow - branch->keptRows - 1, 3, options);
+        }
         lastWorkbookPath = showWorkbook(*book);
         ExcelApp = std::move(book);
     }

@@ -8,16 +8,24 @@
 
 namespace core {
 
+namespace {
+const char* const kCaptions[] = {"стационар круглосуточный", "дневной при поликлинике",
+                                 "стационар на дому", "стационар при стационаре"};
+}
+
+QString CareKindCaption(int kind) {
+    return kind >= 1 && kind <= 4 ? QString::fromUtf8(kCaptions[kind - 1]) : QString();
+}
+
 CareTypeBox MakeCareTypeBox(QWidget* parent) {
     namespace widgets = platform::widgets;
     CareTypeBox care;
     care.box = new QGroupBox(QStringLiteral("Тип стационара"), parent);
     auto* layout = new QVBoxLayout(care.box);
-    care.buttons = {
-        widgets::radio(care.box, "RadioButtonS1", QStringLiteral("стационар круглосуточный")),
-        widgets::radio(care.box, "RadioButtonS2", QStringLiteral("дневной при поликлинике")),
-        widgets::radio(care.box, "RadioButtonS3", QStringLiteral("стационар на дому")),
-        widgets::radio(care.box, "RadioButtonS4", QStringLiteral("стационар при стационаре"))};
+    care.buttons = {widgets::radio(care.box, "RadioButtonS1", CareKindCaption(1)),
+                    widgets::radio(care.box, "RadioButtonS2", CareKindCaption(2)),
+                    widgets::radio(care.box, "RadioButtonS3", CareKindCaption(3)),
+                    widgets::radio(care.box, "RadioButtonS4", CareKindCaption(4))};
     care.buttons[0]->setChecked(true);
     for (QRadioButton* button : care.buttons) {
         layout->addWidget(button);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 class QGroupBox;
@@ -16,5 +18,7 @@ struct CareTypeBox {
     std::array<QRadioButton*, 4> buttons;
 };
 CareTypeBox MakeCareTypeBox(QWidget* parent);
+// The caption of a care kind's button (1..4); empty for another kind.
+QString CareKindCaption(int kind);
 
 } // namespace core

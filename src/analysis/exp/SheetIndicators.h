@@ -1,0 +1,68 @@
+#pragma once
+
+#include "analysis/econ/CommonPass.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The indicator queries of the expertise tables: 21 runs over the sheets of
+// one institution's accepted registers, each counting the sheets by one
+// coded field (or under one condition) into the rows of the 51-row
+// indicator block that OutHeader5 heads.
+namespace analysis {
+
+struct IndicatorRun {
+    int base;              // a grouped value v lands on indicator row base + v + 1
+    const char* select;    // the selected value (tmpPLS) and, for run 0, the bed-days
+    bool mes;              // joins the standard valid on the period's last day
+    const char* condition; // extra condition on the sheets
+    const char* groupBy;   // the coded field, or nullptr
+    int lowest;            // the values the field may hold
+    int highest;
+    const char* problem; // memo line for another value
+};
+
+inline constexpr int kIndicatorRunCount = 21;
+const IndicatorRun& IndicatorRunAt(int run);
+// Row 18 takes the intensive-care bed-days of run 12.
+inline constexpr int kIntensiveRun = 12;
+inline constexpr int kIndicatorRows = 51;
+
+// One result row of a run: the profile (by profile only), the grouped value
+// and what lands on the row.
+struct IndicatorHit {
+    int profile = 0;
+    QString profileName;
+    std::optional<int> value; // empty: the field was empty
+    qint64 count = 0;         // KD: sheets
+    qint64 sum = 0;           // SUMKD (run 0) or INTENSIV (run 12)
+};
+
+// The 21 prepared runs for one kind of table; `byProfile` selects and
+// groups by profile and counts ordinary sheets only.
+class IndicatorQueries {
+public:
+    IndicatorQueries(platform::fb::Database& db, const PassOptions& options, bool byProfile);
+    ~IndicatorQueries();
+    // Runs `run` for one institution.
+    std::vector<IndicatorHit> fetch(int run, int lpu);
+    // The indicator row of a hit, or nothing when its value is not one the
+    // field may hold (then `problem` gets the memo line).
+    static std::optional<int> rowOf(int run, const IndicatorHit& hit, QString& problem);
+
+private:
+    bool byProfile_;
+    std::vector<std::unique_ptr<platform::fb::Query>> queries_;
+};
+
+// The text of one run's query.
+QString IndicatorSql(int run, bool byProfile);
+
+// ", стационар круглосуточный": the caption of the care kind as the titles
+// of the expertise tables carry it.
+QString CareCaptionPart(const PassOptions& options);
+
+} // namespace analysis

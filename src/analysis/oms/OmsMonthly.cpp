@@ -1,0 +1,374 @@
+#include "analysis/oms/OmsMonthly.h"
+
+#include "analysis/grid/GridArithmetic.h"
+#include "analysis/oms/OmsCommon.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace analysis {
+
+// The plan is read as one row per institution and profile (see OMSSQL).
+const char* const OMSByMSQL =
+    "select m.pr_oms, p.name, r.date_beg, pi.yearworkbed, pi.longtimeill, pi.yearmidbed, "
+    "count(*) CNT, sum(m.kd) KD from reports r\r\n"
+    "left join mtl m on m.repn = r.repn\r\n"
+    "left join profil p on p.tip_prof = m.pr_oms\r\n"
+    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
+    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
+    "group by lpu, profile, ts, oplat) pi\r\n"
+    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat = :p_Opl\r\n"
+    "where\r\n"
+    "r.lpu = :p_LPU and\r\n"
+    "r.date_beg >= :p_DB and\r\n"
+    "r.date_end <= :p_DE and\r\n"
+    "r.see1 = 1 and r.see2 = 1 and r.tip_stac = :p_TS %inog %oplat %vid_op\r\n"
+    "group by m.pr_oms, p.name, r.date_beg, pi.yearworkbed, pi.longtimeill, pi.yearmidbed\r\n"
+    "order by m.pr_oms";
+
+namespace {
+
+// The sixteen periods of a year: months 1-3, "3 мес.", months 4-6, ...
+constexpr int kPeriods = 16;
+
+enum class Indicator { Stay, Turnover, Occupancy };
+
+struct Layout {
+    Indicator indicator;
+    int firstRow;
+    bool hasPlan;
+    int lastCol;
+    const char* header;
+    const char* name;
+    const char* line;
+    const char* total;
+    const char* separator;
+
+    // Grid column of period k (1..16).
+    int periodCol(int k) const {
+        switch (indicator) {
+        case Indicator::Stay:
+            return k + 1;
+        case Indicator::Turnover:
+            return k;
+        case Indicator::Occupancy:
+            return 2 * k;
+        }
+        return k;
+    }
+};
+
+constexpr Layout kStay{Indicator::Stay, 3, true, 17, "A2:R4", "A5:A5", "A6:R6", "A7:R7", "A8:A8"};
+constexpr Layout kTurnover{
+    Indicator::Turnover, 2, false, 16, "A2:Q3", "A4:A4", "A5:Q5", "A6:Q6", "A7:A7"};
+constexpr Layout kOccupancy{
+    Indicator::Occupancy, 3, true, 33, "A2:AH4", "A5:A5", "A6:AH6", "A7:AH7", "A8:A8"};
+
+using Values = std::array<std::optional<double>, kPeriods + 1>; // index 1..16
+
+// One row of a table: a profile, or the mean of a table's profiles.
+struct Line {
+    QString name;
+    std::optional<double> plan;
+    Values periods;
+};
+
+// A sum and how many values it holds, so that a mean divides only by the
+// institutions (or months, or profiles) that have a figure.
+struct Mean {
+    double sum = 0;
+    int count = 0;
+    void add(double value) {
+        sum += value;
+        ++count;
+    }
+    std::optional<double> value() const {
+        if (count == 0) {
+            return std::nullopt;
+        }
+        return RoundCents(sum / count);
+    }
+};
+
+struct ProfileMeans {
+    QString name;
+    Mean plan;
+    std::array<Mean, kPeriods + 1> periods;
+};
+using GroupMeans = std::map<int, ProfileMeans>;
+
+// The 3-, 6-, 9-month and year columns up to the last month of the period:
+// the mean of the months that have a figure.
+void fillPeriodColumns(Line& line, int toMonth) {
+    for (int months : {3, 6, 9, 12}) {
+        if (toMonth < months) {
+            break;
+        }
+        Mean mean;
+        for (int m = 1; m <= months; ++m) {
+            if (const auto& v = line.periods[PeriodIndexOfMonth(m)]) {
+                mean.add(*v);
+            }
+        }
+        line.periods[PeriodIndexOfMonth(months) + 1] = mean.value();
+    }
+}
+
+class MonthlyPass {
+public:
+    MonthlyPass(platform::fb::Database& db, const Layout& layout, const PassOptions& options,
+                PassOutput& out)
+        : layout_(layout), options_(options), out_(out), grid_(out.grid),
+          query_(db, QString::fromUtf8(OMSByMSQL)) {
+        query_.setParam(QStringLiteral("p_DB"), options.periodStart());
+        query_.setParam(QStringLiteral("p_DE"), options.periodEnd());
+        query_.setParam(QStringLiteral("p_TS"), options.careType);
+        query_.setParam(QStringLiteral("p_Opl"), options.payments.value(0, 1));
+        query_.setMacro(QStringLiteral("inog"), OriginCondition(options, true));
+        query_.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options));
+        query_.setMacro(QStringLiteral("vid_op"),
+                        QStringLiteral(" and ") +
+                            PaymentCondition(QStringLiteral("r.oplat"), options.payments));
+    }
+
+    void run(const std::vector<Institution>& lpus) {
+        ClearGrid(grid_, 0, layout_.firstRow, QString());
+        grid_.setRowCount(layout_.firstRow + 1);
+        row_ = layout_.firstRow;
+        if (out_.book != nullptr) {
+            PasteEmpty(*out_.book, QString::fromLatin1(layout_.header), out_.cursor, 'R');
+        }
+        for (const Institution& lpu : lpus) {
+            if (TakesInstitution(lpu, options_, false)) {
+                institution(lpu);
+            }
+            out_.yield();
+        }
+        static const std::array<const char*, 5> kNames{"ЦРБ", "г.Тальмир", "г. Зелвинск",
+                                                       "Областные", "Вся область"};
+        const GroupBoxes& g = options_.groups;
+        const std::array<bool, 5> ticked{g.crb, g.talmir, g.zelvinsk, g.regional, g.wholeRegion};
+        for (int group = 1; group <= 5; ++group) {
+            if (ticked[group - 1]) {
+                groupBlock(QString::fromUtf8(kNames[group - 1]),
+                           group == 5 ? region_ : groups_[group]);
+            }
+        }
+    }
+
+private:
+    std::optional<double> monthValue(const platform::fb::ResultTable& rows, int r) const {
+        const double cnt = rows.number(r, 6);
+        const double kd = rows.number(r, 7);
+        const double beds = rows.number(r, 5);
+        switch (layout_.indicator) {
+        case Indicator::Stay:
+            if (cnt != 0 && kd != 0) {
+                return RoundCents(kd / cnt);
+            }
+            break;
+        case Indicator::Turnover:
+            if (cnt != 0 && beds != 0) {
+                return RoundCents(cnt / beds);
+            }
+            break;
+        case Indicator::Occupancy:
+            if (kd != 0 && beds != 0) {
+                return RoundCents(kd / beds);
+            }
+            break;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<double> planValue(const platform::fb::ResultTable& rows, int r) const {
+        if (!layout_.hasPlan) {
+            return std::nullopt;
+        }
+        const double plan =
+            RoundCents(rows.number(r, layout_.indicator == Indicator::Stay ? 4 : 3));
+        if (plan == 0) {
+            return std::nullopt;
+        }
+        return plan;
+    }
+
+    void ensureRow(int row) {
+        if (grid_.rowCount() <= row) {
+            grid_.setRowCount(row + 1);
+        }
+    }
+
+    void nameRow(const QString& text) {
+        ensureRow(row_);
+        grid_.setCell(0, row_, text);
+        if (out_.book != nullptr) {
+            PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.name), out_.cursor, 0, row_,
+                        0, row_, 'R');
+        }
+        ++row_;
+    }
+
+    void writeLine(const Line& line) {
+        ensureRow(row_);
+        grid_.setCell(0, row_, line.name);
+        if (layout_.hasPlan && line.plan) {
+            grid_.setCell(1, row_, CentsText(*line.plan));
+        }
+        for (int k = 1; k <= kPeriods; ++k) {
+            if (line.periods[k]) {
+                grid_.setCell(layout_.periodCol(k), row_, CentsText(*line.periods[k]));
+            }
+        }
+        if (layout_.indicator == Indicator::Occupancy) {
+            for (int k = 1; k <= kPeriods; ++k) {
+                CalcColR(grid_, 1, 2 * k, 2 * k + 1, row_, row_, '%', 'R');
+            }
+        }
+        ++row_;
+    }
+
+    // The profiles' rows, their mean ("Итого") and the workbook rows.
+    void table(std::vector<Line> lines) {
+        const int lastPeriod = options_.toMonth + options_.toMonth / 3;
+        Line total{QStringLiteral("Итого"), std::nullopt, {}};
+        Mean plan;
+        std::array<Mean, kPeriods + 1> periods;
+        const int first = row_;
+        for (Line& line : lines) {
+            fillPeriodColumns(line, options_.toMonth);
+            if (line.plan) {
+                plan.add(*line.plan);
+            }
+            for (int k = 1; k <= lastPeriod; ++k) {
+                if (line.periods[k]) {
+                    periods[k].add(*line.periods[k]);
+                }
+            }
+            writeLine(line);
+        }
+        total.plan = plan.value();
+        for (int k = 1; k <= lastPeriod; ++k) {
+            total.periods[k] = periods[k].value();
+        }
+        writeLine(total);
+        if (out_.book != nullptr) {
+            for (int r = first; r < row_ - 1; ++r) {
+                PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.line), out_.cursor, 0, r,
+                            layout_.lastCol, r, 'R');
+            }
+            PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.total), out_.cursor, 0,
+                        row_ - 1, layout_.lastCol, row_ - 1, 'R');
+            PasteEmpty(*out_.book, QString::fromLatin1(layout_.separator), out_.cursor, 'R');
+        }
+        ++row_;
+    }
+
+    void addTo(GroupMeans& means, int profile, const QString& name,
+               const std::optional<double>& plan, int month, const std::optional<double>& value,
+               bool newProfile) {
+        ProfileMeans& p = means[profile];
+        p.name = name;
+        if (newProfile && plan) {
+            p.plan.add(*plan);
+        }
+        if (value) {
+            p.periods[PeriodIndexOfMonth(month)].add(*value);
+        }
+    }
+
+    void institution(const Institution& lpu) {
+        out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
+        query_.setParam(QStringLiteral("p_LPU"), lpu.id);
+        const platform::fb::ResultTable rows = query_.open();
+        if (rows.rowCount() == 0) {
+            out_.line(QStringLiteral("- по ЛПУ (%1) не найден ни один отчет").arg(lpu.id));
+            return;
+        }
+        nameRow(lpu.name);
+        const int group = AccumulatorGroup(lpu, options_.workYear);
+        GroupMeans* groupMeans = group >= 1 && group <= 4 ? &groups_[group] : nullptr;
+
+        std::vector<Line> lines;
+        std::optional<int> current;
+        // A second plan row of the same institution and profile repeats the
+        // month's figures; only the first one counts.
+        std::set<std::pair<int, int>> seen;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.isNull(r, 0)) {
+                continue; // a register without sheets
+            }
+            const int profile = static_cast<int>(rows.integer(r, 0));
+            const int month = rows.date(r, 2).month();
+            if (!seen.insert({profile, month}).second) {
+                continue;
+            }
+            const bool newProfile = !current || *current != profile;
+            const std::optional<double> plan = planValue(rows, r);
+            if (newProfile) {
+                current = profile;
+                lines.push_back(Line{{}, plan, {}});
+            }
+            Line& line = lines.back();
+            line.name = rows.text(r, 1).trimmed();
+            const std::optional<double> value = monthValue(rows, r);
+            if (value) {
+                line.periods[PeriodIndexOfMonth(month)] = value;
+            }
+            addTo(region_, profile, line.name, plan, month, value, newProfile);
+            if (groupMeans != nullptr) {
+                addTo(*groupMeans, profile, line.name, plan, month, value, newProfile);
+            }
+        }
+        table(std::move(lines));
+    }
+
+    void groupBlock(const QString& name, const GroupMeans& means) {
+        nameRow(OmsTitle(name, options_));
+        std::vector<Line> lines;
+        for (const auto& [profile, p] : means) {
+            if (p.name.isEmpty()) {
+                continue;
+            }
+            Line line{p.name, p.plan.value(), {}};
+            for (int k = 1; k <= kPeriods; ++k) {
+                line.periods[k] = p.periods[k].value();
+            }
+            lines.push_back(line);
+        }
+        table(std::move(lines));
+    }
+
+    const Layout& layout_;
+    const PassOptions& options_;
+    PassOutput& out_;
+    TextGrid& grid_;
+    platform::fb::Query query_;
+    std::map<int, GroupMeans> groups_;
+    GroupMeans region_;
+    int row_ = 0;
+};
+
+} // namespace
+
+void CalcTS9(platform::fb::Database& db, const std::vector<Institution>& lpus,
+             const PassOptions& options, PassOutput& out) {
+    MonthlyPass(db, kStay, options, out).run(lpus);
+}
+
+void CalcTS10(platform::fb::Database& db, const std::vector<Institution>& lpus,
+              const PassOptions& options, PassOutput& out) {
+    MonthlyPass(db, kTurnover, options, out).run(lpus);
+}
+
+void CalcTS11(platform::fb::Database& db, const std::vector<Institution>& lpus,
+              const PassOptions& options, PassOutput& out) {
+    MonthlyPass(db, kOccupancy, options, out).run(lpus);
+}
+
+} // namespace analysis

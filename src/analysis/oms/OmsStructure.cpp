@@ -1,0 +1,389 @@
+#include "analysis/oms/OmsStructure.h"
+
+#include "analysis/grid/GridArithmetic.h"
+#include "analysis/oms/OmsCommon.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace analysis {
+
+// The plan of a profile may have a reserve-fund row beside the main one;
+// joined row by row, each sheet would count once per plan row.
+const char* const OMSSQL =
+    "select m.pr_oms, r.lpu, p.name prf, l.name lpuname, l.lpu_grps, pi.yearmidbed K2, \r\n"
+    "pi.yearworkbed K5, pi.longtimeill K7, count(m.id_ill) K3, sum(m.kdoms) K4 from reports r\r\n"
+    "left join lpu l on r.lpu = l.id\r\n"
+    "left join stacion s on r.repn = s.repn\r\n"
+    "left join mtl m on s.id_ill = m.id_ill\r\n"
+    "left join profil p on m.pr_oms = p.tip_prof\r\n"
+    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
+    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
+    "group by lpu, profile, ts, oplat) pi\r\n"
+    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat=m.oplat\r\n"
+    "where\r\n"
+    "%vid_op\r\n"
+    "r.date_beg >= :p_DB and\r\n"
+    "r.date_end <= :p_DE and\r\n"
+    "r.see1 = 1 and r.see2 = 1 and\r\n"
+    "r.tip_stac = :p_TS\r\n"
+    "%inog\r\n"
+    "%oplat\r\n"
+    "group by m.pr_oms, r.lpu, p.name, l.name, l.lpu_grps, pi.yearmidbed, pi.yearworkbed, "
+    "pi.longtimeill\r\n"
+    "order by %sort";
+
+const char* const add_oms2 =
+    "select l.id, l.name, coalesce(sum(p2.ry_m), 0) + coalesce(sum(p2.gy_m), 0) + "
+    "coalesce(sum(p2.ky_m), 0) plankd\r\n"
+    "from planindex p\r\n"
+    "join profil pr on pr.tip_prof = p.profile\r\n"
+    "join lpu l on l.id = p.lpu\r\n"
+    "join plan2month p2 on p2.plan_idx = p.id\r\n"
+    "where p.ts = :ts and p2.n_month between :mon1 and :mon2 and p.oplat = 1 and\r\n"
+    "pr.name = :prfname and l.name in (%names)\r\n"
+    "group by l.id, l.name\r\n"
+    "order by l.id";
+
+namespace {
+
+// One row of the main query: an institution's sheets of one profile.
+struct VolumeRow {
+    int profile = 0;
+    int lpu = 0;
+    QString profileName;
+    QString lpuName;
+    int group = 0;
+    double beds = 0;      // K2
+    double occupancy = 0; // K5, annual plan
+    double stayNorm = 0;  // K7
+    qint64 treated = 0;   // K3
+    qint64 bedDays = 0;   // K4
+};
+
+struct Layout {
+    bool byInstitution;
+    const char* header;
+    const char* title;
+    const char* data;
+    const char* total;
+    int lastCol;
+    // Ratio columns: occupancy, average stay, turnover.
+    int occupancyCol, stayCol, turnoverCol;
+};
+
+constexpr Layout kByProfile{false, "A2:H2", "A4:H4", "A5:H5", "A6:H6", 7, 5, 6, 7};
+constexpr Layout kByInstitution{true, "A3:J3", "A4:J4", "A5:J5", "A6:J6", 9, 6, 8, 9};
+
+QString generalNumber(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+class StructurePass {
+public:
+    StructurePass(platform::fb::Database& db, const Layout& layout, const PassOptions& options,
+                  PassOutput& out, std::vector<PlanBlockRows>* blocks)
+        : db_(db), layout_(layout), options_(options), out_(out), grid_(out.grid), blocks_(blocks) {
+    }
+
+    void run() {
+        ClearGrid(grid_, 0, 1, QString());
+        grid_.setRowCount(2);
+        row_ = 2;
+        if (options_.payments.isEmpty()) {
+            throw std::runtime_error("Отметьте хотя бы один источник оплаты, по которому "
+                                     "требуется произвести расчет");
+        }
+        out_.line(
+            QStringLiteral("Начало расчета всех ЛПУ (может занять продолжительное время) ..."));
+        std::vector<VolumeRow> rows;
+        try {
+            rows = load();
+        } catch (const std::exception&) {
+            out_.line(QStringLiteral(" ...расчет закончился ошибкой"));
+            throw std::runtime_error("Ошибка открытия основного запроса");
+        }
+        out_.line(QStringLiteral(" ...расчет всех ЛПУ закончен. Вывод данных ...."));
+        if (out_.book != nullptr) {
+            out_.cursor.pasteRow += 1;
+            PasteEmpty(*out_.book, QString::fromLatin1(layout_.header), out_.cursor, 'R');
+        }
+        headerEnd_ = out_.cursor.pasteRow;
+
+        std::vector<const VolumeRow*> marked;
+        for (const VolumeRow& row : rows) {
+            if (options_.marked.contains(row.lpu)) {
+                marked.push_back(&row);
+            }
+        }
+        part(marked, true);
+
+        struct GroupPart {
+            bool ticked;
+            const char* prefix;
+            int group; // 0: every institution
+        };
+        const GroupBoxes& g = options_.groups;
+        const std::array<GroupPart, 6> parts{{{g.crb, "ЦРБ, ", 1},
+                                              {g.talmir, "г.Тальмир, ", 2},
+                                              {g.zelvinsk, "г.Зелвинск, ", 3},
+                                              {g.regional, "Областные, ", 4},
+                                              {g.wholeRegion, "Вся область, ", 0},
+                                              {g.departmental, "Ведомственные, ", 5}}};
+        for (const GroupPart& p : parts) {
+            if (!p.ticked) {
+                continue;
+            }
+            std::vector<const VolumeRow*> chosen;
+            for (const VolumeRow& row : rows) {
+                if (p.group == 0 || row.group == p.group) {
+                    chosen.push_back(&row);
+                }
+            }
+            groupTitle(OmsGroupTitle(QString::fromUtf8(p.prefix), options_));
+            part(chosen, false);
+        }
+    }
+
+private:
+    std::vector<VolumeRow> load() {
+        platform::fb::Query query(db_, QString::fromUtf8(OMSSQL));
+        query.setParam(QStringLiteral("p_DB"), options_.periodStart());
+        query.setParam(QStringLiteral("p_DE"), options_.periodEnd());
+        query.setParam(QStringLiteral("p_TS"), options_.careType);
+        query.setMacro(QStringLiteral("vid_op"),
+                       PaymentCondition(QStringLiteral("r.oplat"), options_.payments) +
+                           QStringLiteral(" and"));
+        query.setMacro(QStringLiteral("sort"), layout_.byInstitution
+                                                   ? QStringLiteral("r.lpu, m.pr_oms")
+                                                   : QStringLiteral("m.pr_oms, r.lpu"));
+        query.setMacro(QStringLiteral("inog"), OriginCondition(options_, layout_.byInstitution));
+        if (layout_.byInstitution) {
+            query.setMacro(QStringLiteral("oplat"),
+                           QStringLiteral("and m.oplat in ") + PaymentList(options_.payments));
+        } else {
+            query.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options_));
+        }
+        const platform::fb::ResultTable table = query.open();
+        std::vector<VolumeRow> rows;
+        rows.reserve(table.rowCount());
+        for (int r = 0; r < table.rowCount(); ++r) {
+            if (table.isNull(r, 0)) {
+                continue; // a register without sheets of the chosen sources
+            }
+            rows.push_back({static_cast<int>(table.integer(r, 0)),
+                            static_cast<int>(table.integer(r, 1)), table.text(r, 2).trimmed(),
+                            table.text(r, 3).trimmed(), static_cast<int>(table.integer(r, 4)),
+                            table.number(r, 5), table.number(r, 6), table.number(r, 7),
+                            table.integer(r, 8), table.integer(r, 9)});
+        }
+        return rows;
+    }
+
+    void ensureRow(int row) {
+        if (grid_.rowCount() <= row) {
+            grid_.setRowCount(row + 1);
+        }
+    }
+
+    // A group part's title goes to the next free row; only the first title
+    // right below the column heads takes the empty subtitle row above them.
+    void groupTitle(const QString& text) {
+        ensureRow(row_);
+        grid_.setCell(1, row_, text);
+        if (out_.book != nullptr) {
+            if (out_.cursor.pasteRow == headerEnd_) {
+                out_.cursor.pasteRow -= 2;
+                PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.title), out_.cursor, 0,
+                            row_, 1, row_, 'R');
+                out_.cursor.pasteRow += 1;
+            } else {
+                PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.title), out_.cursor, 0,
+                            row_, 1, row_, 'R');
+            }
+        }
+        ++row_;
+    }
+
+    int keyOf(const VolumeRow& row) const { return layout_.byInstitution ? row.lpu : row.profile; }
+
+    void part(const std::vector<const VolumeRow*>& rows, bool markedPart) {
+        int rowNo = 1;
+        std::optional<int> key;
+        int titleRow = 0;
+        PlanBlockRows record;
+        for (const VolumeRow* row : rows) {
+            if (!key || *key != keyOf(*row)) {
+                if (key) {
+                    closeBlock(titleRow, record);
+                }
+                key = keyOf(*row);
+                titleRow = row_;
+                ensureRow(row_);
+                grid_.setCell(0, row_, QString::number(rowNo++));
+                grid_.setCell(1, row_, layout_.byInstitution ? row->lpuName : row->profileName);
+                record = PlanBlockRows{out_.cursor.pasteRow, 0, row->profileName, {}};
+                if (out_.book != nullptr) {
+                    PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.title), out_.cursor,
+                                0, row_, 1, row_, 'R');
+                }
+                ++row_;
+            }
+            dataRow(*row, markedPart);
+            record.names << row->lpuName;
+        }
+        if (key) {
+            closeBlock(titleRow, record);
+        }
+    }
+
+    void dataRow(const VolumeRow& row, bool markedPart) {
+        ensureRow(row_);
+        grid_.setCell(1, row_, layout_.byInstitution ? row.profileName : row.lpuName);
+        grid_.setCell(2, row_, IntegerOrEmpty(static_cast<qint64>(row.beds)));
+        grid_.setCell(3, row_, IntegerOrEmpty(row.treated));
+        grid_.setCell(4, row_, IntegerOrEmpty(row.bedDays));
+        if (layout_.byInstitution) {
+            if (static_cast<qint64>(row.occupancy) != 0) {
+                const int months = options_.toMonth - options_.fromMonth + 1;
+                grid_.setCell(5, row_, generalNumber(RoundCents(row.occupancy * months / 12)));
+            }
+            const bool norm =
+                markedPart ? row.bedDays != 0 : static_cast<qint64>(row.stayNorm) != 0;
+            if (norm && row.stayNorm != 0) {
+                grid_.setCell(7, row_, generalNumber(row.stayNorm));
+            }
+        }
+        ++row_;
+    }
+
+    void closeBlock(int titleRow, PlanBlockRows& record) {
+        ensureRow(row_);
+        const int first = titleRow + 1;
+        grid_.setCell(1, row_, QStringLiteral("ВСЕГО"));
+        CalcGrid(grid_, 2, first, 4, row_, 'C');
+        CalcColR(grid_, 2, 4, layout_.occupancyCol, first, row_, '/', 'R');
+        CalcColR(grid_, 3, 4, layout_.stayCol, first, row_, '/', 'R');
+        CalcColR(grid_, 2, 3, layout_.turnoverCol, first, row_, '/', 'R');
+        if (out_.book != nullptr) {
+            for (int r = first; r < row_; ++r) {
+                PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.data), out_.cursor, 0, r,
+                            layout_.lastCol, r, 'R');
+            }
+            record.totalRow = out_.cursor.pasteRow;
+            PasteFilled(*out_.book, grid_, QString::fromLatin1(layout_.total), out_.cursor, 0, row_,
+                        layout_.lastCol, row_, 'R');
+            PasteEmpty(*out_.book, QStringLiteral("A7:A7"), out_.cursor, 'R');
+            if (blocks_ != nullptr) {
+                blocks_->push_back(record);
+            }
+        }
+        row_ += 2;
+    }
+
+    platform::fb::Database& db_;
+    const Layout& layout_;
+    const PassOptions& options_;
+    PassOutput& out_;
+    TextGrid& grid_;
+    std::vector<PlanBlockRows>* blocks_;
+    int row_ = 2;
+    int headerEnd_ = 0;
+};
+
+// The bed-day plan of each named institution for one profile and the
+// period's months; names passed as values.
+std::map<QString, double> planOf(platform::fb::Database& db, const QString& profile,
+                                 const QStringList& names, const PassOptions& options) {
+    QStringList placeholders;
+    for (int i = 0; i < names.size(); ++i) {
+        placeholders << QStringLiteral(":n%1").arg(i);
+    }
+    platform::fb::Query query(db, QString::fromUtf8(add_oms2));
+    query.setMacro(QStringLiteral("names"), placeholders.join(QStringLiteral(", ")));
+    query.setParam(QStringLiteral("ts"), options.careType);
+    query.setParam(QStringLiteral("mon1"), options.fromMonth);
+    query.setParam(QStringLiteral("mon2"), options.toMonth);
+    query.setParam(QStringLiteral("prfname"), profile);
+    for (int i = 0; i < names.size(); ++i) {
+        query.setParam(QStringLiteral("n%1").arg(i), names[i]);
+    }
+    const platform::fb::ResultTable table = query.open();
+    std::map<QString, double> plans;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        plans[table.text(r, 1).trimmed()] = table.number(r, 2);
+    }
+    return plans;
+}
+
+} // namespace
+
+void CalcTS8(platform::fb::Database& db, const PassOptions& options, PassOutput& out,
+             std::vector<PlanBlockRows>* blocks) {
+    StructurePass(db, kByProfile, options, out, blocks).run();
+}
+
+void CalcTS15(platform::fb::Database& db, const PassOptions& options, PassOutput& out) {
+    StructurePass(db, kByInstitution, options, out, nullptr).run();
+}
+
+void FinishStructureSheet(platform::sheet::Worksheet& sheet, bool byInstitution,
+                          const PassOptions& options) {
+    const platform::sheet::Range subtitle =
+        sheet.range(byInstitution ? QStringLiteral("A2:J2") : QStringLiteral("A2:H2"));
+    subtitle.merge();
+    subtitle.setBorders(platform::sheet::AllEdges, platform::sheet::LineStyle::Thin);
+    const GroupBoxes& g = options.groups;
+    if (byInstitution &&
+        !(g.crb || g.talmir || g.zelvinsk || g.regional || g.wholeRegion || g.departmental)) {
+        sheet.cell(2, 1).setText(QStringLiteral("за ") + options.fromName() +
+                                 QStringLiteral(" - ") + options.toName() + QStringLiteral(" ") +
+                                 QString::number(options.workYear) + QStringLiteral("г."));
+    }
+}
+
+void AddOMS2PlanColumns(platform::fb::Database& db, platform::sheet::Worksheet& sheet,
+                        const std::vector<PlanBlockRows>& blocks, int removedRows, int headerRow,
+                        const PassOptions& options) {
+    sheet.insertColumns(6, 2);
+    sheet.cell(headerRow, 6).setText(QStringLiteral("План к/д"));
+    sheet.cell(headerRow, 7).setText(QStringLiteral("% исполнения"));
+    const int lastRow = sheet.lastRow();
+    for (const PlanBlockRows& block : blocks) {
+        const int title = block.titleRow - removedRows;
+        const int total = block.totalRow - removedRows;
+        if (title < 1 || total > lastRow || total <= title + 1 || block.names.isEmpty()) {
+            continue; // outside the sheet, or a block without institutions
+        }
+        std::map<QString, double> plans;
+        if (!block.profile.isEmpty()) {
+            plans = planOf(db, block.profile, block.names, options);
+        }
+        double planned = 0;
+        for (int r = title + 1; r < total; ++r) {
+            const QString name = sheet.cell(r, 2).text().trimmed();
+            const auto it = plans.find(name);
+            if (it == plans.end() || it->second <= 0) {
+                continue; // no plan: no percentage either
+            }
+            planned += it->second;
+            sheet.cell(r, 6).setNumber(it->second);
+            sheet.cell(r, 7).setFormulaR1C1(QStringLiteral("=RC[-2]*100/RC[-1]"));
+            sheet.cell(r, 7).setNumberFormat(QStringLiteral("0.00"));
+        }
+        sheet.cell(total, 6).setFormulaR1C1(
+            QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(total - title - 1));
+        if (planned > 0) {
+            sheet.cell(total, 7).setFormulaR1C1(QStringLiteral("=RC[-2]*100/RC[-1]"));
+            sheet.cell(total, 7).setNumberFormat(QStringLiteral("0.00"));
+        }
+    }
+}
+
+} // namespace analysis
