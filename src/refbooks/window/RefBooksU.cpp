@@ -7,6 +7,8 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/nozologies/FormMes2NozLoadU.h"
+#include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/RefBookRules.h"
@@ -92,8 +94,20 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
     addGridPage("Территории", "TERR", "Поиск по коду территории", "TERR_CODE");
-    addGridPage("Нозологии", "NOZOLOG", "Поиск по шифру нозологии", "CODE");
-    searchBox("Нозологии")->setMaxLength(7);
+    FormMes2NozLoad = new TFormMes2NozLoad(db, this);
+    nozologyPage = new TNozologyPage(db, *book("NOZOLOG"), *book("MES2NOZ"), *FormMes2NozLoad,
+                                     PCRefBooks);
+    PCRefBooks->addTab(nozologyPage, QStringLiteral("Нозологии"));
+    pages_.insert(QStringLiteral("Нозологии"), nozologyPage);
+    searchBoxes_.insert(QStringLiteral("Нозологии"), nozologyPage->ENozolog);
+    connect(nozologyPage->ENozolog, &QLineEdit::textChanged, this, [this](const QString& text) {
+        search(QStringLiteral("NOZOLOG"), QStringLiteral("CODE"), text);
+    });
+    // New standards change which nozologies they cover.
+    mesPage->afterLoad = [this] {
+        platform::ui::execModal(*FormMes2NozLoad);
+        book("MES2NOZ")->close();
+    };
 
     // Plan by profile: the switches and the reserve box belong to the window.
     auto* plan = new QWidget(PCRefBooks);

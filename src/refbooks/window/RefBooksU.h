@@ -24,7 +24,9 @@ class BookTable;
 class TFormMESWork;
 class TKoikiPage;
 class TMesItPage;
+class TFormMes2NozLoad;
 class TMesPage;
+class TNozologyPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -66,6 +68,8 @@ public:
     TMesItPage* mesItPage;
     TKoikiPage* koikiPage;
     TFormMESWork* FormMESWork;
+    TFormMes2NozLoad* FormMes2NozLoad;
+    TNozologyPage* nozologyPage;
     // Plan by profile.
     QRadioButton* rbOMS;
     QRadioButton* rbBud;
