@@ -7,6 +7,8 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/institutions/InstitutionCard.h"
+#include "refbooks/institutions/PartyPages.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/standards/StandardsPages.h"
@@ -53,7 +55,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("PASS_LPU", "select * from PASS_LPU");
     addBook("BRANCH", "select * from BRANCH order by ID_TIP, ID_LPU");
     addBook("BRANCHPR", "select * from BRANCHPR");
-    addBook("COMPANY", "select * from COMPANY order by COMP_CODE");
+    addBook("COMPANY", "select c.*, t.TERR_NAME as TN from COMPANY c left join TERR t on "
+                       "t.TERR_CODE = c.TERR_CODE order by c.ID");
     addBook("TERR", "select * from TERR order by TERR_CODE");
     addBook("LPU", "select * from LPU order by ID");
     addBook("LPU2", "select * from LPU order by ID");
@@ -77,23 +80,30 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
 
     addGridPage("Лицензии ЛПУ", "PASS_LPU");
-    addGridPage("Отделения ЛПУ", "BRANCH");
+    branchPage = new TBranchPage(db, *book("BRANCH"), *book("BRANCHPR"), PCRefBooks);
+    addPage(branchPage, QStringLiteral("Отделения ЛПУ"));
     mesPage = new TMesPage(db, *FormMESWork, PCRefBooks);
     PCRefBooks->addTab(mesPage, QStringLiteral("МЭС"));
     pages_.insert(QStringLiteral("МЭС"), mesPage);
     books_.insert(QStringLiteral("MES"), mesPage->MES);
-    addGridPage("Компании", "COMPANY", "Поиск по коду компании", "COMP_CODE");
+    companyPage = new TCompanyPage(db, *book("COMPANY"), PCRefBooks);
+    addPage(companyPage, QStringLiteral("Компании"));
+    searchBoxes_.insert(QStringLiteral("Компании"), companyPage->SEComp);
     koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile, *dm_.TS, PCRefBooks);
     PCRefBooks->addTab(koikiPage, QStringLiteral("\"koiki.dbf\""));
     pages_.insert(QStringLiteral("\"koiki.dbf\""), koikiPage);
     books_.insert(QStringLiteral("KOIKI"), koikiPage->KOIKI);
-    addGridPage("Реквизиты ЛПУ", "LPU");
-    addGridPage("Остальные реквизиты ЛПУ (продолжение)", "LPU");
+    institutionCard = new TInstitutionCard(dm_, *book("LPU"), *book("LPU2"), PCRefBooks);
+    addPage(institutionCard->firstPage, QStringLiteral("Реквизиты ЛПУ"));
+    addPage(institutionCard->secondPage, QStringLiteral("Остальные реквизиты ЛПУ (продолжение)"));
+    connect(institutionCard, &TInstitutionCard::closeRequested, this, &QDialog::accept);
     auto* profiles = new DataGrid(PCRefBooks);
     profiles->setModel(dm_.Profile->dataSource());
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
-    addGridPage("Территории", "TERR", "Поиск по коду территории", "TERR_CODE");
+    territoryPage = new TTerritoryPage(db, *book("TERR"), PCRefBooks);
+    addPage(territoryPage, QStringLiteral("Территории"));
+    searchBoxes_.insert(QStringLiteral("Территории"), territoryPage->RSETERRSearch);
     FormMes2NozLoad = new TFormMes2NozLoad(db, this);
     nozologyPage = new TNozologyPage(db, *book("NOZOLOG"), *book("MES2NOZ"), *FormMes2NozLoad,
                                      PCRefBooks);
@@ -142,10 +152,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     pages_.insert(QStringLiteral("План коек (по профилям)"), plan);
 
     addGridPage("Плановые показатели по стационару", "PISTAC");
-    auto* match = new DataGrid(PCRefBooks);
-    match->setModel(dm_.ProfileLST->dataSource());
-    PCRefBooks->addTab(match, QStringLiteral("Соответствие профилей"));
-    pages_.insert(QStringLiteral("Соответствие профилей"), match);
+    addPage(makeProfileMatchPage(), QStringLiteral("Соответствие профилей"));
     addGridPage("Операции, анастезия, осложнения", "LST_OPER");
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
     pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
@@ -203,6 +210,40 @@ QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookN
             [table](int row) { table->setCurrentRow(row); });
     PCRefBooks->addTab(page, caption);
     pages_.insert(caption, page);
+    return page;
+}
+
+void TRefBooksForm::addPage(QWidget* page, const QString& caption) {
+    PCRefBooks->addTab(page, caption);
+    pages_.insert(caption, page);
+}
+
+QWidget* TRefBooksForm::makeProfileMatchPage() {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Поиск по коду профиля")));
+    auto* box = new QLineEdit;
+    box->setObjectName(QStringLiteral("RSEPrfSearch"));
+    box->setMaximumWidth(120);
+    row->addWidget(box);
+    row->addStretch();
+    layout->addLayout(row);
+    searchBoxes_.insert(QStringLiteral("Соответствие профилей"), box);
+    auto* grid = new DataGrid(page);
+    grid->setModel(dm_.ProfileLST->dataSource());
+    layout->addWidget(grid, 1);
+    connect(dm_.ProfileLST, &core::SharedList::scrolled, grid, [this, grid] {
+        const int current = dm_.ProfileLST->currentRow();
+        if (current >= 0 && grid->currentSourceRow() != current) {
+            grid->setCurrentSourceRow(current);
+        }
+    });
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (!typed.trimmed().isEmpty() && dm_.ProfileLST->isOpen()) {
+            dm_.ProfileLST->locate(QStringLiteral("TIP"), typed.trimmed().toLongLong());
+        }
+    });
     return page;
 }
 
@@ -304,6 +345,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcBranches:
         book("BRANCH")->close();
         book("BRANCHPR")->close();
+        branchPage->setInstitution(lpu);
         book("BRANCH")->setFilter(QStringLiteral("ID_LPU = %1").arg(lpu));
         book("BRANCH")->setFiltered(true);
         openOrFail(book("BRANCHPR"), "Невозможно открыть отделения ЛПУ");
@@ -330,12 +372,15 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                 dm_.Comp->setFiltered(savedCompFiltered_);
                 dm_.Comp->refresh(db);
                 shown_ = false;
+            } else {
+                institutionCard->load();
             }
         } else {
             if (!dm_.ProfileLST->isOpen()) {
                 dm_.ProfileLST->open(db);
             }
             if (number != 0) {
+                searchBox("Соответствие профилей")->setText(QString::number(number));
                 dm_.ProfileLST->locate(QStringLiteral("TIP"), number);
             }
         }
@@ -511,6 +556,9 @@ void TRefBooksForm::finish() {
     switch (currentCode_) {
     case rcLPU:
     case rcProfileMatch:
+        if (currentCode_ == rcLPU) {
+            institutionCard->cancel();
+        }
         if (dm_.Comp->filtered() != savedCompFiltered_) {
             dm_.Comp->setFiltered(savedCompFiltered_);
             if (dm_.Comp->isOpen()) {

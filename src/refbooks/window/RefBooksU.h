@@ -24,7 +24,11 @@ class BookTable;
 class TFormMESWork;
 class TKoikiPage;
 class TMesItPage;
+class TBranchPage;
+class TCompanyPage;
 class TFormMes2NozLoad;
+class TInstitutionCard;
+class TTerritoryPage;
 class TMesPage;
 class TNozologyPage;
 
@@ -70,6 +74,10 @@ public:
     TFormMESWork* FormMESWork;
     TFormMes2NozLoad* FormMes2NozLoad;
     TNozologyPage* nozologyPage;
+    TInstitutionCard* institutionCard;
+    TBranchPage* branchPage;
+    TCompanyPage* companyPage;
+    TTerritoryPage* territoryPage;
     // Plan by profile.
     QRadioButton* rbOMS;
     QRadioButton* rbBud;
@@ -89,6 +97,8 @@ private:
     // moves to the first row whose column matches what is typed.
     QWidget* addGridPage(const QString& caption, const QString& bookName,
                          const QString& searchCaption = {}, const QString& searchColumn = {});
+    void addPage(QWidget* page, const QString& caption);
+    QWidget* makeProfileMatchPage();
     void search(const QString& bookName, const QString& column, const QString& typed);
     void showPage(const QString& caption);
     void prepareBook(int code, const QString& text, int number, const QDate& date);
