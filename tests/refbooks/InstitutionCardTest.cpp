@@ -1,19 +1,23 @@
+#include "refbooks/institutions/InstitutionCard.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
+#include "platform/print/Report.h"
 #include "platform/ui/ModalRunner.h"
-#include "refbooks/institutions/InstitutionCard.h"
+#include "refbooks/dated/DateBox.h"
 #include "refbooks/institutions/PartyPages.h"
+#include "refbooks/licences/LicencePage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
-#include "refbooks/dated/DateBox.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -53,9 +57,10 @@ TEST_F(InstitutionPagesTest, CardSavesEditsAndRefusesADuplicateId) {
     EXPECT_FALSE(card->SBSave->isEnabled());
 
     // Another institution's code: the uniqueness message, and the edit stays.
-    const int other = Query(db(), QStringLiteral("select first 1 ID from LPU where ID <> %1").arg(own))
-                          .open()
-                          .integer(0, 0);
+    const int other =
+        Query(db(), QStringLiteral("select first 1 ID from LPU where ID <> %1").arg(own))
+            .open()
+            .integer(0, 0);
     line("ID")->setText(QString::number(other));
     emit line("ID")->textEdited(line("ID")->text());
     EXPECT_EQ(card->state(), TInstitutionCard::State::Edit);
@@ -74,8 +79,9 @@ TEST_F(InstitutionPagesTest, CardSavesEditsAndRefusesADuplicateId) {
     QObject::connect(card, &TInstitutionCard::closeRequested, [&closed] { closed = true; });
     EXPECT_TRUE(card->SBSaveClick());
     EXPECT_TRUE(closed);
-    const auto row = Query(db(), QStringLiteral("select GL_VR, CONTRACTOMS from LPU where ID = %1").arg(own))
-                         .open();
+    const auto row =
+        Query(db(), QStringLiteral("select GL_VR, CONTRACTOMS from LPU where ID = %1").arg(own))
+            .open();
     EXPECT_EQ(row.text(0, 0), "Петров П.П.");
     EXPECT_EQ(row.date(0, 1), QDate(2025, 2, 15));
     EXPECT_EQ(institution(), own); // the program stays on the institution
@@ -130,9 +136,10 @@ TEST_F(InstitutionPagesTest, InsurerSearchFallsBackToTheSortedColumn) {
     EXPECT_FALSE(companies->value("TN").toString().isEmpty());
     // Not a code: the key the list is sorted by (ID until a title is clicked).
     const qint64 id = Query(db(), "select max(ID) from COMPANY").open().integer(0, 0);
-    ASSERT_TRUE(Query(db(), QStringLiteral("select count(*) from COMPANY where COMP_CODE = '%1'").arg(id))
-                    .open()
-                    .integer(0, 0) == 0);
+    ASSERT_TRUE(
+        Query(db(), QStringLiteral("select count(*) from COMPANY where COMP_CODE = '%1'").arg(id))
+            .open()
+            .integer(0, 0) == 0);
     page->SEComp->setText(QString::number(id));
     EXPECT_EQ(companies->value("ID").toLongLong(), id);
     // Sorting by the territory code; the territory name does not sort.
@@ -162,5 +169,60 @@ TEST_F(InstitutionPagesTest, ProfileMatchSearchAndNozologyRecalculationFromTheWi
     form->nozologyPage->SBReCalcClick();
     EXPECT_EQ(responder.lastText(), "Пересчет соответствия прошел успешно.");
     EXPECT_GT(form->book("MES2NOZ")->rowCount(), 0);
+    form->finish();
+}
+
+TEST_F(InstitutionPagesTest, LicenceIsCheckedJournalledAndPrinted) {
+    core::MayEditLicences = true;
+    testsupport::TempDir journalFolder;
+    QFile journal(journalFolder.file("LicenseGJ.txt"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    core::LicenseGuardJournal = journalFolder.path();
+    core::CareType = 1;
+    ASSERT_TRUE(form->prepare(rcLicencesLPU, QString(), 0, QDate()));
+    TLicencePage* page = form->hospitalLicences;
+    const int before = form->book("PASS_LPU")->rowCount();
+    page->addClick();
+    auto pick = [page](const char* column, const QVariant& key) {
+        QComboBox* box = page->choice(QString::fromLatin1(column));
+        box->setCurrentIndex(key.isValid() ? box->findData(key) : 1);
+        ASSERT_GT(box->currentIndex(), 0) << column;
+    };
+    pick("PROF_CODE", QVariant());
+    pick("MZ", 1);
+    page->DEBeg->setDate(QDate(2025, 1, 1));
+    page->DEEnd->setDate(QDate(2025, 12, 31));
+    EXPECT_EQ(page->choice("TIP_STAC")->currentData().toInt(), 1); // the type of care chosen
+    EXPECT_FALSE(page->saveClick());
+    EXPECT_EQ(responder.lastText(), "Не заполнены поля \"Уровень ОМС\" или \"Возраст ОМС\"");
+    pick("VOZRAST", "В");
+    EXPECT_TRUE(page->saveClick());
+    EXPECT_EQ(form->book("PASS_LPU")->rowCount(), before + 1);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString lines = QString::fromLocal8Bit(journal.readAll());
+    journal.close();
+    EXPECT_TRUE(lines.contains("|INSERT|  -|   -|")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("01.01.2025|31.12.2025| 1|")) << lines.toStdString();
+
+    testsupport::TempDir out;
+    const QString pdf = out.file("lic.pdf");
+    page->makeReport(institution(), QVariant(), QVariant())->writePdf(pdf);
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Список лицензий"));
+    EXPECT_TRUE(text.contains("31.12.2025"));
+    EXPECT_TRUE(text.contains("Страница 1"));
+    form->finish();
+
+    Query(db(), QStringLiteral(
+                    "insert into PASS_POL (LPU_CODE, SPEZ_CODE, DATE_BEG, DATE_END, MZ, KATEGOR) "
+                    "values (%1, '01', '01.01.2025', '31.12.2025', 1, 'С')")
+                    .arg(institution()))
+        .exec();
+    ASSERT_TRUE(form->prepare(rcLicencesPol, QString(), 0, QDate()));
+    form->polyclinicLicences->makeReport(institution(), QVariant(), QVariant())->writePdf(pdf);
+    const QString pol = testsupport::pdfText(pdf);
+    EXPECT_TRUE(pol.contains("Специальность"));
+    EXPECT_TRUE(pol.contains("31.12.2025"));
     form->finish();
 }

@@ -72,22 +72,24 @@ TEST(LicenceRulesTest, SaveChecksInTheirOrder) {
         {LicenceKind::Polyclinic, hospital({{"UROV", "Г"}}), all},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(licenceSaveProblem(c.kind, c.row), c.problem) << c.row.keys().join(',').toStdString();
+        EXPECT_EQ(licenceSaveProblem(c.kind, c.row), c.problem)
+            << c.row.keys().join(',').toStdString();
     }
 }
 
 TEST(LicenceRulesTest, JournalLinesHaveTwoBlocksOfSixParts) {
     EXPECT_EQ(fitJournalText("AB", 4), "  AB");
     EXPECT_EQ(fitJournalText("WORKSTATION1", 8), "WORKST..");
-    const JournalStamp stamp{"WORKSTATION1", "IVANOV", QDateTime(QDate(2016, 3, 4), QTime(9, 5, 7))};
+    const JournalStamp stamp{"WORKSTATION1", "IVANOV",
+                             QDateTime(QDate(2016, 3, 4), QTime(9, 5, 7))};
     const QString update = licenceJournalLine(stamp, JournalAction::Update, hospital(),
                                               hospital({{"DATE_END", QDate(2016, 12, 31)}}));
     EXPECT_EQ(update, "|WORKST..|IVANOV|04.03.2016,09:05:07|UPDATE|"
                       "  7|  12|   В|01.01.2015|31.12.2015| 1|"
                       "  7|  12|   В|01.01.2015|31.12.2016| 1|");
     const QString dashes = "  -|   -|   -|         -|         -| -|";
-    EXPECT_TRUE(licenceJournalLine(stamp, JournalAction::Delete, hospital(), {}).endsWith(
-        "|DELETE|  7|  12|   В|01.01.2015|31.12.2015| 1|" + dashes));
+    EXPECT_TRUE(licenceJournalLine(stamp, JournalAction::Delete, hospital(), {})
+                    .endsWith("|DELETE|  7|  12|   В|01.01.2015|31.12.2015| 1|" + dashes));
     EXPECT_TRUE(licenceJournalLine(stamp, JournalAction::Insert, {}, hospital())
                     .contains("|INSERT|" + dashes + "  7|"));
     // Long codes are cut to their first characters.
@@ -114,13 +116,16 @@ TEST(LicenceRulesTest, JournalIsWrittenOnlyWhereItExists) {
 }
 
 TEST_F(LicenceFilesTest, HospitalExportAndLoadRoundTrip) {
-    year.run("insert into PROFIL (TIP_PROF, NAME) values (12, 'Хирургические');"
-             "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ, OPLAT) "
-             "values (7, 12, 'В', '01.01.2016', '31.12.2016', 1, 1, 1);"
-             "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ, UR_B, VOZ_B) "
-             "values (7, 12, 'Д', '01.01.2015', '30.06.2016', 2, 3, 'Г', 'Д');"
-             "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ) "
-             "values (8, 12, 'В', '01.01.2016', '31.12.2016', 1, 1)");
+    year.run(
+        "insert into PROFIL (TIP_PROF, NAME) values (12, 'Хирургические');"
+        "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ, "
+        "OPLAT) "
+        "values (7, 12, 'В', '01.01.2016', '31.12.2016', 1, 1, 1);"
+        "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ, "
+        "UR_B, VOZ_B) "
+        "values (7, 12, 'Д', '01.01.2015', '30.06.2016', 2, 3, 'Г', 'Д');"
+        "insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, DATE_END, TIP_STAC, MZ) "
+        "values (8, 12, 'В', '01.01.2016', '31.12.2016', 1, 1)");
     const QString file = folder.file("license.dbf");
     EXPECT_EQ(exportHospitalLicences(year.db(), 7, {file, true, QDate()}), 2);
     {
@@ -130,15 +135,18 @@ TEST_F(LicenceFilesTest, HospitalExportAndLoadRoundTrip) {
         EXPECT_EQ(pasp.value(1, "DATA_L").toString(), "31.12.2016");
     }
     // Ending on or after 01.07.2016 leaves out the licence ended in June.
-    EXPECT_EQ(exportHospitalLicences(year.db(), 7, {folder.file("later.dbf"), false, QDate(2016, 7, 1)}), 1);
+    EXPECT_EQ(
+        exportHospitalLicences(year.db(), 7, {folder.file("later.dbf"), false, QDate(2016, 7, 1)}),
+        1);
 
     year.run("delete from PASS_LPU where LPU_CODE = 7;"
              "insert into PASS_LPU (LPU_CODE, PROF_CODE, DATE_BEG, DATE_END, TIP_STAC, MZ) "
              "values (7, 99, '01.01.2010', '31.12.2010', 1, 1)");
     EXPECT_EQ(loadHospitalLicences(year.db(), 7, file), 2);
-    const auto rows = Query(year.db(), "select PROF_CODE, VOZRAST, DATE_END, TIP_STAC, MZ, UR_B, VOZ_B, OPLAT "
-                                       "from PASS_LPU where LPU_CODE = 7 order by TIP_STAC")
-                          .open();
+    const auto rows =
+        Query(year.db(), "select PROF_CODE, VOZRAST, DATE_END, TIP_STAC, MZ, UR_B, VOZ_B, OPLAT "
+                         "from PASS_LPU where LPU_CODE = 7 order by TIP_STAC")
+            .open();
     ASSERT_EQ(rows.rowCount(), 2); // the 2010 licence absent from the file is gone
     EXPECT_EQ(rows.integer(0, 0), 12);
     EXPECT_EQ(rows.text(0, 1), "В");
@@ -163,12 +171,14 @@ TEST_F(LicenceFilesTest, ABadLicenceRowLoadsNothing) {
     year.run("insert into PASS_LPU (LPU_CODE, PROF_CODE, DATE_BEG, DATE_END, TIP_STAC, MZ) "
              "values (7, 99, '01.01.2010', '31.12.2010', 1, 1)");
     platform::dbf::DbfWriter file(folder.file("license.dbf"),
-                                  QStringList{"LPU_CODE;N;11;0", "PROF_CODE;N;11;0", "VOZRAST;C;1;0",
-                                              "DATE_BEG;D;8;0", "DATE_END;D;8;0", "TIP_STAC;N;11;0",
-                                              "MZ;N;11;0", "UR_B;C;1;0", "VOZ_B;C;1;0", "OPLAT;N;11;0"},
+                                  QStringList{"LPU_CODE;N;11;0", "PROF_CODE;N;11;0",
+                                              "VOZRAST;C;1;0", "DATE_BEG;D;8;0", "DATE_END;D;8;0",
+                                              "TIP_STAC;N;11;0", "MZ;N;11;0", "UR_B;C;1;0",
+                                              "VOZ_B;C;1;0", "OPLAT;N;11;0"},
                                   platform::text::CodePage::Win1251);
     file.appendRecord(QVariantList{7, 12, "В", QDate(2016, 1, 1), QDate(2016, 12, 31), 1, 1});
-    file.appendRecord(QVariantList{7, 12, "В", QDate(2016, 1, 1), QDate(2016, 12, 31), 1, 99999999}); // MZ overflows
+    file.appendRecord(QVariantList{7, 12, "В", QDate(2016, 1, 1), QDate(2016, 12, 31), 1,
+                                   99999999}); // MZ overflows
     file.commit();
     try {
         loadHospitalLicences(year.db(), 7, folder.file("license.dbf"));
@@ -176,13 +186,15 @@ TEST_F(LicenceFilesTest, ABadLicenceRowLoadsNothing) {
     } catch (const LoadError& error) {
         EXPECT_TRUE(error.detail().contains("запись 2")) << error.detail().toStdString();
     }
-    EXPECT_EQ(count(year.db(), "select count(*) from PASS_LPU where LPU_CODE = 7 and PROF_CODE = 99"), 1);
+    EXPECT_EQ(
+        count(year.db(), "select count(*) from PASS_LPU where LPU_CODE = 7 and PROF_CODE = 99"), 1);
 }
 
 TEST_F(LicenceFilesTest, PolyclinicRoundTripAndBudgetRemoval) {
     year.run("insert into LPU (ID, NAME, OGPH) values (7, 'Поликлиника', '1027700000001');"
              "insert into LPU (ID, NAME, OGPH) values (8, 'Другая', '1027700000002');"
-             "insert into PASS_POL (LPU_CODE, SPEZ_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, KATEGOR, MZ, UR_B, VOZ_B) "
+             "insert into PASS_POL (LPU_CODE, SPEZ_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, "
+             "KATEGOR, MZ, UR_B, VOZ_B) "
              "values (7, '01', 'Г', 'В', '01.01.2016', '31.12.2016', 'В', 3, 'Р', 'Д');"
              "insert into PASS_POL (LPU_CODE, SPEZ_CODE, DATE_BEG, DATE_END, MZ, UR_B, VOZ_B) "
              "values (7, '02', '01.01.2016', '31.12.2016', 2, 'Г', 'В');"
@@ -192,13 +204,16 @@ TEST_F(LicenceFilesTest, PolyclinicRoundTripAndBudgetRemoval) {
     EXPECT_EQ(exportPolyclinicLicences(year.db(), 7, {file, false, QDate()}), 2);
     year.run("delete from PASS_POL where LPU_CODE = 7");
     EXPECT_EQ(loadPolyclinicLicences(year.db(), 7, file), 2);
-    EXPECT_EQ(count(year.db(), "select count(*) from PASS_POL where LPU_CODE = 7 and KATEGOR = 'В' and "
-                               "UROV = 'Г' and VOZ_B = 'Д'"),
+    EXPECT_EQ(count(year.db(),
+                    "select count(*) from PASS_POL where LPU_CODE = 7 and KATEGOR = 'В' and "
+                    "UROV = 'Г' and VOZ_B = 'Д'"),
               1);
     EXPECT_THROW(loadPolyclinicLicences(year.db(), 8, file), LoadError);
 
     removeBudgetPart(year.db(), 7, LicenceTable::Polyclinic);
-    const auto rows = Query(year.db(), "select SPEZ_CODE, MZ, UR_B, VOZ_B from PASS_POL where LPU_CODE = 7").open();
+    const auto rows =
+        Query(year.db(), "select SPEZ_CODE, MZ, UR_B, VOZ_B from PASS_POL where LPU_CODE = 7")
+            .open();
     ASSERT_EQ(rows.rowCount(), 1); // the budget-only licence is gone
     EXPECT_EQ(rows.integer(0, 1), 1);
     EXPECT_EQ(rows.text(0, 2), "Р"); // the budget level stays

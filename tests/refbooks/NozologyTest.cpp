@@ -27,9 +27,9 @@ qint64 count(platform::fb::Database& db, const QString& sql) {
     return Query(db, sql).open().integer(0, 0);
 }
 
-const QStringList kNozFields{"CODE;C;7;0", "NAIM;C;254;0", "OMS;C;1;0", "OMS_VZ;C;1;0",
-                             "OMS_D;C;1;0", "M;C;1;0",     "F;C;1;0",   "BUD;C;1;0",
-                             "D_0;C;1;0",  "B_VZ;C;1;0",   "B_D;C;1;0"};
+const QStringList kNozFields{"CODE;C;7;0",  "NAIM;C;254;0", "OMS;C;1;0", "OMS_VZ;C;1;0",
+                             "OMS_D;C;1;0", "M;C;1;0",      "F;C;1;0",   "BUD;C;1;0",
+                             "D_0;C;1;0",   "B_VZ;C;1;0",   "B_D;C;1;0"};
 
 void writeNozologies(const QString& path, const QList<QStringList>& rows) {
     DbfWriter file(path, kNozFields, CodePage::Win1251);
@@ -123,7 +123,8 @@ TEST(NozInCodeListTest, ShapesOfTheListItems) {
         {"A00.123", "A00.12", false},
     };
     for (const MatchCase& c : cases) {
-        EXPECT_EQ(NozInCodeList(QString::fromLatin1(c.code), QString::fromLatin1(c.list)), c.covered)
+        EXPECT_EQ(NozInCodeList(QString::fromLatin1(c.code), QString::fromLatin1(c.list)),
+                  c.covered)
             << c.list << " / " << c.code;
     }
 }
@@ -134,7 +135,8 @@ TEST(NozInCodeListTest, ANonDigitInARangeIsAClearError) {
             NozInCodeList(QStringLiteral("A01"), QString::fromLatin1(list));
             ADD_FAILURE() << list << " must be refused";
         } catch (const NozListError& error) {
-            EXPECT_TRUE(error.text().contains(QString::fromLatin1(list))) << error.text().toStdString();
+            EXPECT_TRUE(error.text().contains(QString::fromLatin1(list)))
+                << error.text().toStdString();
         }
     }
     // A code of another shape is not examined at all.
@@ -156,7 +158,8 @@ TEST_F(NozologyBookTest, LoadReplacesTheBookAndKeepsTheOldCorrespondence) {
                              }),
               2);
     EXPECT_EQ(steps, 2);
-    const auto rows = Query(year.db(), "select CODE, NAIM, OMS, OMS_VZ from NOZOLOG order by ID").open();
+    const auto rows =
+        Query(year.db(), "select CODE, NAIM, OMS, OMS_VZ from NOZOLOG order by ID").open();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.text(0, 0), "A00");
     EXPECT_EQ(rows.text(0, 1), "Холера");
@@ -203,18 +206,18 @@ TEST_F(NozologyBookTest, RecalculationMatchesTheStandardsValidOnTheDate) {
              "('0000003', 'k35.3', 5, 3, '01.01.2025');"
              "insert into MES2NOZ (CODE, MES) values ('OLD', '9')");
     QStringList seen;
-    const MatchResult result = recalcCorrespondence(
-        year.db(), QDate(2025, 6, 1),
-        [&seen](const QString& code, int, int total) {
-            seen.append(code);
-            EXPECT_EQ(total, 4);
-        });
+    const MatchResult result = recalcCorrespondence(year.db(), QDate(2025, 6, 1),
+                                                    [&seen](const QString& code, int, int total) {
+                                                        seen.append(code);
+                                                        EXPECT_EQ(total, 4);
+                                                    });
     EXPECT_EQ(result.nozologies, 4);
     // A05 and B15.0 by standard 1; K35.3 by none (standard 2 has expired,
     // standard 3 writes the code in lower case, which is not the code).
     EXPECT_EQ(result.pairs, 2);
     EXPECT_EQ(seen, (QStringList{"A05", "A10", "B15.0", "K35.3"}));
-    const auto rows = Query(year.db(), "select CODE, MES, SROK, KURACIA from MES2NOZ order by CODE").open();
+    const auto rows =
+        Query(year.db(), "select CODE, MES, SROK, KURACIA from MES2NOZ order by CODE").open();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.text(0, 0), "A05");
     EXPECT_EQ(rows.text(0, 1), "0000001");
@@ -224,7 +227,9 @@ TEST_F(NozologyBookTest, RecalculationMatchesTheStandardsValidOnTheDate) {
 
     // In 2020 standard 2 covers K35.3.
     recalcCorrespondence(year.db(), QDate(2020, 6, 1));
-    EXPECT_EQ(count(year.db(), "select count(*) from MES2NOZ where CODE = 'K35.3' and MES = '0000002'"), 1);
+    EXPECT_EQ(
+        count(year.db(), "select count(*) from MES2NOZ where CODE = 'K35.3' and MES = '0000002'"),
+        1);
 }
 
 TEST_F(NozologyBookTest, AMalformedListKeepsTheOldCorrespondence) {
@@ -255,7 +260,8 @@ TEST_F(NozologyBookTest, PrintListsOnlyTheMarkedNozologiesWithTheirStandards) {
     const auto matches = Query(year.db(), "select * from MES2NOZ order by CODE, MES").open();
     TFormNozMesPRN print;
     const QString pdf = folder.file("noz.pdf");
-    print.build(nozologies, matches, {1}, QDateTime(QDate(2025, 3, 4), QTime(10, 30)))->writePdf(pdf);
+    print.build(nozologies, matches, {1}, QDateTime(QDate(2025, 3, 4), QTime(10, 30)))
+        ->writePdf(pdf);
     const QString text = testsupport::pdfText(pdf);
     EXPECT_TRUE(text.contains("МЭСЫ ПО НОЗОЛОГИЯМ МКБ-10"));
     EXPECT_TRUE(text.contains("Аппендицит"));

@@ -110,7 +110,8 @@ TEST_F(PartyLoadTest, DepartmentsNeedBothFilesAndRollBackWhole) {
 }
 
 TEST_F(PartyLoadTest, InsurersAddTheNewOnesOrReplaceTheList) {
-    year.run("insert into COMPANY (COMP_CODE, COMP_NAME, TERR_CODE) values ('2778', 'Старая', 1137)");
+    year.run(
+        "insert into COMPANY (COMP_CODE, COMP_NAME, TERR_CODE) values ('2778', 'Старая', 1137)");
     {
         DbfWriter file(folder.file("company.dbf"),
                        QStringList{"SHCOMPANY;C;5;0", "COMPANY;C;80;0", "TERR;N;5;0"},

@@ -100,14 +100,12 @@ QVariant cardValue(CardFieldKind kind, const QString& typed, bool* ok) {
 
 const QList<CardCell>& institutionWorkbookCells() {
     static const QList<CardCell> cells{
-        {2, 1, "NAME"},           {5, 2, "FNAME"},          {6, 2, "ADR"},
-        {7, 2, "RAYON.NAME"},     {8, 2, "LINKLPU.NAME"},   {9, 2, "OWNERLPU.NAME"},
-        {10, 2, "GL_VR"},         {11, 2, "GL_BX"},         {12, 2, "FAX"},
-        {10, 7, "PHONE_GLV"},     {11, 7, "PHONE_GLB"},     {12, 7, "EMAIL"},
-        {14, 2, "BANK"},          {15, 2, "P_C"},           {16, 2, "P_C_KOPP"},
-        {17, 2, "BIKBANK"},       {19, 2, "OKOHX"},         {20, 2, "OKFC"},
-        {21, 2, "OKOPF"},         {22, 2, "OKOGY"},         {23, 2, "INN"},
-        {19, 6, "OGPH"},          {20, 6, "OKPO"},          {21, 6, "OKATO"},
+        {2, 1, "NAME"},         {5, 2, "FNAME"},         {6, 2, "ADR"},        {7, 2, "RAYON.NAME"},
+        {8, 2, "LINKLPU.NAME"}, {9, 2, "OWNERLPU.NAME"}, {10, 2, "GL_VR"},     {11, 2, "GL_BX"},
+        {12, 2, "FAX"},         {10, 7, "PHONE_GLV"},    {11, 7, "PHONE_GLB"}, {12, 7, "EMAIL"},
+        {14, 2, "BANK"},        {15, 2, "P_C"},          {16, 2, "P_C_KOPP"},  {17, 2, "BIKBANK"},
+        {19, 2, "OKOHX"},       {20, 2, "OKFC"},         {21, 2, "OKOPF"},     {22, 2, "OKOGY"},
+        {23, 2, "INN"},         {19, 6, "OGPH"},         {20, 6, "OKPO"},      {21, 6, "OKATO"},
         {23, 6, "KPP"},
     };
     return cells;

@@ -13,8 +13,8 @@ struct CardField {
     QString column;
     QString caption;
     CardFieldKind kind = CardFieldKind::Text;
-    int page = 0;     // 0 first page, 1 the continuation
-    QString group;    // the caption of its frame
+    int page = 0;  // 0 first page, 1 the continuation
+    QString group; // the caption of its frame
 };
 
 // Every field of the card in the order it is laid out.

@@ -27,7 +27,8 @@ namespace refbooks {
 namespace ui = platform::ui;
 
 namespace {
-const char* const kSaveFailed = "Не возможно записать данные о ЛПУ. Проверьте уникальность кода ЛПУ";
+const char* const kSaveFailed =
+    "Не возможно записать данные о ЛПУ. Проверьте уникальность кода ЛПУ";
 const char* const kDeleteQuestion =
     "После удаления ЛПУ оно будет не доступно для экспертизы, при удалении ЛПУ удалятся все "
     "отделения, реестры, лицензии и прочие данные о ЛПУ. Удалить ЛПУ?";
@@ -107,15 +108,15 @@ TInstitutionCard::TInstitutionCard(core::TZrDBase& dataModule, BookTable& instit
     controlLayout->addLayout(buttons);
     controlLayout->addWidget(
         new QLabel(QStringLiteral("* Для отмены всех изменений необходимо просто зарыть окно")));
-    controlLayout->addWidget(
-        new QLabel(QStringLiteral("** После записи или удаления ЛПУ окно автоматически закрывается")));
+    controlLayout->addWidget(new QLabel(
+        QStringLiteral("** После записи или удаления ЛПУ окно автоматически закрывается")));
     firstRight->addWidget(control);
     SpeedButton18 = new QPushButton(QStringLiteral("скопировать в Excel"));
     firstRight->addWidget(SpeedButton18);
     firstRight->addStretch();
     firstLeft->addStretch();
-    secondLayout->addWidget(new QLabel(
-        QStringLiteral("Запись данных выполняется кнопкой \"Записать данные\" на первой странице")));
+    secondLayout->addWidget(new QLabel(QStringLiteral(
+        "Запись данных выполняется кнопкой \"Записать данные\" на первой странице")));
     secondLayout->addStretch();
 
     connect(SBAdd, &QPushButton::clicked, this, &TInstitutionCard::SBAddClick);
@@ -289,7 +290,8 @@ bool TInstitutionCard::SBSaveClick() {
         for (const QString& column : columns) {
             params.append(QLatin1Char(':') + column);
         }
-        sql = QStringLiteral("insert into LPU (%1) values (%2)").arg(columns.join(", "), params.join(", "));
+        sql = QStringLiteral("insert into LPU (%1) values (%2)")
+                  .arg(columns.join(", "), params.join(", "));
     } else {
         QStringList sets;
         for (const QString& column : columns) {

@@ -97,9 +97,9 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
     Query insertBranch(database,
                        QStringLiteral("insert into BRANCH (ID, ID_TIP, BR_NAME, ID_LPU, ACTVDATE) "
                                       "values (:ID, :ID_TIP, :BR_NAME, :ID_LPU, :ACTVDATE)"));
-    Query insertProfile(database,
-                        QStringLiteral("insert into BRANCHPR (ID_LPU, ID_BRANCH, ID_PRF, ID_PROFILE) "
-                                       "values (:ID_LPU, :ID_BRANCH, :ID_PRF, :ID_PROFILE)"));
+    Query insertProfile(
+        database, QStringLiteral("insert into BRANCHPR (ID_LPU, ID_BRANCH, ID_PRF, ID_PROFILE) "
+                                 "values (:ID_LPU, :ID_BRANCH, :ID_PRF, :ID_PROFILE)"));
     Query payment(database, QStringLiteral("select OMS from LST_KOIKI where TIP = :TIP"));
     try {
         Query del(database, QStringLiteral("delete from branch\r\nwhere id_lpu = :p_LPU"));
@@ -198,7 +198,8 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
                 }
                 if (!known) {
                     insert.setParam(QStringLiteral("COMP_CODE"), code);
-                    insert.setParam(QStringLiteral("COMP_NAME"), at.value(record, "COMPANY").toString());
+                    insert.setParam(QStringLiteral("COMP_NAME"),
+                                    at.value(record, "COMPANY").toString());
                     insert.setParam(QStringLiteral("TERR_CODE"), territory);
                     insert.exec(&transaction);
                     ++added;
@@ -231,7 +232,8 @@ int loadTerritories(platform::fb::Database& database, const QString& file,
                 find.setParam(QStringLiteral("tc"), orNull(code));
                 if (find.open(&transaction).rowCount() == 0) {
                     insert.setParam(QStringLiteral("TERR_CODE"), orNull(code));
-                    insert.setParam(QStringLiteral("TERR_NAME"), at.value(record, "NAIM").toString());
+                    insert.setParam(QStringLiteral("TERR_NAME"),
+                                    at.value(record, "NAIM").toString());
                     insert.exec(&transaction);
                     ++added;
                 }

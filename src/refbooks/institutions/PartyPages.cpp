@@ -24,8 +24,8 @@ using platform::widgets::DataGrid;
 
 // ------------------------------------------------------------- departments
 
-TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches,
-                         BookTable& profiles, QWidget* parent)
+TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches, BookTable& profiles,
+                         QWidget* parent)
     : QWidget(parent), database_(database), branches_(branches), profiles_(profiles) {
     setObjectName(QStringLiteral("TSBranch"));
     auto* layout = new QVBoxLayout(this);
@@ -42,17 +42,20 @@ TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches,
             editable.insert(field);
         }
     }
-    auto* branchModel = new EditableColumnsModel(branches, columns, database, QStringLiteral("BRANCH"),
-                                                 QStringLiteral("ID"), editable, this);
+    auto* branchModel =
+        new EditableColumnsModel(branches, columns, database, QStringLiteral("BRANCH"),
+                                 QStringLiteral("ID"), editable, this);
     DBGridBranch = makeBookGrid(this, branchModel, QStringLiteral("DBGridBranch"));
     followBookRow(DBGridBranch, &branches);
     layout->addWidget(DBGridBranch, 2);
-    auto* profileModel = new EditableColumnsModel(
-        profiles,
-        {{"ID_PRF", "Профиль не по ОМС"}, {"ID_PROFILE", "Профиль по ОМС"},
-         {"BED_ALL", "Коек всего"}, {"BED_OMS", "Коек ОМС"}},
-        database, QStringLiteral("BRANCHPR"), QStringLiteral("ID"),
-        {"ID_PROFILE", "BED_ALL", "BED_OMS"}, this);
+    auto* profileModel =
+        new EditableColumnsModel(profiles,
+                                 {{"ID_PRF", "Профиль не по ОМС"},
+                                  {"ID_PROFILE", "Профиль по ОМС"},
+                                  {"BED_ALL", "Коек всего"},
+                                  {"BED_OMS", "Коек ОМС"}},
+                                 database, QStringLiteral("BRANCHPR"), QStringLiteral("ID"),
+                                 {"ID_PROFILE", "BED_ALL", "BED_OMS"}, this);
     DBGridBranchPr = makeBookGrid(this, profileModel, QStringLiteral("DBGridBranchPr"));
     DBGridBranchPr->setRowFilter([this](int row) {
         const QVariant branch = branches_.value(QStringLiteral("ID"));
@@ -85,9 +88,9 @@ void TBranchPage::SBLoadClick() {
     if (ui::showMessage(question, this) != ui::Button::Yes) {
         return;
     }
-    const QString file = ui::openFileName(
-        QStringLiteral("Файлы настройки отделений"), QString(),
-        QStringLiteral("Файлы настройки отделений (otdel.dbf nastr.dbf)"), this);
+    const QString file =
+        ui::openFileName(QStringLiteral("Файлы настройки отделений"), QString(),
+                         QStringLiteral("Файлы настройки отделений (otdel.dbf nastr.dbf)"), this);
     if (file.isEmpty()) {
         return;
     }
@@ -158,8 +161,7 @@ void TCompanyPage::SECompChange() {
         return;
     }
     // Not a code: the number may be what the list is sorted by.
-    companies_.locateIf(
-        [&](int row) { return table.text(row, sortField_).trimmed() == typed; });
+    companies_.locateIf([&](int row) { return table.text(row, sortField_).trimmed() == typed; });
 }
 
 void TCompanyPage::RxDBGrid3TitleBtnClick(int column) {
@@ -178,19 +180,22 @@ void TCompanyPage::RxDBGrid3TitleBtnClick(int column) {
 
 void TCompanyPage::SBLoadCompClick() {
     if (CBDelAllComp->isChecked()) {
-        ui::information(QStringLiteral("Удалять все страховые компании необходимо в крайне редких "
-                                       "случаях. В большенстве случаев достаточно простого обнавления"),
-                        QStringLiteral("Информация"), this);
+        ui::information(
+            QStringLiteral("Удалять все страховые компании необходимо в крайне редких "
+                           "случаях. В большенстве случаев достаточно простого обнавления"),
+            QStringLiteral("Информация"), this);
     }
-    const QString file = ui::openFileName(QStringLiteral("Файл компаний"), QStringLiteral("company.dbf"),
-                                          QStringLiteral("Файл компаний (company.dbf)"), this);
+    const QString file =
+        ui::openFileName(QStringLiteral("Файл компаний"), QStringLiteral("company.dbf"),
+                         QStringLiteral("Файл компаний (company.dbf)"), this);
     if (file.isEmpty()) {
         return;
     }
     int added = 0;
     try {
-        added = loadCompanies(database_, file, CBDelAllComp->isChecked(), CBOEMChar->isChecked(),
-                              [this](int done, int total) { stepProgress(PBLoadComp, done, total); });
+        added =
+            loadCompanies(database_, file, CBDelAllComp->isChecked(), CBOEMChar->isChecked(),
+                          [this](int done, int total) { stepProgress(PBLoadComp, done, total); });
     } catch (const LoadError& error) {
         PBLoadComp->setValue(0);
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
@@ -243,8 +248,9 @@ void TTerritoryPage::RSETERRSearchChange() {
 }
 
 void TTerritoryPage::BitBtn3Click() {
-    const QString file = ui::openFileName(QStringLiteral("Файл территорий"), QStringLiteral("terr.dbf"),
-                                          QStringLiteral("Файл территорий (terr.dbf)"), this);
+    const QString file =
+        ui::openFileName(QStringLiteral("Файл территорий"), QStringLiteral("terr.dbf"),
+                         QStringLiteral("Файл территорий (terr.dbf)"), this);
     if (file.isEmpty()) {
         return;
     }
@@ -256,8 +262,8 @@ void TTerritoryPage::BitBtn3Click() {
         return;
     }
     territories_.refreshOrOpen(database_);
-    ui::information(QString::fromUtf8(partytext::terrDone).replace(QStringLiteral("%d"),
-                                                                    QString::number(added)),
+    ui::information(QString::fromUtf8(partytext::terrDone)
+                        .replace(QStringLiteral("%d"), QString::number(added)),
                     QStringLiteral("Информация"), this);
 }
 

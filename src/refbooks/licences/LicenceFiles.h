@@ -31,9 +31,9 @@ inline const char* const budgetQuestion =
 } // namespace lictext
 
 struct LicenceExport {
-    QString file;        // the exchange file to write
+    QString file;          // the exchange file to write
     bool withPasp = false; // also "pasp_lpu.dbf" in the same folder (hospital only)
-    QDate endingFrom;    // valid: only licences with DATE_END on or after it
+    QDate endingFrom;      // valid: only licences with DATE_END on or after it
 };
 
 // Writes the institution's licences (every type of care); returns how many.

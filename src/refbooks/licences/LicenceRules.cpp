@@ -23,15 +23,18 @@ QString shortDate(const QVariant& value) {
 } // namespace
 
 QString licenceSaveProblem(LicenceKind kind, const QVariantMap& row) {
-    const QString allFields = QStringLiteral("Необходимо заполнить все поля перед записью лицензии");
+    const QString allFields =
+        QStringLiteral("Необходимо заполнить все поля перед записью лицензии");
     const bool hospital = kind == LicenceKind::Hospital;
-    const bool base = filled(row, "LPU_CODE") && filled(row, hospital ? "PROF_CODE" : "SPEZ_CODE") &&
+    const bool base = filled(row, "LPU_CODE") &&
+                      filled(row, hospital ? "PROF_CODE" : "SPEZ_CODE") &&
                       filled(row, "DATE_BEG") && filled(row, "DATE_END") && filled(row, "MZ") &&
                       (!hospital || filled(row, "TIP_STAC"));
     if (!base) {
         return allFields;
     }
-    if (row.value(QStringLiteral("DATE_END")).toDate() < row.value(QStringLiteral("DATE_BEG")).toDate()) {
+    if (row.value(QStringLiteral("DATE_END")).toDate() <
+        row.value(QStringLiteral("DATE_BEG")).toDate()) {
         return QStringLiteral("Задан не корректный период в лицензиях");
     }
     const bool insured = filled(row, "VOZRAST") && (hospital || filled(row, "UROV"));
@@ -85,7 +88,8 @@ QString journalBlock(const QVariantMap& row) {
     };
     QString block;
     for (const Part& part : parts) {
-        block += fitJournalText(dashes ? QStringLiteral("-") : part.text, part.width) + QLatin1Char('|');
+        block +=
+            fitJournalText(dashes ? QStringLiteral("-") : part.text, part.width) + QLatin1Char('|');
     }
     return block;
 }
@@ -94,14 +98,15 @@ QString licenceJournalLine(const JournalStamp& stamp, JournalAction action,
                            const QVariantMap& before, const QVariantMap& after) {
     static const char* const words[] = {"INSERT", "UPDATE", "DELETE"};
     const QString moment = stamp.when.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                           QLatin1Char(',') + stamp.when.time().toString(QStringLiteral("hh:mm:ss"));
+                           QLatin1Char(',') +
+                           stamp.when.time().toString(QStringLiteral("hh:mm:ss"));
     QString who = fitJournalText(stamp.computer, 8);
     if (!stamp.user.isEmpty()) {
         who += QLatin1Char('|') + stamp.user;
     }
-    return QLatin1Char('|') + who + QLatin1Char('|') + fitJournalText(moment, 19) + QLatin1Char('|') +
-           QString::fromLatin1(words[static_cast<int>(action)]) + QLatin1Char('|') +
-           journalBlock(before) + journalBlock(after);
+    return QLatin1Char('|') + who + QLatin1Char('|') + fitJournalText(moment, 19) +
+           QLatin1Char('|') + QString::fromLatin1(words[static_cast<int>(action)]) +
+           QLatin1Char('|') + journalBlock(before) + journalBlock(after);
 }
 
 bool appendLicenceJournal(const QString& folder, const QString& line) {

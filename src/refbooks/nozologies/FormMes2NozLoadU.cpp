@@ -21,7 +21,8 @@ TFormMes2NozLoad::TFormMes2NozLoad(platform::fb::Database& database, QWidget* pa
     setWindowTitle(QStringLiteral("Пересчет соответствия МЭСов нозологиям"));
     auto* layout = new QVBoxLayout(this);
     auto* question = new QHBoxLayout;
-    question->addWidget(new QLabel(QStringLiteral("Пересчитать соответствие МЭСов нозологиям на дату")));
+    question->addWidget(
+        new QLabel(QStringLiteral("Пересчитать соответствие МЭСов нозологиям на дату")));
     DEMES2NOZOn = new DateBox(this);
     DEMES2NOZOn->setObjectName(QStringLiteral("DEMES2NOZOn"));
     question->addWidget(DEMES2NOZOn);
@@ -61,12 +62,13 @@ void TFormMes2NozLoad::Button2Click() {
     ProgressBar->setValue(0);
     MatchResult result;
     try {
-        result = recalcCorrespondence(database_, day, [this](const QString& code, int done, int total) {
-            ProgressBar->setMaximum(total);
-            ProgressBar->setValue(done);
-            LNozolog->setText(code);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        result =
+            recalcCorrespondence(database_, day, [this](const QString& code, int done, int total) {
+                ProgressBar->setMaximum(total);
+                ProgressBar->setValue(done);
+                LNozolog->setText(code);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
     } catch (const LoadError& error) {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
         setBusy(false);

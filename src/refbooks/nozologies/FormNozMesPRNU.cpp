@@ -29,9 +29,8 @@ std::unique_ptr<Report> TFormNozMesPRN::build(const platform::fb::ResultTable& n
     auto report = std::make_unique<Report>(QStringLiteral("МЭСЫ ПО НОЗОЛОГИЯМ МКБ-10"));
     report->setPage(QPageSize::A4, QPageLayout::Portrait);
     report->setSource(sources_->nozologies);
-    report->setFilter([marked](const platform::print::Record& record) {
-        return marked.contains(record.row());
-    });
+    report->setFilter(
+        [marked](const platform::print::Record& record) { return marked.contains(record.row()); });
     const double width = report->printableWidth();
 
     auto& title = report->addTitle(16);
@@ -44,9 +43,11 @@ std::unique_ptr<Report> TFormNozMesPRN::build(const platform::fb::ResultTable& n
         .align(Qt::AlignRight);
 
     // Columns: code, name, five flags, then the standards' three.
-    const QList<std::pair<double, QString>> heads{
-        {18, "МКБ-10"}, {62, "Расшифровка"}, {10, "ОМС"},    {11, "ОМС В"}, {11, "ОМС Д"},
-        {7, "М"},       {7, "Ж"},            {22, "МЭСы"},   {16, "Курация"}, {14, "Срок"}};
+    const QList<std::pair<double, QString>> heads{{18, "МКБ-10"},  {62, "Расшифровка"},
+                                                  {10, "ОМС"},     {11, "ОМС В"},
+                                                  {11, "ОМС Д"},   {7, "М"},
+                                                  {7, "Ж"},        {22, "МЭСы"},
+                                                  {16, "Курация"}, {14, "Срок"}};
     auto& header = report->addColumnHeader(6);
     double left = 0;
     QList<double> lefts;

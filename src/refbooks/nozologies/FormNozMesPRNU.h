@@ -26,9 +26,10 @@ public:
     // `marked` holds row numbers of `nozologies`; `stateTime` is the moment
     // printed after "По состоянию базы на :". The tables must outlive the
     // report.
-    std::unique_ptr<platform::print::Report>
-    build(const platform::fb::ResultTable& nozologies, const platform::fb::ResultTable& matches,
-          const QSet<int>& marked, const QDateTime& stateTime) const;
+    std::unique_ptr<platform::print::Report> build(const platform::fb::ResultTable& nozologies,
+                                                   const platform::fb::ResultTable& matches,
+                                                   const QSet<int>& marked,
+                                                   const QDateTime& stateTime) const;
 
 private:
     struct Sources;

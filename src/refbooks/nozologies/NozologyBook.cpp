@@ -24,8 +24,8 @@ int loadNozologies(platform::fb::Database& database, const QString& file, bool o
                    const LoadProgress& progress) {
     std::unique_ptr<DbfTable> source;
     try {
-        source = std::make_unique<DbfTable>(
-            file, oem ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251);
+        source = std::make_unique<DbfTable>(file, oem ? platform::text::CodePage::Cp866
+                                                      : platform::text::CodePage::Win1251);
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString::fromUtf8(noztext::openFailed), QString::fromUtf8(error.what()));
     }
@@ -57,13 +57,14 @@ int loadNozologies(platform::fb::Database& database, const QString& file, bool o
         transaction.commit();
     } catch (const std::exception& error) {
         const int record = inserted + 1;
-        QString detail = QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
+        QString detail =
+            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
         if (!field.isEmpty()) {
             detail += QStringLiteral(", поле ") + field;
         }
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        detail += QStringLiteral(": ") +
-                  (engine ? engine->message() : QString::fromUtf8(error.what()));
+        detail +=
+            QStringLiteral(": ") + (engine ? engine->message() : QString::fromUtf8(error.what()));
         throw LoadError(QString::fromUtf8(noztext::insertFailed), detail);
     }
     return inserted;
@@ -77,7 +78,8 @@ MatchResult recalcCorrespondence(platform::fb::Database& database, const QDate& 
     try {
         Query(database, QStringLiteral("delete from MES2NOZ")).exec(&transaction);
         const auto nozologies =
-            Query(database, QStringLiteral("select CODE from NOZOLOG order by ID")).open(&transaction);
+            Query(database, QStringLiteral("select CODE from NOZOLOG order by ID"))
+                .open(&transaction);
         if (nozologies.rowCount() == 0) {
             transaction.commit();
             return result;

@@ -45,12 +45,19 @@ TNozologyPage::TNozologyPage(platform::fb::Database& database, BookTable& nozolo
     layout->addLayout(top);
 
     auto* splitter = new QSplitter(this);
-    auto* nozColumns = new FieldColumnsModel(
-        nozologies, {{"CODE", "Шифр МКБ"}, {"NAIM", "Расшифровка болезни"}, {"OMS", "ОМС"},
-                     {"OMS_VZ", "ОМС (взр.)"}, {"OMS_D", "ОМС (дет.)"}, {"M", "муж."},
-                     {"F", "жен."}, {"BUD", "Бюджет"}, {"D_0", "Дети до 3-лет"},
-                     {"B_VZ", "Бюд.(взр.)"}, {"B_D", "Бюд.(дет.)"}},
-        this);
+    auto* nozColumns = new FieldColumnsModel(nozologies,
+                                             {{"CODE", "Шифр МКБ"},
+                                              {"NAIM", "Расшифровка болезни"},
+                                              {"OMS", "ОМС"},
+                                              {"OMS_VZ", "ОМС (взр.)"},
+                                              {"OMS_D", "ОМС (дет.)"},
+                                              {"M", "муж."},
+                                              {"F", "жен."},
+                                              {"BUD", "Бюджет"},
+                                              {"D_0", "Дети до 3-лет"},
+                                              {"B_VZ", "Бюд.(взр.)"},
+                                              {"B_D", "Бюд.(дет.)"}},
+                                             this);
     DBGridNoz = makeBookGrid(splitter, nozColumns, QStringLiteral("DBGridNoz"));
     DBGridNoz->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridNoz->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -95,9 +102,8 @@ TNozologyPage::TNozologyPage(platform::fb::Database& database, BookTable& nozolo
     // The standards list follows the current nozology.
     DBGridMes2Noz->setRowFilter([this](int row) {
         const QVariant code = nozologies_.value(QStringLiteral("CODE"));
-        return code.isValid() &&
-               matches_.table().text(row, QStringLiteral("CODE")).trimmed() ==
-                   code.toString().trimmed();
+        return code.isValid() && matches_.table().text(row, QStringLiteral("CODE")).trimmed() ==
+                                     code.toString().trimmed();
     });
     connect(&nozologies, &core::SharedList::scrolled, this, &TNozologyPage::showMatchesOfCurrent);
     connect(matches.dataSource(), &QAbstractItemModel::modelReset, this,
@@ -114,16 +120,18 @@ void TNozologyPage::showMatchesOfCurrent() {
 }
 
 void TNozologyPage::SBUpDateNozClick() {
-    const QString file = ui::openFileName(QStringLiteral("Файл нозологий"), QStringLiteral("nozolog.dbf"),
-                                          QStringLiteral("Файл нозологий (nozolog.dbf)"), this);
+    const QString file =
+        ui::openFileName(QStringLiteral("Файл нозологий"), QStringLiteral("nozolog.dbf"),
+                         QStringLiteral("Файл нозологий (nozolog.dbf)"), this);
     if (file.isEmpty()) {
         return;
     }
     PBLoadNoz->setValue(0);
     int inserted = 0;
     try {
-        inserted = loadNozologies(database_, file, CBOEMCharNoz->isChecked(),
-                                  [this](int done, int total) { stepProgress(PBLoadNoz, done, total); });
+        inserted =
+            loadNozologies(database_, file, CBOEMCharNoz->isChecked(),
+                           [this](int done, int total) { stepProgress(PBLoadNoz, done, total); });
     } catch (const LoadError& error) {
         PBLoadNoz->setValue(0);
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);

@@ -32,8 +32,9 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
         stored = QVariant();
     }
     // Field and table names come from the program, never from the user.
-    platform::fb::Query update(database_, QStringLiteral("update %1 set %2 = :VALUE where %3 = :KEY")
-                                              .arg(table_, field, key_));
+    platform::fb::Query update(
+        database_,
+        QStringLiteral("update %1 set %2 = :VALUE where %3 = :KEY").arg(table_, field, key_));
     update.setParam(QStringLiteral("VALUE"), stored);
     update.setParam(QStringLiteral("KEY"), key);
     try {

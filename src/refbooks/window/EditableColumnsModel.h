@@ -19,9 +19,9 @@ namespace refbooks {
 class EditableColumnsModel : public FieldColumnsModel {
     Q_OBJECT
 public:
-    EditableColumnsModel(BookTable& book, QList<GridColumn> columns, platform::fb::Database& database,
-                         QString table, QString key, QSet<QString> editable,
-                         QObject* parent = nullptr);
+    EditableColumnsModel(BookTable& book, QList<GridColumn> columns,
+                         platform::fb::Database& database, QString table, QString key,
+                         QSet<QString> editable, QObject* parent = nullptr);
 
     // Whether the user may edit at all (rights); on by default.
     void setEditingAllowed(bool allowed) { allowed_ = allowed; }

@@ -37,6 +37,8 @@ TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     book("N33", rcMESReanim, false);
     book("N5", rcKoiki, true);
     // Institutions, their parties and the nozologies.
+    book("N1", rcLicencesLPU, false);
+    book("N36", rcLicencesPol, false);
     book("N2", rcBranches, false);
     book("N4", rcCompanies, false);
     book("N6", rcLPU, false);

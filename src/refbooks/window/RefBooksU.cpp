@@ -9,6 +9,7 @@
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyPages.h"
+#include "refbooks/licences/LicencePage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/standards/StandardsPages.h"
@@ -52,7 +53,12 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     auto& db = dm_.MainSDB;
     // Books whose own pages come later: the window prepares them now and
     // lists them read-only.
-    addBook("PASS_LPU", "select * from PASS_LPU");
+    addBook(
+        "PASS_LPU",
+        "select p.*, l.NAME as LPUNAME, pr.NAME as PROFILENAME, ts.NAME as TSNAME, m.NAME as "
+        "MZNAME from PASS_LPU p left join LPU l on l.ID = p.LPU_CODE left join PROFIL pr on "
+        "pr.TIP_PROF = p.PROF_CODE left join STACIONAR ts on ts.ID = p.TIP_STAC left join M_ZAK "
+        "m on m.KOD = p.MZ");
     addBook("BRANCH", "select * from BRANCH order by ID_TIP, ID_LPU");
     addBook("BRANCHPR", "select * from BRANCHPR");
     addBook("COMPANY", "select c.*, t.TERR_NAME as TN from COMPANY c left join TERR t on "
@@ -71,7 +77,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("HOLIDAY", "select * from HOLIDAY");
     addBook("HOLIDAY_EXCEPT", "select * from HOLIDAY_EXCEPT");
     addBook("ZIZAD", "select * from ZIZAD order by ID");
-    addBook("PASS_POL", "select * from PASS_POL");
+    addBook("PASS_POL", "select p.*, l.NAME as LPUNAME, s.NAME_ST as SPEZNAME, m.NAME as MZNAME "
+                        "from PASS_POL p left join LPU l on l.ID = p.LPU_CODE left join SPEZ s on "
+                        "s.KOD_ST = p.SPEZ_CODE left join M_ZAK m on m.KOD = p.MZ");
     addBook("DIAGNOZ", "select * from DIAGNOZ");
     addBook("KSG_COST_2",
             "select * from ksg_cost_2 k where (k.start_date<=:pDB and k.end_date>=:pDB) or "
@@ -79,7 +87,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("SPR_LEKAR_TRN", "select * from SPR_LEKAR_TRN");
     addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
 
-    addGridPage("Лицензии ЛПУ", "PASS_LPU");
+    hospitalLicences = new TLicencePage(LicenceKind::Hospital, dm_, *book("PASS_LPU"), PCRefBooks);
+    addPage(hospitalLicences, QStringLiteral("Лицензии ЛПУ"));
     branchPage = new TBranchPage(db, *book("BRANCH"), *book("BRANCHPR"), PCRefBooks);
     addPage(branchPage, QStringLiteral("Отделения ЛПУ"));
     mesPage = new TMesPage(db, *FormMESWork, PCRefBooks);
@@ -105,8 +114,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addPage(territoryPage, QStringLiteral("Территории"));
     searchBoxes_.insert(QStringLiteral("Территории"), territoryPage->RSETERRSearch);
     FormMes2NozLoad = new TFormMes2NozLoad(db, this);
-    nozologyPage = new TNozologyPage(db, *book("NOZOLOG"), *book("MES2NOZ"), *FormMes2NozLoad,
-                                     PCRefBooks);
+    nozologyPage =
+        new TNozologyPage(db, *book("NOZOLOG"), *book("MES2NOZ"), *FormMes2NozLoad, PCRefBooks);
     PCRefBooks->addTab(nozologyPage, QStringLiteral("Нозологии"));
     pages_.insert(QStringLiteral("Нозологии"), nozologyPage);
     searchBoxes_.insert(QStringLiteral("Нозологии"), nozologyPage->ENozolog);
@@ -162,7 +171,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
     pages_.insert(QStringLiteral("МЭС реанимации"), mesItPage);
     books_.insert(QStringLiteral("MES_IT"), mesItPage->MES_IT);
-    addGridPage("Лицензии поликлинник", "PASS_POL");
+    polyclinicLicences =
+        new TLicencePage(LicenceKind::Polyclinic, dm_, *book("PASS_POL"), PCRefBooks);
+    addPage(polyclinicLicences, QStringLiteral("Лицензии поликлинник"));
     addGridPage("Группы диагнозов", "DIAGNOZ");
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
     pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
@@ -340,6 +351,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                 : QStringLiteral("LPU_CODE = %1").arg(lpu));
         licences->setFiltered(true);
         openOrFail(licences, "Невозможно открыть лицензии");
+        (code == rcLicencesLPU ? hospitalLicences : polyclinicLicences)->prepare(lpu, careType);
         break;
     }
     case rcBranches:

@@ -28,6 +28,7 @@ class TBranchPage;
 class TCompanyPage;
 class TFormMes2NozLoad;
 class TInstitutionCard;
+class TLicencePage;
 class TTerritoryPage;
 class TMesPage;
 class TNozologyPage;
@@ -78,6 +79,8 @@ public:
     TBranchPage* branchPage;
     TCompanyPage* companyPage;
     TTerritoryPage* territoryPage;
+    TLicencePage* hospitalLicences;
+    TLicencePage* polyclinicLicences;
     // Plan by profile.
     QRadioButton* rbOMS;
     QRadioButton* rbBud;
