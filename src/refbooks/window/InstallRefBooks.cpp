@@ -46,6 +46,10 @@ TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     book("N8", rcTerritories, false);
     book("N9", rcNozologies, false);
     book("N14", rcProfileMatch, false);
+    book("N17", rcOperations, false);
+    book("N25", rcHolidays, false);
+    book("N45", rcDiagGroups, false);
+    book("N102", rcKSGExtra, false);
 
     auto dated = [&mainForm, form, dm](const char* item, int page, const char* caption) {
         if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {

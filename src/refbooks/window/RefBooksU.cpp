@@ -10,10 +10,12 @@
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyPages.h"
 #include "refbooks/licences/LicencePage.h"
+#include "refbooks/lists/OperationsPage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
+#include "refbooks/window/EditableColumnsModel.h"
 #include "refbooks/window/RefBookRules.h"
 
 #include <QCheckBox>
@@ -162,7 +164,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
 
     addGridPage("Плановые показатели по стационару", "PISTAC");
     addPage(makeProfileMatchPage(), QStringLiteral("Соответствие профилей"));
-    addGridPage("Операции, анастезия, осложнения", "LST_OPER");
+    addPage(
+        new TOperationsPage(db, *book("LST_OPER"), *book("ANEST"), *book("COMPOPER"), PCRefBooks),
+        QStringLiteral("Операции, анастезия, осложнения"));
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
     pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
     addGridPage("Праздники", "HOLIDAY");
@@ -174,7 +178,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     polyclinicLicences =
         new TLicencePage(LicenceKind::Polyclinic, dm_, *book("PASS_POL"), PCRefBooks);
     addPage(polyclinicLicences, QStringLiteral("Лицензии поликлинник"));
-    addGridPage("Группы диагнозов", "DIAGNOZ");
+    addPage(makeDiagGroupsPage(), QStringLiteral("Группы диагнозов"));
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
     pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
                   PCRefBooks->widget(PCRefBooks->count() - 1));
@@ -227,6 +231,22 @@ QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookN
 void TRefBooksForm::addPage(QWidget* page, const QString& caption) {
     PCRefBooks->addTab(page, caption);
     pages_.insert(caption, page);
+}
+
+QWidget* TRefBooksForm::makeDiagGroupsPage() {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    auto* model = new EditableColumnsModel(*book("DIAGNOZ"),
+                                           {{"NAME", "Название группы заболеваний"},
+                                            {"MKB", "Коды МКБ-10 (через запятую без пробелов)"}},
+                                           dm_.MainSDB, QStringLiteral("DIAGNOZ"),
+                                           QStringLiteral("ID"), {"NAME", "MKB"}, page);
+    auto* grid = new DataGrid(page);
+    grid->setModel(model);
+    layout->addWidget(grid, 1);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Коды МКБ-10 в группе перечисляются через запятую без пробелов")));
+    return page;
 }
 
 QWidget* TRefBooksForm::makeProfileMatchPage() {

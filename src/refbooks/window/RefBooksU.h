@@ -102,6 +102,7 @@ private:
                          const QString& searchCaption = {}, const QString& searchColumn = {});
     void addPage(QWidget* page, const QString& caption);
     QWidget* makeProfileMatchPage();
+    QWidget* makeDiagGroupsPage();
     void search(const QString& bookName, const QString& column, const QString& typed);
     void showPage(const QString& caption);
     void prepareBook(int code, const QString& text, int number, const QDate& date);
