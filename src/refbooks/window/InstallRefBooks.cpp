@@ -36,6 +36,20 @@ TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     book("N3", rcMES, true);
     book("N33", rcMESReanim, false);
     book("N5", rcKoiki, true);
+    // Institutions, their parties and the nozologies.
+    book("N1", rcLicencesLPU, false);
+    book("N36", rcLicencesPol, false);
+    book("N2", rcBranches, false);
+    book("N4", rcCompanies, false);
+    book("N6", rcLPU, false);
+    book("N7", rcProfiles, false);
+    book("N8", rcTerritories, false);
+    book("N9", rcNozologies, false);
+    book("N14", rcProfileMatch, false);
+    book("N17", rcOperations, false);
+    book("N25", rcHolidays, false);
+    book("N45", rcDiagGroups, false);
+    book("N102", rcKSGExtra, false);
 
     auto dated = [&mainForm, form, dm](const char* item, int page, const char* caption) {
         if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {

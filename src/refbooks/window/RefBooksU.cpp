@@ -7,8 +7,15 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/institutions/InstitutionCard.h"
+#include "refbooks/institutions/PartyPages.h"
+#include "refbooks/licences/LicencePage.h"
+#include "refbooks/lists/OperationsPage.h"
+#include "refbooks/nozologies/FormMes2NozLoadU.h"
+#include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
+#include "refbooks/window/EditableColumnsModel.h"
 #include "refbooks/window/RefBookRules.h"
 
 #include <QCheckBox>
@@ -48,10 +55,16 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     auto& db = dm_.MainSDB;
     // Books whose own pages come later: the window prepares them now and
     // lists them read-only.
-    addBook("PASS_LPU", "select * from PASS_LPU");
+    addBook(
+        "PASS_LPU",
+        "select p.*, l.NAME as LPUNAME, pr.NAME as PROFILENAME, ts.NAME as TSNAME, m.NAME as "
+        "MZNAME from PASS_LPU p left join LPU l on l.ID = p.LPU_CODE left join PROFIL pr on "
+        "pr.TIP_PROF = p.PROF_CODE left join STACIONAR ts on ts.ID = p.TIP_STAC left join M_ZAK "
+        "m on m.KOD = p.MZ");
     addBook("BRANCH", "select * from BRANCH order by ID_TIP, ID_LPU");
     addBook("BRANCHPR", "select * from BRANCHPR");
-    addBook("COMPANY", "select * from COMPANY order by COMP_CODE");
+    addBook("COMPANY", "select c.*, t.TERR_NAME as TN from COMPANY c left join TERR t on "
+                       "t.TERR_CODE = c.TERR_CODE order by c.ID");
     addBook("TERR", "select * from TERR order by TERR_CODE");
     addBook("LPU", "select * from LPU order by ID");
     addBook("LPU2", "select * from LPU order by ID");
@@ -66,7 +79,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("HOLIDAY", "select * from HOLIDAY");
     addBook("HOLIDAY_EXCEPT", "select * from HOLIDAY_EXCEPT");
     addBook("ZIZAD", "select * from ZIZAD order by ID");
-    addBook("PASS_POL", "select * from PASS_POL");
+    addBook("PASS_POL", "select p.*, l.NAME as LPUNAME, s.NAME_ST as SPEZNAME, m.NAME as MZNAME "
+                        "from PASS_POL p left join LPU l on l.ID = p.LPU_CODE left join SPEZ s on "
+                        "s.KOD_ST = p.SPEZ_CODE left join M_ZAK m on m.KOD = p.MZ");
     addBook("DIAGNOZ", "select * from DIAGNOZ");
     addBook("KSG_COST_2",
             "select * from ksg_cost_2 k where (k.start_date<=:pDB and k.end_date>=:pDB) or "
@@ -74,26 +89,46 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook("SPR_LEKAR_TRN", "select * from SPR_LEKAR_TRN");
     addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
 
-    addGridPage("Лицензии ЛПУ", "PASS_LPU");
-    addGridPage("Отделения ЛПУ", "BRANCH");
+    hospitalLicences = new TLicencePage(LicenceKind::Hospital, dm_, *book("PASS_LPU"), PCRefBooks);
+    addPage(hospitalLicences, QStringLiteral("Лицензии ЛПУ"));
+    branchPage = new TBranchPage(db, *book("BRANCH"), *book("BRANCHPR"), PCRefBooks);
+    addPage(branchPage, QStringLiteral("Отделения ЛПУ"));
     mesPage = new TMesPage(db, *FormMESWork, PCRefBooks);
     PCRefBooks->addTab(mesPage, QStringLiteral("МЭС"));
     pages_.insert(QStringLiteral("МЭС"), mesPage);
     books_.insert(QStringLiteral("MES"), mesPage->MES);
-    addGridPage("Компании", "COMPANY", "Поиск по коду компании", "COMP_CODE");
+    companyPage = new TCompanyPage(db, *book("COMPANY"), PCRefBooks);
+    addPage(companyPage, QStringLiteral("Компании"));
+    searchBoxes_.insert(QStringLiteral("Компании"), companyPage->SEComp);
     koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile, *dm_.TS, PCRefBooks);
     PCRefBooks->addTab(koikiPage, QStringLiteral("\"koiki.dbf\""));
     pages_.insert(QStringLiteral("\"koiki.dbf\""), koikiPage);
     books_.insert(QStringLiteral("KOIKI"), koikiPage->KOIKI);
-    addGridPage("Реквизиты ЛПУ", "LPU");
-    addGridPage("Остальные реквизиты ЛПУ (продолжение)", "LPU");
+    institutionCard = new TInstitutionCard(dm_, *book("LPU"), *book("LPU2"), PCRefBooks);
+    addPage(institutionCard->firstPage, QStringLiteral("Реквизиты ЛПУ"));
+    addPage(institutionCard->secondPage, QStringLiteral("Остальные реквизиты ЛПУ (продолжение)"));
+    connect(institutionCard, &TInstitutionCard::closeRequested, this, &QDialog::accept);
     auto* profiles = new DataGrid(PCRefBooks);
     profiles->setModel(dm_.Profile->dataSource());
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
-    addGridPage("Территории", "TERR", "Поиск по коду территории", "TERR_CODE");
-    addGridPage("Нозологии", "NOZOLOG", "Поиск по шифру нозологии", "CODE");
-    searchBox("Нозологии")->setMaxLength(7);
+    territoryPage = new TTerritoryPage(db, *book("TERR"), PCRefBooks);
+    addPage(territoryPage, QStringLiteral("Территории"));
+    searchBoxes_.insert(QStringLiteral("Территории"), territoryPage->RSETERRSearch);
+    FormMes2NozLoad = new TFormMes2NozLoad(db, this);
+    nozologyPage =
+        new TNozologyPage(db, *book("NOZOLOG"), *book("MES2NOZ"), *FormMes2NozLoad, PCRefBooks);
+    PCRefBooks->addTab(nozologyPage, QStringLiteral("Нозологии"));
+    pages_.insert(QStringLiteral("Нозологии"), nozologyPage);
+    searchBoxes_.insert(QStringLiteral("Нозологии"), nozologyPage->ENozolog);
+    connect(nozologyPage->ENozolog, &QLineEdit::textChanged, this, [this](const QString& text) {
+        search(QStringLiteral("NOZOLOG"), QStringLiteral("CODE"), text);
+    });
+    // New standards change which nozologies they cover.
+    mesPage->afterLoad = [this] {
+        platform::ui::execModal(*FormMes2NozLoad);
+        book("MES2NOZ")->close();
+    };
 
     // Plan by profile: the switches and the reserve box belong to the window.
     auto* plan = new QWidget(PCRefBooks);
@@ -128,11 +163,10 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     pages_.insert(QStringLiteral("План коек (по профилям)"), plan);
 
     addGridPage("Плановые показатели по стационару", "PISTAC");
-    auto* match = new DataGrid(PCRefBooks);
-    match->setModel(dm_.ProfileLST->dataSource());
-    PCRefBooks->addTab(match, QStringLiteral("Соответствие профилей"));
-    pages_.insert(QStringLiteral("Соответствие профилей"), match);
-    addGridPage("Операции, анастезия, осложнения", "LST_OPER");
+    addPage(makeProfileMatchPage(), QStringLiteral("Соответствие профилей"));
+    addPage(
+        new TOperationsPage(db, *book("LST_OPER"), *book("ANEST"), *book("COMPOPER"), PCRefBooks),
+        QStringLiteral("Операции, анастезия, осложнения"));
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
     pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
     addGridPage("Праздники", "HOLIDAY");
@@ -141,8 +175,10 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
     pages_.insert(QStringLiteral("МЭС реанимации"), mesItPage);
     books_.insert(QStringLiteral("MES_IT"), mesItPage->MES_IT);
-    addGridPage("Лицензии поликлинник", "PASS_POL");
-    addGridPage("Группы диагнозов", "DIAGNOZ");
+    polyclinicLicences =
+        new TLicencePage(LicenceKind::Polyclinic, dm_, *book("PASS_POL"), PCRefBooks);
+    addPage(polyclinicLicences, QStringLiteral("Лицензии поликлинник"));
+    addPage(makeDiagGroupsPage(), QStringLiteral("Группы диагнозов"));
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
     pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
                   PCRefBooks->widget(PCRefBooks->count() - 1));
@@ -189,6 +225,56 @@ QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookN
             [table](int row) { table->setCurrentRow(row); });
     PCRefBooks->addTab(page, caption);
     pages_.insert(caption, page);
+    return page;
+}
+
+void TRefBooksForm::addPage(QWidget* page, const QString& caption) {
+    PCRefBooks->addTab(page, caption);
+    pages_.insert(caption, page);
+}
+
+QWidget* TRefBooksForm::makeDiagGroupsPage() {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    auto* model = new EditableColumnsModel(*book("DIAGNOZ"),
+                                           {{"NAME", "Название группы заболеваний"},
+                                            {"MKB", "Коды МКБ-10 (через запятую без пробелов)"}},
+                                           dm_.MainSDB, QStringLiteral("DIAGNOZ"),
+                                           QStringLiteral("ID"), {"NAME", "MKB"}, page);
+    auto* grid = new DataGrid(page);
+    grid->setModel(model);
+    layout->addWidget(grid, 1);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Коды МКБ-10 в группе перечисляются через запятую без пробелов")));
+    return page;
+}
+
+QWidget* TRefBooksForm::makeProfileMatchPage() {
+    auto* page = new QWidget(PCRefBooks);
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Поиск по коду профиля")));
+    auto* box = new QLineEdit;
+    box->setObjectName(QStringLiteral("RSEPrfSearch"));
+    box->setMaximumWidth(120);
+    row->addWidget(box);
+    row->addStretch();
+    layout->addLayout(row);
+    searchBoxes_.insert(QStringLiteral("Соответствие профилей"), box);
+    auto* grid = new DataGrid(page);
+    grid->setModel(dm_.ProfileLST->dataSource());
+    layout->addWidget(grid, 1);
+    connect(dm_.ProfileLST, &core::SharedList::scrolled, grid, [this, grid] {
+        const int current = dm_.ProfileLST->currentRow();
+        if (current >= 0 && grid->currentSourceRow() != current) {
+            grid->setCurrentSourceRow(current);
+        }
+    });
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (!typed.trimmed().isEmpty() && dm_.ProfileLST->isOpen()) {
+            dm_.ProfileLST->locate(QStringLiteral("TIP"), typed.trimmed().toLongLong());
+        }
+    });
     return page;
 }
 
@@ -285,11 +371,13 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                 : QStringLiteral("LPU_CODE = %1").arg(lpu));
         licences->setFiltered(true);
         openOrFail(licences, "Невозможно открыть лицензии");
+        (code == rcLicencesLPU ? hospitalLicences : polyclinicLicences)->prepare(lpu, careType);
         break;
     }
     case rcBranches:
         book("BRANCH")->close();
         book("BRANCHPR")->close();
+        branchPage->setInstitution(lpu);
         book("BRANCH")->setFilter(QStringLiteral("ID_LPU = %1").arg(lpu));
         book("BRANCH")->setFiltered(true);
         openOrFail(book("BRANCHPR"), "Невозможно открыть отделения ЛПУ");
@@ -316,12 +404,15 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                 dm_.Comp->setFiltered(savedCompFiltered_);
                 dm_.Comp->refresh(db);
                 shown_ = false;
+            } else {
+                institutionCard->load();
             }
         } else {
             if (!dm_.ProfileLST->isOpen()) {
                 dm_.ProfileLST->open(db);
             }
             if (number != 0) {
+                searchBox("Соответствие профилей")->setText(QString::number(number));
                 dm_.ProfileLST->locate(QStringLiteral("TIP"), number);
             }
         }
@@ -497,6 +588,9 @@ void TRefBooksForm::finish() {
     switch (currentCode_) {
     case rcLPU:
     case rcProfileMatch:
+        if (currentCode_ == rcLPU) {
+            institutionCard->cancel();
+        }
         if (dm_.Comp->filtered() != savedCompFiltered_) {
             dm_.Comp->setFiltered(savedCompFiltered_);
             if (dm_.Comp->isOpen()) {

@@ -24,7 +24,14 @@ class BookTable;
 class TFormMESWork;
 class TKoikiPage;
 class TMesItPage;
+class TBranchPage;
+class TCompanyPage;
+class TFormMes2NozLoad;
+class TInstitutionCard;
+class TLicencePage;
+class TTerritoryPage;
 class TMesPage;
+class TNozologyPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -66,6 +73,14 @@ public:
     TMesItPage* mesItPage;
     TKoikiPage* koikiPage;
     TFormMESWork* FormMESWork;
+    TFormMes2NozLoad* FormMes2NozLoad;
+    TNozologyPage* nozologyPage;
+    TInstitutionCard* institutionCard;
+    TBranchPage* branchPage;
+    TCompanyPage* companyPage;
+    TTerritoryPage* territoryPage;
+    TLicencePage* hospitalLicences;
+    TLicencePage* polyclinicLicences;
     // Plan by profile.
     QRadioButton* rbOMS;
     QRadioButton* rbBud;
@@ -85,6 +100,9 @@ private:
     // moves to the first row whose column matches what is typed.
     QWidget* addGridPage(const QString& caption, const QString& bookName,
                          const QString& searchCaption = {}, const QString& searchColumn = {});
+    void addPage(QWidget* page, const QString& caption);
+    QWidget* makeProfileMatchPage();
+    QWidget* makeDiagGroupsPage();
     void search(const QString& bookName, const QString& column, const QString& typed);
     void showPage(const QString& caption);
     void prepareBook(int code, const QString& text, int number, const QDate& date);
