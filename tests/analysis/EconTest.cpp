@@ -2,6 +2,7 @@
 // expected figure worked out from the fixture's sheets (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"

@@ -2,6 +2,7 @@
 // options it hands over, marks, copying, and a run that writes a workbook.
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/window/AnalysisInstall.h"
 #include "analysis/window/MainAnalizFormU.h"
 #include "core/data/CommonU.h"

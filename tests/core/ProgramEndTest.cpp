@@ -1,5 +1,6 @@
 // The program's ways out, each in a process of its own: what the user is
 // told and the exit code the process ends with.
+#include "BuildPaths.h"
 #include "platform/fb/Query.h"
 #include "platform/text/CodePage.h"
 #include "support/TempDir.h"

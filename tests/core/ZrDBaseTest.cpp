@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
 #include "core/data/LpuSql.h"

@@ -1,4 +1,5 @@
 #include "register/search/CertSearch.h"
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/CostCertificate.h"

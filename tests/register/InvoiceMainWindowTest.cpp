@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"

@@ -1,4 +1,5 @@
 #include "register/books/InvoiceRegister.h"
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"

@@ -2,6 +2,7 @@
 // printed to PDF by a real spreadsheet program (LibreOffice run headless):
 // each prints on the pages it should and no number is too wide for its
 // column ("###").
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/exports/CostCertificate.h"
 #include "platform/fb/Query.h"

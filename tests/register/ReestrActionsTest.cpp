@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

@@ -1,5 +1,6 @@
 #include "support/TemplateDatabase.h"
 
+#include "BuildPaths.h"
 #include "support/RunScript.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "support/TestData.h"
+#include "BuildPaths.h"
 
 #include <QFile>
 

@@ -2,6 +2,7 @@
 // run headless, and checks what it computes and shows.
 #include "PackageCheck.h"
 
+#include "BuildPaths.h"
 #include "platform/sheet/TemplateSource.h"
 #include "platform/sheet/Workbook.h"
 #include "support/TempDir.h"
