@@ -2,6 +2,7 @@
 // (ЭКОН 8, 9) on the two-institution fixture (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
 #include "analysis/grid/TemplateBlocks.h"

@@ -3,6 +3,7 @@
 // bands of the standard stay included.
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/exp/Exp1.h"
 #include "analysis/exp/Exp2.h"
 #include "analysis/grid/TemplateBlocks.h"

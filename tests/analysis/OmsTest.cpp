@@ -2,6 +2,7 @@
 // (AnalysisFixture.h), every expected figure worked out from its sheets.
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/oms/Oms1.h"
 #include "analysis/oms/OmsMonthly.h"

@@ -4,6 +4,7 @@
 // with monthly plans, a profile-99 plan line and a reserve-fund plan added.
 #include "AnalysisFixture.h"
 
+#include "BuildPaths.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
@@ -358,18 +359,17 @@ TEST_F(PlanTest, BedDayPlanByTheStandardsProfile) {
     TextGrid grid(18, 3, 2, 2);
     PassOutput out{grid, [this](const QString& line) { memo << line; }, nullptr, {}, {}};
     CalcTS1(fixture.db(), fixture.lpus(), options, out, nullptr);
-    EXPECT_EQ(grid.cell(0, 2),
-              QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по шифру профиля в коде МЭС"));
+    EXPECT_EQ(
+        grid.cell(0, 2),
+        QStringLiteral("ЦРБ Первая, январь - март 2025, местные, по шифру профиля в коде МЭС"));
     // Profile 1 splits by age group, each with its own plan; a plan of 0
     // shows as 0.
     EXPECT_EQ(rowText(grid, 3),
               QStringLiteral("1|Терапия|30|0|0|30|10|||10|33.33||10|||10|33.33|"));
-    EXPECT_EQ(rowText(grid, 4),
-              QStringLiteral("2|Педиатрия|12|0|0|12|7|||7|58.33||7|||7|58.33|"));
+    EXPECT_EQ(rowText(grid, 4), QStringLiteral("2|Педиатрия|12|0|0|12|7|||7|58.33||7|||7|58.33|"));
     EXPECT_EQ(rowText(grid, 5),
               QStringLiteral("3|Терапевтические|15|8|2|25|4|||4|16.00||4|||4|16.00|"));
-    EXPECT_EQ(rowText(grid, 6),
-              QStringLiteral("|ВСЕГО|57|8|2|67|21|||21|31.34||21|||21|31.34|"));
+    EXPECT_EQ(rowText(grid, 6), QStringLiteral("|ВСЕГО|57|8|2|67|21|||21|31.34||21|||21|31.34|"));
 }
 
 } // namespace

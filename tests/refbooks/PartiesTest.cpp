@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Range.h"
