@@ -25,6 +25,8 @@ class TFormMESWork;
 class TKoikiPage;
 class TMesItPage;
 class TMesPage;
+class TPistacPage;
+class TPlanPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -72,6 +74,8 @@ public:
     QCheckBox* cbNSZ;
     QLabel* LPlanCaption;
     QLabel* LPlanCost;
+    TPlanPage* planPage;
+    TPistacPage* pistacPage;
     platform::widgets::DataGrid* DBGridPlan;
     platform::widgets::DataGrid* DBGridPlanKoek;
 
