@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 using namespace refbooks;
@@ -78,7 +79,6 @@ TEST_F(PlanPagesTest, PlanRowEditsMonthsAndRecomputes) {
               "Перед записью планового показателя необходимо заполнить все поля");
     EXPECT_EQ(page->planModel->rowCount(), 2);
     page->planModel->cancel(1);
-    page->DBGridPlan->setCurrentSourceRow(0);
 
     // A month changed, then the months left: the year follows them.
     page->grPlanDetail->setCurrentSourceRow(0);
@@ -126,8 +126,13 @@ TEST_F(PlanPagesTest, SplitDialogClampsSavesAndColoursTheMonth) {
         page->grPlanDetailColumns7EditButtons0Click();
         EXPECT_TRUE(responder.messages().isEmpty());
     }
-    page->monthModel->setData(page->monthModel->index(1, 5), 11);
+    EXPECT_TRUE(page->monthModel->setData(page->monthModel->index(1, 5), 11));
     page->postMonth();
+    EXPECT_EQ(scalar("select RY_M from PLAN2MONTH where PLAN_IDX = 1 and N_MONTH = 2"), 11);
+    EXPECT_EQ(Query(db(), "select COMMENTS from PLAN2MONTH where PLAN_IDX = 1 and N_MONTH = 2")
+                  .open()
+                  .text(0, 0),
+              "уточнить");
     EXPECT_TRUE(responder.lastText().startsWith("Для обновления данных по финансированию"));
 }
 
@@ -153,14 +158,12 @@ TEST_F(PlanPagesTest, BedPeriodsFollowTheLatestStart) {
     TPlanPage* page = form->planPage;
     EXPECT_FALSE(page->latestBedStart().isValid());
     int row = page->bedModel->appendRow();
-    page->DBGridPlanKoek->setCurrentSourceRow(row);
     page->bedModel->setData(page->bedModel->index(row, 0), 20);
     page->bedModel->setData(page->bedModel->index(row, 2), QString("01.02.2025"));
     EXPECT_TRUE(page->postBedPeriod());
     EXPECT_EQ(page->latestBedStart(), QDate(2025, 2, 1));
     // The same start again is refused, and says why.
     row = page->bedModel->appendRow();
-    page->DBGridPlanKoek->setCurrentSourceRow(row);
     page->bedModel->setData(page->bedModel->index(row, 2), QString("01.02.2025"));
     responder.clear();
     EXPECT_FALSE(page->postBedPeriod());

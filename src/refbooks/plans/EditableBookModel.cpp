@@ -32,7 +32,8 @@ int EditableBookModel::columnOf(const QString& field) const {
 }
 
 int EditableBookModel::fetchedRows() const {
-    return book_.isOpen() ? book_.rowCount() : 0;
+    // Not isOpen(): the book reports its new rows before it calls itself open.
+    return book_.rowCount();
 }
 
 QVariantMap EditableBookModel::rowValues(int row) const {

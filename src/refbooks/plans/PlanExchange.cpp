@@ -192,7 +192,7 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
         for (const FileField& field : fields) {
             indexes.append(table.requireField(QString::fromLatin1(field.name)));
         }
-        for (int record = 0; record < table.recordCount(); ++record) {
+        for (int record = 1; record <= table.recordCount(); ++record) {
             if (table.isDeleted(record)) {
                 continue;
             }

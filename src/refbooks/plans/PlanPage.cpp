@@ -268,6 +268,23 @@ void TPlanPage::setupPlanGrid() {
                                             : QString::number(sum, 'f', 0);
     });
     connect(DBGridPlan, &DataGrid::currentRowChanged, this, &TPlanPage::planRowChanged);
+    // The row typed into is the row a post writes, wherever the grid's cursor is.
+    connect(planModel, &EditableBookModel::editStarted, this, [this](int row) {
+        if (row != planRow_ && planRow_ >= 0 && planRow_ < planModel->rowCount() &&
+            planModel->isModified(planRow_) && planModel->edits(planRow_).size() > 0) {
+            postPlanRow();
+        }
+        planRow_ = row;
+    });
+    // A dropped new row leaves the book's current row current.
+    connect(planModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (planRow_ >= planModel->rowCount()) {
+            planRow_ = ctx_.plans->currentRow();
+            if (!bedMode_) {
+                loadMonths();
+            }
+        }
+    });
 }
 
 void TPlanPage::setupMonthGrid() {
@@ -328,9 +345,15 @@ void TPlanPage::setupMonthGrid() {
         }
         return style;
     });
-    connect(monthModel, &EditableBookModel::editStarted, this, &TPlanPage::monthEditStarted);
-    connect(grPlanDetail, &DataGrid::currentRowChanged, this, [this](int row) {
+    connect(monthModel, &EditableBookModel::editStarted, this, [this](int row) {
         if (row != monthRow_) {
+            postMonth();
+            monthRow_ = row;
+        }
+        monthEditStarted();
+    });
+    connect(grPlanDetail, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != monthRow_) {
             postMonth();
             monthRow_ = row;
         }
@@ -350,9 +373,15 @@ void TPlanPage::setupBedGrid() {
                                             QAbstractItemView::EditKeyPressed |
                                             QAbstractItemView::AnyKeyPressed);
     connect(DBGridPlanKoek, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != bedRow_) {
+            postBedPeriod();
+            bedRow_ = row;
+        }
+    });
+    connect(bedModel, &EditableBookModel::editStarted, this, [this](int row) {
         if (row != bedRow_) {
             postBedPeriod();
-            bedRow_ = DBGridPlanKoek->currentSourceRow();
+            bedRow_ = row;
         }
     });
 }
@@ -414,7 +443,7 @@ void TPlanPage::finish() {
 }
 
 void TPlanPage::planRowChanged(int row) {
-    if (posting_ || row == planRow_) {
+    if (posting_ || row < 0 || row == planRow_) {
         return;
     }
     if (planRow_ >= 0 && planRow_ < planModel->rowCount() && planModel->isModified(planRow_)) {
@@ -477,8 +506,11 @@ void TPlanPage::loadMonths() {
         return;
     }
     const int id = currentPlanId();
-    ctx_.months->setFilter(QStringLiteral("PLAN_IDX = :PLAN_IDX"));
-    ctx_.months->setFiltered(true);
+    // The months of one plan row in calendar order (a filter around the
+    // book's own statement would not keep its order).
+    ctx_.months->setSql(QStringLiteral("select * from plan2month where plan_idx=:PLAN_IDX "
+                                       "order by n_month"));
+    ctx_.months->setFiltered(false);
     ctx_.months->setParam(QStringLiteral("PLAN_IDX"), id);
     ctx_.months->open(*ctx_.db);
     monthRow_ = ctx_.months->currentRow();
