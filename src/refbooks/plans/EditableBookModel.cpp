@@ -91,6 +91,11 @@ void EditableBookModel::setValue(int row, const QString& field, const QVariant& 
     }
 }
 
+void EditableBookModel::setCaption(int column, const QString& caption) {
+    columns_[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int EditableBookModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : fetchedRows() + added_;
 }

@@ -46,6 +46,7 @@ public:
     // Drops what was typed into the row (a new row goes).
     void cancel(int row);
     void setValue(int row, const QString& field, const QVariant& value);
+    void setCaption(int column, const QString& caption);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

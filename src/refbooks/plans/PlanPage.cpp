@@ -401,6 +401,13 @@ int TPlanPage::currentMonthId() const {
 }
 
 void TPlanPage::showBedColumns(bool beds) {
+    planModel->setCaption(1, beds ? QStringLiteral("Всего коек")
+                                  : QStringLiteral("Число средне годовых коек"));
+    for (QWidget* planOnly : {static_cast<QWidget*>(rbVMP), static_cast<QWidget*>(rbReabil),
+                              static_cast<QWidget*>(BitBtn7), static_cast<QWidget*>(BitBtn8),
+                              static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(addPlan)}) {
+        planOnly->setVisible(!beds);
+    }
     for (int column = 0; column < planModel->columnCount(); ++column) {
         const bool bedColumn = column == 0 || column == 1 || column == 23;
         DBGridPlan->setColumnHidden(column, beds ? !bedColumn : column == 23);

@@ -420,6 +420,8 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         book("SPR_LEKAR_TRN")->refreshOrOpen(db);
         break;
     case rcPlanBeds: {
+        PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
+                               QStringLiteral("План коек (по профилям)"));
         BookTable* plan = book("PLANINDEX");
         plan->setFilter(QStringLiteral("LPU = %1 and TS = %2 and OPLAT = %3")
                             .arg(lpu)
