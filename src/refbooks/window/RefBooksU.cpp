@@ -13,6 +13,8 @@
 #include "refbooks/lists/OperationsPage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
+#include "refbooks/plans/PistacPage.h"
+#include "refbooks/plans/PlanPage.h"
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/EditableColumnsModel.h"
@@ -146,14 +148,24 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     planTop->addWidget(LPlanCost);
     planTop->addStretch();
     planLayout->addLayout(planTop);
-    DBGridPlan = new DataGrid(plan);
-    DBGridPlan->setObjectName(QStringLiteral("DBGridPlan"));
-    DBGridPlan->setModel(book("PLANINDEX")->dataSource());
-    planLayout->addWidget(DBGridPlan, 1);
-    DBGridPlanKoek = new DataGrid(plan);
-    DBGridPlanKoek->setModel(book("PLAN_KOEK")->dataSource());
-    DBGridPlanKoek->hide();
-    planLayout->addWidget(DBGridPlanKoek, 1);
+    PlanContext planContext;
+    planContext.db = &db;
+    planContext.plans = book("PLANINDEX");
+    planContext.months = book("PLAN2MONTH");
+    planContext.beds = book("PLAN_KOEK");
+    planContext.profiles = dm_.Profile;
+    planContext.stamp = [this] {
+        return PlanStamp{institution(), core::CareType, core::PayMode, core::WorkYear,
+                         reserveFlag_};
+    };
+    planContext.institutionName = [this] {
+        return dm_.LPUSQL->value(QStringLiteral("NAME")).toString();
+    };
+    planContext.reopenPlans = [this] { reopenPlan(); };
+    planPage = new TPlanPage(std::move(planContext), plan);
+    planLayout->addWidget(planPage, 1);
+    DBGridPlan = planPage->DBGridPlan;
+    DBGridPlanKoek = planPage->DBGridPlanKoek;
     PCRefBooks->addTab(plan, QString::fromUtf8(kPlanPage));
     pages_.insert(QString::fromUtf8(kPlanPage), plan);
     connect(rbOMS, &QRadioButton::clicked, this, &TRefBooksForm::rbOMSClick);
@@ -162,7 +174,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     // Code 30 shares the plan grid with its lower grid of bed periods.
     pages_.insert(QStringLiteral("План коек (по профилям)"), plan);
 
-    addGridPage("Плановые показатели по стационару", "PISTAC");
+    pistacPage = new TPistacPage(db, *book("PISTAC"), PCRefBooks);
+    PCRefBooks->addTab(pistacPage, QStringLiteral("Плановые показатели по стационару"));
+    pages_.insert(QStringLiteral("Плановые показатели по стационару"), pistacPage);
     addPage(makeProfileMatchPage(), QStringLiteral("Соответствие профилей"));
     addPage(
         new TOperationsPage(db, *book("LST_OPER"), *book("ANEST"), *book("COMPOPER"), PCRefBooks),
@@ -443,15 +457,12 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         } else if (core::PayMode == 2) {
             rbBud->setChecked(true);
         }
-        DBGridPlanKoek->hide();
         reserveFlag_ = cbNSZ->isChecked() ? 1 : 0;
         reopenPlan();
         book("PLAN2MONTH")->close();
         const bool monthly = core::PayMode != 2 && core::WorkYear > 2009;
-        if (monthly) {
-            book("PLAN2MONTH")->open(db);
-        }
         LPlanCost->setVisible(monthly);
+        planPage->preparePlans(monthly);
         break;
     }
     case rcPlanCommon:
@@ -459,6 +470,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         book("PISTAC")->setFiltered(true);
         book("PISTAC")->refreshOrOpen(db);
         book("PISTAC")->setCurrentRow(0);
+        pistacPage->prepare(lpu, careType);
         break;
     case rcOperations:
         book("LST_OPER")->refreshOrOpen(db);
@@ -499,7 +511,8 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         book("SPR_LEKAR_TRN")->refreshOrOpen(db);
         break;
     case rcPlanBeds: {
-        DBGridPlanKoek->show();
+        PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
+                               QStringLiteral("План коек (по профилям)"));
         BookTable* plan = book("PLANINDEX");
         plan->setFilter(QStringLiteral("LPU = %1 and TS = %2 and OPLAT = %3")
                             .arg(lpu)
@@ -522,6 +535,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                             .arg(profile.toInt()));
         beds->setFiltered(true);
         beds->refreshOrOpen(db);
+        planPage->prepareBeds();
         break;
     }
     default:
@@ -586,6 +600,13 @@ void TRefBooksForm::resizeEvent(QResizeEvent* event) {
 void TRefBooksForm::finish() {
     auto& db = dm_.MainSDB;
     switch (currentCode_) {
+    case rcPlanProfiles:
+    case rcPlanBeds:
+        planPage->finish();
+        break;
+    case rcPlanCommon:
+        pistacPage->finish();
+        break;
     case rcLPU:
     case rcProfileMatch:
         if (currentCode_ == rcLPU) {

@@ -32,6 +32,8 @@ class TLicencePage;
 class TTerritoryPage;
 class TMesPage;
 class TNozologyPage;
+class TPistacPage;
+class TPlanPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -87,6 +89,8 @@ public:
     QCheckBox* cbNSZ;
     QLabel* LPlanCaption;
     QLabel* LPlanCost;
+    TPlanPage* planPage;
+    TPistacPage* pistacPage;
     platform::widgets::DataGrid* DBGridPlan;
     platform::widgets::DataGrid* DBGridPlanKoek;
 

@@ -1,0 +1,235 @@
+#include "refbooks/plans/PistacPage.h"
+
+#include "platform/fb/EngineError.h"
+#include "platform/ui/Dialogs.h"
+#include "refbooks/plans/PlanExchange.h"
+#include "refbooks/plans/PlanStore.h"
+#include "refbooks/window/BookTable.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace refbooks {
+
+namespace ui = platform::ui;
+
+namespace {
+
+struct PistacField {
+    const char* column;
+    const char* caption;
+    bool text;
+};
+
+const PistacField kFields[] = {
+    {"MEDFIO", "Зам. главного врача по медицинской части", true},
+    {"STACSQ", "Площадь стационара, кв. м", false},
+    {"FONDCOST", "Стоимость основных фондов", false},
+    {"MEDCOST", "Стоимость медицинского оборудования", false},
+    {"MIDYEARBED", "Среднегодовое число коек", false},
+    {"PP_1", "Врачи, чел.", false},
+    {"PP_2", "Средний медицинский персонал, чел.", false},
+    {"PP_3", "Младший медицинский персонал, чел.", false},
+    {"PGGCOST", "Стоимость койко-дня по территориальной программе", false},
+    {"STFIN1", "Статья 1, т. руб.", false},
+    {"STFIN2", "Статья 2, т. руб.", false},
+    {"STFIN3", "Статья 3, т. руб.", false},
+    {"STFIN4", "Статья 4, т. руб.", false},
+    {"STFIN5", "Статья 5, т. руб.", false},
+    {"PIMEDHELP", "Плановый объём медицинской помощи, к/д", false},
+    {"PIMONEYOUT", "Плановые затраты, т. руб.", false},
+};
+
+double typedNumber(const QString& text, bool* ok) {
+    return QString(text)
+        .remove(QLatin1Char(' '))
+        .replace(QLatin1Char(','), QLatin1Char('.'))
+        .toDouble(ok);
+}
+
+} // namespace
+
+TPistacPage::TPistacPage(platform::fb::Database& db, BookTable& pistac, QWidget* parent)
+    : QWidget(parent), db_(db), pistac_(pistac) {
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    for (const PistacField& field : kFields) {
+        auto* edit = new QLineEdit;
+        const QString column = QString::fromLatin1(field.column);
+        edit->setObjectName(column);
+        if (field.text) {
+            edit->setMaxLength(50);
+        }
+        form->addRow(QString::fromUtf8(field.caption), edit);
+        edits_.insert(column, edit);
+        connect(edit, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+        if (column.startsWith(QLatin1String("STFIN")) || column == QLatin1String("PIMONEYOUT")) {
+            connect(edit, &QLineEdit::editingFinished, this, &TPistacPage::DBEdit27Exit);
+        }
+    }
+    CETotal = new QLabel;
+    CETotal->setObjectName(QStringLiteral("CETotal"));
+    form->addRow(QStringLiteral("Итого по статьям, т. руб.:"), CETotal);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    saveButton = new QPushButton(QStringLiteral("Записать"));
+    BitBtn9 = new QPushButton(QStringLiteral("Выгрузить"));
+    BitBtn10 = new QPushButton(QStringLiteral("Загрузить"));
+    buttons->addWidget(saveButton);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn9);
+    buttons->addWidget(BitBtn10);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    connect(saveButton, &QPushButton::clicked, this, [this] { post(); });
+    connect(BitBtn9, &QPushButton::clicked, this, &TPistacPage::BitBtn9Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &TPistacPage::BitBtn10Click);
+}
+
+void TPistacPage::prepare(int lpu, int careType) {
+    lpu_ = lpu;
+    careType_ = careType;
+    load();
+    DBEdit27Exit();
+}
+
+void TPistacPage::load() {
+    loading_ = true;
+    id_.reset();
+    const bool hasRow = pistac_.isOpen() && pistac_.rowCount() > 0;
+    if (hasRow) {
+        pistac_.setCurrentRow(0);
+        id_ = pistac_.value(QStringLiteral("ID")).toInt();
+    }
+    for (const PistacField& field : kFields) {
+        const QString column = QString::fromLatin1(field.column);
+        const QVariant value = hasRow ? pistac_.value(column) : QVariant();
+        QString text;
+        if (!value.isNull() && value.isValid()) {
+            text = field.text || value.typeId() != QMetaType::Double
+                       ? value.toString().trimmed()
+                       : QString::number(value.toDouble(), 'f', 2);
+        }
+        edits_.value(column)->setText(text);
+    }
+    modified_ = false;
+    loading_ = false;
+}
+
+QVariantMap TPistacPage::values() const {
+    QVariantMap values;
+    for (const PistacField& field : kFields) {
+        const QString column = QString::fromLatin1(field.column);
+        const QString text = edits_.value(column)->text().trimmed();
+        if (field.text) {
+            values.insert(column, text);
+        } else if (text.isEmpty()) {
+            values.insert(column, QVariant());
+        } else {
+            bool ok = false;
+            const double number = typedNumber(text, &ok);
+            if (!ok) {
+                throw std::invalid_argument(QStringLiteral("\"%1\": не число (%2)")
+                                                .arg(text, QString::fromUtf8(field.caption))
+                                                .toStdString());
+            }
+            values.insert(column, number);
+        }
+    }
+    return values;
+}
+
+bool TPistacPage::post() {
+    try {
+        id_ = savePistac(db_, id_, values(), lpu_, careType_);
+    } catch (const platform::fb::EngineError& error) {
+        ui::error(error.message());
+        return false;
+    } catch (const std::exception& error) {
+        ui::error(QString::fromUtf8(error.what()));
+        return false;
+    }
+    modified_ = false;
+    pistac_.refreshOrOpen(db_);
+    return true;
+}
+
+void TPistacPage::finish() {
+    // A page opened without a row has inserted one: it is written too.
+    if (!modified_ && id_) {
+        return;
+    }
+    try {
+        id_ = savePistac(db_, id_, values(), lpu_, careType_);
+        modified_ = false;
+        pistac_.refreshOrOpen(db_);
+    } catch (const std::exception&) {
+        // Closing the window drops a row it cannot write.
+        load();
+    }
+}
+
+void TPistacPage::DBEdit27Exit() {
+    total_ = 0;
+    for (int article = 1; article <= 5; ++article) {
+        bool ok = false;
+        const double value =
+            typedNumber(edits_.value(QStringLiteral("STFIN%1").arg(article))->text(), &ok);
+        if (ok) {
+            total_ += value;
+        }
+    }
+    CETotal->setText(QLocale(QLocale::Russian).toString(total_, 'f', 2));
+}
+
+void TPistacPage::BitBtn9Click() {
+    const QString folder = ui::folderName(QStringLiteral("Выберите директорию"), QString(), this);
+    if (folder.isEmpty()) {
+        return;
+    }
+    try {
+        exportPlanCommon(db_, folder);
+    } catch (const PlanExchangeError& error) {
+        ui::error(error.text());
+        return;
+    }
+    ui::information(QStringLiteral("Выгрузка плановых показателей прошла успешно.\n\rФайлы "
+                                   "находятся в папке ") +
+                    folder);
+}
+
+void TPistacPage::BitBtn10Click() {
+    const QString file = ui::openFileName(
+        QStringLiteral("Файл плановых показателей"), QString(),
+        QStringLiteral("Файл плановых показателей (PlanCommon.dbf) (PlanCommon.dbf)"), this);
+    if (file.isEmpty()) {
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Общие плановые показатели всех ЛПУ будут заменены данными "
+                                    "файла %1. Продолжить?")
+                         .arg(file))) {
+        return;
+    }
+    try {
+        importPlanCommon(db_, file);
+    } catch (const platform::fb::EngineError& error) {
+        ui::error(error.message());
+        return;
+    } catch (const std::exception& error) {
+        ui::error(QString::fromUtf8(error.what()));
+        return;
+    }
+    pistac_.refreshOrOpen(db_);
+    load();
+    DBEdit27Exit();
+    ui::information(QStringLiteral("Плановые показатели успешно загружены"));
+}
+
+} // namespace refbooks

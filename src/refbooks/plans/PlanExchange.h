@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+namespace platform::fb {
+class Database;
+}
+
+// The plans as dBase IV exchange files between the fund's databases: the
+// plan by profile as "ProfPlan.dbf", its months as "PlanIdx.dbf" and their
+// adults/children split as "PlanDiv.dbf"; the general plan as
+// "PlanCommon.dbf". Exports cover whole tables; text is in the OEM code page.
+namespace refbooks {
+
+// A file that cannot be written or read, or a value that does not fit its
+// field; the text is for the user.
+class PlanExchangeError : public std::runtime_error {
+public:
+    explicit PlanExchangeError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+using ExchangeProgress = std::function<void(int done, int total)>;
+
+const QStringList& planFileNames(); // ProfPlan, PlanIdx, PlanDiv, in this order
+extern const char* const kPlanCommonFile;
+
+// Writes the three plan files into the folder.
+void exportPlanFiles(platform::fb::Database& db, const QString& folder,
+                     const ExchangeProgress& progress = {});
+// The first of the three plan files missing beside the chosen one; empty
+// when all are there.
+QString missingPlanFile(const QString& chosenFile);
+// Replaces the plans of the years the files carry (YEARS; a blank year is
+// `workYear`) by the files' records, in one transaction: rows of the files
+// are updated in place or added, so columns the files do not carry (beds of
+// children, dates, comments) stay; plans of those years missing from the
+// files go with their months and splits. Plans of other years stay.
+// Returns the number of records read.
+int importPlanFiles(platform::fb::Database& db, const QString& chosenFile, int workYear,
+                    const ExchangeProgress& progress = {});
+
+void exportPlanCommon(platform::fb::Database& db, const QString& folder);
+// Replaces the whole general plan by the file, in one transaction.
+int importPlanCommon(platform::fb::Database& db, const QString& file);
+
+} // namespace refbooks

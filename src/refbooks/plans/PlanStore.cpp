@@ -1,0 +1,330 @@
+#include "refbooks/plans/PlanStore.h"
+
+#include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
+#include "refbooks/plans/PlanRules.h"
+
+namespace refbooks {
+
+using platform::fb::Database;
+
+using platform::fb::Query;
+using platform::fb::Transaction;
+
+const char* const kPlanNeedsProfile =
+    "Перед записью планового показателя необходимо заполнить все поля";
+
+const QStringList& planEditableColumns() {
+    static const QStringList columns{
+        "PROFILE", "RY",      "SY",      "GY",         "KY",          "PG_RY",   "PG_SY",
+        "PG_GY",   "PG_KY",   "SUM_RY",  "SUM_SY",     "SUM_GY",      "SUM_KY",  "GR_COST",
+        "GS_COST", "GG_COST", "GK_COST", "YEARMIDBED", "YEARWORKBED", "KID_BED", "LONGTIMEILL"};
+    return columns;
+}
+
+const QStringList& monthEditableColumns() {
+    static const QStringList columns{"RY_M",  "SY_M",  "GY_M",  "KY_M",  "PGR_M", "PGS_M",
+                                     "PGG_M", "PGK_M", "SUM_R", "SUM_S", "SUM_G", "SUM_K"};
+    return columns;
+}
+
+namespace {
+
+qint64 nextKey(Database& db, const char* generator, Transaction* tx = nullptr) {
+    return Query(db, QStringLiteral("select gen_id(%1, 1) from rdb$database")
+                         .arg(QString::fromLatin1(generator)))
+        .open(tx)
+        .integer(0, 0);
+}
+
+// "update T set A = :A, ... where ID = :ID" or the insert, over the given
+// columns (names from this file's lists only, never from input).
+void writeRow(Database& db, const QString& table, int id, bool exists, const QStringList& columns,
+              const QVariantMap& values, Transaction* tx = nullptr) {
+    QString sql;
+    if (exists) {
+        QStringList sets;
+        for (const QString& column : columns) {
+            sets.append(QStringLiteral("%1 = :%1").arg(column));
+        }
+        sql = QStringLiteral("update %1 set %2 where ID = :ID").arg(table, sets.join(", "));
+    } else {
+        QStringList params;
+        for (const QString& column : columns) {
+            params.append(QLatin1Char(':') + column);
+        }
+        sql = QStringLiteral("insert into %1 (ID, %2) values (:ID, %3)")
+                  .arg(table, columns.join(", "), params.join(", "));
+    }
+    Query query(db, sql);
+    query.setParam(QStringLiteral("ID"), id);
+    for (const QString& column : columns) {
+        query.setParam(column, values.value(column));
+    }
+    query.exec(tx);
+}
+
+QStringList presentColumns(const QStringList& allowed, const QVariantMap& values) {
+    QStringList columns;
+    for (const QString& column : allowed) {
+        if (values.contains(column)) {
+            columns.append(column);
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+int savePlanRow(Database& db, std::optional<int> id, const QVariantMap& values,
+                const PlanStamp& stamp) {
+    const QVariant profile = values.value(QStringLiteral("PROFILE"));
+    if (!profile.isValid() || profile.isNull() || profile.toString().trimmed().isEmpty()) {
+        throw PlanRefused(kPlanNeedsProfile);
+    }
+    QVariantMap row = values;
+    row.insert(QStringLiteral("TS"), stamp.careType);
+    row.insert(QStringLiteral("LPU"), stamp.lpu);
+    row.insert(QStringLiteral("OPLAT"), stamp.payMode);
+    row.insert(QStringLiteral("YEARS"), stamp.workYear);
+    row.insert(QStringLiteral("NSZ"), stamp.reserve);
+    QStringList columns = presentColumns(planEditableColumns(), row);
+    columns << "TS"
+            << "LPU"
+            << "OPLAT"
+            << "YEARS"
+            << "NSZ";
+    const int key = id ? *id : static_cast<int>(nextKey(db, "GEN_PLANINDEX_ID"));
+    writeRow(db, QStringLiteral("PLANINDEX"), key, id.has_value(), columns, row);
+    Query months(db, QStringLiteral("execute procedure upd_month (:id)"));
+    months.setParam(QStringLiteral("id"), key);
+    months.exec();
+    return key;
+}
+
+void recomputePlanFromMonths(Database& db, int planId) {
+    Transaction tx(db);
+    tx.start();
+    Query sums(db,
+               QStringLiteral("select sum(coalesce(p2.ry_m,0)) ry, sum(coalesce(p2.gy_m,0)) gy, "
+                              "sum(coalesce(p2.ky_m,0)) ky, sum(coalesce(p2.sy_m,0)) sy, "
+                              "sum(coalesce(p2.sum_r,0)) sum_r, sum(coalesce(p2.sum_g,0)) sum_g, "
+                              "sum(coalesce(p2.sum_k,0)) sum_k, sum(coalesce(p2.sum_s,0)) sum_s, "
+                              "sum(coalesce(p2.pgr_m,0)) pgr, sum(coalesce(p2.pgs_m,0)) pgs, "
+                              "sum(coalesce(p2.pgg_m,0)) pgg, sum(coalesce(p2.pgk_m,0)) pgk "
+                              "from plan2month p2 where p2.plan_idx = :id"));
+    sums.setParam(QStringLiteral("id"), planId);
+    const auto totals = sums.open(&tx);
+    // A plan row without months has no sums: it gets zeros, not nulls.
+    auto whole = [&totals](const char* name) {
+        return totals.rowCount() == 0 ? 0 : totals.integer(0, QString::fromLatin1(name));
+    };
+    auto money = [&totals](const char* name) {
+        return totals.rowCount() == 0 ? 0.0
+                                      : toKopecks(totals.number(0, QString::fromLatin1(name)));
+    };
+    Query update(db, QStringLiteral("update planindex p set p.ry = :ry, p.gy = :gy, p.ky = :ky, "
+                                    "p.sy = :sy, p.pg_ry = :pgr, p.pg_sy = :pgs, p.pg_gy = :pgg, "
+                                    "p.pg_ky = :pgk, p.sum_ry = :sum_r, p.sum_sy = :sum_s, "
+                                    "p.sum_gy = :sum_g, p.sum_ky = :sum_k where p.id = :id"));
+    for (const char* name : {"ry", "gy", "ky", "sy", "pgr", "pgs", "pgg", "pgk"}) {
+        update.setParam(QString::fromLatin1(name), whole(name));
+    }
+    for (const char* name : {"sum_r", "sum_s", "sum_g", "sum_k"}) {
+        update.setParam(QString::fromLatin1(name), money(name));
+    }
+    update.setParam(QStringLiteral("id"), planId);
+    update.exec(&tx);
+    Query costs(db, QStringLiteral(
+                        "update planindex p set "
+                        "p.gr_cost=iif(coalesce(p.pg_ry,0)=0,0,p.sum_ry/p.pg_ry), "
+                        "p.gs_cost=iif(coalesce(p.pg_sy,0)=0,0,round(p.sum_sy/p.pg_sy*100)/100), "
+                        "p.gg_cost=iif(coalesce(p.pg_gy,0)=0,0,round(p.sum_gy/p.pg_gy*100)/100), "
+                        "p.gk_cost=iif(coalesce(p.pg_ky,0)=0,0,round(p.sum_ky/p.pg_ky*100)/100) "
+                        "where p.id = :id"));
+    costs.setParam(QStringLiteral("id"), planId);
+    costs.exec(&tx);
+    tx.commit();
+}
+
+void saveMonth(Database& db, int monthId, const QVariantMap& values) {
+    const QStringList columns = presentColumns(monthEditableColumns(), values);
+    if (!columns.isEmpty()) {
+        writeRow(db, QStringLiteral("PLAN2MONTH"), monthId, true, columns, values);
+    }
+}
+
+void saveMonthComment(Database& db, int monthId, const QString& comment) {
+    Query query(db, QStringLiteral("update plan2month set comments = :c where id = :id"));
+    query.setParam(QStringLiteral("c"), comment);
+    query.setParam(QStringLiteral("id"), monthId);
+    query.exec();
+}
+
+bool monthHasSplit(Database& db, int monthId) {
+    Query query(db, QStringLiteral("select id from plan_div pd where pd.plan2month_id = :id"));
+    query.setParam(QStringLiteral("id"), monthId);
+    return query.open().rowCount() > 0;
+}
+
+QStringList splitMonths(Database& db, int planId) {
+    Query query(db, QStringLiteral("select distinct m.id from plan2month m join plan_div pd on "
+                                   "pd.plan2month_id = m.id where m.plan_idx = :id"));
+    query.setParam(QStringLiteral("id"), planId);
+    const auto rows = query.open();
+    QStringList ids;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        ids.append(QString::number(rows.integer(row, 0)));
+    }
+    ids.sort();
+    return ids;
+}
+
+MonthSplit loadSplit(Database& db, int monthId) {
+    Query query(db, QStringLiteral("select first 1 id, v_ry, d_ry, v_gy, d_gy, v_ky, d_ky, v_sy, "
+                                   "d_sy from plan_div where plan2month_id = :id order by id"));
+    query.setParam(QStringLiteral("id"), monthId);
+    const auto rows = query.open();
+    MonthSplit split;
+    if (rows.rowCount() == 0) {
+        return split;
+    }
+    split.id = static_cast<int>(rows.integer(0, 0));
+    int* fields[] = {&split.vRY, &split.dRY, &split.vGY, &split.dGY,
+                     &split.vKY, &split.dKY, &split.vSY, &split.dSY};
+    for (int i = 0; i < 8; ++i) {
+        *fields[i] = static_cast<int>(rows.integer(0, i + 1));
+    }
+    return split;
+}
+
+namespace {
+
+void rebuildPlanOfMonth(Database& db, int monthId, Transaction& tx) {
+    Query plan(db, QStringLiteral("select plan_idx from plan2month where id = :id"));
+    plan.setParam(QStringLiteral("id"), monthId);
+    const auto rows = plan.open(&tx);
+    if (rows.rowCount() == 0 || rows.isNull(0, 0)) {
+        return;
+    }
+    Query update(db, QStringLiteral("execute procedure update_sum_month(:plan_idx)"));
+    update.setParam(QStringLiteral("plan_idx"), rows.integer(0, 0));
+    update.exec(&tx);
+}
+
+} // namespace
+
+void saveSplit(Database& db, int monthId, const MonthSplit& split, bool toAllMonths) {
+    Transaction tx(db);
+    tx.start();
+    Query month(db, QStringLiteral("select coalesce(ry_m,0), coalesce(gy_m,0), coalesce(ky_m,0) "
+                                   "from plan2month where id = :id"));
+    month.setParam(QStringLiteral("id"), monthId);
+    const auto values = month.open(&tx);
+    if (values.rowCount() == 0) {
+        throw std::runtime_error("the month of the split no longer exists");
+    }
+    // Negative or oversized entries never reach the table: each pair the
+    // dialog edits adds up to its month. The С pair is carried as it is.
+    const SplitPair r = clampSplit(split.vRY, static_cast<int>(values.integer(0, 0)));
+    const SplitPair g = clampSplit(split.vGY, static_cast<int>(values.integer(0, 1)));
+    const SplitPair k = clampSplit(split.vKY, static_cast<int>(values.integer(0, 2)));
+    QVariantMap row{{"PLAN2MONTH_ID", monthId}, {"V_RY", r.entered}, {"D_RY", r.other},
+                    {"V_GY", g.entered},        {"D_GY", g.other},   {"V_KY", k.entered},
+                    {"D_KY", k.other},          {"V_SY", split.vSY}, {"D_SY", split.dSY}};
+    const int key = split.id ? *split.id : static_cast<int>(nextKey(db, "GEN_PLAN_DIV_ID", &tx));
+    writeRow(db, QStringLiteral("PLAN_DIV"), key, split.id.has_value(),
+             {"PLAN2MONTH_ID", "V_RY", "D_RY", "V_GY", "D_GY", "V_KY", "D_KY", "V_SY", "D_SY"}, row,
+             &tx);
+    if (toAllMonths) {
+        Query fill(db, QStringLiteral("execute procedure fill_div(:plan2month_id)"));
+        fill.setParam(QStringLiteral("plan2month_id"), monthId);
+        fill.exec(&tx);
+    }
+    rebuildPlanOfMonth(db, monthId, tx);
+    tx.commit();
+}
+
+void deleteSplit(Database& db, int monthId) {
+    Transaction tx(db);
+    tx.start();
+    Query remove(db, QStringLiteral("delete from plan_div where plan2month_id = :id"));
+    remove.setParam(QStringLiteral("id"), monthId);
+    remove.exec(&tx);
+    rebuildPlanOfMonth(db, monthId, tx);
+    tx.commit();
+}
+
+int savePistac(Database& db, std::optional<int> id, const QVariantMap& values, int lpu,
+               int careType) {
+    static const QStringList editable{"MEDFIO",     "STACSQ", "FONDCOST",  "MEDCOST",
+                                      "MIDYEARBED", "PP_1",   "PP_2",      "PP_3",
+                                      "PGGCOST",    "STFIN1", "STFIN2",    "STFIN3",
+                                      "STFIN4",     "STFIN5", "PIMEDHELP", "PIMONEYOUT"};
+    QVariantMap row = values;
+    row.insert(QStringLiteral("LPU"), lpu);
+    row.insert(QStringLiteral("TS"), careType);
+    QStringList columns = presentColumns(editable, row);
+    columns << "LPU"
+            << "TS";
+    const int key = id ? *id : static_cast<int>(nextKey(db, "GEN_PISTAC_ID"));
+    writeRow(db, QStringLiteral("PISTAC"), key, id.has_value(), columns, row);
+    return key;
+}
+
+double pistacTotal(const QVariantMap& row) {
+    double total = 0;
+    for (int article = 1; article <= 5; ++article) {
+        total += row.value(QStringLiteral("STFIN%1").arg(article)).toDouble();
+    }
+    return total;
+}
+
+QDate latestBedStart(Database& db, int lpu, int careType, int profile) {
+    Query query(db, QStringLiteral("select max(k.datebeg) dbeg from plan_koek k where "
+                                   "k.lpu=:lpu and k.ts=:ts and k.profil=:prf"));
+    query.setParam(QStringLiteral("lpu"), lpu);
+    query.setParam(QStringLiteral("ts"), careType);
+    query.setParam(QStringLiteral("prf"), profile);
+    const auto rows = query.open();
+    return rows.rowCount() == 0 || rows.isNull(0, 0) ? QDate() : rows.date(0, 0);
+}
+
+QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QDate& latestStart,
+                      const BedPeriod& period, const QDateTime& now) {
+    const BedPeriodVerdict verdict = checkBedPeriod(period.start, now, latestStart);
+    if (verdict != BedPeriodVerdict::Accepted) {
+        return bedPeriodRefusal(verdict, latestStart);
+    }
+    Transaction tx(db);
+    tx.start();
+    if (latestStart.isValid()) {
+        // The previous period ends the day before the new one starts, so no
+        // day counts in both.
+        Query close(db, QStringLiteral("update plan_koek set dateend = :dend where lpu = :lpu and "
+                                       "ts = :ts and profil = :prf and datebeg = :dbeg"));
+        close.setParam(QStringLiteral("dend"), period.start.date().addDays(-1));
+        close.setParam(QStringLiteral("lpu"), lpu);
+        close.setParam(QStringLiteral("ts"), careType);
+        close.setParam(QStringLiteral("prf"), profile);
+        close.setParam(QStringLiteral("dbeg"), latestStart);
+        close.exec(&tx);
+    }
+    const QVariantMap row{{"LPU", lpu},
+                          {"TS", careType},
+                          {"PROFIL", profile},
+                          {"KOLVO", period.beds},
+                          {"DET_KOLVO", period.childBeds},
+                          {"DATEBEG", period.start.date()},
+                          {"DATEEND", QVariant()}};
+    const int key = period.id ? *period.id : static_cast<int>(nextKey(db, "GEN_PLAN_KOEK_ID", &tx));
+    QStringList columns{"LPU", "TS", "PROFIL", "KOLVO", "DET_KOLVO", "DATEBEG"};
+    if (!period.id) {
+        columns.append(QStringLiteral("DATEEND")); // a new period is open
+    }
+    writeRow(db, QStringLiteral("PLAN_KOEK"), key, period.id.has_value(), columns, row, &tx);
+    tx.commit();
+    return {};
+}
+
+} // namespace refbooks

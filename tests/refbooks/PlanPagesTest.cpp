@@ -1,0 +1,172 @@
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/fb/Query.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/plans/DivForm.h"
+#include "refbooks/plans/EditableBookModel.h"
+#include "refbooks/plans/PistacPage.h"
+#include "refbooks/plans/PlanPage.h"
+#include "refbooks/window/BookTable.h"
+#include "refbooks/window/InstallRefBooks.h"
+#include "refbooks/window/RefBooksU.h"
+#include "support/MainWindowStart.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+using namespace refbooks;
+using platform::fb::Query;
+
+namespace {
+
+// The plan pages on the test-scale year, one institution's plans replaced
+// by a small fixture.
+class PlanPagesTest : public testsupport::MainWindowTest {
+protected:
+    TRefBooksForm* form = nullptr;
+    int lpu = 0;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        form = InstallRefBooks(*mainForm);
+        core::PayMode = 1;
+        core::CareType = 1;
+        lpu = mainForm->ZrDBase->LPUSQL->value("ID").toInt();
+        for (const char* sql :
+             {"delete from PLAN_DIV", "delete from PLAN2MONTH", "delete from PLANINDEX",
+              "delete from PLAN_KOEK", "delete from PISTAC"}) {
+            Query(db(), sql).exec();
+        }
+        Query insert(db(), "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ, YEARS, PROFILE, RY) "
+                           "values (1, :lpu, 1, 1, 0, 2025, :prf, 120)");
+        insert.setParam("lpu", lpu);
+        insert.setParam("prf", profile());
+        insert.exec();
+        Query(db(), "execute procedure upd_month(1)").exec();
+    }
+
+    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
+    int profile() {
+        return static_cast<int>(
+            Query(db(), "select min(TIP_PROF) from PROFIL").open().integer(0, 0));
+    }
+    qint64 scalar(const QString& sql) { return Query(db(), sql).open().integer(0, 0); }
+};
+
+} // namespace
+
+TEST_F(PlanPagesTest, PlanRowEditsMonthsAndRecomputes) {
+    form->prepare(10, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    ASSERT_EQ(page->planModel->rowCount(), 1);
+    EXPECT_EQ(page->monthModel->rowCount(), 12);
+    // The totals column of bed-days: 120.
+    EXPECT_EQ(page->planModel->data(page->planModel->index(0, 11)).toLongLong(), 120);
+
+    // A new row without a profile is refused and stays.
+    page->addPlan->click();
+    ASSERT_EQ(page->planModel->rowCount(), 2);
+    page->planModel->setData(page->planModel->index(1, 7), 10);
+    responder.clear();
+    EXPECT_FALSE(page->postPlanRow());
+    EXPECT_EQ(responder.lastText(),
+              "Перед записью планового показателя необходимо заполнить все поля");
+    EXPECT_EQ(page->planModel->rowCount(), 2);
+    page->planModel->cancel(1);
+
+    // A month changed, then the months left: the year follows them.
+    page->grPlanDetail->setCurrentSourceRow(0);
+    page->monthModel->setData(page->monthModel->index(0, 5), 100); // RY_M of January
+    page->grPlanDetailExit();
+    EXPECT_EQ(scalar("select RY from PLANINDEX where ID = 1"), 210);
+    EXPECT_EQ(page->planModel->data(page->planModel->index(0, 7)).toLongLong(), 210);
+}
+
+TEST_F(PlanPagesTest, SplitDialogClampsSavesAndColoursTheMonth) {
+    core::WorkYear = 2025;
+    form->prepare(10, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    page->grPlanDetail->setCurrentSourceRow(0);
+    int shown = 0;
+    {
+        platform::ui::ScopedModalHandler modal([&shown](QDialog& dialog) {
+            auto& div = static_cast<Tdiv_form&>(dialog);
+            ++shown;
+            EXPECT_TRUE(div.v_ry->isEnabled());
+            EXPECT_FALSE(div.v_gy->isEnabled()); // no bed-days of level Г
+            div.v_ry->setValue(120);             // more than the month's 10
+            div.DBEdit4Exit(div.v_ry);
+            EXPECT_EQ(div.v_ry->value(), 10);
+            EXPECT_EQ(div.d_ry->value(), 0);
+            div.d_ry->setValue(4);
+            div.DBEdit4Exit(div.d_ry);
+            EXPECT_EQ(div.v_ry->value(), 6);
+            div.cbAll->setChecked(true);
+            return int(Tdiv_form::Saved);
+        });
+        page->grPlanDetailColumns0EditButtonClick();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(scalar("select count(*) from PLAN_DIV"), 12);
+    EXPECT_EQ(page->splitMonthList().size(), 12);
+    // A numeric change of a split month brings the reminder; a comment alone does not.
+    page->grPlanDetail->setCurrentSourceRow(1);
+    {
+        platform::ui::ScopedModalHandler modal([](QDialog& dialog) {
+            static_cast<TfmEditVal&>(dialog).memo->setPlainText("уточнить");
+            return int(QDialog::Accepted);
+        });
+        responder.clear();
+        page->grPlanDetailColumns7EditButtons0Click();
+        EXPECT_TRUE(responder.messages().isEmpty());
+    }
+    EXPECT_TRUE(page->monthModel->setData(page->monthModel->index(1, 5), 11));
+    page->postMonth();
+    EXPECT_EQ(scalar("select RY_M from PLAN2MONTH where PLAN_IDX = 1 and N_MONTH = 2"), 11);
+    EXPECT_EQ(Query(db(), "select COMMENTS from PLAN2MONTH where PLAN_IDX = 1 and N_MONTH = 2")
+                  .open()
+                  .text(0, 0),
+              "уточнить");
+    EXPECT_TRUE(responder.lastText().startsWith("Для обновления данных по финансированию"));
+}
+
+TEST_F(PlanPagesTest, GeneralPlanIsWrittenWhenTheWindowCloses) {
+    form->prepare(11, QString(), 0, QDate());
+    TPistacPage* page = form->pistacPage;
+    page->edit("STFIN1")->setText("1,5");
+    page->edit("STFIN2")->setText("2.25");
+    page->edit("MEDFIO")->setText("Иванов И.И.");
+    page->DBEdit27Exit();
+    EXPECT_DOUBLE_EQ(page->total(), 3.75);
+    form->finish();
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from PISTAC where LPU = %1 and TS = 1").arg(lpu)),
+        1);
+    form->prepare(11, QString(), 0, QDate());
+    EXPECT_EQ(page->edit("MEDFIO")->text(), "Иванов И.И.");
+    EXPECT_EQ(page->CETotal->text(), "3,75");
+}
+
+TEST_F(PlanPagesTest, BedPeriodsFollowTheLatestStart) {
+    form->prepare(30, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    EXPECT_FALSE(page->latestBedStart().isValid());
+    int row = page->bedModel->appendRow();
+    page->bedModel->setData(page->bedModel->index(row, 0), 20);
+    page->bedModel->setData(page->bedModel->index(row, 2), QString("01.02.2025"));
+    EXPECT_TRUE(page->postBedPeriod());
+    EXPECT_EQ(page->latestBedStart(), QDate(2025, 2, 1));
+    // The same start again is refused, and says why.
+    row = page->bedModel->appendRow();
+    page->bedModel->setData(page->bedModel->index(row, 2), QString("01.02.2025"));
+    responder.clear();
+    EXPECT_FALSE(page->postBedPeriod());
+    EXPECT_TRUE(responder.lastText().contains("01.02.2025"));
+    EXPECT_EQ(scalar("select count(*) from PLAN_KOEK"), 1);
+}

@@ -1,0 +1,107 @@
+#include "refbooks/plans/PlanPrint.h"
+
+#include "core/data/CommonU.h"
+#include "platform/sheet/Workbook.h"
+#include "support/TemplateDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace refbooks;
+using platform::sheet::Workbook;
+
+namespace {
+
+// Institution 7, compulsory insurance: round-the-clock therapy twice (with
+// and without the reserve flag) and surgery, and day care at home; a budget
+// plan and another institution's plan that the print leaves out.
+class PlanPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        year.run(
+            "insert into PROFIL (TIP_PROF, NAME) values (5, 'Терапевтические  ');"
+            "insert into PROFIL (TIP_PROF, NAME) values (6, 'Хирургические');"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, PROFILE, RY, SY, GY, KY, PG_RY, "
+            "PG_GY, YEARMIDBED, YEARWORKBED, LONGTIMEILL) "
+            "values (1, 7, 1, 1, 0, 5, 100, 0, 50, 0, 10, 3, 20, 330, 9.6);"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, PROFILE, RY, PG_RY, YEARMIDBED, "
+            "YEARWORKBED, LONGTIMEILL) values (2, 7, 1, 1, 1, 5, 10, 1, 2, 300, 10);"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY, PG_RY, YEARMIDBED, "
+            "YEARWORKBED, LONGTIMEILL) values (3, 7, 1, 1, 6, 40, 0, 5, 320, 8);"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY, PG_RY, YEARMIDBED, "
+            "YEARWORKBED, LONGTIMEILL) values (4, 7, 1, 3, 5, 30, 4, 3, 250, 7);"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY) values (5, 7, 2, 1, 5, 99);"
+            "insert into PLANINDEX (ID, LPU, OPLAT, TS, PROFILE, RY) values (6, 8, 1, 1, 5, 99);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R, SUM_G) values (1, 1, 600, 1000);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R, SUM_G) values (1, 2, 400, 0);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (2, 1, 150);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (3, 1, 77);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (4, 1, 100);"
+            "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (5, 1, 5000);"
+            "insert into PISTAC (ID, LPU, TS, PIMONEYOUT) values (1, 7, 1, 1234.5);");
+        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    }
+    testsupport::YearDatabase year;
+};
+
+} // namespace
+
+TEST_F(PlanPrintTest, BlocksTotalsAndHospitalReplacingCare) {
+    const PlanPrintData data = loadPlanPrint(year.db(), 7, 1, QStringLiteral(" ГБ №1 "));
+    ASSERT_EQ(data.lines.size(), 4);
+    auto book = Workbook::openTemplate(core::ExcelPath, QStringLiteral("t36_14.xlt"));
+    const int last = writePlanSheet(*book, data);
+    auto& sheet = book->sheet(1);
+    auto at = [&sheet](int row, int column) { return sheet.cell(row, column).value(); };
+    auto num = [&sheet](int row, int column) { return sheet.cell(row, column).number(); };
+
+    EXPECT_EQ(at(2, 1).toString(), "ГБ №1 плановые показатели по профилям");
+    EXPECT_EQ(at(5, 2).toString(), "Круглосуточный стационар");
+    EXPECT_EQ(at(5, 1).toString(), "План. затраты т.руб.:1234.50");
+    // Therapy without the reserve flag: its own months only (1000 of level
+    // Р over 10 hospitalisations, 1000 of level Г over 3).
+    EXPECT_EQ(at(6, 1).toString(), "Терапевтические");
+    EXPECT_EQ(num(6, 3), 10);
+    EXPECT_EQ(num(6, 11), 150);
+    EXPECT_EQ(num(6, 12), 1000);
+    EXPECT_EQ(num(6, 14), 1000);
+    EXPECT_EQ(num(6, 16), 2000);
+    EXPECT_EQ(num(6, 17), 100);
+    EXPECT_DOUBLE_EQ(num(6, 19), 333.33);
+    EXPECT_EQ(num(6, 22), 10); // 9.6 as a whole number
+    // The reserve row keeps its own 150.
+    EXPECT_EQ(num(7, 12), 150);
+    // Surgery: no hospitalisations of level Р, so no average.
+    EXPECT_EQ(num(8, 12), 77);
+    EXPECT_EQ(num(8, 17), 0);
+    // Block total: sums, averages from the sums.
+    EXPECT_EQ(at(9, 1).toString(), "Итого:");
+    EXPECT_EQ(num(9, 2), 27);
+    EXPECT_EQ(num(9, 3), 11);
+    EXPECT_DOUBLE_EQ(num(9, 12), 1227);
+    EXPECT_DOUBLE_EQ(num(9, 17), 111.55); // 1227 / 11
+    EXPECT_EQ(num(9, 21), 317);           // average bed work of the block
+    // Care at home: head without planned costs, one row, total.
+    EXPECT_EQ(at(10, 2).toString(), "Стационар на дому");
+    EXPECT_EQ(at(10, 1).toString(), "План. затраты т.руб.:");
+    EXPECT_EQ(num(11, 7), 30);
+    EXPECT_EQ(num(12, 12), 100);
+    // One empty row, then the hospital-replacing care (type 3 only).
+    EXPECT_FALSE(at(13, 1).isValid() && !at(13, 1).toString().isEmpty());
+    EXPECT_EQ(last, 14);
+    EXPECT_EQ(at(14, 1).toString(), "Итого по СЗП: ");
+    EXPECT_EQ(num(14, 7), 30);
+    EXPECT_EQ(num(14, 17), 25);
+    EXPECT_EQ(num(14, 21), 0);
+}
+
+TEST_F(PlanPrintTest, RoundTheClockOnlyGivesZeroHospitalReplacingTotal) {
+    year.run("delete from PLANINDEX where TS = 3;");
+    const PlanPrintData data = loadPlanPrint(year.db(), 7, 1, QStringLiteral("ГБ"));
+    auto book = Workbook::openTemplate(core::ExcelPath, QStringLiteral("t36_14.xlt"));
+    const int last = writePlanSheet(*book, data);
+    auto& sheet = book->sheet(1);
+    EXPECT_EQ(sheet.cell(last, 1).value().toString(), "Итого по СЗП: ");
+    for (int column = 2; column <= 22; ++column) {
+        EXPECT_EQ(sheet.cell(last, column).number(), 0) << column;
+    }
+}
