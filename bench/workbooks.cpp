@@ -7,11 +7,12 @@
 // none longer than 10 s.
 //
 //   bench_workbooks [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                   [--sheets DIR]
+//                   [--sheets DIR] [--keep DIR]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty databases; --sheets names
-// the built workbook templates (default: the build's templates folder).
+// the built workbook templates (default: the build's templates folder);
+// --keep writes the workbooks into DIR for a look at them.
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -114,34 +115,25 @@ void departmentQueries(GeneratorRun& run, int analysis) {
     }
     Query departments(run.db, QString::fromLatin1(lstOtdel));
     departments.setParam("lpu", run.lpuId);
-    const auto rows = departments.open();
+    departments.open();
     Query fio(run.db, QString::fromLatin1(getFIO));
-    Query oper(run.db, QString::fromLatin1(getOper));
     fio.setMacro("repn", list);
-    oper.setMacro("repn", list);
-    for (int d = 0; d < rows.rowCount(); ++d) {
-        const int otd = static_cast<int>(rows.integer(d, 0));
-        const std::vector<std::pair<const char*, bool>> doctorRuns =
-            analysis == 12
-                ? std::vector<std::pair<const char*, bool>>{{"count(*)", false}, {"count(*)", true}}
-                : std::vector<std::pair<const char*, bool>>{{"count(*)", false},
-                                                            {"count(*)", true},
-                                                            {"sum(m.kd)", false},
-                                                            {"sum(m.kd)", true}};
-        for (const auto& [fld, planned] : doctorRuns) {
+    const std::vector<const char*> fields = analysis == 12
+                                                ? std::vector<const char*>{"count(*)"}
+                                                : std::vector<const char*>{"count(*)", "sum(m.kd)"};
+    for (const char* fld : fields) {
+        for (bool planned : {false, true}) {
             fio.setMacro("fld", fld);
             fio.setMacro("ext", planned ? "and m.extren=0" : "");
-            fio.setParam("otd", otd);
-            if (fio.open().rowCount() == 0) {
-                break;
-            }
+            fio.open();
         }
-        if (analysis == 12) {
-            for (bool planned : {false, true}) {
-                oper.setMacro("ext", planned ? "and m.extren=0" : "");
-                oper.setParam("otd", otd);
-                oper.open();
-            }
+    }
+    if (analysis == 12) {
+        Query oper(run.db, QString::fromLatin1(getOper));
+        oper.setMacro("repn", list);
+        for (bool planned : {false, true}) {
+            oper.setMacro("ext", planned ? "and m.extren=0" : "");
+            oper.open();
         }
     }
 }
@@ -154,7 +146,7 @@ void mesLevelQueries(GeneratorRun& run) {
     q.open();
 }
 
-void archiveQueries(GeneratorRun& run, int analysis, const QString& sheets) {
+void archiveQueries(GeneratorRun& run, int analysis) {
     if (analysis == 20) {
         Query q(run.db, "select * from sp_OMS10(:p_DB, :p_DE)");
         q.setParam("p_DB", run.context.periodStart);
@@ -177,11 +169,6 @@ void archiveQueries(GeneratorRun& run, int analysis, const QString& sheets) {
         q.setParam("p_lpu", run.options.cbAllLpu ? 0 : run.lpuId);
         q.open();
     } else if (analysis == 23) {
-        auto book = platform::sheet::Workbook::openTemplate(sheets, "t35.xlt");
-        QStringList ranges;
-        for (int i = 9; i <= 30; ++i) {
-            ranges << book->sheet(1).cell(i, 2).text();
-        }
         Query q(run.db, QString::fromLatin1(Econ13));
         const std::pair<const char*, const char*> groups[] = {
             {"", ""},
@@ -191,14 +178,9 @@ void archiveQueries(GeneratorRun& run, int analysis, const QString& sheets) {
         for (const auto& [tip, cond] : groups) {
             q.setMacro("tip_stac", tip);
             q.setMacro("cond", cond);
-            for (const QString& text : ranges) {
-                const DiagnosisBounds b = DiagnosisRange(text);
-                q.setParam("pDB", run.context.periodStart);
-                q.setParam("pDE", run.context.periodEnd);
-                q.setParam("D1", b.d1);
-                q.setParam("D2", b.d2);
-                q.open();
-            }
+            q.setParam("pDB", run.context.periodStart);
+            q.setParam("pDE", run.context.periodEnd);
+            q.open();
         }
     } else if (analysis == 81) {
         for (const char* sql : {LekSvodSummary, LekSvodDetail}) {
@@ -225,6 +207,7 @@ int main(int argc, char** argv) {
     QString database;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
+    QString keep;
     testdata::Options generate;
     generate.scale = testdata::Scale::Region;
     const QStringList arguments = app.arguments();
@@ -239,11 +222,13 @@ int main(int argc, char** argv) {
             templates = value;
         } else if (name == "--sheets") {
             sheets = value;
+        } else if (name == "--keep") {
+            keep = value;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR] "
+                         "[--keep DIR]\n",
+                         argv[0]);
             return 64;
         }
     }
@@ -326,11 +311,11 @@ int main(int argc, char** argv) {
             {13, MakeOtdelIndicators, [](GeneratorRun& r) { departmentQueries(r, 13); }},
             {14, MakeMesLevels, mesLevelQueries},
             {15, MakeProfMes, [](GeneratorRun& r) { departmentQueries(r, 15); }},
-            {20, MakeOms10, [&](GeneratorRun& r) { archiveQueries(r, 20, sheets); }},
-            {21, MakeEcon10, [&](GeneratorRun& r) { archiveQueries(r, 21, sheets); }},
-            {22, MakeEcon12, [&](GeneratorRun& r) { archiveQueries(r, 22, sheets); }},
-            {23, MakeEcon13, [&](GeneratorRun& r) { archiveQueries(r, 23, sheets); }},
-            {81, MakeLekSvod, [&](GeneratorRun& r) { archiveQueries(r, 81, sheets); }},
+            {20, MakeOms10, [](GeneratorRun& r) { archiveQueries(r, 20); }},
+            {21, MakeEcon10, [](GeneratorRun& r) { archiveQueries(r, 21); }},
+            {22, MakeEcon12, [](GeneratorRun& r) { archiveQueries(r, 22); }},
+            {23, MakeEcon13, [](GeneratorRun& r) { archiveQueries(r, 23); }},
+            {81, MakeLekSvod, [](GeneratorRun& r) { archiveQueries(r, 81); }},
         };
 
         std::printf("institution of the one-institution analyses: %d %s\n",
@@ -348,8 +333,10 @@ int main(int argc, char** argv) {
             const double generated = seconds([&] { book = a.generator(g); });
             double file = 0;
             if (book) {
-                file = seconds(
-                    [&] { book->saveAs(dir.filePath(QStringLiteral("a%1.xlsx").arg(a.number))); });
+                file = seconds([&] {
+                    book->saveAs(QDir(keep.isEmpty() ? dir.path() : keep)
+                                     .filePath(QStringLiteral("a%1.xlsx").arg(a.number)));
+                });
             }
             const double total = generated + file;
             const double ratio = total / std::max(query + file, 1e-6);

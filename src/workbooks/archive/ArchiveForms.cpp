@@ -28,12 +28,16 @@ QString months(const GeneratorRun& run, const QString& separator) {
 
 } // namespace
 
+// Per diagnosis: one pass over the year per column group serves every
+// diagnosis range of the form.
 const char* const Econ13 =
-    "select count(*) as cnt, sum(coalesce(m.ocncost, 0) - coalesce(m.mod_ffoms_cost, 0) - "
-    "coalesce(m.mod_zizad_cost, 0) - coalesce(m.mod_train_cost, 0)) as cost "
-    "from reports r left join mtl m on m.repn = r.repn "
+    "select m.stac_diag, count(*) as cnt, sum(coalesce(m.ocncost, 0) - "
+    "coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) - "
+    "coalesce(m.mod_train_cost, 0)) as cost "
+    "from reports r join mtl m on m.repn = r.repn "
     "where %tip_stac r.date_beg between :pDB and :pDE and r.see1 = 1 and r.see2 = 1 "
-    "and r.oplat = 1 and m.oplat = 1 and m.stac_diag between :D1 and :D2 %cond";
+    "and r.oplat = 1 and m.oplat = 1 and m.stac_diag is not null %cond "
+    "group by m.stac_diag";
 
 DiagnosisBounds DiagnosisRange(const QString& text) {
     const QString range = text.trimmed();
@@ -185,32 +189,39 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon13(GeneratorRun& run) {
     int done = 0;
     run.step(0, steps);
     platform::fb::Query query(run.db, QString::fromLatin1(Econ13));
+    std::vector<DiagnosisBounds> ranges;
+    for (int i = kFirst; i <= kLast; ++i) {
+        ranges.push_back(DiagnosisRange(sheet.cell(i, 2).text()));
+    }
     auto writeColumn = [&](const QString& tipStac, const QString& cond, int firstCol) {
         query.setMacro(QStringLiteral("tip_stac"), tipStac);
         query.setMacro(QStringLiteral("cond"), cond);
         query.setParam(QStringLiteral("pDB"), run.context.periodStart);
         query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+        const platform::fb::ResultTable rows = query.open();
         for (int i = kFirst; i <= kLast; ++i) {
-            const DiagnosisBounds bounds = DiagnosisRange(sheet.cell(i, 2).text());
-            if (!bounds.d1.isEmpty()) {
-                query.setParam(QStringLiteral("D1"), bounds.d1);
-                query.setParam(QStringLiteral("D2"), bounds.d2);
-                const platform::fb::ResultTable rows = query.open();
-                const double count = rows.rowCount() > 0 ? rows.number(0, 0) : 0;
-                if (count > 0) {
-                    const double cost = rows.number(0, 1);
-                    sheet.cell(i, firstCol).setNumber(count);
-                    if (firstCol != 4) {
-                        sheet.cell(i, firstCol + 1).setNumber(std::round(cost / 1000 * 1e4) / 1e4);
-                        const auto average = sheet.cell(i, firstCol + 2);
-                        average.setNumber(std::round(cost / count * 100) / 100);
-                        average.setNumberFormat(QStringLiteral("0.00"));
-                    }
+            const DiagnosisBounds& bounds = ranges[i - kFirst];
+            double count = 0;
+            double cost = 0;
+            for (int r = 0; !bounds.d1.isEmpty() && r < rows.rowCount(); ++r) {
+                const QString diagnosis = rows.text(r, 0).trimmed();
+                if (diagnosis >= bounds.d1 && diagnosis <= bounds.d2) {
+                    count += rows.number(r, 1);
+                    cost += rows.number(r, 2);
+                }
+            }
+            if (count > 0) {
+                sheet.cell(i, firstCol).setNumber(count);
+                if (firstCol != 4) {
+                    sheet.cell(i, firstCol + 1).setNumber(std::round(cost / 1000 * 1e4) / 1e4);
+                    const auto average = sheet.cell(i, firstCol + 2);
+                    average.setNumber(std::round(cost / count * 100) / 100);
+                    average.setNumberFormat(QStringLiteral("0.00"));
                 }
             }
             run.step(++done, steps);
-            run.yield();
         }
+        run.yield();
     };
     writeColumn(QString(), QString(), 4);
     writeColumn(QStringLiteral("r.tip_stac=1 and"), QString(), 5);

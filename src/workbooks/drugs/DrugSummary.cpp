@@ -116,40 +116,68 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
     const platform::fb::ResultTable rows = query.open();
     platform::sheet::Worksheet& detail = book->sheet(2);
     detail.range(QStringLiteral("A1")).setText(title);
-    auto text = [&rows](int r, const char* field) {
-        return rows.text(r, QString::fromLatin1(field)).trimmed();
+    // The detail's columns by their place in the statement.
+    enum Column {
+        Lpu,
+        LpuName,
+        IdIll,
+        NomMtl,
+        InStac,
+        StartD,
+        Finish,
+        NomIb,
+        SmoName,
+        Tp,
+        Family,
+        Name,
+        Father,
+        Dr,
+        ProfName,
+        Tnn,
+        FormName,
+        Mnn,
+        DozVal,
+        DozName,
+        KolVal,
+        KolName,
+        DBeg,
+        DEnd
     };
-    auto date = [&rows](int r, const char* field) {
-        return dateText(rows.date(r, QString::fromLatin1(field)));
+    auto text = [&rows](int r, Column c) { return rows.text(r, c).trimmed(); };
+    auto date = [&rows](int r, Column c) { return dateText(rows.date(r, c)); };
+    auto span = [&date](int r, Column from, Column to) {
+        return date(r, from) + QStringLiteral(" - ") + date(r, to);
     };
     // A dose or quantity as "2.5 мг": the number without trailing zeros.
-    auto amount = [&rows, &text](int r, const char* value, const char* unit) {
-        const int column = rows.requireColumn(QString::fromLatin1(value));
+    auto amount = [&rows, &text](int r, Column value, Column unit) {
         const QString number =
-            rows.isNull(r, column) ? QString() : QString::number(rows.number(r, column), 'g', 12);
+            rows.isNull(r, value) ? QString() : QString::number(rows.number(r, value), 'g', 12);
         return (number + u' ' + text(r, unit)).trimmed();
     };
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int row = 3 + r;
-        detail.cell(row, 1).setNumber(rows.number(r, QStringLiteral("LPU")));
-        const QString cells[] = {text(r, "LPU_NAME"),
-                                 text(r, "PROF_NAME"),
-                                 text(r, "NOMIB"),
-                                 date(r, "STARTD") + QStringLiteral(" - ") + date(r, "FINISH"),
-                                 text(r, "TP"),
-                                 text(r, "SMO_NAME"),
-                                 text(r, "FAMILY"),
-                                 text(r, "NAME"),
-                                 text(r, "FATHER"),
-                                 date(r, "DR"),
-                                 text(r, "MNN"),
-                                 text(r, "TNN"),
-                                 text(r, "FORM_NAME"),
-                                 date(r, "DBEG") + QStringLiteral(" - ") + date(r, "DEND"),
-                                 amount(r, "DOZ_VAL", "DOZ_NAME"),
-                                 amount(r, "KOL_VAL", "KOL_NAME")};
+        detail.cell(row, 1).setNumber(rows.number(r, Lpu));
+        const QString cells[] = {text(r, LpuName),
+                                 text(r, ProfName),
+                                 text(r, NomIb),
+                                 span(r, StartD, Finish),
+                                 text(r, Tp),
+                                 text(r, SmoName),
+                                 text(r, Family),
+                                 text(r, Name),
+                                 text(r, Father),
+                                 date(r, Dr),
+                                 text(r, Mnn),
+                                 text(r, Tnn),
+                                 text(r, FormName),
+                                 span(r, DBeg, DEnd),
+                                 amount(r, DozVal, DozName),
+                                 amount(r, KolVal, KolName)};
         for (int c = 0; c < 16; ++c) {
             detail.cell(row, 2 + c).setText(cells[c]);
+        }
+        if (r % 500 == 0) {
+            run.yield();
         }
     }
     book->activate(summary);

@@ -8,6 +8,8 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace workbooks {
@@ -22,19 +24,21 @@ const char* const lstOtdel =
     "select b.id_tip, b.br_name from branch b where b.id_lpu = :lpu order by b.br_name";
 
 // Doctor names are compared upper-cased and trimmed: the same doctor typed
-// twice differently is one doctor.
-const char* const getFIO = "select upper(trim(s.fio)) as fio, %fld as cnt from stacion s "
-                           "left join mtl m on m.id_ill = s.id_ill "
-                           "where s.repn in %repn and m.otdelenie = :otd %ext "
-                           "group by upper(trim(s.fio)) order by 2 desc";
+// twice differently is one doctor. One statement serves every department
+// of the institution.
+const char* const getFIO =
+    "select m.otdelenie as otd, upper(trim(s.fio)) as fio, %fld as cnt from stacion s "
+    "join mtl m on m.id_ill = s.id_ill "
+    "where s.repn in %repn %ext "
+    "group by m.otdelenie, upper(trim(s.fio)) order by 1, 3 desc, 2";
 
 // An operation belongs to the sheet it was done in, and counts only when its
 // service is filled in.
 const char* const getOper =
-    "select upper(trim(o.fio)) as fio, count(*) as cnt from mtl m "
+    "select m.otdelenie as otd, upper(trim(o.fio)) as fio, count(*) as cnt from mtl m "
     "join operat o on o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
-    "where m.repn in %repn and m.otdelenie = :otd and trim(coalesce(o.uslug, '')) <> '' %ext "
-    "group by upper(trim(o.fio))";
+    "where m.repn in %repn and trim(coalesce(o.uslug, '')) <> '' %ext "
+    "group by m.otdelenie, upper(trim(o.fio))";
 
 const char* const AnUrMES =
     "select m.urmes, count(*) as cnt from reports r left join mtl m on m.repn = r.repn "
@@ -105,40 +109,69 @@ struct DoctorBlock {
     int rowOf(const QString& fio) const { return FindRowByText(sheet, fio, 2, first, last); }
 };
 
+struct DoctorFigure {
+    QString fio;
+    double value = 0;
+};
+using DoctorFigures = std::vector<DoctorFigure>;
+
+// The figures per department and doctor of the institution's registers,
+// each statement run once for all departments.
 class DepartmentQueries {
 public:
     DepartmentQueries(const GeneratorRun& run, const QString& registerList)
-        : fio_(run.db, QString::fromLatin1(getFIO)), oper_(run.db, QString::fromLatin1(getOper)) {
-        fio_.setMacro(QStringLiteral("repn"), registerList);
-        oper_.setMacro(QStringLiteral("repn"), registerList);
+        : run_(run), registerList_(registerList) {}
+
+    const DoctorFigures& doctors(int otd, const char* fld, bool plannedOnly) {
+        return of(figures(getFIO, QString::fromLatin1(fld), plannedOnly), otd);
     }
 
-    platform::fb::ResultTable doctors(int otd, const char* fld, bool plannedOnly) {
-        fio_.setMacro(QStringLiteral("fld"), QString::fromLatin1(fld));
-        fio_.setMacro(QStringLiteral("ext"),
-                      plannedOnly ? QStringLiteral("and m.extren=0") : QString());
-        fio_.setParam(QStringLiteral("otd"), otd);
-        return fio_.open();
-    }
-
-    platform::fb::ResultTable operations(int otd, bool plannedOnly) {
-        oper_.setMacro(QStringLiteral("ext"),
-                       plannedOnly ? QStringLiteral("and m.extren=0") : QString());
-        oper_.setParam(QStringLiteral("otd"), otd);
-        return oper_.open();
+    const DoctorFigures& operations(int otd, bool plannedOnly) {
+        return of(figures(getOper, QString(), plannedOnly), otd);
     }
 
 private:
-    platform::fb::Query fio_;
-    platform::fb::Query oper_;
+    using ByDepartment = QHash<int, DoctorFigures>;
+
+    const DoctorFigures& of(const ByDepartment& byDepartment, int otd) const {
+        const auto it = byDepartment.constFind(otd);
+        return it == byDepartment.constEnd() ? none_ : it.value();
+    }
+
+    const ByDepartment& figures(const char* sql, const QString& fld, bool plannedOnly) {
+        const QString key = QString::fromLatin1(sql).left(20) + fld + (plannedOnly ? "+" : "-");
+        auto found = cache_.constFind(key);
+        if (found != cache_.constEnd()) {
+            return found.value();
+        }
+        platform::fb::Query query(run_.db, QString::fromLatin1(sql));
+        query.setMacro(QStringLiteral("repn"), registerList_);
+        query.setMacro(QStringLiteral("fld"), fld);
+        query.setMacro(QStringLiteral("ext"),
+                       plannedOnly ? QStringLiteral("and m.extren=0") : QString());
+        const platform::fb::ResultTable rows = query.open();
+        ByDepartment byDepartment;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (!rows.isNull(r, 0)) {
+                byDepartment[static_cast<int>(rows.integer(r, 0))].push_back(
+                    {rows.text(r, 1).trimmed(), rows.number(r, 2)});
+            }
+        }
+        return cache_.insert(key, std::move(byDepartment)).value();
+    }
+
+    const GeneratorRun& run_;
+    QString registerList_;
+    QHash<QString, ByDepartment> cache_;
+    const DoctorFigures none_;
 };
 
 // Puts a figure per doctor into `col` of the doctor's row.
-void fillByDoctor(DoctorBlock& block, const platform::fb::ResultTable& rows, int col) {
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const int at = block.rowOf(rows.text(r, 0).trimmed());
+void fillByDoctor(DoctorBlock& block, const DoctorFigures& figures, int col) {
+    for (const DoctorFigure& figure : figures) {
+        const int at = block.rowOf(figure.fio);
         if (at != 0) {
-            block.sheet.cell(at, col).setNumber(rows.number(r, 1));
+            block.sheet.cell(at, col).setNumber(figure.value);
         }
     }
 }
@@ -173,16 +206,16 @@ void totalRow(DoctorBlock& block, const std::vector<int>& cols, const QString& b
 
 // Writes the doctors of a department from `first`; false when it has none.
 bool startDepartment(DoctorBlock& block, DepartmentQueries& queries, int otd, const QString& name) {
-    const platform::fb::ResultTable all = queries.doctors(otd, "count(*)", false);
-    if (all.rowCount() == 0) {
+    const DoctorFigures& all = queries.doctors(otd, "count(*)", false);
+    if (all.empty()) {
         return false;
     }
     block.sheet.cell(block.first, 1).setText(name);
     block.sheet.cell(block.first, 1).setBold(true);
-    for (int r = 0; r < all.rowCount(); ++r) {
+    for (const DoctorFigure& doctor : all) {
         ++block.last;
-        block.sheet.cell(block.last, 2).setText(all.text(r, 0).trimmed());
-        block.sheet.cell(block.last, 5).setNumber(all.number(r, 1));
+        block.sheet.cell(block.last, 2).setText(doctor.fio);
+        block.sheet.cell(block.last, 5).setNumber(doctor.value);
     }
     fillByDoctor(block, queries.doctors(otd, "count(*)", true), 3);
     emergencyColumn(block, 3, 4, 5);
