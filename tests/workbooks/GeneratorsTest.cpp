@@ -229,6 +229,8 @@ TEST_F(GeneratorsTest, LekSvodLocalRoundTheClock) {
                              "р-р д/ин|04.01.2025 - 06.01.2025|5000 ЕД|2.5 мл"));
     EXPECT_EQ(sheetRow(detail, 4, 14, 17), QStringLiteral("Таблетки|07.01.2025 - 08.01.2025|1|10"));
     EXPECT_EQ(detail.cell(5, 14).text(), QStringLiteral("Таблетки"));
+    // The first insurer is listed twice in the book of companies: each
+    // record is still listed once.
     EXPECT_EQ(detail.cell(6, 1).text(), QString());
 }
 

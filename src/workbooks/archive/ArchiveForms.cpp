@@ -199,15 +199,24 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon13(GeneratorRun& run) {
         query.setParam(QStringLiteral("pDB"), run.context.periodStart);
         query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
         const platform::fb::ResultTable rows = query.open();
+        struct Diagnosis {
+            QString code;
+            double count;
+            double cost;
+        };
+        std::vector<Diagnosis> diagnoses;
+        diagnoses.reserve(static_cast<size_t>(rows.rowCount()));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            diagnoses.push_back({rows.text(r, 0).trimmed(), rows.number(r, 1), rows.number(r, 2)});
+        }
         for (int i = kFirst; i <= kLast; ++i) {
             const DiagnosisBounds& bounds = ranges[i - kFirst];
             double count = 0;
             double cost = 0;
-            for (int r = 0; !bounds.d1.isEmpty() && r < rows.rowCount(); ++r) {
-                const QString diagnosis = rows.text(r, 0).trimmed();
-                if (diagnosis >= bounds.d1 && diagnosis <= bounds.d2) {
-                    count += rows.number(r, 1);
-                    cost += rows.number(r, 2);
+            for (const Diagnosis& d : diagnoses) {
+                if (!bounds.d1.isEmpty() && d.code >= bounds.d1 && d.code <= bounds.d2) {
+                    count += d.count;
+                    cost += d.cost;
                 }
             }
             if (count > 0) {

@@ -4,6 +4,9 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace workbooks {
 
 namespace {
@@ -46,7 +49,7 @@ const char* const LekSvodSummary =
     "group by r.lpu, l.name, " LEK_KIND " order by 1, 3";
 
 const char* const LekSvodDetail =
-    "select distinct r.lpu, l.name as lpu_name, s.id_ill, m.nom_mtl, s.in_stac, m.startd, "
+    "select r.lpu, l.name as lpu_name, s.id_ill, m.nom_mtl, s.in_stac, m.startd, "
     "m.finish, s.nomib, "
     "(case when s.polis in ('2778', '2779') then coalesce(c.comp_name, s.polis) "
     "else 'Иногор.' end) as smo_name, " LEK_KIND " as tp, "
@@ -60,8 +63,45 @@ const char* const LekSvodDetail =
     "left join spr_lekar_mnn mnn on mnn.id = k.mnn "
     "left join spr_lekar_measure me1 on me1.id = k.doz_ed "
     "left join spr_lekar_measure me2 on me2.id = k.kol_ed "
-    "left join company c on c.comp_code = s.polis and c.terr_code = 1137" LEK_WHERE
-    "order by 1, 10, 5, 3, 4, 23";
+    "left join company c on c.comp_code = s.polis and c.terr_code = 1137" LEK_WHERE;
+
+std::vector<int> DistinctDetailOrder(const platform::fb::ResultTable& rows) {
+    // institution, kind, admission, case, sheet, first day of the drug
+    static constexpr int kKeys[] = {0, 9, 4, 2, 3, 22};
+    auto compare = [&rows](int a, int b, int column) {
+        const bool nullA = rows.isNull(a, column);
+        const bool nullB = rows.isNull(b, column);
+        if (nullA || nullB) {
+            return nullA == nullB ? 0 : (nullA ? -1 : 1); // nulls first, as the engine
+        }
+        const QVariant va = rows.value(a, column);
+        const QVariant vb = rows.value(b, column);
+        const QPartialOrdering order = QVariant::compare(va, vb);
+        return order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+    };
+    std::vector<int> order(static_cast<size_t>(rows.rowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&compare](int a, int b) {
+        for (int column : kKeys) {
+            if (const int c = compare(a, b, column); c != 0) {
+                return c < 0;
+            }
+        }
+        return false;
+    });
+    std::vector<int> distinct;
+    distinct.reserve(order.size());
+    for (int r : order) {
+        bool same = !distinct.empty();
+        for (int column = 0; same && column < rows.columnCount(); ++column) {
+            same = compare(distinct.back(), r, column) == 0;
+        }
+        if (!same) {
+            distinct.push_back(r);
+        }
+    }
+    return distinct;
+}
 
 QString DrugSummaryTitle(const AnalysisOptions& o, int workYear) {
     QString origin;
@@ -154,8 +194,13 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
             rows.isNull(r, value) ? QString() : QString::number(rows.number(r, value), 'g', 12);
         return (number + u' ' + text(r, unit)).trimmed();
     };
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const int row = 3 + r;
+    // Ordered and made distinct here: the engine would sort the wide rows
+    // with every name padded to its full width, which on a year of the
+    // region costs more than the rest of the work together.
+    const std::vector<int> order = DistinctDetailOrder(rows);
+    int row = 2;
+    for (int r : order) {
+        ++row;
         detail.cell(row, 1).setNumber(rows.number(r, Lpu));
         const QString cells[] = {text(r, LpuName),
                                  text(r, ProfName),
@@ -176,7 +221,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
         for (int c = 0; c < 16; ++c) {
             detail.cell(row, 2 + c).setText(cells[c]);
         }
-        if (r % 500 == 0) {
+        if (row % 500 == 0) {
             run.yield();
         }
     }
