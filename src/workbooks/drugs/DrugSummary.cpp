@@ -5,7 +5,9 @@
 #include "platform/ui/Dialogs.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <tuple>
 
 namespace workbooks {
 
@@ -66,37 +68,48 @@ const char* const LekSvodDetail =
     "left join company c on c.comp_code = s.polis and c.terr_code = 1137" LEK_WHERE;
 
 std::vector<int> DistinctDetailOrder(const platform::fb::ResultTable& rows) {
-    // institution, kind, admission, case, sheet, first day of the drug
-    static constexpr int kKeys[] = {0, 9, 4, 2, 3, 22};
-    auto compare = [&rows](int a, int b, int column) {
-        const bool nullA = rows.isNull(a, column);
-        const bool nullB = rows.isNull(b, column);
-        if (nullA || nullB) {
-            return nullA == nullB ? 0 : (nullA ? -1 : 1); // nulls first, as the engine
-        }
-        const QVariant va = rows.value(a, column);
-        const QVariant vb = rows.value(b, column);
-        const QPartialOrdering order = QVariant::compare(va, vb);
-        return order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+    // institution, kind, admission, case, sheet, first day of the drug;
+    // nulls first, as the engine orders them
+    struct Key {
+        qint64 lpu;
+        QString kind;
+        qint64 admission;
+        qint64 idIll;
+        qint64 sheet;
+        qint64 firstDay;
+        auto tie() const { return std::tie(lpu, kind, admission, idIll, sheet, firstDay); }
     };
-    std::vector<int> order(static_cast<size_t>(rows.rowCount()));
+    constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+    auto integer = [&rows, kNull](int r, int c) {
+        return rows.isNull(r, c) ? kNull : rows.integer(r, c);
+    };
+    auto day = [&rows, kNull](int r, int c) {
+        return rows.isNull(r, c) ? kNull : rows.date(r, c).toJulianDay();
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        keys.push_back(
+            {integer(r, 0), rows.text(r, 9), day(r, 4), integer(r, 2), integer(r, 3), day(r, 22)});
+    }
+    std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&compare](int a, int b) {
-        for (int column : kKeys) {
-            if (const int c = compare(a, b, column); c != 0) {
-                return c < 0;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[a].tie() < keys[b].tie(); });
+    // Rows can repeat only within one key: the rest is compared there alone.
+    auto sameRow = [&rows](int a, int b) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (rows.isNull(a, c) != rows.isNull(b, c) || rows.value(a, c) != rows.value(b, c)) {
+                return false;
             }
         }
-        return false;
-    });
+        return true;
+    };
     std::vector<int> distinct;
     distinct.reserve(order.size());
     for (int r : order) {
-        bool same = !distinct.empty();
-        for (int column = 0; same && column < rows.columnCount(); ++column) {
-            same = compare(distinct.back(), r, column) == 0;
-        }
-        if (!same) {
+        if (distinct.empty() || keys[distinct.back()].tie() != keys[r].tie() ||
+            !sameRow(distinct.back(), r)) {
             distinct.push_back(r);
         }
     }
