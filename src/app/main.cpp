@@ -12,6 +12,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/search/FormMove2U.h"
 #include "register/search/uFindPeople.h"
+#include "workbooks/form/WorkbooksInstall.h"
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
@@ -28,5 +29,8 @@ int main(int argc, char* argv[]) {
         reg::InstallFindPeople(mainForm);
         refbooks::InstallRefBooks(mainForm);
         analysis::InstallAnalysisWindow(mainForm);
+        workbooks::InstallWorkbooks(mainForm, [&mainForm](int monthFrom, int monthTo) {
+            reg::ExportInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
+        });
     });
 }

@@ -1,0 +1,66 @@
+#include "workbooks/archive/ArchiveForms.h"
+#include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/guzo/PlanAndStay.h"
+#include "workbooks/gvv/Departments.h"
+
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+namespace workbooks {
+
+TemplateMissing::TemplateMissing(const QString& path)
+    : std::runtime_error(path.toStdString()),
+      text_(QStringLiteral("Не найден шаблон \"%1\". Отчет не сформирован.").arg(path)) {}
+
+std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorRun& run,
+                                                                const QString& name) {
+    QString relative = name;
+    relative.replace(u'\\', u'/');
+    while (relative.startsWith(u'/')) {
+        relative.remove(0, 1);
+    }
+    const QString shown = QDir::toNativeSeparators(QDir(run.excelPath).filePath(relative));
+    std::unique_ptr<platform::sheet::Workbook> book;
+    try {
+        book = platform::sheet::Workbook::openTemplate(run.excelPath, relative);
+    } catch (const platform::sheet::SheetError&) {
+        throw TemplateMissing(shown);
+    }
+    book->activate(book->sheet(1));
+    return book;
+}
+
+namespace {
+
+QMap<int, Generator> built() {
+    QMap<int, Generator> table;
+    table.insert(1, MakePlanKD);
+    table.insert(2, MakeAvgStay);
+    table.insert(11, MakeOtdelPlanKD);
+    table.insert(12, MakeOperCount);
+    table.insert(13, MakeOtdelIndicators);
+    table.insert(14, MakeMesLevels);
+    table.insert(15, MakeProfMes);
+    table.insert(20, MakeOms10);
+    table.insert(21, MakeEcon10);
+    table.insert(22, MakeEcon12);
+    table.insert(23, MakeEcon13);
+    table.insert(77, MakeGosZadanie);
+    table.insert(81, MakeLekSvod);
+    return table;
+}
+
+} // namespace
+
+const Generator* FindGenerator(int number) {
+    static const QMap<int, Generator> table = built();
+    const auto it = table.constFind(number);
+    return it == table.constEnd() ? nullptr : &it.value();
+}
+
+} // namespace workbooks

@@ -1,0 +1,44 @@
+#include "workbooks/form/RunContext.h"
+
+#include <algorithm>
+
+namespace workbooks {
+
+RunContext& LastRunContext() {
+    static RunContext context;
+    return context;
+}
+
+std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear) {
+    if (fromMonth < 1 || fromMonth > 12 || toMonth < 1 || toMonth > 12 || fromMonth > toMonth) {
+        return std::nullopt;
+    }
+    Period period;
+    period.start = QDate(workYear, fromMonth, 1);
+    period.end = QDate(workYear, toMonth, 1).addMonths(1).addDays(-1);
+    period.months = toMonth - fromMonth + 1;
+    return period;
+}
+
+int MonthDays(int month, int workYear) {
+    switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return workYear % 4 == 0 ? 29 : 28;
+    default:
+        return 31;
+    }
+}
+
+int CareTypeItem(int mainCareKind, int itemCount, int currentItem) {
+    if (mainCareKind < 1 || itemCount < 1) {
+        return currentItem;
+    }
+    return std::min(mainCareKind - 1, itemCount - 1);
+}
+
+} // namespace workbooks

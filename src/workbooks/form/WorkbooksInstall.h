@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace core {
+class TMainForm;
+}
+
+namespace workbooks {
+
+// Connects the main window's analysis items whose generators exist: each
+// click creates the analysis form for the item's number, shows it and frees
+// it. The items of numbers without a generator stay greyed.
+// `exportInvoiceRegister` builds the register of invoices with plan columns
+// for the months given.
+void InstallWorkbooks(core::TMainForm& mainForm,
+                      std::function<void(int, int)> exportInvoiceRegister);
+
+// The care kind (1..4) of the main window's radio buttons; 0 when none.
+int MainCareKind(const core::TMainForm& mainForm);
+
+} // namespace workbooks

@@ -1,0 +1,449 @@
+#include "workbooks/gvv/Departments.h"
+
+#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/guzo/AcceptedRegisters.h"
+
+#include "core/exports/UForExcel.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace workbooks {
+
+const char* const PlanOtdel =
+    "select m.otdelenie as id_tip, b.br_name, m.urmes, %sum, sum(m.intensiv) as kdit "
+    "from mtl m left join branch b on b.id_tip = m.otdelenie "
+    "where b.id_lpu = :lpu and m.repn in %rep "
+    "group by m.otdelenie, b.br_name, m.urmes order by m.otdelenie";
+
+const char* const lstOtdel =
+    "select b.id_tip, b.br_name from branch b where b.id_lpu = :lpu order by b.br_name";
+
+// Doctor names are compared upper-cased and trimmed: the same doctor typed
+// twice differently is one doctor. One statement serves every department
+// of the institution.
+const char* const getFIO =
+    "select m.otdelenie as otd, upper(trim(s.fio)) as fio, %fld as cnt from stacion s "
+    "join mtl m on m.id_ill = s.id_ill "
+    "where s.repn in %repn %ext "
+    "group by m.otdelenie, upper(trim(s.fio)) order by 1, 3 desc, 2";
+
+// An operation belongs to the sheet it was done in, and counts only when its
+// service is filled in.
+const char* const getOper =
+    "select m.otdelenie as otd, upper(trim(o.fio)) as fio, count(*) as cnt from mtl m "
+    "join operat o on o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
+    "where m.repn in %repn and trim(coalesce(o.uslug, '')) <> '' %ext "
+    "group by m.otdelenie, upper(trim(o.fio))";
+
+const char* const AnUrMES =
+    "select m.urmes, count(*) as cnt from reports r left join mtl m on m.repn = r.repn "
+    "where r.lpu = :lpu and r.date_beg between :pDB and :pDE and r.tip_stac = 1 "
+    "and r.see1 = 1 and r.see2 = 1 and m.oplat = 1 group by m.urmes order by m.urmes";
+
+const char* const Prof2MES =
+    "select m.pr_oms, p.name, m.kod_mes, count(*) as cnt, sum(m.kdoms) as kdoms, "
+    "sum(m.kdoms) * 1.0 / count(*) as avgkd "
+    "from mtl m left join profil p on p.tip_prof = m.pr_oms "
+    "where m.repn in %repn and m.oplat = :opl "
+    "group by m.pr_oms, p.name, m.kod_mes order by m.pr_oms, m.kod_mes";
+
+std::optional<DepartmentNorm> Hospital27Norm(int idTip) {
+    switch (idTip) {
+    case 2:
+        return DepartmentNorm{27.67, 15, 29};
+    case 7:
+        return DepartmentNorm{28, 15, 30};
+    case 9:
+        return DepartmentNorm{28, 15, 55};
+    case 11:
+        return DepartmentNorm{27.75, 14, 49};
+    case 12:
+        return DepartmentNorm{27.75, 14, 49};
+    case 13:
+        return DepartmentNorm{27.75, 12, 22};
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+using platform::sheet::Worksheet;
+
+constexpr const char* kTotalCaption = "ИТОГО ОТДЕЛЕНИЕ:";
+
+QString monthsTitle(const GeneratorRun& run, const char* separator) {
+    return run.options.fromText + QString::fromLatin1(separator) + run.options.toText + u' ' +
+           QString::number(run.workYear);
+}
+
+// The accepted registers of the run, or nothing after telling the user.
+std::optional<std::vector<FoundRegister>> registersOrMessage(const GeneratorRun& run) {
+    std::vector<FoundRegister> registers = FindAcceptedRegisters(run, run.payMode);
+    if (registers.empty()) {
+        platform::ui::information(QString::fromUtf8(kNoRegisters), QStringLiteral("Внимание"),
+                                  run.parent);
+        return std::nullopt;
+    }
+    return registers;
+}
+
+// Writes `value` into a cell only when it is above 0.
+void writePositive(Worksheet& sheet, int row, int col, double value) {
+    if (value > 0) {
+        sheet.cell(row, col).setNumber(value);
+    }
+}
+
+// The doctors' rows of one department, in the department's block.
+struct DoctorBlock {
+    Worksheet& sheet;
+    int first = 0;
+    int last = 0;
+
+    int rowOf(const QString& fio) const { return FindRowByText(sheet, fio, 2, first, last); }
+};
+
+struct DoctorFigure {
+    QString fio;
+    double value = 0;
+};
+using DoctorFigures = std::vector<DoctorFigure>;
+
+// The figures per department and doctor of the institution's registers,
+// each statement run once for all departments.
+class DepartmentQueries {
+public:
+    DepartmentQueries(const GeneratorRun& run, const QString& registerList)
+        : run_(run), registerList_(registerList) {}
+
+    const DoctorFigures& doctors(int otd, const char* fld, bool plannedOnly) {
+        return of(figures(getFIO, QString::fromLatin1(fld), plannedOnly), otd);
+    }
+
+    const DoctorFigures& operations(int otd, bool plannedOnly) {
+        return of(figures(getOper, QString(), plannedOnly), otd);
+    }
+
+private:
+    using ByDepartment = QHash<int, DoctorFigures>;
+
+    const DoctorFigures& of(const ByDepartment& byDepartment, int otd) const {
+        const auto it = byDepartment.constFind(otd);
+        return it == byDepartment.constEnd() ? none_ : it.value();
+    }
+
+    const ByDepartment& figures(const char* sql, const QString& fld, bool plannedOnly) {
+        const QString key = QString::fromLatin1(sql).left(20) + fld + (plannedOnly ? "+" : "-");
+        auto found = cache_.constFind(key);
+        if (found != cache_.constEnd()) {
+            return found.value();
+        }
+        platform::fb::Query query(run_.db, QString::fromLatin1(sql));
+        query.setMacro(QStringLiteral("repn"), registerList_);
+        query.setMacro(QStringLiteral("fld"), fld);
+        query.setMacro(QStringLiteral("ext"),
+                       plannedOnly ? QStringLiteral("and m.extren=0") : QString());
+        const platform::fb::ResultTable rows = query.open();
+        ByDepartment byDepartment;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (!rows.isNull(r, 0)) {
+                byDepartment[static_cast<int>(rows.integer(r, 0))].push_back(
+                    {rows.text(r, 1).trimmed(), rows.number(r, 2)});
+            }
+        }
+        return cache_.insert(key, std::move(byDepartment)).value();
+    }
+
+    const GeneratorRun& run_;
+    QString registerList_;
+    QHash<QString, ByDepartment> cache_;
+    const DoctorFigures none_;
+};
+
+// Puts a figure per doctor into `col` of the doctor's row.
+void fillByDoctor(DoctorBlock& block, const DoctorFigures& figures, int col) {
+    for (const DoctorFigure& figure : figures) {
+        const int at = block.rowOf(figure.fio);
+        if (at != 0) {
+            block.sheet.cell(at, col).setNumber(figure.value);
+        }
+    }
+}
+
+// The emergency share: all less the planned part, an empty planned part
+// being none.
+void emergencyColumn(DoctorBlock& block, int plannedCol, int emergencyCol, int allCol) {
+    for (int row = block.first; row <= block.last; ++row) {
+        if (CellEmpty(block.sheet, row, allCol)) {
+            continue;
+        }
+        writePositive(block.sheet, row, emergencyCol,
+                      CellValue(block.sheet, row, allCol) -
+                          CellValue(block.sheet, row, plannedCol));
+    }
+}
+
+// The department's total row: whole-number sums of the doctor rows, 0 too.
+void totalRow(DoctorBlock& block, const std::vector<int>& cols, const QString& boldTo) {
+    const int total = block.last + 1;
+    block.sheet.cell(total, 1).setText(QString::fromUtf8(kTotalCaption));
+    block.sheet.range(QStringLiteral("A%1").arg(total), boldTo + QString::number(total))
+        .setBold(true);
+    for (int col : cols) {
+        double sum = 0;
+        for (int row = block.first; row <= block.last; ++row) {
+            sum += CellValue(block.sheet, row, col);
+        }
+        block.sheet.cell(total, col).setNumber(std::round(sum));
+    }
+}
+
+// Writes the doctors of a department from `first`; false when it has none.
+bool startDepartment(DoctorBlock& block, DepartmentQueries& queries, int otd, const QString& name) {
+    const DoctorFigures& all = queries.doctors(otd, "count(*)", false);
+    if (all.empty()) {
+        return false;
+    }
+    block.sheet.cell(block.first, 1).setText(name);
+    block.sheet.cell(block.first, 1).setBold(true);
+    for (const DoctorFigure& doctor : all) {
+        ++block.last;
+        block.sheet.cell(block.last, 2).setText(doctor.fio);
+        block.sheet.cell(block.last, 5).setNumber(doctor.value);
+    }
+    fillByDoctor(block, queries.doctors(otd, "count(*)", true), 3);
+    emergencyColumn(block, 3, 4, 5);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<platform::sheet::Workbook> MakeOtdelPlanKD(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GVV\\GVV1.xlt"));
+    const auto registers = registersOrMessage(run);
+    if (!registers) {
+        return nullptr;
+    }
+    Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A3"))
+        .setText(run.lpuName.trimmed() + QStringLiteral(" за ") + monthsTitle(run, " - "));
+    const QString urov = registers->front().urov;
+    platform::fb::Query query(run.db, QString::fromLatin1(PlanOtdel));
+    query.setMacro(QStringLiteral("rep"), RegisterList(*registers));
+    query.setParam(QStringLiteral("lpu"), run.lpuId);
+
+    // One pass per kind of bed-days: the days of two lines that fall into
+    // one level column add up.
+    auto pass = [&](const char* sum, int levelCol, int intensiveCol) {
+        query.setMacro(QStringLiteral("sum"), QString::fromLatin1(sum));
+        const platform::fb::ResultTable rows = query.open();
+        int row = 5;
+        int number = 0;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (r == 0 || rows.integer(r, 0) != rows.integer(r - 1, 0) ||
+                rows.isNull(r, 0) != rows.isNull(r - 1, 0)) {
+                ++row;
+                ++number;
+                sheet.cell(row, 1).setNumber(number);
+                sheet.cell(row, 2).setText(rows.text(r, 1).trimmed());
+            }
+            const int slot = LevelSlot(static_cast<int>(rows.integer(r, 2)), urov);
+            if (slot >= 0 && !rows.isNull(r, 3)) {
+                AddToCell(sheet, row, levelCol + slot, rows.number(r, 3));
+            }
+            if (rows.number(r, 4) != 0) {
+                AddToCell(sheet, row, intensiveCol, rows.number(r, 4));
+            }
+        }
+        return row;
+    };
+    const int last = pass("sum(m.kd) as KD", 3, 7);
+    for (int row = 6; row <= last; ++row) {
+        SumRowCells(sheet, row, 6, {3, 4, 5});
+        if (!CellEmpty(sheet, row, 7)) {
+            PercentOfCells(sheet, row, 7, row, 6, row, 8);
+        }
+    }
+    run.yield();
+    pass("sum(m.kdoms) as KD", 9, 13);
+    for (int row = 6; row <= last; ++row) {
+        SumRowCells(sheet, row, 12, {9, 10, 11});
+        if (!CellEmpty(sheet, row, 13)) {
+            PercentOfCells(sheet, row, 13, row, 12, row, 14);
+        }
+    }
+    if (last >= 6) {
+        core::FrameRange(*book, QStringLiteral("A6"), QStringLiteral("N%1").arg(last));
+    }
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeOperCount(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GVV\\GVV4.xlt"));
+    const auto registers = registersOrMessage(run);
+    if (!registers) {
+        return nullptr;
+    }
+    Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A2"))
+        .setText(run.lpuName.trimmed() + QStringLiteral(" за ") + monthsTitle(run, " - "));
+    platform::fb::Query departments(run.db, QString::fromLatin1(lstOtdel));
+    departments.setParam(QStringLiteral("lpu"), run.lpuId);
+    const platform::fb::ResultTable list = departments.open();
+    DepartmentQueries queries(run, RegisterList(*registers));
+    DoctorBlock block{sheet, 5, 4};
+    for (int d = 0; d < list.rowCount(); ++d) {
+        const int otd = static_cast<int>(list.integer(d, 0));
+        if (!startDepartment(block, queries, otd, list.text(d, 1).trimmed())) {
+            continue;
+        }
+        fillByDoctor(block, queries.operations(otd, false), 11);
+        fillByDoctor(block, queries.operations(otd, true), 9);
+        emergencyColumn(block, 9, 10, 11);
+        totalRow(block, {3, 4, 5, 9, 10, 11}, QStringLiteral("N"));
+        for (int row = block.first; row <= block.last + 1; ++row) {
+            for (int c = 12; c <= 14; ++c) {
+                if (!CellEmpty(sheet, row, c - 9) && !CellEmpty(sheet, row, c - 3) &&
+                    CellValue(sheet, row, c - 9) != 0) {
+                    sheet.cell(row, c).setNumber(CellValue(sheet, row, c - 3) * 100 /
+                                                 CellValue(sheet, row, c - 9));
+                }
+            }
+        }
+        core::FrameRange(*book, QStringLiteral("A%1").arg(block.first),
+                         QStringLiteral("N%1").arg(block.last + 1));
+        block.first = block.last + 3;
+        block.last = block.last + 2;
+        run.yield();
+    }
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeOtdelIndicators(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GVV\\GVV3.xlt"));
+    const auto registers = registersOrMessage(run);
+    if (!registers) {
+        return nullptr;
+    }
+    Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A1"))
+        .setText(sheet.range(QStringLiteral("A1")).text() + u' ' + run.lpuName.trimmed() +
+                 QStringLiteral(" за ") + monthsTitle(run, "-") + QStringLiteral("г."));
+    platform::fb::Query departments(run.db, QString::fromLatin1(lstOtdel));
+    departments.setParam(QStringLiteral("lpu"), run.lpuId);
+    const platform::fb::ResultTable list = departments.open();
+    if (list.rowCount() == 0) {
+        platform::ui::showMessage(
+            {QStringLiteral("Справочник отделений по выбранноиу ЛПУ пуст! Продолжение невозможно."),
+             QStringLiteral("Ошибка"), platform::ui::Icon::Warning},
+            run.parent);
+        return nullptr;
+    }
+    DepartmentQueries queries(run, RegisterList(*registers));
+    DoctorBlock block{sheet, 4, 3};
+    for (int d = 0; d < list.rowCount(); ++d) {
+        const int otd = static_cast<int>(list.integer(d, 0));
+        if (!startDepartment(block, queries, otd, list.text(d, 1).trimmed())) {
+            continue;
+        }
+        fillByDoctor(block, queries.doctors(otd, "sum(m.kd)", false), 8);
+        fillByDoctor(block, queries.doctors(otd, "sum(m.kd)", true), 6);
+        emergencyColumn(block, 6, 7, 8);
+        totalRow(block, {3, 4, 5, 6, 7, 8}, QStringLiteral("T"));
+        const std::optional<DepartmentNorm> norm =
+            run.lpuId == 27 ? Hospital27Norm(otd) : std::nullopt;
+        if (norm) {
+            for (int row = block.first; row <= block.last + 1; ++row) {
+                sheet.cell(row, 9).setNumber(norm->divisor);
+                for (int c = 10; c <= 12; ++c) {
+                    if (!CellEmpty(sheet, row, c - 4)) {
+                        sheet.cell(row, c).setNumber(CellValue(sheet, row, c - 4) / norm->divisor);
+                    }
+                }
+                const double base = row == block.last + 1 ? norm->totalBase : norm->doctorBase;
+                sheet.cell(row, 13).setNumber(base);
+                for (int c = 14; c <= 16; ++c) {
+                    if (!CellEmpty(sheet, row, c - 4)) {
+                        sheet.cell(row, c).setNumber(CellValue(sheet, row, c - 4) * 100 / base);
+                    }
+                }
+            }
+        }
+        core::FrameRange(*book, QStringLiteral("A%1").arg(block.first),
+                         QStringLiteral("T%1").arg(block.last + 1));
+        block.first = block.last + 3;
+        block.last = block.last + 2;
+        run.yield();
+    }
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeMesLevels(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GVV\\GVV5.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A2"))
+        .setText(run.lpuName.trimmed() + QStringLiteral(" за период: ") + monthsTitle(run, "-") +
+                 QStringLiteral("г."));
+    platform::fb::Query query(run.db, QString::fromLatin1(AnUrMES));
+    query.setParam(QStringLiteral("lpu"), run.lpuId);
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const platform::fb::ResultTable rows = query.open();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const qint64 level = rows.integer(r, 0);
+        if (!rows.isNull(r, 0) && level >= 3 && level <= 5) {
+            sheet.cell(static_cast<int>(level) + 3, 3).setNumber(rows.number(r, 1));
+        }
+    }
+    sheet.range(QStringLiteral("C10"))
+        .setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeProfMes(GeneratorRun& run) {
+    const auto registers = registersOrMessage(run);
+    if (!registers) {
+        return nullptr;
+    }
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GVV\\GVV6.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A2"))
+        .setText(run.lpuName.trimmed() + QStringLiteral(" за период: ") + monthsTitle(run, "-") +
+                 QStringLiteral("г."));
+    static const char* const kinds[] = {"круглосуточный", "дневной при поликлинике", "на дому",
+                                        "при стационаре"};
+    if (run.options.rgTS >= 0 && run.options.rgTS < 4) {
+        sheet.range(QStringLiteral("A3"))
+            .setText(QStringLiteral("Тип стационара: ") +
+                     QString::fromUtf8(kinds[run.options.rgTS]));
+    }
+    platform::fb::Query query(run.db, QString::fromLatin1(Prof2MES));
+    query.setMacro(QStringLiteral("repn"), RegisterList(*registers));
+    query.setParam(QStringLiteral("opl"), run.payMode);
+    const platform::fb::ResultTable rows = query.open();
+    QString previous;
+    int row = 6;
+    for (int r = 0; r < rows.rowCount(); ++r, ++row) {
+        const QString name = rows.text(r, 1).trimmed();
+        if (r == 0 || name != previous) {
+            sheet.cell(row, 1).setText(name);
+        }
+        previous = name;
+        sheet.cell(row, 2).setText(rows.text(r, 2).trimmed());
+        sheet.cell(row, 3).setNumber(rows.number(r, 3));
+        sheet.cell(row, 4).setNumber(rows.number(r, 4));
+        sheet.cell(row, 5).setNumber(std::round(rows.number(r, 5) * 100) / 100);
+    }
+    if (row > 6) {
+        core::FrameRange(*book, QStringLiteral("A6"), QStringLiteral("E%1").arg(row - 1));
+    }
+    return book;
+}
+
+} // namespace workbooks
