@@ -1,6 +1,7 @@
 #include "core/data/CommonU.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
+#include "platform/fb/Query.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -78,6 +79,19 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
 
 TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
     mainForm->rbOMS->click();
+    // A budget register in the month the history opens on, beside the
+    // ОМС ones the main window lists.
+    const core::ReportList* reports = mainForm->ZrDBase->Reports;
+    ASSERT_FALSE(reports->isEmpty());
+    platform::fb::Query budget(mainForm->ZrDBase->MainSDB,
+                               "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, "
+                               "DATE_BEG, DATE_END, SEE1, SEE2) select max(REPN) + 1, :lpu, :ts, "
+                               "2, '0', :beg, :end, 1, 1 from REPORTS");
+    budget.setParam("lpu", reports->value("LPU"));
+    budget.setParam("ts", core::CareType);
+    budget.setParam("beg", reports->value("DATE_BEG"));
+    budget.setParam("end", reports->value("DATE_END"));
+    budget.exec();
     int chosen = 0;
     ui::ScopedModalHandler modal([&](QDialog&) {
         history->show();
@@ -97,9 +111,7 @@ TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlon
         return int(QDialog::Rejected);
     });
     mainForm->SBHistory->click();
-    if (chosen == 0) {
-        GTEST_SKIP() << "the month shown has registers of one payment kind only";
-    }
+    ASSERT_NE(chosen, 0);
     // The box and the list the breakdowns read agree.
     EXPECT_EQ(core::PayMode, chosen);
     const std::pair<QRadioButton*, int> kinds[] = {
