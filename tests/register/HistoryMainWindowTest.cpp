@@ -41,6 +41,23 @@ protected:
     void TearDown() override { core::ResetRunState(); }
 };
 
+// The same year with a budget twin of every round-the-clock ОМС register,
+// so that the month the history opens on holds two payment kinds.
+class HistoryTwoKindsTest : public HistoryMainWindowTest {
+protected:
+    void SetUp() override {
+        if (testsupport::TestDataDatabases::available()) {
+            platform::fb::Query twins(data.year(),
+                                      "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, "
+                                      "DATE_BEG, DATE_END, SEE1, SEE2) select REPN + 100000, LPU, "
+                                      "TIP_STAC, 2, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2 from "
+                                      "REPORTS where OPLAT = 1 and TIP_STAC = 1");
+            twins.exec();
+        }
+        HistoryMainWindowTest::SetUp();
+    }
+};
+
 } // namespace
 
 TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
@@ -77,21 +94,8 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
     EXPECT_TRUE(mainForm->MakeDetailRep());
 }
 
-TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
+TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
     mainForm->rbOMS->click();
-    // A budget register in the month the history opens on, beside the
-    // ОМС ones the main window lists.
-    const core::ReportList* reports = mainForm->ZrDBase->Reports;
-    ASSERT_FALSE(reports->isEmpty());
-    platform::fb::Query budget(mainForm->ZrDBase->MainSDB,
-                               "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, "
-                               "DATE_BEG, DATE_END, SEE1, SEE2) select max(REPN) + 1, :lpu, :ts, "
-                               "2, '0', :beg, :end, 1, 1 from REPORTS");
-    budget.setParam("lpu", reports->value("LPU"));
-    budget.setParam("ts", core::CareType);
-    budget.setParam("beg", reports->value("DATE_BEG"));
-    budget.setParam("end", reports->value("DATE_END"));
-    budget.exec();
     int chosen = 0;
     ui::ScopedModalHandler modal([&](QDialog&) {
         history->show();
@@ -99,6 +103,7 @@ TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlon
         EXPECT_EQ(history->RxDBGrid1->frozenColumns(), 4);
         history->CheckBoxLPU->setChecked(false);
         history->setPaymentItem(4); // every payment kind, every institution
+        history->ButtonSel->click();
         testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
         const auto& all = mainForm->ZrDBase->ReportsAll->table();
         for (int row = 0; row < all.rowCount() && chosen == 0; ++row) {
