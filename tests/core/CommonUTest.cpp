@@ -18,14 +18,12 @@ TEST_F(RunStateTest, ResetStartsAfreshRun) {
     WorkYear = 2017;
     LoginMode = true;
     CurUser = QStringLiteral("IVANOV");
-    ReestrOnDate = QDate(2017, 3, 31);
 
     ResetRunState();
 
     EXPECT_EQ(WorkYear, 0);
     EXPECT_FALSE(LoginMode);
     EXPECT_TRUE(CurUser.isEmpty());
-    EXPECT_FALSE(ReestrOnDate.isValid());
 }
 
 struct MonthBoundsCase {

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/search/uFindPeople.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 #include "support/TestData.h"
@@ -218,8 +219,6 @@ TEST(CertSearchCriteria, YearsOutsideThePeriodAreSkipped) {
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 QString stacion(int id, int repn, const char* family, const char* dr, const char* in,
                 const char* out, const char* extra = "null") {
     return QStringLiteral("insert into STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, SERIA, "
@@ -260,17 +259,12 @@ const char* kInstitutions = "insert into LPU (ID, NAME) values (10, 'Больн�
 
 // One person, ИВАНОВ ИВАН ИВАНОВИЧ born 05.03.1980, in the accepted
 // registers of 2014, 2015 and 2016, with stays that the search must leave
-// out beside them.
-class CertSearchFormTest : public ::testing::Test {
+// out beside them. The data module works on 2015 (the fixture's year
+// database), which is not the last year searched.
+class CertSearchFormTest : public testsupport::DataModuleTest {
 protected:
     testsupport::YearDatabase y2014;
-    testsupport::YearDatabase y2015;
     testsupport::YearDatabase y2016;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder responder;
-    ui::ScopedResponder scope{responder};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TfmFindPeople> form;
 
     void SetUp() override {
@@ -284,34 +278,30 @@ protected:
                   // a МЭК sum that a year before 2015 does not show
                   stacion(1, 1, "ИВАНОВ", "05.03.1980", "03.11.2014", "12.11.2014", "30") +
                   sheet(1, 1, 1, 1, 400));
-        y2015.run(QString::fromUtf8(kInstitutions) +
-                  report(1, 10, 1, 1, "01.03.2015", "31.03.2015") +
-                  report(2, 10, 1, 1, "01.04.2015", "30.04.2015") + // the stay submitted again
-                  report(3, 20, 2, 6, "01.05.2015", "31.05.2015") +
-                  report(4, 20, 1, 1, "01.06.2015", "30.06.2015", 0) + // not accepted
-                  report(5, 20, 1, 2, "01.07.2015", "31.07.2015") +    // budget
-                  stacion(100, 1, "ИВАНОВ", "05.03.1980", "10.03.2015", "20.03.2015") +
-                  stacion(101, 2, "ИВАНОВ", "05.03.1980", "10.03.2015", "20.03.2015", "50") +
-                  stacion(102, 3, "ИВАНОВ", "05.03.1980", "05.05.2015", "15.05.2015") +
-                  stacion(103, 4, "ИВАНОВ", "05.03.1980", "02.06.2015", "09.06.2015") +
-                  stacion(104, 5, "ИВАНОВ", "05.03.1980", "02.07.2015", "09.07.2015") +
-                  stacion(105, 3, "ПЕТРОВ", "05.03.1980", "05.05.2015", "15.05.2015") +
-                  stacion(106, 3, "ИВАНОВ", "06.03.1980", "05.05.2015", "15.05.2015") +
-                  sheet(1, 100, 1, 1, 1000) + sheet(2, 101, 2, 1, 900) + sheet(3, 101, 2, 1, 300) +
-                  sheet(4, 101, 2, 2, 99) + // a sheet of another source does not count
-                  sheet(5, 102, 3, 6, 500) + sheet(6, 103, 4, 1, 800) + sheet(7, 104, 5, 2, 900) +
-                  sheet(8, 105, 3, 6, 111) + sheet(9, 106, 3, 6, 222));
+        openDataModule(
+            QString::fromUtf8(kInstitutions) + report(1, 10, 1, 1, "01.03.2015", "31.03.2015") +
+            report(2, 10, 1, 1, "01.04.2015", "30.04.2015") + // the stay submitted again
+            report(3, 20, 2, 6, "01.05.2015", "31.05.2015") +
+            report(4, 20, 1, 1, "01.06.2015", "30.06.2015", 0) + // not accepted
+            report(5, 20, 1, 2, "01.07.2015", "31.07.2015") +    // budget
+            stacion(100, 1, "ИВАНОВ", "05.03.1980", "10.03.2015", "20.03.2015") +
+            stacion(101, 2, "ИВАНОВ", "05.03.1980", "10.03.2015", "20.03.2015", "50") +
+            stacion(102, 3, "ИВАНОВ", "05.03.1980", "05.05.2015", "15.05.2015") +
+            stacion(103, 4, "ИВАНОВ", "05.03.1980", "02.06.2015", "09.06.2015") +
+            stacion(104, 5, "ИВАНОВ", "05.03.1980", "02.07.2015", "09.07.2015") +
+            stacion(105, 3, "ПЕТРОВ", "05.03.1980", "05.05.2015", "15.05.2015") +
+            stacion(106, 3, "ИВАНОВ", "06.03.1980", "05.05.2015", "15.05.2015") +
+            sheet(1, 100, 1, 1, 1000) + sheet(2, 101, 2, 1, 900) + sheet(3, 101, 2, 1, 300) +
+            sheet(4, 101, 2, 2, 99) + // a sheet of another source does not count
+            sheet(5, 102, 3, 6, 500) + sheet(6, 103, 4, 1, 800) + sheet(7, 104, 5, 2, 900) +
+            sheet(8, 105, 3, 6, 111) + sheet(9, 106, 3, 6, 222));
         y2016.run(QString::fromUtf8(kInstitutions) +
                   report(1, 20, 1, 7, "01.02.2016", "29.02.2016") +
                   stacion(1, 1, "ИВАНОВ", "05.03.1980", "01.02.2016", "10.02.2016") +
                   stacion(900, 1, "СИДОРОВ", "01.01.1990", "11.02.2016", "19.02.2016") +
                   sheet(1, 1, 1, 7, 2000) + sheet(2, 900, 1, 7, 10));
 
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams working;
-        working.path = y2015.path(); // the working year is not the last one searched
-        zr->MainSDB.attach(working);
-        setDatabases({{y2014.path(), 2014}, {y2015.path(), 2015}, {y2016.path(), 2016}});
+        setDatabases({{y2014.path(), 2014}, {year.path(), 2015}, {y2016.path(), 2016}});
         form = std::make_unique<TfmFindPeople>(*zr);
     }
 
@@ -362,7 +352,7 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     setPeriod(false, {}, false, {});
     form->btn_FindClick();
 
-    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_EQ(found(),
               QStringList({"ИВАНОВ 03.11.2014 400 - 10 1", "ИВАНОВ 10.03.2015 1200 МЭК 10 1",
                            "ИВАНОВ 05.05.2015 500 - 20 2", "ИВАНОВ 01.02.2016 2000 - 20 1"}));
@@ -382,7 +372,7 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
     // The second connection is back on the working year's database.
     EXPECT_TRUE(zr->ibDB.isAttached());
-    EXPECT_EQ(zr->ibDB.params().path, y2015.path());
+    EXPECT_EQ(zr->ibDB.params().path, year.path());
     // Case 101 has two sheets of its source: its МЭК of 50 counts once.
     EXPECT_DOUBLE_EQ(zr->dsF1.at(1).mek, 50);
 
@@ -419,7 +409,7 @@ TEST_F(CertSearchFormTest, PeriodBoundsTheStaysAndSkipsYearsOutsideIt) {
                   {y2016.path(), 2016}});
     setPeriod(true, {2016, 1, 1}, false, {});
     form->btn_FindClick();
-    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 01.02.2016 2000 - 20 1"}));
     EXPECT_EQ(form->fromText(), "01.01.2016");
     EXPECT_EQ(form->toText(), "29.02.2016");
@@ -454,14 +444,14 @@ TEST_F(CertSearchFormTest, PolicySearchAndRefusalForLackOfData) {
         {"", "", ""},       // the person with month and year but no day
     };
     for (const Case& c : refused) {
-        responder.clear();
+        dialogs.clear();
         typePerson(c.day);
         form->le_Seria->setText(c.seria);
         form->le_Number->setText(c.number);
         form->btn_FindClick();
-        ASSERT_EQ(responder.messages().size(), 1) << c.number;
-        EXPECT_EQ(responder.messages().first().text, "Недостаточно данных для поиска");
-        EXPECT_EQ(responder.messages().first().title, "");
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.number;
+        EXPECT_EQ(dialogs.messages().first().text, "Недостаточно данных для поиска");
+        EXPECT_EQ(dialogs.messages().first().title, "");
         EXPECT_EQ(zr->dsF1.size(), 6) << "nothing is searched";
     }
 }
@@ -470,17 +460,17 @@ TEST_F(CertSearchFormTest, ErrorsStopTheSearchAndKeepTheRowsRead) {
     setPeriod(false, {}, false, {});
     typePerson("5", 3, "19я0");
     form->btn_FindClick();
-    ASSERT_EQ(responder.messages().size(), 1);
-    EXPECT_EQ(responder.messages().first().title, "Ошибка");
-    EXPECT_EQ(responder.messages().first().text,
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, "Ошибка");
+    EXPECT_EQ(dialogs.messages().first().text,
               "Год рождения указан неверно: «19я0».\nВведите год цифрами, например 1980.");
 
-    responder.clear();
+    dialogs.clear();
     typePerson();
     setDatabases({{y2014.path(), 2014}, {folder.file("gone.fdb"), 2015}, {y2016.path(), 2016}});
     form->btn_FindClick();
-    ASSERT_EQ(responder.messages().size(), 1);
-    EXPECT_EQ(responder.messages().first().title, "Ошибка");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, "Ошибка");
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 03.11.2014 400 - 10 1"}));
     EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 400");
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
@@ -517,7 +507,7 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     form->DBGridEh1CellClick(0, TfmFindPeople::kCheckColumn); // the 2014 stay stays out
 
     form->btnPrintClick();
-    EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_FALSE(zr->ExcelApp) << "released after the print";
     ASSERT_EQ(Workbook::shownFiles().size(), 1);
     auto book = Workbook::open(Workbook::shownFiles().first());
@@ -537,8 +527,8 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     testsupport::TempDir empty;
     core::ExcelPath = empty.path();
     form->btnPrintClick();
-    ASSERT_EQ(responder.messages().size(), 1);
-    EXPECT_EQ(responder.messages().first().text,
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().text,
               "Не удаётся открыть файл " + empty.path() + "/CostSpr.xlt");
     EXPECT_EQ(Workbook::shownFiles().size(), 1);
     EXPECT_FALSE(zr->ExcelApp);

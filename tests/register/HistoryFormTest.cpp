@@ -7,8 +7,7 @@
 #include "register/history/FormHistoryU.h"
 #include "register/history/HistoryModel.h"
 #include "register/reestr/FormReestrU.h"
-#include "support/MainWindowStart.h"
-#include "support/TemplateDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,8 +31,6 @@ using platform::fb::Query;
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 // Registers of 2024 (all local patients):
 //   REPN LPU TS OPLAT month SEE1 SEE2 SEE3
 //   1    10  1  1     3     1    1    1     accepted
@@ -44,14 +41,8 @@ using NoHooks = testsupport::NoMainWindowHooks;
 //   6    10  1  1     3     1    0    3     accepting it would duplicate 1
 //   7    10  1  7     3     0    0    0
 //   8    -   1  1     3     0    0    0     no institution
-class HistoryFormTest : public ::testing::Test {
+class HistoryFormTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
     std::unique_ptr<TFormReestr> reestr;
     std::unique_ptr<TFormHistory> form;
 
@@ -86,10 +77,7 @@ protected:
                          .arg(r.see2)
                          .arg(r.see3));
         }
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule();
         zr->LPUSQL->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
         for (core::SharedList* list :
              {zr->LPUSQL, zr->SEEOMS, zr->SEEECON, zr->SEEEXP, zr->TS, zr->MONTH, zr->VIDOPLAT}) {

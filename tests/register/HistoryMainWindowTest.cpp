@@ -1,6 +1,7 @@
 #include "core/data/CommonU.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
+#include "platform/fb/Query.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -40,6 +41,23 @@ protected:
     void TearDown() override { core::ResetRunState(); }
 };
 
+// The same year with a budget twin of every round-the-clock ОМС register,
+// so that the month the history opens on holds two payment kinds.
+class HistoryTwoKindsTest : public HistoryMainWindowTest {
+protected:
+    void SetUp() override {
+        if (testsupport::TestDataDatabases::available()) {
+            platform::fb::Query twins(data.year(),
+                                      "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, "
+                                      "DATE_BEG, DATE_END, SEE1, SEE2) select REPN + 100000, LPU, "
+                                      "TIP_STAC, 2, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2 from "
+                                      "REPORTS where OPLAT = 1 and TIP_STAC = 1");
+            twins.exec();
+        }
+        HistoryMainWindowTest::SetUp();
+    }
+};
+
 } // namespace
 
 TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
@@ -76,7 +94,7 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
     EXPECT_TRUE(mainForm->MakeDetailRep());
 }
 
-TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
+TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong) {
     mainForm->rbOMS->click();
     int chosen = 0;
     ui::ScopedModalHandler modal([&](QDialog&) {
@@ -85,6 +103,7 @@ TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlon
         EXPECT_EQ(history->RxDBGrid1->frozenColumns(), 4);
         history->CheckBoxLPU->setChecked(false);
         history->setPaymentItem(4); // every payment kind, every institution
+        history->ButtonSel->click();
         testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
         const auto& all = mainForm->ZrDBase->ReportsAll->table();
         for (int row = 0; row < all.rowCount() && chosen == 0; ++row) {
@@ -97,9 +116,7 @@ TEST_F(HistoryMainWindowTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlon
         return int(QDialog::Rejected);
     });
     mainForm->SBHistory->click();
-    if (chosen == 0) {
-        GTEST_SKIP() << "the month shown has registers of one payment kind only";
-    }
+    ASSERT_NE(chosen, 0);
     // The box and the list the breakdowns read agree.
     EXPECT_EQ(core::PayMode, chosen);
     const std::pair<QRadioButton*, int> kinds[] = {

@@ -4,7 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "support/MainWindowStart.h"
+#include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -44,32 +44,14 @@ TEST(InvoiceRegisterRulesTest, PeriodAndTitle) {
     EXPECT_THROW(MonthCaption(13), std::out_of_range);
 }
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
-class InvoiceRegisterDbTest : public ::testing::Test {
+class InvoiceRegisterDbTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
-
     void SetUp() override {
         core::ResetRunState();
         core::WorkYear = 2024;
         core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
-    }
-
-    void TearDown() override { core::ResetRunState(); }
-
-    void connect() {
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
     }
 
     // The one workbook shown since the start of the test.
@@ -156,7 +138,7 @@ protected:
             "7, 1, 1, 1, 10);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (11, 801, "
             "8, 1, 2, 3, 30);");
-        connect();
+        openDataModule();
     }
 
     static QString title(const QString& period) {
@@ -278,8 +260,7 @@ TEST_F(InvoiceRegisterDbTest, ManyInstitutionsLeaveTheSubtotalRowsToTheTemplate)
         script += "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (" +
                   n + ", " + n + ", " + n + ", 1, 1, " + n + ", 0);";
     }
-    year.run(script);
-    connect();
+    openDataModule(script);
     ExportInvoiceRegister(*zr, 3, 3, false, false);
     auto book = shown();
     ASSERT_TRUE(book);
@@ -314,8 +295,7 @@ TEST_F(InvoiceRegisterDbTest, InstitutionsOfAGroupFillTheirGroupsBlock) {
                   "SEE1, SEE2) values (" +
                   n + ", " + n + ", 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
     }
-    year.run(script);
-    connect();
+    openDataModule(script);
     ExportInvoiceRegister(*zr, 3, 3, false, false);
     auto book = shown();
     ASSERT_TRUE(book);
@@ -330,7 +310,7 @@ TEST_F(InvoiceRegisterDbTest, InstitutionsOfAGroupFillTheirGroupsBlock) {
 }
 
 TEST_F(InvoiceRegisterDbTest, TemplateProblems) {
-    connect();
+    openDataModule();
     testsupport::TempDir templates;
     core::ExcelPath = templates.path();
     // No template: the open error goes to the caller.

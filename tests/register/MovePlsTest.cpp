@@ -145,7 +145,6 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2024;
         core::PayMode = 1;
-        core::ReestrOnDate = QDate(2024, 1, 31);
         core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
         openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
@@ -185,6 +184,7 @@ protected:
         zr->MONTH->open(zr->MainSDB);
         zr->ReportsAll->open(zr->MainSDB);
         form = std::make_unique<TFormMovePls>(*zr);
+        form->setReportEnd(QDate(2024, 1, 31));
     }
 
     void TearDown() override {
@@ -254,10 +254,10 @@ TEST_F(MovePlsFormTest, EnterPrefillsSearchesShowsSheetsAndClosesAfter) {
         EXPECT_EQ(detail.rowCount() > 2 ? detail.text(2, "RPROFNAME") : QString(), "ИТОГО:");
         EXPECT_EQ(form->DetailCellStyle(2, 0).background, QColor(192, 192, 192));
         EXPECT_FALSE(form->DetailCellStyle(0, 0).background.isValid());
-        EXPECT_TRUE(core::DetailScrollOn);
+        EXPECT_TRUE(form->detailFollowsRow());
         return int(QDialog::Rejected);
     });
-    form->Enter2Search();
+    form->Enter2Search(QDate(2024, 1, 31));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(form->isSearchOpen());
     EXPECT_FALSE(form->isDetailOpen());
@@ -393,7 +393,7 @@ TEST_F(MovePlsFormTest, MissingCriteriaSearchNothing) {
 }
 
 TEST_F(MovePlsFormTest, FailingSearchRaisesItsOwnError) {
-    core::ReestrOnDate = QDate(); // the sheets cannot be read without their date
+    form->setReportEnd(QDate()); // the sheets cannot be read without their date
     prefill();
     try {
         form->Button1Click();
@@ -402,7 +402,7 @@ TEST_F(MovePlsFormTest, FailingSearchRaisesItsOwnError) {
         EXPECT_STREQ(error.what(), "Ошибка поиска в реестрах");
     }
     EXPECT_FALSE(form->isSearchOpen());
-    EXPECT_TRUE(core::DetailScrollOn);
+    EXPECT_TRUE(form->detailFollowsRow());
 }
 
 TEST_F(MovePlsFormTest, PrintWritesTheFoundStaysWithTheirTotal) {

@@ -121,6 +121,15 @@ TEST_F(ReestrActionsTest, PrintWritesOneRowPerCostedSheetOfTheMarkedCases) {
     EXPECT_EQ(sheet.cell(9, 27).value().toString(), "Экспертиза");
 }
 
+TEST_F(ReestrActionsTest, HelpLineKeyF3PrintsTheRegister) {
+    inRegister([&] {
+        EXPECT_TRUE(form->Label8->text().contains("F3-Печать"));
+        form->MarkedList.insert(101);
+        EXPECT_TRUE(form->FormKeyDown(Qt::Key_F3, Qt::NoModifier));
+    });
+    EXPECT_EQ(Workbook::shownFiles().size(), 1);
+}
+
 TEST_F(ReestrActionsTest, OptionalColumnsPushTheKsgAndExpertiseRight) {
     platform::sheet::Workbook::clearShownFiles();
     auto book = Workbook::create();

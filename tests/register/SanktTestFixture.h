@@ -6,7 +6,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/sanctions/SanktFormU.h"
-#include "support/MainWindowStart.h"
+#include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -16,45 +16,37 @@
 
 namespace sankttest {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 inline const QDate kDateEnd{2024, 3, 31};
 
 // A data module on a private year database and acts database: register 1
 // (accepted, March 2024) with cases 101, 102, 103 (IDCASE 5001..5003) and
 // 104 (with a МЭК sum of its own), the refusal basis 12, the reason groups
 // 0 and 10 and act 7.
-class SanktDatabases : public ::testing::Test {
+class SanktDatabases : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
     testsupport::ActsDatabase acts;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<core::TZrDBase> zr;
+
+    // The acts connection goes before the acts database it is attached to.
+    ~SanktDatabases() override { zr.reset(); }
 
     void SetUp() override {
         core::ResetRunState();
-        year.run("insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (10, 'Больница', "
-                 "'Г', 1, 1);"
-                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
-                 "SEE1, SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
-                 "insert into STACION (ID_ILL, REPN, IDCASE) values (101, 1, 5001);"
-                 "insert into STACION (ID_ILL, REPN, IDCASE) values (102, 1, 5002);"
-                 "insert into STACION (ID_ILL, REPN, IDCASE) values (103, 1, 5003);"
-                 "insert into STACION (ID_ILL, REPN, IDCASE, SUM_MEK, EXPERT) "
-                 "values (104, 1, 5004, 300, '4');"
-                 "insert into PROTKAZ (KOD, OSN, KOMMENT) values (12, '5.1.1 ', 'Неверный код ');");
+        openDataModule(
+            "insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (10, 'Больница', "
+            "'Г', 1, 1);"
+            "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+            "SEE1, SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+            "insert into STACION (ID_ILL, REPN, IDCASE) values (101, 1, 5001);"
+            "insert into STACION (ID_ILL, REPN, IDCASE) values (102, 1, 5002);"
+            "insert into STACION (ID_ILL, REPN, IDCASE) values (103, 1, 5003);"
+            "insert into STACION (ID_ILL, REPN, IDCASE, SUM_MEK, EXPERT) "
+            "values (104, 1, 5004, 300, '4');"
+            "insert into PROTKAZ (KOD, OSN, KOMMENT) values (12, '5.1.1 ', 'Неверный код ');");
         acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (0, 'Без группы');"
                  "insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Летальные');"
                  "insert into ACTS (ID, ACTNUMBER) values (7, 'A-7');"
                  // rows the tests write themselves take the small keys
                  "set generator GEN_SANK_ID to 1000;");
-        zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
         zr->AktDBConfigured = true;
         zr->WhoDetail = 2;
         zr->con1 = platform::acts::createActsDatabase(acts.path());

@@ -44,12 +44,13 @@ using testsupport::pressKey;
 class SheetsViewTest : public testsupport::DataModuleTest {
 protected:
     std::unique_ptr<TStatCardForm> card;
+    // The end of the report the card is opened from.
+    QDate reportEnd{2024, 3, 31};
 
     void SetUp() override {
         core::ResetRunState();
         core::WorkYear = 2024;
         core::PayMode = 1;
-        core::ReestrOnDate = QDate(2024, 3, 31);
         core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
         openDataModule(
             "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
@@ -136,7 +137,7 @@ protected:
             card->ButtonMTLClick();
             return 1;
         });
-        card->Enter2Card(idIll, 1, 10, QStringLiteral("стационар круглосуточный"), true);
+        card->Enter2Card(idIll, 1, 10, QStringLiteral("стационар круглосуточный"), true, reportEnd);
         EXPECT_TRUE(viewShown);
     }
 
@@ -366,7 +367,7 @@ TEST_F(SheetsViewTest, ACaseThatBeginsWithAServiceSheetOpensTheServiceView) {
 
 TEST_F(SheetsViewTest, OldYearsAndOldRegistersShowTheirOwnValues) {
     core::WorkYear = 2010;
-    core::ReestrOnDate = QDate(2004, 7, 31);
+    reportEnd = QDate(2004, 7, 31);
     viewSheets(101, [&](QDialog&) {
         EXPECT_TRUE(sheets().lbCostOneKd->isHidden());
         EXPECT_TRUE(sheets().box("cost_onekd")->isHidden());

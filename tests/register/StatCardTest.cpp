@@ -111,7 +111,8 @@ protected:
             whileShown();
             return 1;
         });
-        card->Enter2Card(idIll, 1, 10, QStringLiteral("стационар круглосуточный"), hasSheets);
+        card->Enter2Card(idIll, 1, 10, QStringLiteral("стационар круглосуточный"), hasSheets,
+                         QDate(2024, 3, 31));
     }
 
     QString shown(const QString& key) {

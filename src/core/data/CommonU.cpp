@@ -28,8 +28,6 @@ QString ExcelPath;
 QString LicenseGuardJournal;
 QString ComputerName;
 bool MayEditLicences = false;
-QDate ReestrOnDate;
-bool DetailScrollOn = false;
 std::unique_ptr<platform::os::AppRegistry> AppRegistry;
 QString FundDomainName;
 
@@ -41,11 +39,9 @@ void ResetRunState() {
     LoginMode = false;
     DBConnected = false;
     MayEditLicences = false;
-    DetailScrollOn = false;
     for (QString* text : {&CurUser, &CurPassword, &CurRole, &DBVersion, &KavelPath, &ReportsPath,
                           &ExcelPath, &LicenseGuardJournal, &ComputerName, &FundDomainName})
         text->clear();
-    ReestrOnDate = QDate();
     AppRegistry.reset();
 }
 

@@ -34,8 +34,6 @@ extern QString ExcelPath; // templates folder, no trailing separator
 extern QString LicenseGuardJournal;
 extern QString ComputerName;
 extern bool MayEditLicences;
-extern QDate ReestrOnDate;  // end date of the report the register was opened for
-extern bool DetailScrollOn; // while false, register detail queries stay put
 // The program's registry key; null when it could not be opened, and then
 // nothing is read from or written to the registry.
 extern std::unique_ptr<platform::os::AppRegistry> AppRegistry;

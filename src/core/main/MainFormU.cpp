@@ -393,7 +393,6 @@ void TMainForm::buildLayout() {
 }
 
 void TMainForm::FormCreate(const QString& programFolder) {
-    DetailScrollOn = false;
     try {
         ZrDBase = new TZrDBase(*this, programFolder, this);
         // The window's controls show the module's lists; start-up fills
@@ -428,7 +427,6 @@ void TMainForm::FormCreate(const QString& programFolder) {
         ZrDBase->LPUSQL->setSql(ZrDBase->LpuSqlOld());
     }
     ZrDBase->OpenSharedTables();
-    DetailScrollOn = false;
 
     RadioButtonS1Click(RadioButtonS1);
     setProperty("Tag", 0);

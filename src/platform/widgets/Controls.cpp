@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,23 @@
 #include <QToolButton>
 
 namespace platform::widgets {
+
+QLabel* captionedRow(QGridLayout& grid, const QString& caption, const QStringList& keys,
+                     const std::function<QWidget*(const QString& key)>& makeBox) {
+    const int row = grid.rowCount();
+    auto* label = new QLabel(caption);
+    grid.addWidget(label, row, 0);
+    auto* boxes = new QHBoxLayout;
+    for (const QString& key : keys) {
+        if (key.startsWith(QLatin1Char('~'))) {
+            boxes->addWidget(new QLabel(key.mid(1)));
+        } else {
+            boxes->addWidget(makeBox(key), 1);
+        }
+    }
+    grid.addLayout(boxes, row, 1);
+    return label;
+}
 
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
     return named(new QPushButton(caption, parent), name);

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -33,6 +35,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {});
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption);
 QLineEdit* lineEdit(QWidget* parent, const char* name);
+
+// Appends a row to a form grid: the caption in the first column, then one
+// box per key side by side in the second, made by makeBox; a key "~text"
+// puts the caption "text" between the boxes. Returns the row's caption.
+QLabel* captionedRow(QGridLayout& grid, const QString& caption, const QStringList& keys,
+                     const std::function<QWidget*(const QString& key)>& makeBox);
 
 // Runs a callback whenever the watched control takes the focus; install it
 // as an event filter of that control, which it should be a child of.

@@ -106,8 +106,18 @@ TFormHistory::~TFormHistory() {
 
 void TFormHistory::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-
     auto* top = new QHBoxLayout;
+    top->addWidget(buildCareTypeBox());
+    top->addLayout(buildListChoices());
+    top->addWidget(buildPaymentBox());
+    top->addStretch(1);
+    layout->addLayout(top);
+    layout->addWidget(buildGrid(), 1);
+    layout->addLayout(buildBreakdownButtons());
+    platform::widgets::keepDialogPlacement(*this, QSize(1200, 640));
+}
+
+QWidget* TFormHistory::buildCareTypeBox() {
     const core::CareTypeBox care = core::MakeCareTypeBox(this);
     RadioButtonS1 = care.buttons[0];
     RadioButtonS2 = care.buttons[1];
@@ -117,8 +127,11 @@ void TFormHistory::buildLayout() {
         connect(button, &QRadioButton::clicked, this,
                 [this, button] { RadioButtonS1Click(button); });
     }
-    top->addWidget(care.box);
+    return care.box;
+}
 
+// The month, the one-institution switch, the refresh and the count.
+QLayout* TFormHistory::buildListChoices() {
     auto* choices = new QVBoxLayout;
     ComboBoxM = new QComboBox(this);
     ComboBoxM->setObjectName(QStringLiteral("ComboBoxM"));
@@ -138,8 +151,10 @@ void TFormHistory::buildLayout() {
     LabelRALL->setObjectName(QStringLiteral("LabelRALL"));
     choices->addWidget(LabelRALL);
     choices->addStretch(1);
-    top->addLayout(choices);
+    return choices;
+}
 
+QWidget* TFormHistory::buildPaymentBox() {
     rgOplat = new QGroupBox(QStringLiteral("Вид оплаты"), this);
     rgOplat->setObjectName(QStringLiteral("rgOplat"));
     auto* payLayout = new QVBoxLayout(rgOplat);
@@ -153,10 +168,10 @@ void TFormHistory::buildLayout() {
     }
     rgOplatItems->button(0)->setChecked(true);
     connect(rgOplatItems, &QButtonGroup::idClicked, this, [this] { rgOplatClick(); });
-    top->addWidget(rgOplat);
-    top->addStretch(1);
-    layout->addLayout(top);
+    return rgOplat;
+}
 
+QWidget* TFormHistory::buildGrid() {
     RxDBGrid1 = new platform::widgets::DataGrid(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setModel(model_);
@@ -182,8 +197,11 @@ void TFormHistory::buildLayout() {
         const int row = RxDBGrid1->sourceRow(index.row());
         RxDBGrid1CellClick(row, index.column());
     });
-    layout->addWidget(RxDBGrid1, 1);
+    return RxDBGrid1;
+}
 
+// The register and its two breakdowns for the chosen row.
+QLayout* TFormHistory::buildBreakdownButtons() {
     auto* bottom = new QHBoxLayout;
     BitBtn1 = widgets::buttonWithoutDefault(this, "BitBtn1",
                                             QStringLiteral("Реестр пролеченных больных"));
@@ -202,8 +220,7 @@ void TFormHistory::buildLayout() {
     Label2 = new QLabel(QStringLiteral("[Ctrl+Del] \nудалить выбранный отчет"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     bottom->addWidget(Label2);
-    layout->addLayout(bottom);
-    platform::widgets::keepDialogPlacement(*this, QSize(1200, 640));
+    return bottom;
 }
 
 void TFormHistory::buildDateDialog() {

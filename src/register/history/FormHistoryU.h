@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -105,6 +106,11 @@ protected:
 
 private:
     void buildLayout();
+    QWidget* buildCareTypeBox();
+    QLayout* buildListChoices();
+    QWidget* buildPaymentBox();
+    QWidget* buildGrid();
+    QLayout* buildBreakdownButtons();
     void buildDateDialog();
     void gridRowChanged(int sourceRow);
     void syncGridToList();

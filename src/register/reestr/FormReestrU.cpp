@@ -220,8 +220,19 @@ void TFormReestr::buildMenus() {
 
 void TFormReestr::buildLayout() {
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildHeader());
+    layout->addLayout(buildButtonBar());
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildGrids(), 1);
+    body->addWidget(buildTotalsPanel());
+    layout->addLayout(body, 1);
+    setUpCaseGrid();
+    connectGrids();
+    connectCommands();
+}
 
-    // Header: what the register reads.
+// What the register reads: institution, care type, month, residence.
+QLayout* TFormReestr::buildHeader() {
     auto* header = new QHBoxLayout;
     LabelLPU = widgets::label(this, "LabelLPU");
     LabelTS = widgets::label(this, "LabelTS");
@@ -235,9 +246,10 @@ void TFormReestr::buildLayout() {
         header->addSpacing(16);
     }
     header->addStretch();
-    layout->addLayout(header);
+    return header;
+}
 
-    // Button bar.
+QLayout* TFormReestr::buildButtonBar() {
     auto* bar = new QHBoxLayout;
     FiltrBtn = widgets::buttonWithoutDefault(this, "FiltrBtn", QStringLiteral("Условия"));
     btnMarks = widgets::menuButton(this, "btnMarks", QStringLiteral("Отметки"), PMSel);
@@ -265,10 +277,11 @@ void TFormReestr::buildLayout() {
     bar->addStretch();
     bar->addWidget(btnSettings);
     bar->addWidget(Label8);
-    layout->addLayout(bar);
+    return bar;
+}
 
-    // The two grids and the totals panel.
-    auto* body = new QHBoxLayout;
+// The cases above, the sheets of the current case below.
+QWidget* TFormReestr::buildGrids() {
     auto* splitter = new QSplitter(Qt::Vertical, this);
     RxDBGrid2 = new DataGrid(splitter);
     RxDBGrid2->setObjectName(QStringLiteral("RxDBGrid2"));
@@ -278,8 +291,11 @@ void TFormReestr::buildLayout() {
     RxDBGrid1->setModel(detailModel_);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    body->addWidget(splitter, 1);
+    return splitter;
+}
 
+// Totals, the counting switches and the colour legend.
+QWidget* TFormReestr::buildTotalsPanel() {
     auto* panel = new QGroupBox(this);
     auto* grid = new QGridLayout(panel);
     int row = 0;
@@ -324,10 +340,10 @@ void TFormReestr::buildLayout() {
     addLegend(Label12, QStringLiteral(" - ветераны ВОВ"));
     addLegend(Label16, QStringLiteral("совместное нахождение\nс одним из родителей"));
     grid->setRowStretch(row, 1);
-    body->addWidget(panel);
-    layout->addLayout(body, 1);
+    return panel;
+}
 
-    // Columns as designed.
+void TFormReestr::setUpCaseGrid() {
     RxDBGrid2->setColumnHidden(reestrModel_->columnOf("ID_ILL"), true);
     RxDBGrid2->setColumnHidden(reestrModel_->columnOf("EXPERT"), true);
     RxDBGrid1->setColumnHidden(detailModel_->columnOf("RID"), true);
@@ -353,7 +369,9 @@ void TFormReestr::buildLayout() {
     });
     RxDBGrid2->setCellStyler([this](int sourceRow, int) { return ReestrRowStyleOf(sourceRow); });
     RxDBGrid1->setCellStyler([this](int r, int column) { return DetailCellStyle(r, column); });
+}
 
+void TFormReestr::connectGrids() {
     connect(RxDBGrid2, &DataGrid::currentRowChanged, this, [this] { refreshDetail(); });
     connect(RxDBGrid2, &DataGrid::rowActivated, this,
             [this](int sourceRow) { RxDBGrid2DblClick(sourceRow); });
@@ -363,7 +381,14 @@ void TFormReestr::buildLayout() {
             [this](int column) { RxDBGrid1TitleBtnClick(detailModel_->fieldOf(column)); });
     RxDBGrid2->view()->installEventFilter(this);
     RxDBGrid1->view()->installEventFilter(this);
+    // The sheet grid filters no rows and keeps the model's columns.
+    connect(RxDBGrid1, &DataGrid::rowActivated, this, [this](int sourceRow) {
+        RxDBGrid1DblClick(sourceRow,
+                          detailModel_->fieldOf(RxDBGrid1->view()->currentIndex().column()));
+    });
+}
 
+void TFormReestr::connectCommands() {
     connect(FiltrBtn, &QPushButton::clicked, this, [this] { FiltrBtnClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CalcReestr(BitBtn2); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
@@ -372,11 +397,6 @@ void TFormReestr::buildLayout() {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(RxSpeedButton1, &QPushButton::clicked, this, [this] { RxSpeedButton1Click(); });
     connect(sbParents, &QPushButton::clicked, this, [this] { sbParentsClick(); });
-    // The sheet grid filters no rows and keeps the model's columns.
-    connect(RxDBGrid1, &DataGrid::rowActivated, this, [this](int sourceRow) {
-        RxDBGrid1DblClick(sourceRow,
-                          detailModel_->fieldOf(RxDBGrid1->view()->currentIndex().column()));
-    });
     connect(chkNCZ, &QCheckBox::clicked, this, [this] { chkNCZClick(); });
     connect(chkRepeat, &QCheckBox::clicked, this, [this] { chkRepeatClick(); });
 }
@@ -399,7 +419,7 @@ void TFormReestr::Enter2Reestr(bool Reset) {
         return;
     }
     ShowConditionLabels();
-    core::ReestrOnDate = zrDBase_.ReportsAll->value("DATE_END").toDate();
+    reportEnd_ = zrDBase_.ReportsAll->value("DATE_END").toDate();
     if (Reset) {
         MarkedList.clear();
         ParentsList.clear();
@@ -457,7 +477,7 @@ void TFormReestr::ResetFilter() {
 // ---- Reloading ------------------------------------------------------------------
 
 void TFormReestr::RefreshReestr() {
-    core::DetailScrollOn = true;
+    detailFollowsRow_ = true;
     const QHash<QString, QString> macros = ReestrMacros(
         MacroInputFromRunState(Conditions, Selection, currentReport(), OnlyNCZ, OnlyRepeat));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
@@ -467,7 +487,7 @@ void TFormReestr::RefreshReestr() {
     setColumnShown("lpu_name", !Conditions.CondLPU);
     setColumnShown("str_OPLAT", !Conditions.CondOplat);
     setColumnShown("str_TS", !Conditions.CondTS);
-    ReestrSQL.setParam("p_date", core::ReestrOnDate);
+    ReestrSQL.setParam("p_date", reportEnd_);
 
     openReestr();
 
@@ -524,10 +544,10 @@ bool TFormReestr::openReestr() {
     RxDBGrid2->setDetached(false);
     RxDBGrid2->refilter();
     const QList<int> rows = shownRows();
-    const bool scroll = core::DetailScrollOn;
-    core::DetailScrollOn = false;
+    const bool scroll = detailFollowsRow_;
+    detailFollowsRow_ = false;
     RxDBGrid2->setCurrentSourceRow(rows.isEmpty() ? -1 : rows.first());
-    core::DetailScrollOn = scroll;
+    detailFollowsRow_ = scroll;
     refreshDetail();
     return true;
 }
@@ -622,7 +642,7 @@ QVariant TFormReestr::calculated(int row, const QString& field) const {
 }
 
 void TFormReestr::refreshDetail() {
-    if (!core::DetailScrollOn) {
+    if (!detailFollowsRow_) {
         return;
     }
     const int row = currentRow();
@@ -636,7 +656,7 @@ void TFormReestr::refreshDetail() {
     ReestrSQLMTL.setSql(QString::fromUtf8(reestrsql::ReestrSQLMTL) + "\r\n" +
                         DetailWhereLine(core::PayMode) + "\r\n");
     ReestrSQLMTL.setParam("p_ID_ILL", id);
-    ReestrSQLMTL.setParam("p_ONDATE", core::ReestrOnDate);
+    ReestrSQLMTL.setParam("p_ONDATE", reportEnd_);
     detailModel_->setTable(ReestrSQLMTL.open());
     if (columnShown("FFOMS")) {
         Query chModern(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::chModern));
@@ -668,7 +688,7 @@ void TFormReestr::CalcReestr(QObject* sender) {
         }
         return;
     }
-    core::DetailScrollOn = false;
+    detailFollowsRow_ = false;
     RxDBGrid2->setDetached(true);
     const int position = currentRow();
     Totals = RegisterTotals{};
@@ -687,7 +707,7 @@ void TFormReestr::CalcReestr(QObject* sender) {
     }
     RxDBGrid2->setCurrentSourceRow(position);
     RxDBGrid2->setDetached(false);
-    core::DetailScrollOn = true;
+    detailFollowsRow_ = true;
 
     if (sender == BitBtn2) {
         LabelILL->setText(QString::number(Totals.cases));
@@ -777,14 +797,14 @@ void TFormReestr::RxDBGrid2DblClick(int sourceRow) {
 void TFormReestr::MarkAllClick(bool mark) {
     MarkedList.clear();
     if (mark) {
-        const bool scroll = core::DetailScrollOn;
-        core::DetailScrollOn = false;
+        const bool scroll = detailFollowsRow_;
+        detailFollowsRow_ = false;
         RxDBGrid2->setDetached(true);
         for (int row : shownRows()) {
             MarkedList.insert(valueAt(row, "ID_ILL").toLongLong());
         }
         RxDBGrid2->setDetached(false);
-        core::DetailScrollOn = scroll;
+        detailFollowsRow_ = scroll;
     }
     RxDBGrid2->restyle();
     updateSelCount();
@@ -1143,7 +1163,7 @@ void TFormReestr::BitBtnStatClick() {
     StatCardForm->Enter2Card(row >= 0 ? valueAt(row, "ID_ILL") : QVariant(),
                              row >= 0 ? valueAt(row, "REPN") : QVariant(),
                              row >= 0 ? valueAt(row, "LPU") : QVariant(), LabelTS->text(),
-                             detailModel_->rowCount() > 0);
+                             detailModel_->rowCount() > 0, reportEnd_);
 }
 
 void TFormReestr::keyPressEvent(QKeyEvent* event) {

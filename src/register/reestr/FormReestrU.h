@@ -8,6 +8,7 @@
 #include "register/reestr/ReestrSql.h"
 #include "register/sanctions/SanktRules.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 
@@ -18,6 +19,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -218,6 +220,13 @@ private:
     };
 
     void buildLayout();
+    QLayout* buildHeader();
+    QLayout* buildButtonBar();
+    QWidget* buildGrids();
+    QWidget* buildTotalsPanel();
+    void setUpCaseGrid();
+    void connectGrids();
+    void connectCommands();
     void buildMenus();
     ReestrReport currentReport() const;
     // Opens the register with the macros as they are; false after an error,
@@ -249,6 +258,12 @@ private:
     QVariantMap menuParams_;
     TfltrForm* fltrForm_ = nullptr; // child of the window, made on first use
     bool reestrOpen_ = false;
+    // While false the sheet grid stays on its case: set off while the
+    // register's own code moves through the rows.
+    bool detailFollowsRow_ = false;
+    // The end date of the report the register was entered for; the sheets
+    // and their codes read as on it.
+    QDate reportEnd_;
     QString lastError_;
     bool closing_ = false;
 };

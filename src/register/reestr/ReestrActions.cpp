@@ -282,7 +282,7 @@ QString TFormReestr::PrintReestr() {
             return valueAt(source, QString::fromLatin1(field));
         };
         sheets.setParam(QStringLiteral("p_ID_ILL"), id);
-        sheets.setParam(QStringLiteral("p_ONDATE"), core::ReestrOnDate);
+        sheets.setParam(QStringLiteral("p_ONDATE"), reportEnd_);
         const auto detail = sheets.open();
         jointStay.setParam(QStringLiteral("id_ill"), id);
         const auto joint = jointStay.open();
@@ -464,7 +464,7 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
             return false;
         }
         if (code != 0) {
-            jump(3, QString(), code, core::ReestrOnDate);
+            jump(3, QString(), code, reportEnd_);
             return true;
         }
         return false;
@@ -473,8 +473,7 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
         const int profile = detailModel_->value(row, QStringLiteral("RPROF")).toInt();
         if (profile != 0) {
             jump(5, QString::number(profile),
-                 zrDBase_.ReportsAll->value(QStringLiteral("TIP_STAC")).toInt(),
-                 core::ReestrOnDate);
+                 zrDBase_.ReportsAll->value(QStringLiteral("TIP_STAC")).toInt(), reportEnd_);
             return true;
         }
     }
@@ -482,7 +481,7 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
 }
 
 void TFormReestr::BitBtn7Click() {
-    FormMovePls->Enter2Search();
+    FormMovePls->Enter2Search(reportEnd_);
 }
 
 } // namespace reg

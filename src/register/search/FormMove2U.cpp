@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Progress.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
@@ -92,10 +93,32 @@ TFormMove2::TFormMove2(core::TZrDBase& zrDBase, QWidget* parent)
 
 TFormMove2::~TFormMove2() = default;
 
+namespace {
+
+namespace widgets = platform::widgets;
+
+QCheckBox* tickBox(QWidget* owner, const char* name, const QString& text, bool checked) {
+    QCheckBox* box = widgets::checkBox(owner, name, text);
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
+
 void TFormMove2::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-
     auto* criteriaRow = new QHBoxLayout;
+    criteriaRow->addWidget(buildPeriod());
+    criteriaRow->addWidget(buildIdentity());
+    criteriaRow->addWidget(buildCareKinds());
+    criteriaRow->addLayout(buildScope());
+    criteriaRow->addLayout(buildButtons());
+    layout->addLayout(criteriaRow);
+    layout->addWidget(buildGrids(), 1);
+    connectCommands();
+}
+
+QWidget* TFormMove2::buildPeriod() {
     auto* period = new QGroupBox(QStringLiteral("Период"), this);
     auto* periodLayout = new QGridLayout(period);
     CBFrom = new QComboBox(period);
@@ -109,43 +132,45 @@ void TFormMove2::buildLayout() {
     periodLayout->addWidget(CBFrom, 0, 1);
     periodLayout->addWidget(new QLabel(QStringLiteral("по"), period), 1, 0);
     periodLayout->addWidget(CBTo, 1, 1);
-    criteriaRow->addWidget(period);
+    return period;
+}
 
+// Which parts of a person make two stays one patient's.
+QWidget* TFormMove2::buildIdentity() {
     auto* identity = new QGroupBox(QStringLiteral("Идентификация"), this);
     auto* identityLayout = new QGridLayout(identity);
-    auto box = [](const QString& name, const QString& text, bool checked, QWidget* owner) {
-        auto* check = new QCheckBox(text, owner);
-        check->setObjectName(name);
-        check->setChecked(checked);
-        return check;
-    };
-    CBF = box(QStringLiteral("CBF"), QStringLiteral("Фамилия"), true, identity);
-    CBN = box(QStringLiteral("CBN"), QStringLiteral("Имя"), true, identity);
-    CBFN = box(QStringLiteral("CBFN"), QStringLiteral("П.б. имени"), false, identity);
-    CBFT = box(QStringLiteral("CBFT"), QStringLiteral("Отчество"), true, identity);
-    CBYR = box(QStringLiteral("CBYR"), QStringLiteral("Год рожд."), true, identity);
-    CBP = box(QStringLiteral("CBP"), QStringLiteral("Пол"), true, identity);
-    CBPS = box(QStringLiteral("CBPS"), QStringLiteral("Полис"), true, identity);
+    CBF = tickBox(identity, "CBF", QStringLiteral("Фамилия"), true);
+    CBN = tickBox(identity, "CBN", QStringLiteral("Имя"), true);
+    CBFN = tickBox(identity, "CBFN", QStringLiteral("П.б. имени"), false);
+    CBFT = tickBox(identity, "CBFT", QStringLiteral("Отчество"), true);
+    CBYR = tickBox(identity, "CBYR", QStringLiteral("Год рожд."), true);
+    CBP = tickBox(identity, "CBP", QStringLiteral("Пол"), true);
+    CBPS = tickBox(identity, "CBPS", QStringLiteral("Полис"), true);
     const QList<QCheckBox*> identityBoxes{CBF, CBN, CBFN, CBFT, CBYR, CBP, CBPS};
     for (int i = 0; i < identityBoxes.size(); ++i) {
         identityLayout->addWidget(identityBoxes[i], i / 4, i % 4);
     }
-    criteriaRow->addWidget(identity);
+    return identity;
+}
 
+QWidget* TFormMove2::buildCareKinds() {
     auto* types = new QGroupBox(QStringLiteral("Стационар"), this);
     auto* typesLayout = new QGridLayout(types);
-    CB1 = box(QStringLiteral("CB1"), QStringLiteral("кругл."), true, types);
-    CB2 = box(QStringLiteral("CB2"), QStringLiteral("дневн."), false, types);
-    CB3 = box(QStringLiteral("CB3"), QStringLiteral("на дому"), false, types);
-    CB4 = box(QStringLiteral("CB4"), QStringLiteral("при стац."), false, types);
+    CB1 = tickBox(types, "CB1", QStringLiteral("кругл."), true);
+    CB2 = tickBox(types, "CB2", QStringLiteral("дневн."), false);
+    CB3 = tickBox(types, "CB3", QStringLiteral("на дому"), false);
+    CB4 = tickBox(types, "CB4", QStringLiteral("при стац."), false);
     typesLayout->addWidget(CB1, 0, 0);
     typesLayout->addWidget(CB2, 0, 1);
     typesLayout->addWidget(CB3, 1, 0);
     typesLayout->addWidget(CB4, 1, 1);
-    criteriaRow->addWidget(types);
+    return types;
+}
 
+// All institutions or the current one, and the least number of stays.
+QLayout* TFormMove2::buildScope() {
     auto* other = new QVBoxLayout;
-    CBLpu = box(QStringLiteral("CBLpu"), QStringLiteral("по всем ЛПУ"), true, this);
+    CBLpu = tickBox(this, "CBLpu", QStringLiteral("по всем ЛПУ"), true);
     other->addWidget(CBLpu);
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(new QLabel(QStringLiteral("Кол-во случ. от"), this));
@@ -154,20 +179,16 @@ void TFormMove2::buildLayout() {
     RSECNT->setRange(0, 999);
     countRow->addWidget(RSECNT);
     other->addLayout(countRow);
-    criteriaRow->addLayout(other);
+    return other;
+}
 
+QLayout* TFormMove2::buildButtons() {
     auto* buttons = new QVBoxLayout;
-    auto button = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("Поиск"));
-    BitBtn7 = button(QStringLiteral("BitBtn7"), QStringLiteral("Показать"));
-    BitBtnStat = button(QStringLiteral("BitBtnStat"), QStringLiteral("Ст. карта"));
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("Печать"));
-    BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("Печать\nбольного"));
+    BitBtn2 = widgets::buttonWithoutDefault(this, "BitBtn2", QStringLiteral("Поиск"));
+    BitBtn7 = widgets::buttonWithoutDefault(this, "BitBtn7", QStringLiteral("Показать"));
+    BitBtnStat = widgets::buttonWithoutDefault(this, "BitBtnStat", QStringLiteral("Ст. карта"));
+    BitBtn5 = widgets::buttonWithoutDefault(this, "BitBtn5", QStringLiteral("Печать"));
+    BitBtn3 = widgets::buttonWithoutDefault(this, "BitBtn3", QStringLiteral("Печать\nбольного"));
     BitBtn3->setEnabled(false);
     RxSpeedButton2 = new QToolButton(this);
     RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
@@ -180,9 +201,12 @@ void TFormMove2::buildLayout() {
                                                       BitBtn3, RxSpeedButton2, RxSpeedButton3}) {
         buttons->addWidget(w);
     }
-    criteriaRow->addLayout(buttons);
-    layout->addLayout(criteriaRow);
+    return buttons;
+}
 
+// The patient groups beside their statistics, then the stays of the group
+// and the sheets of the stay.
+QWidget* TFormMove2::buildGrids() {
     DBGrid2Grp1 = new platform::widgets::DataGrid(this);
     DBGrid2Grp1->setObjectName(QStringLiteral("DBGrid2Grp1"));
     DBGrid2Grp1->setModel(&groupsModel_);
@@ -220,8 +244,10 @@ void TFormMove2::buildLayout() {
     grids->addWidget(top);
     grids->addWidget(DBGrid2Grp0);
     grids->addWidget(DBGrid2MTL);
-    layout->addWidget(grids, 1);
+    return grids;
+}
 
+void TFormMove2::connectCommands() {
     connect(CBFN, &QCheckBox::clicked, this, [this] { CBFNClick(CBFN); });
     connect(CBN, &QCheckBox::clicked, this, [this] { CBFNClick(CBN); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -479,7 +505,8 @@ void TFormMove2::BitBtnStatClick() {
     }
     statCard_->Enter2Card(stays_.field(QStringLiteral("ID_ILL")),
                           stays_.field(QStringLiteral("REPN")), stays_.field(QStringLiteral("LPU")),
-                          stays_.text(QStringLiteral("NAME_2")), sheets().rowCount() > 0);
+                          stays_.text(QStringLiteral("NAME_2")), sheets().rowCount() > 0,
+                          stays_.field(QStringLiteral("DATE_BEG")).toDate());
 }
 
 // ---- Workbooks -----------------------------------------------------------------------

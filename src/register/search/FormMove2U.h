@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
@@ -115,6 +116,13 @@ protected:
 
 private:
     void buildLayout();
+    QWidget* buildPeriod();
+    QWidget* buildIdentity();
+    QWidget* buildCareKinds();
+    QLayout* buildScope();
+    QLayout* buildButtons();
+    QWidget* buildGrids();
+    void connectCommands();
     void openStaysFor(int group);
     void setGroupFilter(qint64 count);
     QString institutionName() const;

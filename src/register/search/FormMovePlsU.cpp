@@ -86,7 +86,17 @@ TFormMovePls::TFormMovePls(core::TZrDBase& zrDBase, QWidget* parent)
 void TFormMovePls::buildLayout() {
     auto* layout = new QVBoxLayout(this);
     auto* criteria = new QGridLayout;
+    criteria->addLayout(buildPeriod(), 0, 0, 1, 4);
+    addPersonCriteria(*criteria);
+    criteria->addWidget(buildCareKinds(), 1, 2, 5, 1);
+    criteria->addLayout(buildActions(), 1, 3, 5, 1);
+    criteria->setColumnStretch(1, 1);
+    layout->addLayout(criteria);
+    buildGrids(*layout);
+    platform::widgets::keepDialogPlacement(*this, QSize(1100, 700));
+}
 
+QLayout* TFormMovePls::buildPeriod() {
     DBLCFrom = widgets::named(new QComboBox(this), "DBLCFrom");
     DBLCTo = widgets::named(new QComboBox(this), "DBLCTo");
     for (QComboBox* box : {DBLCFrom, DBLCTo}) {
@@ -100,8 +110,11 @@ void TFormMovePls::buildLayout() {
     period->addWidget(new QLabel(QStringLiteral("по"), this));
     period->addWidget(DBLCTo);
     period->addStretch(1);
-    criteria->addLayout(period, 0, 0, 1, 4);
+    return period;
+}
 
+// Each criterion's switch beside its edit, rows 1 to 5 of the first two columns.
+void TFormMovePls::addPersonCriteria(QGridLayout& criteria) {
     CB1 = widgets::named(new QCheckBox(QStringLiteral("Фамилия, имя"), this), "CB1");
     CB2 = widgets::named(new QCheckBox(QStringLiteral("отчество"), this), "CB2");
     CB3 = widgets::named(new QCheckBox(QStringLiteral("год рождения"), this), "CB3");
@@ -121,23 +134,25 @@ void TFormMovePls::buildLayout() {
     EditSER = upperEdit(this, "EditSER", 6, true);
     EditNUM = upperEdit(this, "EditNUM", 10, false);
 
-    criteria->addWidget(CB1, 1, 0);
-    criteria->addWidget(EditFIO, 1, 1);
-    criteria->addWidget(CB2, 2, 0);
-    criteria->addWidget(EditFTHR, 2, 1);
-    criteria->addWidget(CB3, 3, 0);
-    criteria->addWidget(SEDR, 3, 1);
-    criteria->addWidget(CB4, 4, 0);
-    criteria->addWidget(CBPOL, 4, 1);
-    criteria->addWidget(CB5, 5, 0);
+    criteria.addWidget(CB1, 1, 0);
+    criteria.addWidget(EditFIO, 1, 1);
+    criteria.addWidget(CB2, 2, 0);
+    criteria.addWidget(EditFTHR, 2, 1);
+    criteria.addWidget(CB3, 3, 0);
+    criteria.addWidget(SEDR, 3, 1);
+    criteria.addWidget(CB4, 4, 0);
+    criteria.addWidget(CBPOL, 4, 1);
+    criteria.addWidget(CB5, 5, 0);
     auto* policy = new QHBoxLayout;
     policy->addWidget(EditSER);
     policy->addWidget(EditNUM);
-    criteria->addLayout(policy, 5, 1);
+    criteria.addLayout(policy, 5, 1);
     for (QCheckBox* box : {CB1, CB2, CB3, CB4, CB5}) {
         connect(box, &QCheckBox::clicked, this, [this] { CB1Click(); });
     }
+}
 
+QWidget* TFormMovePls::buildCareKinds() {
     auto* kinds = widgets::named(new QGroupBox(QStringLiteral("Тип стационара"), this), "GroupTS");
     auto* kindsLayout = new QVBoxLayout(kinds);
     CBTS1 = widgets::named(new QCheckBox(QStringLiteral("круглосуточный"), kinds), "CBTS1");
@@ -147,8 +162,10 @@ void TFormMovePls::buildLayout() {
     for (QCheckBox* box : {CBTS1, CBTS2, CBTS3, CBTS4}) {
         kindsLayout->addWidget(box);
     }
-    criteria->addWidget(kinds, 1, 2, 5, 1);
+    return kinds;
+}
 
+QLayout* TFormMovePls::buildActions() {
     CBLPU = widgets::named(new QCheckBox(QStringLiteral("по всем ЛПУ"), this), "CBLPU");
     CBLPU->setChecked(true);
     Button1 = widgets::named(new QPushButton(QStringLiteral("Искать"), this), "Button1");
@@ -162,27 +179,27 @@ void TFormMovePls::buildLayout() {
     actions->addWidget(SBPrintFind);
     actions->addWidget(LabelCOUNT);
     actions->addStretch(1);
-    criteria->addLayout(actions, 1, 3, 5, 1);
-    criteria->setColumnStretch(1, 1);
-    layout->addLayout(criteria);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(SBPrintFind, &QPushButton::clicked, this, [this] { SBPrintFindClick(); });
+    return actions;
+}
 
+// The found stays above the sheets of the current one.
+void TFormMovePls::buildGrids(QVBoxLayout& layout) {
     RxDBGrid1 = widgets::named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setModel(searchModel_);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setColumnHidden(searchModel_->columnOf(QStringLiteral("ID_ILL")), true);
     connect(RxDBGrid1, &platform::widgets::DataGrid::currentRowChanged, this,
             [this] { SearchSQL2AfterScroll(); });
-    layout->addWidget(RxDBGrid1, 3);
+    layout.addWidget(RxDBGrid1, 3);
 
     RxDBGrid2 = widgets::named(new platform::widgets::DataGrid(this), "RxDBGrid2");
     RxDBGrid2->setModel(detailModel_);
     RxDBGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid2->setColumnHidden(detailModel_->columnOf(QStringLiteral("RID")), true);
     RxDBGrid2->setCellStyler([this](int row, int column) { return DetailCellStyle(row, column); });
-    layout->addWidget(RxDBGrid2, 2);
-    platform::widgets::keepDialogPlacement(*this, QSize(1100, 700));
+    layout.addWidget(RxDBGrid2, 2);
 }
 
 void TFormMovePls::CB1Click() {
@@ -215,7 +232,8 @@ int TFormMovePls::monthOf(const QComboBox* box) const {
     return static_cast<int>(months.integer(row, QStringLiteral("ID")));
 }
 
-void TFormMovePls::Enter2Search() {
+void TFormMovePls::Enter2Search(const QDate& reportEnd) {
+    reportEnd_ = reportEnd;
     setMonth(DBLCFrom, 1);
     setMonth(DBLCTo, 12);
     const MovePrefill prefill =
@@ -245,7 +263,7 @@ void TFormMovePls::openDetail() {
                           row >= 0 ? searchModel_->value(row, QStringLiteral("ID_ILL"))
                                    : QVariant());
     MTLDETAILSQL.setParam(QStringLiteral("p_ONDATE"),
-                          core::ReestrOnDate.isValid() ? QVariant(core::ReestrOnDate) : QVariant());
+                          reportEnd_.isValid() ? QVariant(reportEnd_) : QVariant());
     detailModel_->setTable(MTLDETAILSQL.open());
     detailOpen_ = true;
 }
@@ -299,7 +317,7 @@ void TFormMovePls::Button1Click() {
     }
 
     // The sheets follow the found stays only after the count.
-    core::DetailScrollOn = false;
+    detailFollowsRow_ = false;
     try {
         searchModel_->setTable(NumberDuplicateColumns(SearchSQL.open()));
         searchOpen_ = true;
@@ -308,18 +326,18 @@ void TFormMovePls::Button1Click() {
             openDetail();
         }
     } catch (const std::exception&) {
-        core::DetailScrollOn = true;
+        detailFollowsRow_ = true;
         closeQueries();
         throw std::runtime_error(kSearchError);
     }
     const int count = RxDBGrid1->rowCount();
-    core::DetailScrollOn = true;
+    detailFollowsRow_ = true;
     LabelCOUNT->setText(QStringLiteral("Найдено: ") + QString::number(count));
     LabelCOUNT->setEnabled(true);
 }
 
 void TFormMovePls::SearchSQL2AfterScroll() {
-    if (!core::DetailScrollOn || !searchOpen_) {
+    if (!detailFollowsRow_ || !searchOpen_) {
         return;
     }
     openDetail();

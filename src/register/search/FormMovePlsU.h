@@ -2,19 +2,23 @@
 
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
-#include "register/search/MovePlsRules.h"
 #include "register/reestr/ReestrModel.h"
+#include "register/search/MovePlsRules.h"
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace core {
 class TZrDBase;
@@ -35,8 +39,10 @@ public:
     std::function<QVariant(const QString& field)> ReestrValue;
 
     // Prefills the criteria from the register's current case, shows the
-    // window modally and closes both queries after it.
-    void Enter2Search();
+    // window modally and closes both queries after it. The sheets of a
+    // found stay are costed as on reportEnd, the end of the register's report.
+    void Enter2Search(const QDate& reportEnd);
+    void setReportEnd(const QDate& reportEnd) { reportEnd_ = reportEnd; }
     // "Искать". Missing criteria are told to the user; a failing query
     // throws "Ошибка поиска в реестрах".
     void Button1Click();
@@ -48,6 +54,8 @@ public:
     void SearchSQL2AfterScroll();
 
     bool isSearchOpen() const { return searchOpen_; }
+    // False while a search moves through its rows: the sheets then stay put.
+    bool detailFollowsRow() const { return detailFollowsRow_; }
     bool isDetailOpen() const { return detailOpen_; }
     ReestrFieldModel& searchModel() { return *searchModel_; }
     ReestrFieldModel& detailModel() { return *detailModel_; }
@@ -85,6 +93,11 @@ public:
 
 private:
     void buildLayout();
+    QLayout* buildPeriod();
+    void addPersonCriteria(QGridLayout& criteria);
+    QWidget* buildCareKinds();
+    QLayout* buildActions();
+    void buildGrids(QVBoxLayout& layout);
     void closeQueries();
     void openDetail();
     // Selects the month with this ID in a month box.
@@ -96,6 +109,8 @@ private:
     ReestrFieldModel* detailModel_;
     bool searchOpen_ = false;
     bool detailOpen_ = false;
+    bool detailFollowsRow_ = true;
+    QDate reportEnd_;
 };
 
 } // namespace reg

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/reestr/ReestrSql.h"
@@ -365,6 +366,22 @@ QLineEdit* TFormMTL::addBox(const QString& key) {
 
 void TFormMTL::buildLayout() {
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildTitle());
+    layout->addLayout(buildPatientGraphs());
+    layout->addWidget(new QLabel(QStringLiteral("Сопутствующие заболевания и осложнения")));
+    layout->addWidget(buildDiagnosesGrid());
+    layout->addLayout(buildTreatmentGraphs());
+    layout->addWidget(buildLeaveBlock());
+    layout->addLayout(buildButtons());
+}
+
+QLabel* TFormMTL::graph(QGridLayout* grid, const QString& caption, const QStringList& keys) {
+    return platform::widgets::captionedRow(*grid, caption, keys,
+                                           [this](const QString& key) { return addBox(key); });
+}
+
+// The sheet's number and its payment kind.
+QLayout* TFormMTL::buildTitle() {
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("МЕДИКО - ТЕХНОЛОГИЧЕСКИЙ ЛИСТ №")));
     title->addWidget(addBox(QStringLiteral("NOM_MTL")));
@@ -375,37 +392,26 @@ void TFormMTL::buildLayout() {
     lb_VidOp->setPalette(palette);
     title->addWidget(lb_VidOp);
     title->addStretch();
-    layout->addLayout(title);
+    return title;
+}
 
+// The stay, the patient and the main disease.
+QLayout* TFormMTL::buildPatientGraphs() {
     auto* grid = new QGridLayout;
-    const auto graph = [&](const QString& caption, const QStringList& keys) {
-        const int row = grid->rowCount();
-        auto* label = new QLabel(caption);
-        grid->addWidget(label, row, 0);
-        auto* boxes = new QHBoxLayout;
-        for (const QString& key : keys) {
-            if (key.startsWith(QLatin1Char('~'))) {
-                boxes->addWidget(new QLabel(key.mid(1)));
-            } else {
-                boxes->addWidget(addBox(key), 1);
-            }
-        }
-        grid->addLayout(boxes, row, 1);
-        return label;
-    };
-    graph(QStringLiteral("с"), {"STARTD", "~по", "FINISH"});
-    graph(QStringLiteral("Отделение"), {"OTDELENIE"});
-    graph(QStringLiteral("Профиль койки:"), {"PROF_NAME"});
-    graph(QStringLiteral("Номер истории болезни"), {"NOMIB"});
-    graph(QStringLiteral("Полис"), {"SERIA", "NUMBER"});
-    graph(QStringLiteral("Дата рождения"), {"DR"});
-    graph(QStringLiteral("Ф.И.О."), {"FAMILY", "NAME", "FATHER"});
-    graph(QStringLiteral("Основное заболевание: Код МЭС"), {"KOD_MES"});
-    graph(QStringLiteral("Код МКБ-10"), {"STAC_DIAG"});
-    graph(QStringLiteral("Расшифровка МКБ-10"), {"DIAG_NAME"});
-    layout->addLayout(grid);
+    graph(grid, QStringLiteral("с"), {"STARTD", "~по", "FINISH"});
+    graph(grid, QStringLiteral("Отделение"), {"OTDELENIE"});
+    graph(grid, QStringLiteral("Профиль койки:"), {"PROF_NAME"});
+    graph(grid, QStringLiteral("Номер истории болезни"), {"NOMIB"});
+    graph(grid, QStringLiteral("Полис"), {"SERIA", "NUMBER"});
+    graph(grid, QStringLiteral("Дата рождения"), {"DR"});
+    graph(grid, QStringLiteral("Ф.И.О."), {"FAMILY", "NAME", "FATHER"});
+    graph(grid, QStringLiteral("Основное заболевание: Код МЭС"), {"KOD_MES"});
+    graph(grid, QStringLiteral("Код МКБ-10"), {"STAC_DIAG"});
+    graph(grid, QStringLiteral("Расшифровка МКБ-10"), {"DIAG_NAME"});
+    return grid;
+}
 
-    layout->addWidget(new QLabel(QStringLiteral("Сопутствующие заболевания и осложнения")));
+QWidget* TFormMTL::buildDiagnosesGrid() {
     diagsModel_ = new ReestrFieldModel({{"tip", "Тип"},
                                         {"diag", "МКБ"},
                                         {"naim", "Расшифровка МКБ"},
@@ -418,34 +424,39 @@ void TFormMTL::buildLayout() {
     platform::widgets::keepColumnsFitted(*DiagsGrid);
     DiagsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DiagsGrid->setMaximumHeight(110);
-    layout->addWidget(DiagsGrid);
+    return DiagsGrid;
+}
 
-    auto* grid2 = new QGridLayout;
-    grid = grid2;
-    graph(QStringLiteral("Стандарт обследования:"), {"STAN_OBSL_NAME"});
-    graph(QStringLiteral("Стандарт лечения:"), {"STAN_LECEN_NAME"});
-    graph(QStringLiteral("Критерии качества МЭС:"), {"KACH"});
-    graph(QStringLiteral("Результат госпитализации:"), {"RES_NAME"});
-    graph(QStringLiteral("Исход госпитализации:"), {"ISHOD_NAME"});
-    graph(QStringLiteral("Категория сложности курации:"), {"kur"});
-    graph(QStringLiteral("Экстренная госпитализация:"), {"extr"});
-    graph(QStringLiteral("Количество дней интенсивной терапии"), {"inten"});
-    graph(QStringLiteral("Законченность случая:"), {"inter"});
-    graph(QStringLiteral("Код МЭСа по реанимации и интенсивной терапии"), {"KOD_MES_IT"});
-    graph(QStringLiteral("Продолжительность лечения МЭСа по интенсивной терапии"), {"SROK"});
-    graph(QStringLiteral("Шифр заболевания или синдрома по МКБ-10 при реанимации и интенсивной "
+// Standards, outcome, intensive care, the doctor and the costs.
+QLayout* TFormMTL::buildTreatmentGraphs() {
+    auto* grid = new QGridLayout;
+    graph(grid, QStringLiteral("Стандарт обследования:"), {"STAN_OBSL_NAME"});
+    graph(grid, QStringLiteral("Стандарт лечения:"), {"STAN_LECEN_NAME"});
+    graph(grid, QStringLiteral("Критерии качества МЭС:"), {"KACH"});
+    graph(grid, QStringLiteral("Результат госпитализации:"), {"RES_NAME"});
+    graph(grid, QStringLiteral("Исход госпитализации:"), {"ISHOD_NAME"});
+    graph(grid, QStringLiteral("Категория сложности курации:"), {"kur"});
+    graph(grid, QStringLiteral("Экстренная госпитализация:"), {"extr"});
+    graph(grid, QStringLiteral("Количество дней интенсивной терапии"), {"inten"});
+    graph(grid, QStringLiteral("Законченность случая:"), {"inter"});
+    graph(grid, QStringLiteral("Код МЭСа по реанимации и интенсивной терапии"), {"KOD_MES_IT"});
+    graph(grid, QStringLiteral("Продолжительность лечения МЭСа по интенсивной терапии"), {"SROK"});
+    graph(grid,
+          QStringLiteral("Шифр заболевания или синдрома по МКБ-10 при реанимации и интенсивной "
                          "терапии"),
           {"DREANIM", "~Расшифровка МКБ-10", "DREANIM_NAME"});
-    graph(QStringLiteral("Дней совместного пребывания родителя с ребёнком"), {"APP_KD"});
-    graph(QStringLiteral("Специальность лечащего врача"), {"spec_name"});
-    graph(QStringLiteral("ФИО лечащего врача"), {"VR_FIO"});
-    graph(QStringLiteral("Стоимость лечения"), {"OCNCOST"});
-    lbCostOneKd = graph(QStringLiteral("Стоимость одного койко-дня"), {"cost_onekd"});
-    graph(QStringLiteral("Базовая часть тарифа"), {"TER_PR"});
-    graph(QStringLiteral("КСГ (уровень), стоимость"), {"ksgUR", "cost_KSG"});
-    graph(QStringLiteral("Дополнительное финансирование"), {"DOPCOST"});
-    layout->addLayout(grid2);
+    graph(grid, QStringLiteral("Дней совместного пребывания родителя с ребёнком"), {"APP_KD"});
+    graph(grid, QStringLiteral("Специальность лечащего врача"), {"spec_name"});
+    graph(grid, QStringLiteral("ФИО лечащего врача"), {"VR_FIO"});
+    graph(grid, QStringLiteral("Стоимость лечения"), {"OCNCOST"});
+    lbCostOneKd = graph(grid, QStringLiteral("Стоимость одного койко-дня"), {"cost_onekd"});
+    graph(grid, QStringLiteral("Базовая часть тарифа"), {"TER_PR"});
+    graph(grid, QStringLiteral("КСГ (уровень), стоимость"), {"ksgUR", "cost_KSG"});
+    graph(grid, QStringLiteral("Дополнительное финансирование"), {"DOPCOST"});
+    return grid;
+}
 
+QWidget* TFormMTL::buildLeaveBlock() {
     OtpBlock = new QWidget(this);
     auto* otpLayout = new QVBoxLayout(OtpBlock);
     otpLayout->setContentsMargins(0, 0, 0, 0);
@@ -458,8 +469,10 @@ void TFormMTL::buildLayout() {
     OtpGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OtpGrid->setMaximumHeight(80);
     otpLayout->addWidget(OtpGrid);
-    layout->addWidget(OtpBlock);
+    return OtpBlock;
+}
 
+QLayout* TFormMTL::buildButtons() {
     auto* buttons = new QHBoxLayout;
     btnPrior = new QPushButton(QStringLiteral("<"), this);
     btnPrior->setObjectName(QStringLiteral("btnPrior"));
@@ -476,18 +489,19 @@ void TFormMTL::buildLayout() {
         buttons->addWidget(button);
     }
     buttons->insertStretch(2);
-    layout->addLayout(buttons);
 
     connect(btnPrior, &QPushButton::clicked, this, [this] { DBNavigator1Click(false); });
     connect(btnNext, &QPushButton::clicked, this, [this] { DBNavigator1Click(true); });
     connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btnLekar, &QPushButton::clicked, this, [this] { btnLekarClick(); });
+    return buttons;
 }
 
 // ---- Opening ----------------------------------------------------------------------------
 
-void TFormMTL::Enter2MTL() {
+void TFormMTL::Enter2MTL(const QDate& reportEnd) {
+    reportEnd_ = reportEnd;
     MTLSQL.close();
     MTLSQL2.close();
     openSheets();
@@ -521,14 +535,13 @@ void TFormMTL::calculateSheets() {
             MTLSQL.setCalculated(
                 row, QStringLiteral("kvd%1").arg(i),
                 DoctorActionText(nullable(t, row, QStringLiteral("ACCOMP_L%1").arg(i)),
-                                 core::ReestrOnDate));
+                                 reportEnd_));
         }
         MTLSQL.setCalculated(row, "KACH", SheetCodeText("KACH", nullable(t, row, "KASH_MES")));
         MTLSQL.setCalculated(row, "kur", SheetCodeText("kur", nullable(t, row, "KURACIA")));
         MTLSQL.setCalculated(row, "extr", SheetCodeText("extr", nullable(t, row, "EXTREN")));
         MTLSQL.setCalculated(row, "inter", SheetCodeText("inter", nullable(t, row, "INTERRUPT")));
-        MTLSQL.setCalculated(row, "inten",
-                             IntensiveText(nullable(t, row, "INTENSIV"), core::ReestrOnDate));
+        MTLSQL.setCalculated(row, "inten", IntensiveText(nullable(t, row, "INTENSIV"), reportEnd_));
         const double terPr =
             TerritorialPart(t.number(row, "OCNCOST"), t.number(row, "MOD_FFOMS_COST"),
                             t.number(row, "MOD_ZIZAD_COST"), t.number(row, "ONECH_COST"));

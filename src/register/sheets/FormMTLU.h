@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -78,8 +80,9 @@ public:
     ~TFormMTL() override;
 
     // The card's sheets button: reads the case's sheets and shows the view
-    // that the first one needs, modally.
-    void Enter2MTL();
+    // that the first one needs, modally. The codes of a sheet read as they
+    // read on the end date of the case's report.
+    void Enter2MTL(const QDate& reportEnd);
 
     // ---- Handlers
     void FormShow();
@@ -135,6 +138,14 @@ protected:
 
 private:
     void buildLayout();
+    QLayout* buildTitle();
+    QLayout* buildPatientGraphs();
+    QWidget* buildDiagnosesGrid();
+    QLayout* buildTreatmentGraphs();
+    QWidget* buildLeaveBlock();
+    QLayout* buildButtons();
+    // A graph of the sheet: its caption and its boxes in one row; returns the caption.
+    QLabel* graph(QGridLayout* grid, const QString& caption, const QStringList& keys);
     QLineEdit* addBox(const QString& key);
     void openSheets();
     void calculateSheets();
@@ -145,6 +156,7 @@ private:
 
     core::TZrDBase& zrDBase_;
     CaseCard& card_;
+    QDate reportEnd_;
     QHash<QString, QLineEdit*> boxes_;
     ReestrFieldModel* diagsModel_;
     ReestrFieldModel* otpModel_;

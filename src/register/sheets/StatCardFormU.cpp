@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrSql.h"
 #include "register/sheets/FormMTLU.h"
@@ -208,33 +209,40 @@ QLineEdit* TStatCardForm::addBox(const QString& key) {
 
 void TStatCardForm::buildLayout() {
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildHeading());
+    TabbedNotebook1 = new QTabWidget(this);
+    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
+    layout->addWidget(TabbedNotebook1, 1);
+    TabbedNotebook1->addTab(buildFirstPage(), QStringLiteral("Лист 1"));
+    TabbedNotebook1->addTab(buildSecondPage(), QStringLiteral("Лист 2"));
+    layout->addLayout(buildSickLeave());
+    layout->addLayout(buildButtons());
+
+    connect(ButtonMTL, &QPushButton::clicked, this, [this] { ButtonMTLClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { done(1); });
+    connect(tbcOper, &QTabBar::currentChanged, this, [this](int index) { tbcOperChange(index); });
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this,
+            [this] { TabbedNotebook1Change(); });
+}
+
+QWidget* TStatCardForm::buildHeading() {
     auto* heading =
         new QLabel(QStringLiteral("СТАТИСТИЧЕСКАЯ КАРТА ВЫБЫВШЕГО ИЗ СТАЦИОНАРА"), this);
     QFont font = heading->font();
     font.setBold(true);
     heading->setFont(font);
     heading->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(heading);
+    return heading;
+}
 
-    TabbedNotebook1 = new QTabWidget(this);
-    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
-    layout->addWidget(TabbedNotebook1, 1);
+void TStatCardForm::graph(QGridLayout* grid, const QString& caption, const QStringList& keys) {
+    platform::widgets::captionedRow(*grid, caption, keys,
+                                    [this](const QString& key) { return addBox(key); });
+}
 
-    // A graph: its caption and its boxes in one row of a page.
-    const auto graph = [this](QGridLayout* grid, const QString& caption, const QStringList& keys) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption), row, 0);
-        auto* boxes = new QHBoxLayout;
-        for (const QString& key : keys) {
-            if (key.startsWith(QLatin1Char('~'))) {
-                boxes->addWidget(new QLabel(key.mid(1)));
-            } else {
-                boxes->addWidget(addBox(key), 1);
-            }
-        }
-        grid->addLayout(boxes, row, 1);
-    };
-
+// The patient, the admission and the discharge: graphs 1 to 25.1.
+QWidget* TStatCardForm::buildFirstPage() {
     auto* page1 = new QWidget;
     auto* grid1 = new QGridLayout(page1);
     LabelSTAC = new QLabel(page1);
@@ -274,8 +282,11 @@ void TStatCardForm::buildLayout() {
     for (const char* key : {"G9", "G13"}) {
         box(QString::fromLatin1(key))->setEnabled(false);
     }
-    TabbedNotebook1->addTab(page1, QStringLiteral("Лист 1"));
+    return page1;
+}
 
+// Operations, diagnoses and the doctor: graphs 27 to 31.
+QWidget* TStatCardForm::buildSecondPage() {
     auto* page2 = new QWidget;
     auto* grid2 = new QGridLayout(page2);
     grid2->addWidget(new QLabel(QStringLiteral("27. Хирургические операции")), 0, 0, 1, 2);
@@ -305,17 +316,21 @@ void TStatCardForm::buildLayout() {
     for (const char* key : {"G30", "G31"}) {
         box(QString::fromLatin1(key))->setEnabled(false);
     }
-    TabbedNotebook1->addTab(page2, QStringLiteral("Лист 2"));
+    return page2;
+}
 
-    // The sick-leave dates lie outside the pages.
+// The sick-leave dates lie outside the pages.
+QLayout* TStatCardForm::buildSickLeave() {
     auto* sickLeave = new QHBoxLayout;
     sickLeave->addWidget(new QLabel(QStringLiteral("25. Листок нетрудоспособности: открыт")));
     sickLeave->addWidget(addBox(QStringLiteral("BL1_START")));
     sickLeave->addWidget(new QLabel(QStringLiteral("закрыт")));
     sickLeave->addWidget(addBox(QStringLiteral("BL1_END")));
     sickLeave->addStretch();
-    layout->addLayout(sickLeave);
+    return sickLeave;
+}
 
+QLayout* TStatCardForm::buildButtons() {
     auto* buttons = new QHBoxLayout;
     ButtonMTL = new QPushButton(QStringLiteral(" >> Просмотр МТЛ <<"), this);
     ButtonMTL->setObjectName(QStringLiteral("ButtonMTL"));
@@ -330,14 +345,7 @@ void TStatCardForm::buildLayout() {
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    layout->addLayout(buttons);
-
-    connect(ButtonMTL, &QPushButton::clicked, this, [this] { ButtonMTLClick(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { done(1); });
-    connect(tbcOper, &QTabBar::currentChanged, this, [this](int index) { tbcOperChange(index); });
-    connect(TabbedNotebook1, &QTabWidget::currentChanged, this,
-            [this] { TabbedNotebook1Change(); });
+    return buttons;
 }
 
 QString TStatCardForm::institutionName() const {
@@ -351,7 +359,9 @@ QString TStatCardForm::hospitalName() const {
 // ---- Opening ---------------------------------------------------------------------------
 
 void TStatCardForm::Enter2Card(const QVariant& idIll, const QVariant& repn, const QVariant& lpu,
-                               const QString& careTypeName, bool hasSheets) {
+                               const QString& careTypeName, bool hasSheets,
+                               const QDate& reportEnd) {
+    reportEnd_ = reportEnd;
     StatSQL.close();
     StacSQLOper.close();
     StacSQLOper14.close();
@@ -536,7 +546,7 @@ bool TStatCardForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TStatCardForm::ButtonMTLClick() {
-    formMTL_->Enter2MTL();
+    formMTL_->Enter2MTL(reportEnd_);
 }
 
 void TStatCardForm::Button1Click() {

@@ -5,6 +5,7 @@
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/FormDataset.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QVariant>
@@ -13,7 +14,9 @@
 #include <memory>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -58,10 +61,10 @@ public:
 
     // What an opener does: reads the case of the register (its institution
     // for the department name), shows the care type's name and lets the
-    // sheets button work only when the case has sheets to show. Throws when
-    // the database version holds no number, before anything is shown.
+    // sheets button work only when the case has sheets to show. The sheets
+    // read their codes as on reportEnd, the end of the case's report.
     void Enter2Card(const QVariant& idIll, const QVariant& repn, const QVariant& lpu,
-                    const QString& careTypeName, bool hasSheets);
+                    const QString& careTypeName, bool hasSheets, const QDate& reportEnd);
 
     const FormDataset& caseRecord() const override { return StatSQL; }
     QString institutionName() const override;
@@ -115,6 +118,13 @@ protected:
 
 private:
     void buildLayout();
+    QWidget* buildHeading();
+    QWidget* buildFirstPage();
+    QWidget* buildSecondPage();
+    QLayout* buildSickLeave();
+    QLayout* buildButtons();
+    // A graph of the card: its caption and its boxes in one row of a page.
+    void graph(QGridLayout* grid, const QString& caption, const QStringList& keys);
     QLineEdit* addBox(const QString& key);
     void calculateCard();
     void calculateOperations(FormDataset& operations);
@@ -127,6 +137,7 @@ private:
     QString operCodeField_ = QStringLiteral("LST_ID");
     QString operNameField_ = QStringLiteral("LST_NAME");
     std::unique_ptr<TFormMTL> formMTL_;
+    QDate reportEnd_;
     std::unique_ptr<TFormPrintS> formPrintS_;
 };
 
