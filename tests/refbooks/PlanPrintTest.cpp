@@ -1,5 +1,6 @@
 #include "refbooks/plans/PlanPrint.h"
 
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
 #include "support/TemplateDatabase.h"

@@ -8,6 +8,7 @@
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"

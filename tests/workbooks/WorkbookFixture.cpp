@@ -1,5 +1,6 @@
 #include "WorkbookFixture.h"
 
+#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
 

@@ -3,6 +3,7 @@
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
+#include "BuildPaths.h"
 #include "platform/sheet/Workbook.h"
 #include "support/MainWindowStart.h"
 
