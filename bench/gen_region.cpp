@@ -6,6 +6,7 @@
 //
 // The templates are the build's db/year-template.fdb and acts-template.fdb
 // (the folder beside bench/ unless --templates names another).
+#include "support/BenchYear.h"
 #include "testdata/FillFiles.h"
 
 #include <QCoreApplication>
@@ -47,14 +48,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString year = dir.filePath("year.fdb");
     const QString acts = dir.filePath("acts.fdb");
-    for (const auto& [from, to] : {std::pair{QStringLiteral("year-template.fdb"), year},
-                                   std::pair{QStringLiteral("acts-template.fdb"), acts}}) {
-        if (!QFile::copy(QDir(templates).filePath(from), to)) {
-            std::fprintf(stderr, "no template %s in %s (build the db_templates target)\n",
-                         qPrintable(from), qPrintable(templates));
-            return 1;
-        }
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    if (!bench::copyEmptyDatabases(templates, year, acts)) {
+        return 1;
     }
 
     try {

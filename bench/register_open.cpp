@@ -18,6 +18,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/reestr/FormReestrU.h"
+#include "support/BenchYear.h"
 #include "testdata/FillFiles.h"
 
 #include <QDir>
@@ -164,21 +165,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     try {
         if (database.isEmpty()) {
-            database = dir.filePath("year.fdb");
-            const QString acts = dir.filePath("acts.fdb");
-            for (const auto& [from, to] : {std::pair{QStringLiteral("year-template.fdb"), database},
-                                           std::pair{QStringLiteral("acts-template.fdb"), acts}}) {
-                if (!QFile::copy(QDir(templates).filePath(from), to)) {
-                    std::fprintf(stderr, "no template %s in %s (build the db_templates target)\n",
-                                 qPrintable(from), qPrintable(templates));
-                    return 1;
-                }
-                QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+            database = bench::generateYear(templates, dir.path(), options);
+            if (database.isEmpty()) {
+                return 1;
             }
-            std::printf("generating a %s-scale year...\n",
-                        qPrintable(testdata::scaleName(options.scale)));
-            std::fflush(stdout);
-            testdata::fillDatabaseFiles(database, acts, options);
         }
 
         const Largest largest = findLargest(database);

@@ -21,6 +21,7 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BenchYear.h"
 #include "testdata/FillFiles.h"
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
@@ -240,21 +241,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     try {
         if (database.isEmpty()) {
-            database = dir.filePath("year.fdb");
-            const QString acts = dir.filePath("acts.fdb");
-            for (const auto& [from, to] : {std::pair{QStringLiteral("year-template.fdb"), database},
-                                           std::pair{QStringLiteral("acts-template.fdb"), acts}}) {
-                if (!QFile::copy(QDir(templates).filePath(from), to)) {
-                    std::fprintf(stderr, "no template %s in %s (build the db_templates target)\n",
-                                 qPrintable(from), qPrintable(templates));
-                    return 1;
-                }
-                QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+            database = bench::generateYear(templates, dir.path(), generate);
+            if (database.isEmpty()) {
+                return 1;
             }
-            std::printf("generating a %s-scale year...\n",
-                        qPrintable(testdata::scaleName(generate.scale)));
-            std::fflush(stdout);
-            testdata::fillDatabaseFiles(database, acts, generate);
         }
 
         platform::fb::Database db;
