@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "refbooks/institutions/CardRules.h"
 #include "refbooks/window/BookTable.h"
+#include "refbooks/window/PageParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -144,24 +145,9 @@ QWidget* TInstitutionCard::makeEditor(const CardField& field) {
 
 void TInstitutionCard::fillChoices() {
     auto& db = dm_.MainSDB;
-    auto fill = [](QComboBox* box, const QList<std::pair<QVariant, QString>>& items) {
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItem(QString(), QVariant());
-        for (const auto& [key, name] : items) {
-            box->addItem(name, key);
-        }
-    };
+    const auto fill = fillChoiceBox;
     auto fromList = [&db](core::SharedList* list, const char* key, const char* name) {
-        QList<std::pair<QVariant, QString>> items;
-        if (!list->isOpen()) {
-            list->open(db);
-        }
-        for (int row = 0; row < list->rowCount(); ++row) {
-            items.append({list->table().value(row, QString::fromLatin1(key)),
-                          list->table().text(row, QString::fromLatin1(name)).trimmed()});
-        }
-        return items;
+        return choicesFromList(db, *list, key, name);
     };
     auto* urov = static_cast<QComboBox*>(editors_.value(QStringLiteral("UROV")));
     fill(urov, {{"Г", "Г"}, {"К", "К"}, {"Р", "Р"}});

@@ -159,27 +159,9 @@ TLicencePage::~TLicencePage() = default;
 
 void TLicencePage::fillChoices() {
     auto& db = dm_.MainSDB;
-    auto fill = [](QComboBox* box, const QList<std::pair<QVariant, QString>>& items) {
-        if (!box) {
-            return;
-        }
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItem(QString(), QVariant());
-        for (const auto& [key, name] : items) {
-            box->addItem(name, key);
-        }
-    };
+    const auto fill = fillChoiceBox;
     auto fromList = [&db](core::SharedList* list, const char* key, const char* name) {
-        QList<std::pair<QVariant, QString>> items;
-        if (!list->isOpen()) {
-            list->open(db);
-        }
-        for (int row = 0; row < list->rowCount(); ++row) {
-            items.append({list->table().value(row, QString::fromLatin1(key)),
-                          list->table().text(row, QString::fromLatin1(name)).trimmed()});
-        }
-        return items;
+        return choicesFromList(db, *list, key, name);
     };
     const QList<std::pair<QVariant, QString>> ages{{"В", "В"}, {"Д", "Д"}, {"О", "О"}};
     const QList<std::pair<QVariant, QString>> levels{{"Г", "Г"}, {"К", "К"}, {"Р", "Р"}};

@@ -1,10 +1,13 @@
 #include "refbooks/window/PageParts.h"
 
+#include "core/data/ZrDBaseLookups.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/window/BookTable.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QSignalBlocker>
 
 namespace refbooks {
 
@@ -15,6 +18,31 @@ DataGrid* makeBookGrid(QWidget* parent, QAbstractItemModel* model, const QString
     grid->setObjectName(name);
     grid->setModel(model);
     return grid;
+}
+
+Choices choicesFromList(platform::fb::Database& db, core::SharedList& list, const char* key,
+                        const char* name) {
+    Choices choices;
+    if (!list.isOpen()) {
+        list.open(db);
+    }
+    for (int row = 0; row < list.rowCount(); ++row) {
+        choices.append({list.table().value(row, QString::fromLatin1(key)),
+                        list.table().text(row, QString::fromLatin1(name)).trimmed()});
+    }
+    return choices;
+}
+
+void fillChoiceBox(QComboBox* box, const Choices& choices) {
+    if (!box) {
+        return;
+    }
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItem(QString(), QVariant());
+    for (const auto& [key, name] : choices) {
+        box->addItem(name, key);
+    }
 }
 
 void followBookRow(DataGrid* grid, BookTable* book) {

@@ -2,13 +2,23 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 
 class QAbstractItemModel;
+class QComboBox;
 class QProgressBar;
 class QWidget;
 
+namespace platform::fb {
+class Database;
+}
 namespace platform::widgets {
 class DataGrid;
+}
+namespace core {
+class SharedList;
 }
 
 // Small pieces the books' pages share.
@@ -20,6 +30,14 @@ platform::widgets::DataGrid* makeBookGrid(QWidget* parent, QAbstractItemModel* m
                                           const QString& name);
 // Keeps the grid's current row and the book's in step.
 void followBookRow(platform::widgets::DataGrid* grid, BookTable* book);
+// The key and shown name of each item of a choice box.
+using Choices = QList<std::pair<QVariant, QString>>;
+// The rows of a shared list as choices, the list opened first if need be.
+Choices choicesFromList(platform::fb::Database& db, core::SharedList& list, const char* key,
+                        const char* name);
+// Fills a choice box (if there is one) with an empty first item and the
+// choices, without signalling a change of the user's choice.
+void fillChoiceBox(QComboBox* box, const Choices& choices);
 // Steps a progress bar and lets the window repaint.
 void stepProgress(QProgressBar* bar, int done, int total);
 
