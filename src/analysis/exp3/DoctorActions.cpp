@@ -2,6 +2,7 @@
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
+#include "core/main/CareTypeBox.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -20,17 +21,9 @@ namespace {
 
 constexpr int kBlockRows = 20;
 
+// Any kind outside the four reads as round-the-clock care.
 QString careTypeCaption(int careType) {
-    switch (careType) {
-    case 2:
-        return QStringLiteral("дневной при поликлинике");
-    case 3:
-        return QStringLiteral("стационар на дому");
-    case 4:
-        return QStringLiteral("стационар при стационаре");
-    default:
-        return QStringLiteral("стационар круглосуточный");
-    }
+    return core::CareKindCaption(careType >= 2 && careType <= 4 ? careType : 1);
 }
 
 // Row offset of a combined doctor-action code (consultation 1, treatment 2,

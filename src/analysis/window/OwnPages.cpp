@@ -12,6 +12,7 @@
 #include "analysis/window/MainAnalizFormU.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/CareTypeBox.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -58,17 +59,9 @@ constexpr std::array<GridPage, 4> kGridPages{{
     {13, "Запуск расчета показателей медицинской помощи", "t16.xlt", 8, 0},
 }};
 
+// Any kind outside the four reads as round-the-clock care.
 QString careTypeCaption(int careType) {
-    switch (careType) {
-    case 2:
-        return QStringLiteral("дневной при поликлинике");
-    case 3:
-        return QStringLiteral("стационар на дому");
-    case 4:
-        return QStringLiteral("стационар при стационаре");
-    default:
-        return QStringLiteral("стационар круглосуточный");
-    }
+    return core::CareKindCaption(careType >= 2 && careType <= 4 ? careType : 1);
 }
 
 PlanPayments paymentBoxes(const TMainAnalizForm& form) {
