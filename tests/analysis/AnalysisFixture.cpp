@@ -1,5 +1,7 @@
 #include "AnalysisFixture.h"
 
+#include <QStringList>
+
 AnalysisFixture::AnalysisFixture() {
     year_.run(QStringLiteral(R"(
 INSERT INTO LPU (ID, NAME, UROV, LPU_GRPS, OLD_GRPS, LPU_SELO) VALUES (1, 'ЦРБ Первая', 'Р', 1, 1, 1);
@@ -49,4 +51,21 @@ analysis::PassOptions AnalysisFixture::quarter() {
     options.toMonth = 3;
     options.origin = analysis::Origin::Local;
     return options;
+}
+
+QString rowText(const analysis::TextGrid& grid, int row, int from, int to) {
+    QStringList cells;
+    const int last = to < 0 ? grid.colCount() - 1 : to;
+    for (int c = from; c <= last; ++c) {
+        cells << grid.cell(c, row);
+    }
+    return cells.join(u'|');
+}
+
+QString sheetRow(platform::sheet::Worksheet& sheet, int row, int from, int to) {
+    QStringList cells;
+    for (int c = from; c <= to; ++c) {
+        cells << sheet.cell(row, c).text();
+    }
+    return cells.join(u'|');
 }

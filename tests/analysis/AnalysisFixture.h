@@ -1,6 +1,8 @@
 #pragma once
 
 #include "analysis/econ/CommonPass.h"
+#include "analysis/grid/TextGrid.h"
+#include "platform/sheet/Worksheet.h"
 #include "support/TemplateDatabase.h"
 
 // Two institutions of year 2025 with hand-made registers:
@@ -31,3 +33,8 @@ public:
 private:
     testsupport::YearDatabase year_;
 };
+
+// Cells from..to of a grid row, "|"-joined; to < 0 runs to the last column.
+QString rowText(const analysis::TextGrid& grid, int row, int from = 0, int to = -1);
+// Cells from..to of a sheet row (columns count from 1), "|"-joined.
+QString sheetRow(platform::sheet::Worksheet& sheet, int row, int from, int to);

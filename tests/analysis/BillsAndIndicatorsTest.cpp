@@ -20,14 +20,6 @@ using namespace analysis;
 
 namespace {
 
-QString rowText(const TextGrid& grid, int row, int from, int to) {
-    QStringList cells;
-    for (int c = from; c <= to; ++c) {
-        cells << grid.cell(c, row);
-    }
-    return cells.join(u'|');
-}
-
 class BillsAndIndicatorsTest : public ::testing::Test {
 protected:
     AnalysisFixture fixture;

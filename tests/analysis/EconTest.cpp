@@ -19,25 +19,6 @@ using namespace analysis;
 
 namespace {
 
-// The cells of a grid row from column `from`, "|"-joined.
-QString rowText(const TextGrid& grid, int row, int from = 0, int to = -1) {
-    QStringList cells;
-    const int last = to < 0 ? grid.colCount() - 1 : to;
-    for (int c = from; c <= last; ++c) {
-        cells << grid.cell(c, row);
-    }
-    return cells.join(u'|');
-}
-
-// Cells of a sheet row, columns 1..count, as their text.
-QString sheetRow(platform::sheet::Worksheet& sheet, int row, int count) {
-    QStringList cells;
-    for (int c = 1; c <= count; ++c) {
-        cells << sheet.cell(row, c).text();
-    }
-    return cells.join(u'|');
-}
-
 class EconTest : public ::testing::Test {
 protected:
     AnalysisFixture fixture;
@@ -123,11 +104,11 @@ TEST_F(EconTest, Econ2Workbook) {
     auto& sheet = book->activeSheet();
     EXPECT_EQ(sheet.cell(1, 1).text(),
               QStringLiteral("Средняя длительность пребывания больного в стационаре (ЭКОН2)"));
-    EXPECT_EQ(sheetRow(sheet, 2, 5), QStringLiteral("№ п/п|Профиль отделений (коек)|К-д ф.|"
-                                                    "Кол-во бол. ф.|Ср. длит. госпит. ф."));
+    EXPECT_EQ(sheetRow(sheet, 2, 1, 5), QStringLiteral("№ п/п|Профиль отделений (коек)|К-д ф.|"
+                                                       "Кол-во бол. ф.|Ср. длит. госпит. ф."));
     EXPECT_EQ(sheet.cell(3, 1).text(), QStringLiteral("ЦРБ Первая, январь - март 2025, местные"));
-    EXPECT_EQ(sheetRow(sheet, 4, 5), QStringLiteral("1|Терапевтические|17|2|8.5"));
-    EXPECT_EQ(sheetRow(sheet, 6, 5), QStringLiteral("|ВСЕГО|21|3|7"));
+    EXPECT_EQ(sheetRow(sheet, 4, 1, 5), QStringLiteral("1|Терапевтические|17|2|8.5"));
+    EXPECT_EQ(sheetRow(sheet, 6, 1, 5), QStringLiteral("|ВСЕГО|21|3|7"));
     EXPECT_EQ(sheet.lastRow(), 7);
     EXPECT_EQ(book->author(), QStringLiteral("Trellant"));
 }
@@ -229,11 +210,12 @@ TEST_F(EconTest, Econ5Workbook) {
         [&](PassOutput& out) { CalcTS3(fixture.db(), fixture.lpus(), options, out); }, grid);
     auto& sheet = book->activeSheet();
     EXPECT_EQ(sheet.cell(2, 3).text(), QStringLiteral("январь"));
-    EXPECT_EQ(sheetRow(sheet, 3, 2), QStringLiteral("1|ЦРБ Первая, январь - март 2025, местные"));
+    EXPECT_EQ(sheetRow(sheet, 3, 1, 2),
+              QStringLiteral("1|ЦРБ Первая, январь - март 2025, местные"));
     EXPECT_EQ(sheet.cell(4, 2).text(), QStringLiteral("койко-дней п."));
-    EXPECT_EQ(sheetRow(sheet, 4, 6), QStringLiteral("|койко-дней п.|8|8|8|25"));
-    EXPECT_EQ(sheetRow(sheet, 5, 6), QStringLiteral("|койко-дней ф.|14||7|21"));
-    EXPECT_EQ(sheetRow(sheet, 6, 6), QStringLiteral("|% исп.|175||87.5|84"));
+    EXPECT_EQ(sheetRow(sheet, 4, 1, 6), QStringLiteral("|койко-дней п.|8|8|8|25"));
+    EXPECT_EQ(sheetRow(sheet, 5, 1, 6), QStringLiteral("|койко-дней ф.|14||7|21"));
+    EXPECT_EQ(sheetRow(sheet, 6, 1, 6), QStringLiteral("|% исп.|175||87.5|84"));
     EXPECT_EQ(sheet.cell(6, 3).number(), 175.0);
     EXPECT_EQ(sheet.cell(6, 18).number(), 21.0);
     EXPECT_EQ(sheet.lastRow(), 7);
@@ -286,7 +268,7 @@ TEST_F(EconTest, Econ6Workbook) {
     auto& sheet = book->activeSheet();
     EXPECT_EQ(sheet.cell(2, 4).text(), QStringLiteral("факт. количество койко-дней"));
     EXPECT_EQ(sheet.cell(4, 4).text(), QStringLiteral("РУ"));
-    EXPECT_EQ(sheetRow(sheet, 5, 4),
+    EXPECT_EQ(sheetRow(sheet, 5, 1, 4),
               QStringLiteral("1|ЦРБ Первая, январь - март, 2025, местные|ВСЕГО|14"));
     EXPECT_EQ(sheet.cell(5, 52).number(), 1600.0);
     EXPECT_EQ(sheet.cell(6, 52).number(), 1400.0);

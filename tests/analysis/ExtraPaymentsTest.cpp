@@ -17,14 +17,6 @@ using namespace analysis;
 
 namespace {
 
-QString sheetRow(platform::sheet::Worksheet& sheet, int row, int count) {
-    QStringList cells;
-    for (int c = 1; c <= count; ++c) {
-        cells << sheet.cell(row, c).text();
-    }
-    return cells.join(u'|');
-}
-
 class ExtraPaymentsTest : public ::testing::Test {
 protected:
     AnalysisFixture fixture;
@@ -66,12 +58,12 @@ TEST_F(ExtraPaymentsTest, ParentStayByLevelAndProfile) {
               QStringLiteral("Дополнительная оплата при нахождении родителей в стационаре"));
     EXPECT_EQ(s.cell(7, 1).text(), QStringLiteral("ЦРБ Первая, январь-март 2025г."));
     // Every sheet of case 1000 at level Р: profile 5 on 10 + 5 days.
-    EXPECT_EQ(sheetRow(s, 8, 10), QStringLiteral("1|Терапевтические|15|1500|||||15|1500"));
-    EXPECT_EQ(sheetRow(s, 9, 10), QStringLiteral("2|Реабилитационные|4|400|||||4|400"));
-    EXPECT_EQ(sheetRow(s, 10, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
+    EXPECT_EQ(sheetRow(s, 8, 1, 10), QStringLiteral("1|Терапевтические|15|1500|||||15|1500"));
+    EXPECT_EQ(sheetRow(s, 9, 1, 10), QStringLiteral("2|Реабилитационные|4|400|||||4|400"));
+    EXPECT_EQ(sheetRow(s, 10, 1, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
     // Institution 2 has no such stay: no block and no gap.
     EXPECT_EQ(s.cell(12, 1).text(), QStringLiteral("ЦРБ, январь-март 2025г."));
-    EXPECT_EQ(sheetRow(s, 15, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
+    EXPECT_EQ(sheetRow(s, 15, 1, 10), QStringLiteral("|Всего:|19|1900|||||19|1900"));
     EXPECT_EQ(s.cell(17, 1).text(), QString());
 }
 
@@ -84,9 +76,9 @@ TEST_F(ExtraPaymentsTest, VeteranCheckupsByProfile) {
     CalcVeteranCheckups(fixture.db(), o, *book);
     platform::sheet::Worksheet& s = book->activeSheet();
     EXPECT_EQ(s.cell(5, 1).text(), QStringLiteral("Больница Вторая, январь-март 2025г."));
-    EXPECT_EQ(sheetRow(s, 6, 4), QStringLiteral("1|Терапевтические|9|1700"));
-    EXPECT_EQ(sheetRow(s, 7, 4), QStringLiteral("2|Реабилитационные|2|500"));
-    EXPECT_EQ(sheetRow(s, 8, 4), QStringLiteral("|Всего:|11|2200"));
+    EXPECT_EQ(sheetRow(s, 6, 1, 4), QStringLiteral("1|Терапевтические|9|1700"));
+    EXPECT_EQ(sheetRow(s, 7, 1, 4), QStringLiteral("2|Реабилитационные|2|500"));
+    EXPECT_EQ(sheetRow(s, 8, 1, 4), QStringLiteral("|Всего:|11|2200"));
     EXPECT_EQ(s.cell(10, 1).text(), QStringLiteral("г.Тальмир, январь-март 2025г."));
 }
 

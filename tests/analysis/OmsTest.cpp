@@ -20,22 +20,6 @@ using namespace analysis;
 
 namespace {
 
-QString rowText(const TextGrid& grid, int row, int from, int to) {
-    QStringList cells;
-    for (int c = from; c <= to; ++c) {
-        cells << grid.cell(c, row);
-    }
-    return cells.join(u'|');
-}
-
-QString sheetRow(platform::sheet::Worksheet& sheet, int row, int from, int to) {
-    QStringList cells;
-    for (int c = from; c <= to; ++c) {
-        cells << sheet.cell(row, c).text();
-    }
-    return cells.join(u'|');
-}
-
 class OmsTest : public ::testing::Test {
 protected:
     OmsTest() {

@@ -22,23 +22,6 @@ using namespace analysis;
 
 namespace {
 
-QString rowText(const TextGrid& grid, int row) {
-    QStringList cells;
-    for (int c = 0; c < grid.colCount(); ++c) {
-        cells << grid.cell(c, row);
-    }
-    return cells.join(u'|');
-}
-
-// Values of sheet row `row`, columns `from`..`to`, "|"-joined.
-QString sheetRow(platform::sheet::Worksheet& sheet, int row, int from, int to) {
-    QStringList cells;
-    for (int c = from; c <= to; ++c) {
-        cells << sheet.cell(row, c).text();
-    }
-    return cells.join(u'|');
-}
-
 class PlanTest : public ::testing::Test {
 protected:
     AnalysisFixture fixture;
