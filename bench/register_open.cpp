@@ -133,9 +133,7 @@ double runIsql(const QString& scriptFile, const QString& database) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QStandardPaths::setTestModeEnabled(true);
+    bench::runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
     QString database;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");

@@ -4,11 +4,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <utility>
 
 namespace bench {
+
+void runHeadless() {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 bool copyEmptyDatabases(const QString& templates, const QString& year, const QString& acts) {
     for (const auto& [from, to] : {std::pair{QStringLiteral("year-template.fdb"), year},

@@ -6,6 +6,11 @@
 
 namespace bench {
 
+// Before the application starts: no window reaches a display unless one is
+// asked for, and settings and caches go to the test locations, never the
+// user's own.
+void runHeadless();
+
 // Copies the build's empty year and acts databases to the given files, so a
 // benchmark never writes into the templates themselves. Says on stderr which
 // one is missing and returns false when a copy fails.
