@@ -133,6 +133,27 @@ RegisterFinder::RegisterFinder(platform::fb::Database& db, const PassOptions& op
 
 RegisterFinder::~RegisterFinder() = default;
 
+void ForEachReportingInstitution(
+    const std::vector<Institution>& lpus, const PassOptions& options, RegisterFinder& finder,
+    PassOutput& out, bool saysNone,
+    const std::function<void(const Institution&, const std::vector<AcceptedRegister>&)>& block) {
+    for (const Institution& lpu : lpus) {
+        if (!TakesInstitution(lpu, options, true)) {
+            continue;
+        }
+        out.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
+        const std::vector<AcceptedRegister> registers = finder.find(lpu.id);
+        if (registers.empty()) {
+            if (saysNone) {
+                out.line(QStringLiteral("- по ЛПУ (%1) не найден ни один отчет").arg(lpu.id));
+            }
+            continue;
+        }
+        block(lpu, registers);
+        out.yield();
+    }
+}
+
 std::vector<AcceptedRegister> RegisterFinder::find(int lpu) {
     query_->setParam(QStringLiteral("p_LPU"), lpu);
     const platform::fb::ResultTable table = query_->open();

@@ -56,18 +56,10 @@ public:
         if (out_.book != nullptr) {
             PasteEmpty(*out_.book, QStringLiteral("A2:E2"), out_.cursor, 'R');
         }
-        for (const Institution& lpu : lpus) {
-            if (!TakesInstitution(lpu, options_, true)) {
-                continue;
-            }
-            out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
-            const std::vector<AcceptedRegister> registers = finder_.find(lpu.id);
-            if (registers.empty()) {
-                continue;
-            }
-            institutionBlock(lpu, registers);
-            out_.yield();
-        }
+        ForEachReportingInstitution(lpus, options_, finder_, out_, false,
+                                    [this](const Institution& lpu, const auto& registers) {
+                                        institutionBlock(lpu, registers);
+                                    });
         for (const GroupBlock& block : GroupBlocks(options_, true)) {
             groupBlock(block);
         }

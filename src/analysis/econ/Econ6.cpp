@@ -57,19 +57,10 @@ public:
         if (out_.book != nullptr) {
             PasteEmpty(*out_.book, QStringLiteral("A2:CU4"), out_.cursor, 'R');
         }
-        for (const Institution& lpu : lpus) {
-            if (!TakesInstitution(lpu, options_, true)) {
-                continue;
-            }
-            out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
-            const std::vector<AcceptedRegister> registers = finder_.find(lpu.id);
-            if (registers.empty()) {
-                out_.line(QStringLiteral("- по ЛПУ (%1) не найден ни один отчет").arg(lpu.id));
-                continue;
-            }
-            institutionBlock(lpu, registers);
-            out_.yield();
-        }
+        ForEachReportingInstitution(lpus, options_, finder_, out_, true,
+                                    [this](const Institution& lpu, const auto& registers) {
+                                        institutionBlock(lpu, registers);
+                                    });
         for (const GroupBlock& block : GroupBlocks(options_, true)) {
             ++row_;
             groupBlock(block);
