@@ -74,6 +74,9 @@ public:
     void setTicks(int column, qint64 ticks);
     // Sets a value of any type on the last row, converting to the column's type.
     void setValue(int column, const QVariant& value);
+    // Gives a column another name, for the names a statement cannot give
+    // itself (no alias may be a reserved word such as COUNT).
+    void renameColumn(int column, const QString& name) { columns_[column].name = name; }
     // Changes a stored value (grids that edit in place).
     void setValueAt(int row, int column, const QVariant& value);
 

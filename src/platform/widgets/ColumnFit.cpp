@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace platform::widgets {
 namespace {
@@ -17,6 +19,12 @@ namespace {
 // Past this many rows a fit reads only the first ones: the user sees the
 // top of a long list first, and a reload must stay quick.
 constexpr int kMeasuredRows = 20000;
+// A grid that keeps itself fitted measures this many rows before the window
+// shows and the rest a slice at a time while the user already works: a
+// month of a region's register would otherwise keep the window shut for
+// seconds while fifty columns of every row are formatted.
+constexpr int kFirstRows = 1000;
+constexpr int kSliceRows = 400;
 
 QFont cellFont(const QTableView& view, const QModelIndex& index) {
     const QVariant font = index.data(Qt::FontRole);
@@ -31,17 +39,17 @@ int cellPadding(const QTableView& view) {
     return 2 * margin + (view.showGrid() ? 1 : 0) + 4;
 }
 
-int widestValue(const QTableView& view, int column) {
+// The widest value of rows [from, to) of a column, or `widest` when none is
+// wider.
+int widestValue(const QTableView& view, int column, int from, int to, int widest) {
     const QAbstractItemModel* model = view.model();
-    const int rows = std::min(model->rowCount(), kMeasuredRows);
     const QFontMetrics plain(view.font());
     QFont boldFont = view.font();
     boldFont.setBold(true);
     // No character is wider than this, so a text too short to beat the
     // widest one found needs no measuring.
     const int widestChar = std::max(QFontMetrics(boldFont).maxWidth(), plain.maxWidth());
-    int widest = 0;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = from; row < to; ++row) {
         const QModelIndex index = model->index(row, column);
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty() || text.size() * widestChar <= widest) {
@@ -56,6 +64,18 @@ int widestValue(const QTableView& view, int column) {
     return widest;
 }
 
+int measuredRows(const QTableView& view) {
+    return std::min(view.model()->rowCount(), kMeasuredRows);
+}
+
+// The width that shows the caption and a value `value` pixels wide.
+int widthFor(const QTableView& view, int column, int value, int cap) {
+    const int caption = view.horizontalHeader()->sectionSizeHint(column);
+    const int content = std::max(caption, value > 0 ? value + cellPadding(view) : 0);
+    return std::clamp(content, view.horizontalHeader()->minimumSectionSize(),
+                      std::max(cap, caption));
+}
+
 } // namespace
 
 int columnWidthCap(const QAbstractItemView& view) {
@@ -66,11 +86,7 @@ int fittedColumnWidth(const QTableView& view, int column, int cap) {
     if (!view.model()) {
         return 0;
     }
-    const int caption = view.horizontalHeader()->sectionSizeHint(column);
-    const int value = widestValue(view, column);
-    const int content = std::max(caption, value > 0 ? value + cellPadding(view) : 0);
-    return std::clamp(content, view.horizontalHeader()->minimumSectionSize(),
-                      std::max(cap, caption));
+    return widthFor(view, column, widestValue(view, column, 0, measuredRows(view), 0), cap);
 }
 
 namespace {
@@ -100,14 +116,51 @@ void fillLastColumn(QTableView& view) {
     header->resizeSection(last, std::max(lastAndWidth.y(), room));
 }
 
-// Refits on every reload and widens the last column with the view.
+// Sizes the visible columns for the widest values that valueOf gives. With
+// growOnly a column only widens: the user may have sized it since.
+void applyFit(QTableView& view, const MinimumWidth& atLeast,
+              const std::function<int(int column)>& valueOf, bool growOnly) {
+    QHeaderView* header = view.horizontalHeader();
+    const int cap = columnWidthCap(view);
+    const QVariant before = header->property(kFittedLast);
+    int last = -1;
+    int lastWidth = 0;
+    for (int position = 0; position < header->count(); ++position) {
+        const int column = header->logicalIndex(position);
+        if (header->isSectionHidden(column)) {
+            continue;
+        }
+        int width = widthFor(view, column, valueOf(column), cap);
+        if (atLeast) {
+            width = std::max(width, atLeast(column));
+        }
+        last = column;
+        lastWidth = width;
+        if (!growOnly || width > header->sectionSize(column)) {
+            header->resizeSection(column, width);
+        }
+    }
+    // The last column is wider than its fit whenever it fills the view, so
+    // its own fitted width is what may only grow.
+    if (growOnly && before.isValid() && before.toPoint().x() == last) {
+        lastWidth = std::max(lastWidth, before.toPoint().y());
+    }
+    header->setProperty(kFittedLast, QPoint(last, lastWidth));
+    fillLastColumn(view);
+}
+
+// Refits on every reload and widens the last column with the view. The
+// first rows are measured at once, the rest in slices from the event loop.
 class ColumnFitter : public QObject {
 public:
     ColumnFitter(QTableView& view, MinimumWidth atLeast)
         : QObject(&view), view_(view), atLeast_(std::move(atLeast)) {
-        pending_.setSingleShot(true);
-        pending_.setInterval(0);
-        connect(&pending_, &QTimer::timeout, this, [this] { fitColumns(view_, atLeast_); });
+        for (QTimer* timer : {&pending_, &rest_}) {
+            timer->setSingleShot(true);
+            timer->setInterval(0);
+        }
+        connect(&pending_, &QTimer::timeout, this, [this] { refit(); });
+        connect(&rest_, &QTimer::timeout, this, [this] { measureSlice(kSliceRows, true); });
         view.viewport()->installEventFilter(this);
     }
 
@@ -115,10 +168,7 @@ public:
         if (!model) {
             return;
         }
-        auto now = [this] {
-            pending_.stop();
-            fitColumns(view_, atLeast_);
-        };
+        auto now = [this] { refit(); };
         auto soon = [this] { pending_.start(); };
         connect(model, &QAbstractItemModel::modelReset, this, now);
         connect(model, &QAbstractItemModel::layoutChanged, this, now);
@@ -126,6 +176,14 @@ public:
         connect(model, &QAbstractItemModel::rowsRemoved, this, soon);
         connect(model, &QAbstractItemModel::columnsInserted, this, soon);
         connect(model, &QAbstractItemModel::headerDataChanged, this, soon);
+    }
+
+    void refit() {
+        pending_.stop();
+        rest_.stop();
+        widest_.clear();
+        measured_ = 0;
+        measureSlice(kFirstRows, false);
     }
 
 protected:
@@ -137,9 +195,40 @@ protected:
     }
 
 private:
+    void measureSlice(int rows, bool growOnly) {
+        if (!view_.model()) {
+            return;
+        }
+        const int total = measuredRows(view_);
+        const int end = std::min(total, measured_ + rows);
+        const QHeaderView* header = view_.horizontalHeader();
+        widest_.resize(static_cast<size_t>(std::max(0, view_.model()->columnCount())), 0);
+        for (int column = 0; column < static_cast<int>(widest_.size()); ++column) {
+            if (!header->isSectionHidden(column)) {
+                int& widest = widest_[static_cast<size_t>(column)];
+                widest = widestValue(view_, column, measured_, end, widest);
+            }
+        }
+        measured_ = end;
+        applyFit(
+            view_, atLeast_,
+            [this](int column) {
+                return column < static_cast<int>(widest_.size())
+                           ? widest_[static_cast<size_t>(column)]
+                           : 0;
+            },
+            growOnly);
+        if (measured_ < total) {
+            rest_.start();
+        }
+    }
+
     QTableView& view_;
     MinimumWidth atLeast_;
     QTimer pending_;
+    QTimer rest_;
+    std::vector<int> widest_;
+    int measured_ = 0;
 };
 
 } // namespace
@@ -148,30 +237,16 @@ void fitColumns(QTableView& view, const MinimumWidth& atLeast) {
     if (!view.model()) {
         return;
     }
-    QHeaderView* header = view.horizontalHeader();
-    const int cap = columnWidthCap(view);
-    int last = -1;
-    int lastWidth = 0;
-    for (int position = 0; position < header->count(); ++position) {
-        const int column = header->logicalIndex(position);
-        if (header->isSectionHidden(column)) {
-            continue;
-        }
-        lastWidth = fittedColumnWidth(view, column, cap);
-        if (atLeast) {
-            lastWidth = std::max(lastWidth, atLeast(column));
-        }
-        header->resizeSection(column, lastWidth);
-        last = column;
-    }
-    header->setProperty(kFittedLast, QPoint(last, lastWidth));
-    fillLastColumn(view);
+    const int rows = measuredRows(view);
+    applyFit(
+        view, atLeast, [&view, rows](int column) { return widestValue(view, column, 0, rows, 0); },
+        false);
 }
 
 void keepColumnsFitted(QTableView& view, MinimumWidth atLeast) {
     auto* fitter = new ColumnFitter(view, atLeast);
     fitter->watch(view.model());
-    fitColumns(view, atLeast);
+    fitter->refit();
 }
 
 } // namespace platform::widgets

@@ -526,6 +526,7 @@ bool TFormReestr::openReestr() {
     platform::fb::ResultTable table;
     try {
         table = ReestrSQL.open();
+        table.renameColumn(table.requireColumn("CNT_MTL"), "COUNT");
     } catch (const std::exception& error) {
         calc_.clear();
         reestrModel_->clear();

@@ -11,40 +11,40 @@ namespace reg {
 
 namespace reestrsql {
 
+// The sheets are counted per case first, under the user's conditions, and
+// only then joined to the case's own row: grouping the joined rows by all
+// fifty shown columns made the engine sort every sheet row on a key of a
+// kilobyte. DISTINCT folds the rows that a look-up with a repeated code
+// would double, as the grouping did. The engine names no column of a
+// derived table "COUNT"; the window renames CNT_MTL after the fetch.
 const char* const ReestrSQL =
-    "select\r\n"
+    "select distinct\r\n"
     " r.LPU, r.tip_stac, r.inogor, l.name lpu_name, STACION.ID_ILL, STACION.REPN, "
     "STACION.POLIS, POL, SERIA, NUMBER, NOMIB, FAMILY, stacion.NAME, FATHER, FMALE, DR, "
     "STAC_DIAGS, NAIM, \r\n"
-    " COUNT(distinct mtl.ID), COUNT(distinct operat.ID) CNTOPER, KDMTL, MTLCOSTMTL, "
+    " agg.CNT_MTL, (select count(*) from operat where operat.id_ill = stacion.id_ill and "
+    "trim(operat.uslug)<>'') CNTOPER, KDMTL, MTLCOSTMTL, "
     "company.comp_name, stacion.raion, pension, kdf,STACION.FIO,VOV,WEEK_DAY,\r\n"
     "EXPERT,EKMP,N_ST,stacion.ACCOMP1,IN_STAC,OUT_STAC,VOZRAST, v.name v_name, v.surname, "
     "v.patr_name, lm.mcod, stacion.idcase, r.date_end,\r\n"
     "see1, see2, stacion.mtlcostmtl cost, r.oplat, stacion.sum_mek, iif(stacion.sum_mek is "
     "null,'1-','1+')||iif(stacion.sum_mee is null,'2-','2+')||iif(stacion.sum_ekmp is "
-    "null,'3-','3+') sank_st, sum(mtl.mod_ffoms_cost) ffoms2\r\n"
+    "null,'3-','3+') sank_st, agg.ffoms2\r\n"
+    "from (\r\n"
+    " select stacion.ID_ILL, COUNT(distinct mtl.ID) CNT_MTL, sum(mtl.mod_ffoms_cost) ffoms2\r\n"
     // The inner joins come first, the register's own table leading: an
     // outer join fixes the order of what precedes it, and a case table
     // joined outward first would be read whole before the month or the
     // report narrowed it.
-    "from reports r \r\n"
-    "join stacion on stacion.REPN = r.REPN\r\n"
-    "join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
-    "join lpu l on l.id=r.lpu\r\n"
-    "join mtl on stacion.ID_ILL = mtl.ID_ILL\r\n"
-    "join mtl m on stacion.ID_ILL = m.ID_ILL and stacion.mtlcnt=m.nom_mtl\r\n"
-    "left join nozolog on stacion.STAC_DIAGS = nozolog.CODE\r\n"
-    "left join operat on ((stacion.id_ill = operat.id_ill) and (trim(operat.uslug)<>'') and "
-    "(operat.uslug is not null))\r\n"
-    "left join pol on stacion.pol = pol.mykey\r\n"
-    "left join mes on mtl.kod_mes = mes.kod and mes.DATEFROM <= :p_date and (mes.DATETO >= "
+    " from reports r \r\n"
+    " join stacion on stacion.REPN = r.REPN\r\n"
+    " join mtl on stacion.ID_ILL = mtl.ID_ILL\r\n"
+    " left join mes on mtl.kod_mes = mes.kod and mes.DATEFROM <= :p_date and (mes.DATETO >= "
     ":p_date or mes.DATETO is null)\r\n"
-    "left join company on company.comp_code = stacion.polis\r\n"
-    "left join mid_kd_for_mkb mk on mk.datebeg=r.date_beg and mk.mkb=mtl.stac_diag and "
+    " left join mid_kd_for_mkb mk on mk.datebeg=r.date_beg and mk.mkb=mtl.stac_diag and "
     "mk.last=1 and mk.kolvo>2\r\n"
-    "left join vrachi v on v.emp_id=m.iddokt\r\n"
-    "where \r\n"
-    "(mtl.oplat=r.oplat)\r\n"
+    " where \r\n"
+    " (mtl.oplat=r.oplat)\r\n"
     "%oplat\r\n"
     "%m_repn\r\n"
     "%m_TS\r\n"
@@ -68,13 +68,16 @@ const char* const ReestrSQL =
     "%m_MIDKD_SPR\r\n"
     "%m_NCZ\r\n"
     "%m_Repeat\r\n"
-    "GROUP BY \r\n"
-    " r.LPU, r.tip_stac, r.inogor, l.name, STACION.ID_ILL, STACION.REPN, STACION.POLIS, POL, "
-    "SERIA, NUMBER, NOMIB, FAMILY, NAME, FATHER, FMALE, DR, STAC_DIAGS, NAIM, \r\n"
-    " KDMTL, MTLCOSTMTL, company.comp_name, stacion.raion, pension, "
-    "kdf,STACION.FIO,VOV,WEEK_DAY,EXPERT,EKMP,N_ST,stacion.ACCOMP1,IN_STAC,OUT_STAC,VOZRAST,\r\n"
-    " v.name, v.surname, v.patr_name, lm.mcod, stacion.idcase, r.date_end, see1, see2, "
-    "stacion.mtlcostmtl, r.oplat, stacion.sum_mek, sank_st\r\n"
+    " GROUP BY stacion.ID_ILL) agg\r\n"
+    "join stacion on stacion.ID_ILL = agg.ID_ILL\r\n"
+    "join reports r on r.REPN = stacion.REPN\r\n"
+    "join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
+    "join lpu l on l.id=r.lpu\r\n"
+    "join mtl m on stacion.ID_ILL = m.ID_ILL and stacion.mtlcnt=m.nom_mtl\r\n"
+    "left join nozolog on stacion.STAC_DIAGS = nozolog.CODE\r\n"
+    "left join pol on stacion.pol = pol.mykey\r\n"
+    "left join company on company.comp_code = stacion.polis\r\n"
+    "left join vrachi v on v.emp_id=m.iddokt\r\n"
     "%m_SORT";
 
 const char* const ReestrSQLMTL = "select  *  from sp_rMTLDetail(:p_ID_ILL, :p_ONDATE)";

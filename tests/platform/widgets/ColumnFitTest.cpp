@@ -90,6 +90,23 @@ TEST(ColumnFit, ColumnsShowTheirWidestValueOnFirstShowAndAfterAReload) {
     EXPECT_GE(grid.columnWidth(2), QFontMetrics(bold).horizontalAdvance(grid.footerText(2)));
 }
 
+// A long list shows at once, fitted to its first rows; the rest is measured
+// while the window is idle, and no value is left cut once it is.
+TEST(ColumnFit, ALongListIsFittedWholeOnceTheWindowIsIdle) {
+    QStandardItemModel model;
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.resize(400, 300);
+    grid.show();
+    settle();
+    // Its widest name is the very last row, far past what is measured first.
+    fill(model, 3000, QStringLiteral("Городская клиническая больница № 2"));
+    for (int pass = 0; pass < 50; ++pass) {
+        QApplication::processEvents();
+    }
+    expectWhole(grid);
+}
+
 TEST(ColumnFit, LongTextsAreCappedAndTheLastColumnFillsTheGrid) {
     QStandardItemModel model;
     DataGrid grid;
