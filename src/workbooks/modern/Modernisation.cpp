@@ -92,8 +92,10 @@ void writeSumRow(Worksheet& sheet, int row, int firstCol, int lastCol, int count
         }
         return;
     }
-    sheet.cell(row, firstCol).setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
-    sheet.cell(row, firstCol).autoFill(sheet.range(row, firstCol, row, lastCol));
+    // The same relative formula in every cell, each keeping the number
+    // format of its column.
+    sheet.range(row, firstCol, row, lastCol)
+        .setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
 }
 
 } // namespace

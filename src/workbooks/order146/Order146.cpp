@@ -108,8 +108,8 @@ void writeSvodSheet(GeneratorRun& run, Worksheet& sheet, const QString& inogor1,
             sheet.cell(row, c).setNumber(0);
         }
     } else {
-        sheet.cell(row, 2).setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
-        sheet.cell(row, 2).autoFill(sheet.range(row, 2, row, 19));
+        sheet.range(row, 2, row, 19)
+            .setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
     }
     for (const char* cost : {"F%1:G%1", "L%1:M%1", "R%1:S%1"}) {
         sheet.range(QString::fromLatin1(cost).arg(row)).setNumberFormat(QStringLiteral("#,##0.00"));

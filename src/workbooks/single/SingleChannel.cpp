@@ -32,8 +32,9 @@ void writeTotalRow(Worksheet& sheet, int row, int lastCol, int count) {
             sheet.cell(row, c).setNumber(0);
         }
     } else {
-        sheet.cell(row, 2).setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
-        sheet.cell(row, 2).autoFill(sheet.range(row, 2, row, lastCol));
+        // Each cell keeps the number format of its column.
+        sheet.range(row, 2, row, lastCol)
+            .setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
     }
     sheet.range(7, 1, row, lastCol).frame();
 }
