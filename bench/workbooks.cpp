@@ -285,11 +285,14 @@ void fundingQueries(GeneratorRun& run, int analysis) {
         }
         break;
     case 37: {
-        Query q(run.db, QString::fromUtf8(ORDER146));
+        const bool all = run.options.cbAllLpu;
+        Query q(run.db, QString::fromUtf8(all ? ORDER146_ALL : ORDER146));
         const std::tuple<const char*, const char*, int> sheets[] = {
             {"0", "", 1}, {"1", "", 1}, {"0", "2778", 0}, {"0", "2779", 0}, {"0", "2989", 0}};
         for (const auto& [origin, polis, alls] : sheets) {
-            q.setParam("lpu", run.lpuId);
+            if (!all) {
+                q.setParam("lpu", run.lpuId);
+            }
             q.setParam("mon", run.options.fromMonth);
             q.setParam("inogor", origin);
             q.setParam("inogor1", origin);
