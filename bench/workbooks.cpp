@@ -21,6 +21,7 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "refbooks/data/DMU.h"
 #include "support/BenchYear.h"
 #include "testdata/FillFiles.h"
 #include "workbooks/archive/ArchiveForms.h"
@@ -29,6 +30,10 @@
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/modern/Modernisation.h"
+#include "workbooks/order146/Order146.h"
+#include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/single/SingleChannel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -198,6 +204,167 @@ void archiveQueries(GeneratorRun& run, int analysis) {
     }
 }
 
+// ---- Modernisation, single-channel financing, order 146, phaco and chemo ----
+
+void fundingQueries(GeneratorRun& run, int analysis) {
+    using namespace refbooks::dmsql;
+    auto period = [&run](Query& q, const char* from, const char* to) {
+        q.setParam(from, run.context.periodStart);
+        q.setParam(to, run.context.periodEnd);
+    };
+    switch (analysis) {
+    case 30: {
+        Query q(run.db, QString::fromUtf8(svodM));
+        for (const char* voz : {"0=0", "s.vozrast<18"}) {
+            q.setMacro("VOZ", voz);
+            period(q, "pDB", "pDE");
+            q.open();
+        }
+        break;
+    }
+    case 31: {
+        Query q(run.db, QString::fromUtf8(svodM2));
+        for (const auto& [first, second] : ModernGroupPairs()) {
+            q.setMacro("MGROUP", ModernGroupList(first, second));
+            period(q, "pDB", "pDE");
+            q.open();
+            if (second > 0) {
+                q.setMacro("MGROUP", QString::number(second));
+                q.open();
+            }
+        }
+        break;
+    }
+    case 32: {
+        Query q(run.db, QString::fromUtf8(mod_vol));
+        q.setParam("lpu", run.lpuId);
+        period(q, "db", "de");
+        q.open();
+        break;
+    }
+    case 33: {
+        Query q(run.db, QString::fromUtf8(mod2prof));
+        q.setParam("lpu", run.lpuId);
+        q.setParam("ts", run.context.analysisCareType);
+        period(q, "pDB", "pDE");
+        q.open();
+        break;
+    }
+    case 34: {
+        Query q(run.db, QString::fromUtf8(mod2per));
+        period(q, "pDB", "pDE");
+        const auto rows = q.open();
+        Query c(run.db, QString::fromUtf8(mod2per_c));
+        qint64 previous = -1;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.integer(r, 0) != previous) {
+                previous = rows.integer(r, 0);
+                c.setParam("lpu", previous);
+                period(c, "pDB", "pDE");
+                c.open();
+            }
+        }
+        break;
+    }
+    case 35: {
+        Query q(run.db, QString::fromUtf8(new_modern));
+        for (int ts = 1; ts <= 4; ++ts) {
+            q.setParam("ts", ts);
+            period(q, "pdb", "pde");
+            q.open();
+        }
+        break;
+    }
+    case 36:
+        for (const char* sql : {SVOD_ONECH, SVOD_ONECH2}) {
+            Query q(run.db, QString::fromUtf8(sql));
+            period(q, "pdb", "pde");
+            q.setParam("i1", "0");
+            q.setParam("i2", "1");
+            q.open();
+        }
+        break;
+    case 37: {
+        const bool all = run.options.cbAllLpu;
+        Query q(run.db, QString::fromUtf8(all ? ORDER146_ALL : ORDER146));
+        const std::tuple<const char*, const char*, int> sheets[] = {
+            {"0", "", 1}, {"1", "", 1}, {"0", "2778", 0}, {"0", "2779", 0}, {"0", "2989", 0}};
+        for (const auto& [origin, polis, alls] : sheets) {
+            if (!all) {
+                q.setParam("lpu", run.lpuId);
+            }
+            q.setParam("mon", run.options.fromMonth);
+            q.setParam("inogor", origin);
+            q.setParam("inogor1", origin);
+            q.setParam("polis", polis);
+            q.setParam("alls", alls);
+            q.open();
+        }
+        break;
+    }
+    case 38: {
+        Query q(run.db, QString::fromUtf8(ORDER146_SVOD));
+        for (const char* first : {"0", "1"}) {
+            q.setParam("mon", run.options.fromMonth);
+            q.setParam("inogor1", first);
+            q.setParam("inogor2", "1");
+            q.open();
+        }
+        break;
+    }
+    default: {
+        Query q(run.db, QString::fromLatin1(SvodUslug));
+        q.setParam("lpu", run.lpuId);
+        period(q, "ds", "de");
+        q.setMacro("ing", "");
+        q.setParam("uslug", analysis == 39 ? "A1626093" : "*");
+        if (q.open().rowCount() == 0) {
+            Query regs(run.db, QString::fromLatin1(SvodRegisters));
+            regs.setParam("lpu", run.lpuId);
+            period(regs, "ds", "de");
+            regs.setMacro("ing", "");
+            regs.open();
+        }
+        break;
+    }
+    }
+}
+
+// Runs the funding summaries as the main table does; true when every one
+// met its goal.
+bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, const QString& folder) {
+    using Maker = std::unique_ptr<platform::sheet::Workbook> (*)(GeneratorRun&);
+    const std::pair<int, Maker> analyses[] = {
+        {30, MakeModernSvod},     {31, MakeModernGroups},     {32, MakeModernVolumes},
+        {33, MakeModernProfiles}, {34, MakeModernRetraining}, {35, MakeModernSvod2},
+        {36, MakeOnechSvod},      {37, MakeOrder146Form},     {38, MakeOrder146Svod},
+        {39, MakeFacoSvod},       {41, MakeHimSvod}};
+    bool allMet = true;
+    for (const auto& [number, generator] : analyses) {
+        GeneratorRun warm = makeRun(number);
+        fundingQueries(warm, number);
+        GeneratorRun q = makeRun(number);
+        const double query = seconds([&] { fundingQueries(q, number); });
+        GeneratorRun g = makeRun(number);
+        std::unique_ptr<platform::sheet::Workbook> book;
+        const double generated = seconds([&] { book = generator(g); });
+        double file = 0;
+        if (book) {
+            file = seconds([&] {
+                book->saveAs(QDir(folder).filePath(QStringLiteral("a%1.xlsx").arg(number)));
+            });
+        }
+        const double total = generated + file;
+        const double ratio = total / std::max(query + file, 1e-6);
+        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", number, generated, query, file, ratio,
+                    met ? "met" : "missed", book ? "" : " (no workbook)");
+        std::fflush(stdout);
+    }
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +501,7 @@ int main(int argc, char** argv) {
                         ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
             std::fflush(stdout);
         }
+        allMet = benchFundingSummaries(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",
                     kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");

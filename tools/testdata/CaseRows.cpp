@@ -365,6 +365,10 @@ void CaseBuilder::stageSheet(const RegisterContext& context, const Sheet& sheet,
         m.set("MOD_ZIZAD_COST", Kopecks{sheet.modernisation / 2});
         m.set("MOD_TRAIN_COST", Kopecks{sheet.modernisation / 10});
     }
+    // The single-channel part of an insurance sheet's payment.
+    if (sheet.source == 1) {
+        m.set("ONECH_COST", Kopecks{sheet.cost / 20});
+    }
     m.set("DOPCOST", Kopecks{sheet.extra});
     if (sheet.intensiveDays > 0 && r.chance(0.3)) {
         m.set("DETECT", QStringLiteral("Переведен из отделения реанимации"));

@@ -76,6 +76,22 @@ void Books::writeTariffs(BookSink& sink) const {
         }
     });
 
+    // The federal standards with their disease groups (1 to 43) for the
+    // modernisation summaries.
+    sink.table("FMES", {"ID", "KOD", "MGROUP", "FFOMS_COST", "ZIZAD_COST", "DATEFROM", "DATETO"},
+               [this](TableWriter& w) {
+                   for (const Standard& standard : standards_) {
+                       w.set("ID", standard.id);
+                       w.set("KOD", standard.code);
+                       w.set("MGROUP", 1 + standard.id % 43);
+                       w.set("FFOMS_COST", Kopecks{standard.costKopecks / 10});
+                       w.set("ZIZAD_COST", Kopecks{standard.costKopecks / 20});
+                       w.set("DATEFROM", standard.from);
+                       w.set("DATETO", standard.to);
+                       w.stage();
+                   }
+               });
+
     QStringList koikiColumns = {"ID",       "TIP_KOIKI", "VOZR",  "INOGOR",
                                 "TIP_STAC", "DATEFROM",  "DATETO"};
     struct KoikiColumn {

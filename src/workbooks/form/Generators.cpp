@@ -3,6 +3,10 @@
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/modern/Modernisation.h"
+#include "workbooks/order146/Order146.h"
+#include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/single/SingleChannel.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -52,6 +56,18 @@ QMap<int, Generator> built() {
     table.insert(23, MakeEcon13);
     table.insert(77, MakeGosZadanie);
     table.insert(81, MakeLekSvod);
+    // Modernisation, single-channel financing, order 146, phaco and chemo.
+    table.insert(30, MakeModernSvod);
+    table.insert(31, MakeModernGroups);
+    table.insert(32, MakeModernVolumes);
+    table.insert(33, MakeModernProfiles);
+    table.insert(34, MakeModernRetraining);
+    table.insert(35, MakeModernSvod2);
+    table.insert(36, MakeOnechSvod);
+    table.insert(37, MakeOrder146Form);
+    table.insert(38, MakeOrder146Svod);
+    table.insert(39, MakeFacoSvod);
+    table.insert(41, MakeHimSvod);
     return table;
 }
 

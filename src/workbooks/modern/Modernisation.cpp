@@ -1,0 +1,551 @@
+#include "workbooks/modern/Modernisation.h"
+
+#include "workbooks/cells/CellRoutines.h"
+
+#include "core/exports/UForExcel.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "refbooks/data/DMU.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace workbooks {
+
+namespace {
+
+using platform::fb::Query;
+using platform::fb::ResultTable;
+using platform::sheet::Worksheet;
+
+QString sql(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Institutions above this id have no place on the fixed-row sheets.
+constexpr int kLastMappedLpu = 78;
+
+int fromTable(int lpu, std::initializer_list<std::pair<int, int>> rows) {
+    for (const auto& [id, row] : rows) {
+        if (id == lpu) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+// Money adds as fixed-point currency with four decimals, so that many
+// records summed into one cell carry no binary rounding.
+double currency(double value) {
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+void accumulate(Worksheet& sheet, int row, int col, double value, bool money) {
+    const std::optional<double> held = CellNumber(sheet, row, col);
+    if (!held && !CellEmpty(sheet, row, col)) {
+        // A text in a money cell: the new value takes its place.
+        sheet.cell(row, col).setNumber(money ? currency(value) : std::round(value));
+        return;
+    }
+    const double sum = held.value_or(0) + value;
+    sheet.cell(row, col).setNumber(money ? currency(sum) : std::round(sum));
+}
+
+void writePositive(Worksheet& sheet, int row, int col, double value) {
+    if (value > 0) {
+        sheet.cell(row, col).setNumber(value);
+    }
+}
+
+// The names of the institutions that have a fixed row, for the label column
+// of the sheets whose rows are laid out by id.
+void writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf)(int), int col) {
+    const ResultTable lpu = Query(run.db, QStringLiteral("select id, name from lpu")).open();
+    for (int r = 0; r < lpu.rowCount(); ++r) {
+        const int id = static_cast<int>(lpu.integer(r, 0));
+        if (id <= 0) {
+            continue;
+        }
+        if (const int row = rowOf(id); row > 0) {
+            sheet.cell(row, col).setText(lpu.text(r, 1).trimmed());
+        }
+    }
+}
+
+QString careTypeCaption(int item) {
+    static const char* const captions[] = {"Круглосуточный", "При поликлинике", "На дому",
+                                           "При стационаре"};
+    return item >= 0 && item < 4 ? QString::fromUtf8(captions[item]) : QString();
+}
+
+QString polisOf(const ResultTable& rows, int r, int col) {
+    return rows.isNull(r, col) ? QString() : rows.text(r, col).trimmed();
+}
+
+// A total row summing the `count` rows above it; with no row above it holds
+// zeros instead of a sum over itself.
+void writeSumRow(Worksheet& sheet, int row, int firstCol, int lastCol, int count) {
+    if (count <= 0) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            sheet.cell(row, c).setNumber(0);
+        }
+        return;
+    }
+    // The same relative formula in every cell, each keeping the number
+    // format of its column.
+    sheet.range(row, firstCol, row, lastCol)
+        .setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
+}
+
+} // namespace
+
+QString ModernPeriodTitle(const GeneratorRun& run) {
+    return QStringLiteral("За период: ") + run.options.fromText + QStringLiteral(" - ") +
+           run.options.toText + u' ' + QString::number(run.workYear) + QStringLiteral(". ");
+}
+
+int ModernSvodRow(int lpu) {
+    if (lpu >= 1 && lpu <= 30) {
+        return 6 * lpu + 1;
+    }
+    return fromTable(lpu, {{33, 187},
+                           {34, 193},
+                           {35, 199},
+                           {36, 205},
+                           {37, 211},
+                           {38, 217},
+                           {40, 223},
+                           {41, 229},
+                           {42, 235},
+                           {50, 241},
+                           {51, 247},
+                           {53, 253},
+                           {55, 259},
+                           {69, 265},
+                           {70, 271},
+                           {75, 277},
+                           {76, 283},
+                           {78, 289}});
+}
+
+int ModernGroupsRow(int lpu) {
+    if (lpu >= 1 && lpu <= 26) {
+        return 2 * lpu + 5;
+    }
+    return fromTable(lpu, {{28, 59},
+                           {29, 61},
+                           {33, 63},
+                           {34, 65},
+                           {51, 67},
+                           {53, 69},
+                           {69, 71},
+                           {70, 73},
+                           {75, 75},
+                           {76, 77},
+                           {78, 79}});
+}
+
+int ModernSvod2Row(int lpu) {
+    if (lpu >= 1 && lpu <= 30) {
+        return 2 * lpu + 4;
+    }
+    return fromTable(lpu, {{55, 66},  {70, 68},  {33, 70},  {34, 72},  {35, 74},  {36, 76},
+                           {37, 78},  {38, 80},  {40, 82},  {41, 84},  {42, 86},  {43, 88},
+                           {44, 90},  {75, 92},  {50, 94},  {51, 96},  {52, 98},  {53, 100},
+                           {76, 102}, {69, 104}, {78, 106}, {31, 108}, {48, 110}, {85, 112}});
+}
+
+int ModernSvodColumn(int careType, const QString& polis) {
+    static const int firstOfCare[] = {4, 19, 34, 49};
+    if (careType < 1 || careType > 4) {
+        return 0;
+    }
+    int insurer = 3; // any other insurer
+    if (polis == u"2779") {
+        insurer = 0;
+    } else if (polis == u"2778") {
+        insurer = 1;
+    } else if (polis == u"2989") {
+        insurer = 2;
+    }
+    return firstOfCare[careType - 1] + 3 * insurer;
+}
+
+int ModernGroupColumn(int group) {
+    switch (group) {
+    case 1:
+    case 2:
+        return 3;
+    case 3:
+    case 4:
+        return 7;
+    case 5:
+    case 6:
+        return 11;
+    case 36:
+    case 37:
+        return 15;
+    case 7:
+    case 8:
+        return 23;
+    case 38:
+    case 39:
+        return 27;
+    case 9:
+    case 10:
+        return 31;
+    case 11:
+    case 12:
+        return 39;
+    case 13:
+    case 14:
+        return 43;
+    case 15:
+    case 16:
+        return 47;
+    case 40:
+    case 41:
+        return 55;
+    case 42:
+    case 43:
+        return 59;
+    case 17:
+    case 18:
+        return 67;
+    case 34:
+    case 35:
+        return 131;
+    default:
+        break;
+    }
+    if (group >= 19 && group <= 33) {
+        return 71 + 4 * (group - 19);
+    }
+    return 0;
+}
+
+const std::vector<std::pair<int, int>>& ModernGroupPairs() {
+    static const std::vector<std::pair<int, int>> pairs = {
+        {2, 1},   {4, 3},   {6, 5},   {37, 36}, {8, 7},   {39, 38}, {10, 9}, {12, 11},
+        {14, 13}, {16, 15}, {41, 40}, {43, 42}, {18, 17}, {19, 19}, {20, 0}, {21, 0},
+        {22, 0},  {23, 0},  {24, 0},  {25, 0},  {26, 0},  {27, 0},  {28, 0}, {29, 0},
+        {30, 0},  {31, 0},  {32, 0},  {33, 0},  {35, 34}};
+    return pairs;
+}
+
+QString ModernGroupList(int first, int second) {
+    return second > 0 ? QStringLiteral("%1,%2").arg(first).arg(second) : QString::number(first);
+}
+
+void ClearZeroCells(Worksheet& sheet, int row1, int col1, int row2, int col2,
+                    const GeneratorRun* progress) {
+    for (int r = row1; r <= row2; ++r) {
+        for (int c = col1; c <= col2; ++c) {
+            const platform::sheet::Range cell = sheet.cell(r, c);
+            if (cell.hasFormula()) {
+                continue;
+            }
+            const QString text = cell.text().trimmed();
+            if (text.isEmpty()) {
+                continue;
+            }
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            if (ok && value == 0) {
+                cell.setText(QString());
+            }
+        }
+        if (progress != nullptr) {
+            progress->step(r - row1 + 1, row2 - row1 + 1);
+        }
+    }
+    if (progress != nullptr) {
+        progress->step(0, 0);
+    }
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t50.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.cell(2, 1).setText(ModernPeriodTitle(run));
+    writeInstitutionNames(run, sheet, ModernSvodRow, 2);
+
+    Query query(run.db, sql(refbooks::dmsql::svodM));
+    for (const bool children : {false, true}) {
+        // The all-ages pass, then the children's into the rows below.
+        query.setMacro(QStringLiteral("VOZ"),
+                       children ? QStringLiteral("s.vozrast<18") : QStringLiteral("0=0"));
+        query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+        query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+        const ResultTable rows = query.open();
+        const int lpu = rows.requireColumn(QStringLiteral("LPU"));
+        const int tip = rows.requireColumn(QStringLiteral("TIP_STAC"));
+        const int polis = rows.requireColumn(QStringLiteral("POLIS"));
+        const int cnt = rows.requireColumn(QStringLiteral("CNT"));
+        const int kdoms = rows.requireColumn(QStringLiteral("KDOMS"));
+        const int ffoms = rows.requireColumn(QStringLiteral("FFOMS"));
+        const int zizad = rows.requireColumn(QStringLiteral("ZIZAD"));
+        run.step(0, rows.rowCount());
+        run.yield();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int id = static_cast<int>(rows.integer(r, lpu));
+            const int base = id <= kLastMappedLpu ? ModernSvodRow(id) : 0;
+            const int col =
+                ModernSvodColumn(static_cast<int>(rows.integer(r, tip)), polisOf(rows, r, polis));
+            if (base > 0 && col > 0) {
+                const int row = base + (children ? 2 : 0);
+                accumulate(sheet, row, col, rows.number(r, cnt), false);
+                accumulate(sheet, row, col + 1, rows.number(r, kdoms), false);
+                accumulate(sheet, row, col + 2, rows.number(r, ffoms), true);
+                if (rows.number(r, zizad) > 0) {
+                    accumulate(sheet, row + 1, col, rows.number(r, cnt), false);
+                    accumulate(sheet, row + 1, col + 1, rows.number(r, kdoms), false);
+                    accumulate(sheet, row + 1, col + 2, rows.number(r, zizad), true);
+                }
+            }
+            run.step(r + 1, rows.rowCount());
+            if (r % 200 == 0) {
+                run.yield();
+            }
+        }
+        run.step(0, 0);
+    }
+    ClearZeroCells(sheet, 7, 4, 303, 78, &run);
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t51.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.cell(2, 1).setText(ModernPeriodTitle(run));
+    writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
+
+    Query query(run.db, sql(refbooks::dmsql::svodM2));
+    auto pass = [&](const QString& groups, int col, int rowOffset) {
+        query.setMacro(QStringLiteral("MGROUP"), groups);
+        query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+        query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+        const ResultTable rows = query.open();
+        const int lpu = rows.requireColumn(QStringLiteral("LPU"));
+        const int fields[] = {rows.requireColumn(QStringLiteral("CNT")),
+                              rows.requireColumn(QStringLiteral("KDOMS")),
+                              rows.requireColumn(QStringLiteral("COSTFF")),
+                              rows.requireColumn(QStringLiteral("COSTTF"))};
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int id = static_cast<int>(rows.integer(r, lpu));
+            const int row = id <= kLastMappedLpu ? ModernGroupsRow(id) : 0;
+            if (row == 0 || col == 0) {
+                continue;
+            }
+            for (int f = 0; f < 4; ++f) {
+                sheet.cell(row + rowOffset, col + f).setNumber(rows.number(r, fields[f]));
+            }
+        }
+    };
+    const auto& pairs = ModernGroupPairs();
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        const auto [first, second] = pairs[p];
+        pass(ModernGroupList(first, second), ModernGroupColumn(first), 0);
+        if (second > 0) {
+            pass(QString::number(second), ModernGroupColumn(second), 1);
+        }
+        run.step(static_cast<int>(p + 1), static_cast<int>(pairs.size()));
+        run.yield();
+    }
+    run.step(0, 0);
+    ClearZeroCells(sheet, 7, 3, 102, 142);
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernVolumes(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t52.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.cell(2, 1).setText(ModernPeriodTitle(run));
+    sheet.cell(4, 1).setText(run.lpuName.trimmed());
+
+    Query query(run.db, sql(refbooks::dmsql::mod_vol));
+    query.setParam(QStringLiteral("lpu"), run.lpuId);
+    query.setParam(QStringLiteral("db"), run.context.periodStart);
+    query.setParam(QStringLiteral("de"), run.context.periodEnd);
+    const ResultTable rows = query.open();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int month = static_cast<int>(rows.integer(r, QStringLiteral("MON")));
+        const int ts = static_cast<int>(rows.integer(r, QStringLiteral("TS")));
+        static const QHash<int, int> baseRow = {{1, 9}, {4, 13}, {2, 15}, {3, 17}};
+        // Another kind of care or a month outside the year has no place.
+        if (!baseRow.contains(ts) || month < 1 || month > 12) {
+            continue;
+        }
+        const int col = 2 * month + 1;
+        const int b = baseRow.value(ts);
+        const double kd = rows.number(r, QStringLiteral("KD"));
+        const double kdChild = rows.number(r, QStringLiteral("KD_CHILD"));
+        writePositive(sheet, b, col, kd);
+        writePositive(sheet, b, col + 1, rows.number(r, QStringLiteral("COST_FF")));
+        writePositive(sheet, b + 1, col, kdChild);
+        writePositive(sheet, b + 1, col + 1, rows.number(r, QStringLiteral("COST_FF_CHILD")));
+        if (ts == 1) {
+            writePositive(sheet, b + 2, col, kd);
+            writePositive(sheet, b + 2, col + 1, rows.number(r, QStringLiteral("COST_TF")));
+            writePositive(sheet, b + 3, col, kdChild);
+            writePositive(sheet, b + 3, col + 1, rows.number(r, QStringLiteral("COST_TF_CHILD")));
+        }
+        run.yield();
+    }
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernProfiles(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t53.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.cell(4, 2).setText(run.lpuName.trimmed());
+    sheet.cell(5, 2).setText(careTypeCaption(run.options.rgTS));
+    sheet.cell(6, 2).setText(ModernPeriodTitle(run));
+
+    Query query(run.db, sql(refbooks::dmsql::mod2prof));
+    query.setParam(QStringLiteral("lpu"), run.lpuId);
+    query.setParam(QStringLiteral("ts"), run.context.analysisCareType);
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const ResultTable rows = query.open();
+    const int name = rows.requireColumn(QStringLiteral("PRF_NAME"));
+    const char* const always[] = {"CNT", "KDOMS", "MOD_KD", "COSTALL", "COST_TP"};
+    const char* const money[] = {"FF_ALL", "FF_VZR",  "FF_DET",  "TF_ALL", "TF_VZR",
+                                 "TF_DET", "PER_ALL", "PER_VZR", "PER_DET"};
+    int row = 11;
+    for (int r = 0; r < rows.rowCount(); ++r, ++row) {
+        sheet.cell(row, 1).setText(rows.text(r, name).trimmed());
+        for (int f = 0; f < 5; ++f) {
+            sheet.cell(row, 2 + f).setNumber(rows.number(r, QString::fromLatin1(always[f])));
+        }
+        for (int f = 0; f < 9; ++f) {
+            writePositive(sheet, row, 7 + f, rows.number(r, QString::fromLatin1(money[f])));
+        }
+        run.yield();
+    }
+    sheet.range(row, 1, row, 15).setBold(true);
+    sheet.cell(row, 1).setText(QStringLiteral("ИТОГО"));
+    writeSumRow(sheet, row, 2, 15, rows.rowCount());
+    core::FrameRange(sheet, QStringLiteral("A11"), QStringLiteral("O%1").arg(row));
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t54.xlt"));
+    Worksheet& sheet = book->activeSheet();
+    sheet.cell(2, 1).setText(ModernPeriodTitle(run));
+
+    // Bed-days and money of the three insurers: all ages from column 2,
+    // children two columns further.
+    auto insurerColumn = [](const QString& polis) {
+        if (polis == u"2778") {
+            return 2;
+        }
+        if (polis == u"2779") {
+            return 6;
+        }
+        if (polis == u"2989") {
+            return 10;
+        }
+        return 0;
+    };
+    Query institutions(run.db, sql(refbooks::dmsql::mod2per));
+    institutions.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    institutions.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const ResultTable rows = institutions.open();
+    Query children(run.db, sql(refbooks::dmsql::mod2per_c));
+    int row = 6;
+    qint64 previous = -1;
+    int count = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const qint64 lpu = rows.integer(r, QStringLiteral("LPU"));
+        if (lpu != previous) {
+            ++row;
+            sheet.cell(row, 1).setText(rows.text(r, QStringLiteral("NAME")).trimmed());
+            children.setParam(QStringLiteral("lpu"), lpu);
+            children.setParam(QStringLiteral("pDB"), run.context.periodStart);
+            children.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+            const ResultTable young = children.open();
+            for (int y = 0; y < young.rowCount(); ++y) {
+                if (const int col = insurerColumn(polisOf(young, y, 0)); col > 0) {
+                    sheet.cell(row, col + 2).setNumber(young.number(y, QStringLiteral("KDOMS")));
+                    sheet.cell(row, col + 3).setNumber(young.number(y, QStringLiteral("TRAIN")));
+                }
+            }
+            previous = lpu;
+            ++count;
+            sheet.range(row, 14, row, 17).setFormulaR1C1(QStringLiteral("=RC[-12]+RC[-8]+RC[-4]"));
+        }
+        if (const int col = insurerColumn(polisOf(rows, r, rows.requireColumn("POLIS"))); col > 0) {
+            sheet.cell(row, col).setNumber(rows.number(r, QStringLiteral("KDOMS")));
+            sheet.cell(row, col + 1).setNumber(rows.number(r, QStringLiteral("TRAIN")));
+        }
+        run.yield();
+    }
+    ++row;
+    sheet.cell(row, 1).setText(QStringLiteral("ИТОГО"));
+    sheet.range(row, 1, row, 17).setBold(true);
+    writeSumRow(sheet, row, 2, 17, count);
+    core::FrameRange(sheet, QStringLiteral("A7"), QStringLiteral("Q%1").arg(row));
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t55.xlt"));
+    const QString title =
+        QStringLiteral("Предъявлено счетов по дополнительному тарифу в рамках реализации "
+                       "программы модернизации здравоохранения Тальмирской области за ") +
+        run.options.fromText + QStringLiteral(" - ") + run.options.toText;
+    Worksheet& smp = book->sheet(QStringLiteral("СМП"));
+    Worksheet& szp = book->sheet(QStringLiteral("СЗП"));
+    Query query(run.db, sql(refbooks::dmsql::new_modern));
+
+    static const char* const groups[] = {"KORVA", "TRQ", "WQMN", "INGOR"};
+    auto fill = [&](Worksheet& sheet, int ts) {
+        query.setParam(QStringLiteral("ts"), ts);
+        query.setParam(QStringLiteral("pdb"), run.context.periodStart);
+        query.setParam(QStringLiteral("pde"), run.context.periodEnd);
+        const ResultTable rows = query.open();
+        const int lpu = rows.requireColumn(QStringLiteral("LPU"));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int row = ModernSvod2Row(static_cast<int>(rows.integer(r, lpu)));
+            if (row == 0) {
+                continue;
+            }
+            for (int g = 0; g < 4; ++g) {
+                const QString prefix = QString::fromLatin1(groups[g]);
+                // Round-the-clock care: bed-days, federal and territorial
+                // money per group; day care: bed-days and federal money.
+                const QStringList fields =
+                    ts == 1 ? QStringList{prefix + "_KD", prefix + "_FF", prefix + "_TF"}
+                            : QStringList{prefix + "_KD", prefix + "_FF"};
+                const int base = ts == 1 ? 2 + 4 * g : (ts == 2 ? 12 : ts == 3 ? 22 : 2) + 2 * g;
+                for (int f = 0; f < fields.size(); ++f) {
+                    writePositive(sheet, row, base + f, rows.number(r, fields[f]));
+                    writePositive(sheet, row + 1, base + f, rows.number(r, fields[f] + "_D"));
+                }
+            }
+            run.yield();
+        }
+    };
+
+    book->activate(smp);
+    writeInstitutionNames(run, smp, ModernSvod2Row, 1);
+    smp.cell(2, 1).setText(title + QStringLiteral(", стационарная медицинская помощь"));
+    fill(smp, 1);
+    run.step(1, 4);
+    book->activate(szp);
+    writeInstitutionNames(run, szp, ModernSvod2Row, 1);
+    szp.cell(2, 1).setText(title +
+                           QStringLiteral(", помощь в условиях дневных стационаров всех типов"));
+    for (int ts = 2; ts <= 4; ++ts) {
+        fill(szp, ts);
+        run.step(ts, 4);
+    }
+    book->activate(smp);
+    run.step(0, 0);
+    return book;
+}
+
+} // namespace workbooks

@@ -1,0 +1,167 @@
+#include "workbooks/order146/Order146.h"
+
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "refbooks/data/DMU.h"
+
+namespace workbooks {
+
+namespace {
+
+using platform::fb::Query;
+using platform::fb::ResultTable;
+using platform::sheet::Worksheet;
+
+// The three groups of figures: round-the-clock care, day care at a
+// polyclinic and at home, day care at a hospital.
+const char* const kGroups[] = {"", "_SPD", "_SPST"};
+
+QString field(const char* stem, int group, bool wholePeriod) {
+    return QString::fromLatin1(stem) + QString::fromLatin1(kGroups[group]) +
+           (wholePeriod ? QStringLiteral("_ALL") : QString());
+}
+
+QString monthTitle(const GeneratorRun& run) {
+    return run.options.fromText + u' ' + QString::number(run.workYear) + QStringLiteral("г.");
+}
+
+// Figures are written whenever they are not 0: a group is never shown in
+// part, and the sums below equal what the rows show.
+void writeNonZero(Worksheet& sheet, int row, int col, double value) {
+    if (value != 0) {
+        sheet.cell(row, col).setNumber(value);
+    }
+}
+
+struct FormSheet {
+    QString name;
+    const char* inogor;
+    const char* inogor1;
+    const char* polis;
+    int alls;
+};
+
+void writeFormSheet(GeneratorRun& run, platform::sheet::Workbook& book, const FormSheet& spec,
+                    Query& query, bool allLpu) {
+    Worksheet& sheet = book.sheet(spec.name);
+    book.activate(sheet);
+    sheet.cell(2, 1).setText(
+        (allLpu ? QStringLiteral("Все медицинские организации") : run.lpuName.trimmed()) +
+        QStringLiteral(" за ") + monthTitle(run));
+    if (!allLpu) {
+        query.setParam(QStringLiteral("lpu"), run.lpuId);
+    }
+    query.setParam(QStringLiteral("mon"), run.options.fromMonth);
+    query.setParam(QStringLiteral("inogor"), QString::fromLatin1(spec.inogor));
+    query.setParam(QStringLiteral("inogor1"), QString::fromLatin1(spec.inogor1));
+    query.setParam(QStringLiteral("polis"), QString::fromLatin1(spec.polis));
+    query.setParam(QStringLiteral("alls"), spec.alls);
+    const ResultTable rows = query.open();
+    if (rows.rowCount() == 0) {
+        return;
+    }
+    static const int groupRow[] = {11, 17, 18};
+    static const char* const stems[] = {"KD", "CNT", "COST"};
+    static const int monthCols[] = {81, 110, 139};
+    static const int periodCols[] = {96, 125, 154};
+    for (int g = 0; g < 3; ++g) {
+        for (int s = 0; s < 3; ++s) {
+            writeNonZero(sheet, groupRow[g], monthCols[s],
+                         rows.number(0, field(stems[s], g, false)));
+            writeNonZero(sheet, groupRow[g], periodCols[s],
+                         rows.number(0, field(stems[s], g, true)));
+        }
+    }
+}
+
+void writeSvodSheet(GeneratorRun& run, Worksheet& sheet, const QString& inogor1,
+                    const QString& inogor2) {
+    Query query(run.db, QString::fromUtf8(refbooks::dmsql::ORDER146_SVOD));
+    query.setParam(QStringLiteral("mon"), run.options.fromMonth);
+    query.setParam(QStringLiteral("inogor1"), inogor1);
+    query.setParam(QStringLiteral("inogor2"), inogor2);
+    const ResultTable rows = query.open();
+    int row = 9;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        auto value = [&](const QString& name) { return rows.number(r, name); };
+        if (value("KD_ALL") < 1 && value("KD_SPD_ALL") < 1 && value("KD_SPST_ALL") < 1) {
+            run.yield();
+            continue;
+        }
+        sheet.cell(row, 1).setText(rows.text(r, QStringLiteral("LPU_NAME")).trimmed());
+        for (int g = 0; g < 3; ++g) {
+            int col = 2 + 6 * g;
+            for (const char* stem : {"KD", "CNT", "COST"}) {
+                writeNonZero(sheet, row, col++, value(field(stem, g, false)));
+                writeNonZero(sheet, row, col++, value(field(stem, g, true)));
+            }
+        }
+        ++row;
+        run.yield();
+    }
+    const int count = row - 9;
+    sheet.cell(row, 1).setText(QStringLiteral("ИТОГО"));
+    sheet.range(row, 1, row, 19).setBold(true);
+    if (count == 0) {
+        // No institution row: zeros, never a sum over the total's own row.
+        for (int c = 2; c <= 19; ++c) {
+            sheet.cell(row, c).setNumber(0);
+        }
+    } else {
+        sheet.range(row, 2, row, 19)
+            .setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(count));
+    }
+    for (const char* cost : {"F%1:G%1", "L%1:M%1", "R%1:S%1"}) {
+        sheet.range(QString::fromLatin1(cost).arg(row)).setNumberFormat(QStringLiteral("#,##0.00"));
+    }
+    sheet.range(9, 1, row, 19).frame();
+}
+
+} // namespace
+
+const QStringList& InsurerSheetNames() {
+    static const QStringList names = {QStringLiteral("Корвет-Медицина"),
+                                      QStringLiteral("Траст-Полис"), QStringLiteral("Велес-Мед")};
+    return names;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t57.xlt"));
+    const bool allLpu = run.options.cbAllLpu;
+    Query query(run.db, QString::fromUtf8(allLpu ? refbooks::dmsql::ORDER146_ALL
+                                                 : refbooks::dmsql::ORDER146));
+    const QStringList& insurers = InsurerSheetNames();
+    const FormSheet sheets[] = {{QStringLiteral("Разд.II"), "0", "0", "", 1},
+                                {QStringLiteral("Разд.III"), "1", "1", "", 1},
+                                {insurers.at(0), "0", "0", "2778", 0},
+                                {insurers.at(1), "0", "0", "2779", 0},
+                                {insurers.at(2), "0", "0", "2989", 0}};
+    for (const FormSheet& sheet : sheets) {
+        writeFormSheet(run, *book, sheet, query, allLpu);
+        run.yield();
+    }
+    book->activate(book->sheet(QStringLiteral("Разд.II")));
+    return book;
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeOrder146Svod(GeneratorRun& run) {
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t58.xlt"));
+    const QString title = QStringLiteral("Отчетный месяц: ") + monthTitle(run);
+
+    Worksheet& all = book->sheet(QStringLiteral("Все"));
+    book->activate(all);
+    all.cell(2, 1).setText(title);
+    all.cell(3, 1).setText(QStringLiteral("Местное+иногороднее население"));
+    writeSvodSheet(run, all, QStringLiteral("0"), QStringLiteral("1"));
+
+    Worksheet& foreign = book->sheet(QStringLiteral("Иногородние"));
+    book->activate(foreign);
+    foreign.cell(2, 1).setText(title);
+    foreign.cell(3, 1).setText(QStringLiteral("Иногороднее население"));
+    writeSvodSheet(run, foreign, QStringLiteral("1"), QStringLiteral("1"));
+
+    book->activate(all);
+    return book;
+}
+
+} // namespace workbooks

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "workbooks/form/GeneratorRun.h"
+
+#include <QStringList>
+
+// The reporting form of order 146 (one institution or all of them, a sheet
+// per section and insurer) and its general summary per institution
+// (analyses 37 and 38).
+namespace workbooks {
+
+std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run);
+std::unique_ptr<platform::sheet::Workbook> MakeOrder146Svod(GeneratorRun& run);
+
+// The short names of the insurers 2778, 2779 and 2989: the names of their
+// sheets in the reporting form's template.
+const QStringList& InsurerSheetNames();
+
+} // namespace workbooks
