@@ -1,4 +1,8 @@
 #include "workbooks/archive/ArchiveForms.h"
+#include "workbooks/fmpp/FormMpp.h"
+#include "workbooks/ksgsum/KsgSummary.h"
+#include "workbooks/mes/DopCostMes.h"
+#include "workbooks/volumes/VolumesCosts.h"
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
@@ -52,6 +56,13 @@ QMap<int, Generator> built() {
     table.insert(23, MakeEcon13);
     table.insert(77, MakeGosZadanie);
     table.insert(81, MakeLekSvod);
+    // volumes and costs, КСГ summary, МЭС extra financing, Ф-МПП
+    table.insert(24, MakeVolCost);
+    table.insert(50, MakeVolCost);
+    table.insert(40, MakeKsgSvod);
+    table.insert(51, MakeDopCostMes);
+    table.insert(52, MakeFmpp);
+    table.insert(58, MakeFmpp2017);
     return table;
 }
 
