@@ -312,7 +312,7 @@ std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const Fmpp
         }
         YearRow row = it.value();
         row.name = profiles.text(r, 1).trimmed();
-        if (row.name == QLatin1String("Радиологии")) {
+        if (row.name == QStringLiteral("Радиологии")) {
             if (radiology) {
                 radiology->add(row);
             } else {
@@ -320,7 +320,7 @@ std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const Fmpp
             }
             continue;
         }
-        if (row.name == QLatin1String("Онкологические") && !oncology) {
+        if (row.name == QStringLiteral("Онкологические") && !oncology) {
             oncology = rows.size();
         }
         rows.push_back(row);
