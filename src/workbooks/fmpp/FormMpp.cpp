@@ -100,13 +100,12 @@ void totalsBelow(platform::sheet::Worksheet& sheet, int firstRow, int n, int las
         sheet.cell(row + k, 1).setText(captions[k]);
         sheet.cell(row + k, 2).setNumber(n + 1 + k);
     }
-    sheet.range(row, 1, row + static_cast<int>(captions.size()) - 1, 1)
-        .setFont([] {
-            platform::sheet::FontPatch f;
-            f.bold = true;
-            f.italic = true;
-            return f;
-        }());
+    sheet.range(row, 1, row + static_cast<int>(captions.size()) - 1, 1).setFont([] {
+        platform::sheet::FontPatch f;
+        f.bold = true;
+        f.italic = true;
+        return f;
+    }());
     for (int column = 3; column <= lastColumn; ++column) {
         if (n > 0) {
             sheet.cell(row, column).setFormulaR1C1(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(n));
@@ -261,10 +260,11 @@ std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const Fmpp
     const platform::fb::ResultTable plans = plan.open();
 
     platform::fb::Query fact(run.db, QString::fromLatin1(FmppFact));
-    fact.setMacro(QStringLiteral("dopfond"),
-                  QStringLiteral("(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
-                                 "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 "
-                                 "or r.oplat <> 6)"));
+    fact.setMacro(
+        QStringLiteral("dopfond"),
+        QStringLiteral("(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
+                       "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 "
+                       "or r.oplat <> 6)"));
     fact.setMacro(QStringLiteral("tip"), QStringLiteral("r.tip_stac") + tip);
     fact.setMacro(QStringLiteral("lpu_list"), list);
     fact.setParam(QStringLiteral("oplat1"), pay.oplat1);
@@ -357,10 +357,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeFmpp2017(GeneratorRun& run) {
         a2.setText(a2.text() + head + QStringLiteral("за период: Январь - Декабрь ") +
                    QString::number(year) + QStringLiteral("г."));
         sheet.range(QStringLiteral("B4")).setText(QStringLiteral("Тальмирская область"));
-        sheet.range(QStringLiteral("D3")).setText(QStringLiteral("%1.%2.%3")
-                                                      .arg(today.day())
-                                                      .arg(today.month())
-                                                      .arg(today.year()));
+        sheet.range(QStringLiteral("D3"))
+            .setText(
+                QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year()));
     }
 
     int n = 0;
@@ -377,12 +376,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeFmpp2017(GeneratorRun& run) {
             sheet.cell(row, 1).setText(y.name);
             sheet.cell(row, 2).setNumber(i + 1);
             const std::vector<double> values =
-                roundTheClock ? std::vector<double>{y.hospPlan, y.planCost / 1000, y.illCount,
-                                                    y.kd, y.cost / 1000, y.illCountChild,
-                                                    y.kdChild, y.costChild / 1000}
-                              : std::vector<double>{y.hospPlan, y.planCost / 1000, y.illCount,
-                                                    y.cost / 1000, y.illCountChild,
-                                                    y.costChild / 1000};
+                roundTheClock
+                    ? std::vector<double>{y.hospPlan, y.planCost / 1000, y.illCount,
+                                          y.kd,       y.cost / 1000,     y.illCountChild,
+                                          y.kdChild,  y.costChild / 1000}
+                    : std::vector<double>{y.hospPlan,    y.planCost / 1000, y.illCount,
+                                          y.cost / 1000, y.illCountChild,   y.costChild / 1000};
             for (size_t c = 0; c < values.size(); ++c) {
                 sheet.cell(row, 3 + static_cast<int>(c)).setNumber(values[c]);
             }

@@ -30,10 +30,10 @@ const char* const qSvodKsgMtl =
 namespace {
 
 struct Group {
-    QString code;   // the code list as stored
-    QString list;   // trimmed, as the matcher reads it
+    QString code; // the code list as stored
+    QString list; // trimmed, as the matcher reads it
     bool surgical;
-    int twin = -1;  // the surgical group of the same code list
+    int twin = -1; // the surgical group of the same code list
     int sheets = 0;
     qint64 bedDays = 0;
     double cost = 0;
@@ -49,9 +49,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
     platform::fb::Query sheetsQuery(run.db, QString::fromLatin1(qSvodKsgMtl));
     sheetsQuery.setParam(QStringLiteral("db"), run.context.periodStart);
     sheetsQuery.setParam(QStringLiteral("de"), run.context.periodEnd);
-    sheetsQuery.setMacro(QStringLiteral("lpu"), run.options.cbAllLpu
-                                                    ? QString()
-                                                    : QStringLiteral("and r.lpu=%1").arg(run.lpuId));
+    sheetsQuery.setMacro(QStringLiteral("lpu"),
+                         run.options.cbAllLpu ? QString()
+                                              : QStringLiteral("and r.lpu=%1").arg(run.lpuId));
     const platform::fb::ResultTable sheets = sheetsQuery.open();
     if (sheets.rowCount() == 0) {
         platform::ui::warning(QStringLiteral("За выбранный период не принято ни одного отчета"),
@@ -80,11 +80,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
     run.step(0, total);
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\T60.xlt"));
     platform::sheet::Worksheet& s = book->sheet(1);
-    s.range(QStringLiteral("A2")).setText(run.options.cbAllLpu ? QStringLiteral("Все ЛПУ")
-                                                               : run.lpuName.trimmed());
-    s.range(QStringLiteral("A3")).setText(QStringLiteral("За период: ") + run.options.fromText +
-                                          QStringLiteral(" - ") + run.options.toText + u' ' +
-                                          QString::number(run.workYear) + QStringLiteral("г."));
+    s.range(QStringLiteral("A2"))
+        .setText(run.options.cbAllLpu ? QStringLiteral("Все ЛПУ") : run.lpuName.trimmed());
+    s.range(QStringLiteral("A3"))
+        .setText(QStringLiteral("За период: ") + run.options.fromText + QStringLiteral(" - ") +
+                 run.options.toText + u' ' + QString::number(run.workYear) + QStringLiteral("г."));
 
     // One diagnosis finds the same group every time.
     QHash<QString, int> groupOfDiagnosis;
@@ -124,8 +124,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
         const Group& g = groups[static_cast<size_t>(i)];
         const int row = 7 + i;
         s.cell(row, 1).setNumber(i + 1);
-        s.cell(row, 2).setText(g.twinLabel ? g.code + QStringLiteral(" (хирургическое вмешательство)")
-                                           : g.code);
+        s.cell(row, 2).setText(
+            g.twinLabel ? g.code + QStringLiteral(" (хирургическое вмешательство)") : g.code);
         if (g.sheets > 0) {
             s.cell(row, 3).setNumber(g.sheets);
             s.cell(row, 4).setNumber(static_cast<double>(g.bedDays));

@@ -83,35 +83,34 @@ bool itemCovers(const QString& code, const QString& item) {
     }
     if (n == 9 && at(4) == u'.' && at(6) == u'-') {
         const std::optional<int> from = twoDigits(item, 1);
-        covered = covered || code == v.left(5) || code == v.mid(6, 3) ||
-                  followedByDigit(code, v.left(4)) ||
-                  categoryRange(code, letter, from ? std::optional(*from + 1) : from,
-                                twoDigits(item, 7));
+        covered =
+            covered || code == v.left(5) || code == v.mid(6, 3) ||
+            followedByDigit(code, v.left(4)) ||
+            categoryRange(code, letter, from ? std::optional(*from + 1) : from, twoDigits(item, 7));
     }
     if (n == 9 && at(4) == u'-' && at(8) == u'.') {
         const std::optional<int> from = twoDigits(item, 1);
-        covered = covered || categoryWithSubCodes(code, v.left(3)) || code == v.mid(4, 5) ||
-                  (followedByDigit(code, v.mid(4, 5)) && isDigit(at(9)) && code.back() <= at(9)) ||
-                  categoryRange(code, letter, from ? std::optional(*from + 1) : from,
-                                twoDigits(item, 5));
+        covered =
+            covered || categoryWithSubCodes(code, v.left(3)) || code == v.mid(4, 5) ||
+            (followedByDigit(code, v.mid(4, 5)) && isDigit(at(9)) && code.back() <= at(9)) ||
+            categoryRange(code, letter, from ? std::optional(*from + 1) : from, twoDigits(item, 5));
     }
     if (n == 11 && at(4) == u'.' && at(10) == u'.' && at(6) == u'-') {
         if (v.left(3) == v.mid(6, 3)) {
             // A00.1-A00.5: the sub-codes of one category between two digits.
-            const bool inSpan = (code.size() == 5 || code.size() == 6) && code.startsWith(v.left(4)) &&
-                                isDigit(code[4]) && isDigit(at(5)) && isDigit(at(11)) &&
-                                code[4] >= at(5) && code[4] <= at(11) &&
+            const bool inSpan = (code.size() == 5 || code.size() == 6) &&
+                                code.startsWith(v.left(4)) && isDigit(code[4]) && isDigit(at(5)) &&
+                                isDigit(at(11)) && code[4] >= at(5) && code[4] <= at(11) &&
                                 (code.size() == 5 || isDigit(code[5]));
             covered = covered || inSpan;
         }
         const std::optional<int> from = twoDigits(item, 1);
-        covered = covered || code == v.left(5) || code == v.mid(6, 3) ||
-                  followedByDigit(code, v.left(5)) ||
-                  categoryRange(code, letter, from ? std::optional(*from + 1) : from,
-                                twoDigits(item, 7));
+        covered =
+            covered || code == v.left(5) || code == v.mid(6, 3) ||
+            followedByDigit(code, v.left(5)) ||
+            categoryRange(code, letter, from ? std::optional(*from + 1) : from, twoDigits(item, 7));
     }
-    if (n == 13 && at(4) == u'.' && at(11) == u'.' && at(7) == u'-' &&
-        v.left(3) == v.mid(7, 3)) {
+    if (n == 13 && at(4) == u'.' && at(11) == u'.' && at(7) == u'-' && v.left(3) == v.mid(7, 3)) {
         // A00.10-A00.15: two-digit sub-codes, the ones below 10 also with one.
         const std::optional<int> from = twoDigits(item, 4);
         const std::optional<int> to = twoDigits(item, 11);

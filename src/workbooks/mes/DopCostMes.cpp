@@ -28,17 +28,35 @@ const char* const SvodDCost_MES =
     "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
     "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
     "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
-    "and (trim(dc.lpu) = '*' or " MES_IN_LIST("r.lpu", "dc.lpu") ") "
-    "and (trim(dc.diag) = '*' or " MES_IN_LIST("trim(m.stac_diag)", "dc.diag") " or " MES_IN_LIST(
-        "substring(m.stac_diag from 1 for 3)", "dc.diag") ") "
-    "and r.lpu = :lpu "
-    "and (:ing = 2 or r.inogor = iif(:ing = 1, '1', '0')) "
-    "and (coalesce(trim(dc.oper_cod), '') = '' or " MES_IN_LIST("trim(o.uslug)", "dc.oper_cod") ") "
-    "and (coalesce(trim(dc.stan_ksg), '') = '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg") " and " MES_IN_LIST(
-        "m.stan_lecen", "dc.stan_ksg") ")) "
-    "group by l.name, l.id, st.name, s.nomib, s.family, s.name, s.father, m.startd, dc.dc_id, "
-    "dl.cost, dl.name, m.stac_diag "
-    "order by dc.dc_id, st.name, s.family, s.name";
+    "and (trim(dc.lpu) = '*' or " MES_IN_LIST(
+        "r.lpu", "dc.lpu") ") "
+                           "and (trim(dc.diag) = '*' or " MES_IN_LIST("trim(m.stac_diag)", "dc."
+                                                                                           "diag") " or " MES_IN_LIST(
+                               "substring(m.stac_diag from 1 for 3)",
+                               "dc.diag") ") "
+                                          "and r.lpu = :lpu "
+                                          "and (:ing = 2 or r.inogor = iif(:ing = 1, '1', '0')) "
+                                          "and (coalesce(trim(dc.oper_cod), '') = '' "
+                                          "or " MES_IN_LIST(
+                                              "trim(o.uslug)",
+                                              "dc.oper_cod") ") "
+                                                             "and (coalesce(trim(dc.stan_ksg), '') "
+                                                             "= '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg") " and " MES_IN_LIST(
+                                                                 "m.stan_lecen",
+                                                                 "dc.stan_ksg") ")) "
+                                                                                "group by l.name, "
+                                                                                "l.id, st.name, "
+                                                                                "s.nomib, "
+                                                                                "s.family, s.name, "
+                                                                                "s.father, "
+                                                                                "m.startd, "
+                                                                                "dc.dc_id, "
+                                                                                "dl.cost, dl.name, "
+                                                                                "m.stac_diag "
+                                                                                "order by "
+                                                                                "dc.dc_id, "
+                                                                                "st.name, "
+                                                                                "s.family, s.name";
 
 namespace {
 
@@ -86,9 +104,9 @@ int writeTotals(platform::sheet::Worksheet& sheet, int row, const std::vector<Gr
 std::vector<int> MarkedOrAcceptedLpus(GeneratorRun& run) {
     std::vector<int> ids;
     if (run.selectedLpus.isEmpty()) {
-        platform::fb::Query q(run.db,
-                              QStringLiteral("select l.id from lpu l join reports r on r.lpu=l.id "
-                                             "where r.see1=1 and r.see2=1 group by l.id order by l.id"));
+        platform::fb::Query q(
+            run.db, QStringLiteral("select l.id from lpu l join reports r on r.lpu=l.id "
+                                   "where r.see1=1 and r.see2=1 group by l.id order by l.id"));
         const platform::fb::ResultTable t = q.open();
         for (int r = 0; r < t.rowCount(); ++r) {
             ids.push_back(static_cast<int>(t.integer(r, 0)));
@@ -164,7 +182,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
             patients.cell(patientRow, 4).setText(rows.text(r, QStringLiteral("FATHER")).trimmed());
             const QDate start = rows.date(r, QStringLiteral("STARTD"));
             patients.cell(patientRow, 5)
-                .setText(start.isValid() ? start.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+                .setText(start.isValid() ? start.toString(QStringLiteral("dd.MM.yyyy"))
+                                         : QString());
             patients.cell(patientRow, 6).setNumber(static_cast<double>(cnt));
             patients.cell(patientRow, 7).setText(rows.text(r, QStringLiteral("NOMIB")).trimmed());
             patients.cell(patientRow, 8).setText(rows.text(r, QStringLiteral("TS")).trimmed());

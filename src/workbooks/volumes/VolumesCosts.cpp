@@ -162,7 +162,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     for (int p = 1; p <= 5; ++p) {
         book->copySheetAfter(1, p);
     }
-    static const char* const names[] = {"Все",      "Местные",           "Все(МЭК)",
+    static const char* const names[] = {"Все",          "Местные",           "Все(МЭК)",
                                         "Местные(МЭК)", "Предъявлено (Все)", "Предъявлено (Мест.)"};
     for (int k = 0; k < 6; ++k) {
         book->sheet(k + 1).setName(QString::fromUtf8(names[k]));
@@ -186,9 +186,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
                        analysis == 50
                            ? QStringLiteral("(r.tip_stac<>1)")
                            : QStringLiteral("r.tip_stac=%1").arg(run.context.analysisCareType));
-        query.setMacro(QStringLiteral("ismek"), sheet <= 2   ? QStringLiteral(" and s.sum_mek is null")
-                                                : sheet <= 4 ? QStringLiteral(" and s.sum_mek is not null")
-                                                             : QString());
+        query.setMacro(QStringLiteral("ismek"),
+                       sheet <= 2   ? QStringLiteral(" and s.sum_mek is null")
+                       : sheet <= 4 ? QStringLiteral(" and s.sum_mek is not null")
+                                    : QString());
         query.setMacro(QStringLiteral("inogor"),
                        local ? QStringLiteral(" and r.inogor='0'") : QString());
         query.setMacro(QStringLiteral("polis"), byInsurer ? QStringLiteral(",x.polis") : QString());

@@ -3,10 +3,10 @@
 // reserve-fund case and one without the flag, a МЭК case, a case whose
 // staged services begin at stage 2, a sheet with two staged operations,
 // a profile planned without fact.
+#include "workbooks/fmpp/FormMpp.h"
 #include "BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
-#include "workbooks/fmpp/FormMpp.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -180,7 +180,8 @@ TEST_F(FormMppTest, YearlyFormWithPlansInTheWorkingYear) {
 
     Worksheet& day = book->sheet(2);
     EXPECT_EQ(line(day, 11, 8), QStringLiteral("Терапевтические|1|7|0.7|1|0.09|1|0.09"));
-    EXPECT_EQ(line(day, 12, 3), QStringLiteral("Всего в рамках территориальной программы ОМС:|2|7"));
+    EXPECT_EQ(line(day, 12, 3),
+              QStringLiteral("Всего в рамках территориальной программы ОМС:|2|7"));
 }
 
 TEST(FmppOptions, PaymentOfTheTwoForms) {

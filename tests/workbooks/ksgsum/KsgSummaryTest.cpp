@@ -1,9 +1,9 @@
 // The code-list matcher on every item shape, and the summary by group on a
 // small year whose figures are worked out by hand below.
+#include "workbooks/ksgsum/KsgSummary.h"
 #include "BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
-#include "workbooks/ksgsum/KsgSummary.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -96,8 +96,7 @@ TEST(MkbListMatch, EveryItemShape) {
         {"C44.1", "LONG", true},
     };
     for (const MatchCase& c : cases) {
-        const QString list =
-            qstrcmp(c.list, "LONG") == 0 ? longList : QString::fromUtf8(c.list);
+        const QString list = qstrcmp(c.list, "LONG") == 0 ? longList : QString::fromUtf8(c.list);
         EXPECT_EQ(MkbListMatch(QString::fromUtf8(c.code), list), c.covered)
             << c.code << " in " << qPrintable(list.left(40));
     }

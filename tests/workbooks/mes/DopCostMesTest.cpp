@@ -1,10 +1,10 @@
 // Extra financing for compliance with standards of care on a small year:
 // rules by standard, institution list, diagnosis list, operation and
 // completeness codes, each worked through by hand below.
+#include "workbooks/mes/DopCostMes.h"
 #include "BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
-#include "workbooks/mes/DopCostMes.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -85,8 +85,7 @@ TEST_F(DopCostMesTest, PatientsAndTotalsPerInstitutionAndForAll) {
     GeneratorRun r = run(2);
     auto made = MakeDopCostMes(r);
     ASSERT_TRUE(made);
-    auto book =
-        platform::sheet::Workbook::open(made->saveAs(dir.file(QStringLiteral("mes.xlsx"))));
+    auto book = platform::sheet::Workbook::open(made->saveAs(dir.file(QStringLiteral("mes.xlsx"))));
     ASSERT_EQ(book->sheetCount(), 2);
     Worksheet& patients = book->sheet(1);
     Worksheet& totals = book->sheet(2);
@@ -110,7 +109,8 @@ TEST_F(DopCostMesTest, PatientsAndTotalsPerInstitutionAndForAll) {
     EXPECT_TRUE(patients.cell(9, 1).text().isEmpty());
     EXPECT_EQ(patients.cell(11, 1).text(), QStringLiteral("Больница Одиннадцатая"));
     EXPECT_EQ(line(patients, 12, 2), QStringLiteral("1|Орлов"));
-    EXPECT_EQ(line(patients, 13, 9), QStringLiteral("ВСЕГО по данному ЛПУ:|Доплата Б|||500|1|||500"));
+    EXPECT_EQ(line(patients, 13, 9),
+              QStringLiteral("ВСЕГО по данному ЛПУ:|Доплата Б|||500|1|||500"));
     EXPECT_EQ(patients.cell(12, 6).value().typeId(), QMetaType::Double);
 
     EXPECT_EQ(line(totals, 5, 4), QStringLiteral("ЦРБ Третья|||"));

@@ -3,10 +3,10 @@
 // 3 (place 2) local patients of all three insurers, a reserve-fund case, a
 // МЭК case, a case whose staged services begin at stage 2 and an
 // out-of-region patient; 10 (place 4) out-of-region patients only.
+#include "workbooks/volumes/VolumesCosts.h"
 #include "BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
-#include "workbooks/volumes/VolumesCosts.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -111,12 +111,14 @@ TEST_F(VolumesCostsTest, SixSheetsSplitByOriginAndInsurer) {
                                                "Предъявлено (Все);Предъявлено (Мест.)"));
 
     Worksheet& all = book->sheet(1);
-    EXPECT_EQ(all.range(QStringLiteral("A4")).text(), QStringLiteral("Период: Февраль - Февраль 2025"));
+    EXPECT_EQ(all.range(QStringLiteral("A4")).text(),
+              QStringLiteral("Период: Февраль - Февраль 2025"));
     EXPECT_EQ(all.range(QStringLiteral("A5")).text(),
               QStringLiteral("Тип стационара: круглосуточный стационар (СМП)"));
     EXPECT_EQ(all.range(QStringLiteral("C7")).text(), QStringLiteral("Койко-дней к оплате"));
     // Institution 9: one case of two sheets, all local.
-    EXPECT_EQ(line(all, 9), QStringLiteral("1|Больница Девятая|8|0|8|1|0|1|800|0|800|800|0|800|0|0|0"));
+    EXPECT_EQ(line(all, 9),
+              QStringLiteral("1|Больница Девятая|8|0|8|1|0|1|800|0|800|800|0|800|0|0|0"));
     // Institution 3 without the МЭК case and the reserve-fund case: local
     // 101, 102, 103 and 106 (106 starts at stage 2: no case counted), 201
     // from another region. 101: 1000 less 100 federal money, 50 single-channel.
@@ -127,7 +129,8 @@ TEST_F(VolumesCostsTest, SixSheetsSplitByOriginAndInsurer) {
     EXPECT_FALSE(all.isRowHidden(10));
     // Out-of-region patients only, last in the list: zeros in the local
     // columns, the totals in the out-of-region ones.
-    EXPECT_EQ(line(all, 12), QStringLiteral("4|Больница Десятая|0|4|4|0|1|1|0|400|400|0|400|400|0|0|0"));
+    EXPECT_EQ(line(all, 12),
+              QStringLiteral("4|Больница Десятая|0|4|4|0|1|1|0|400|400|0|400|400|0|0|0"));
     EXPECT_EQ(all.cell(13, 2).text(), QStringLiteral("Всего:"));
     EXPECT_EQ(all.cell(13, 3).formula(), QStringLiteral("=SUM(C9:C12)"));
     EXPECT_EQ(all.cell(13, 5).number(), 36);
@@ -139,7 +142,8 @@ TEST_F(VolumesCostsTest, SixSheetsSplitByOriginAndInsurer) {
     Worksheet& local = book->sheet(2);
     EXPECT_EQ(local.cell(8, 3).text(), QStringLiteral("Первая СМО"));
     EXPECT_EQ(local.cell(8, 16).text(), QStringLiteral("Вторая СМО"));
-    EXPECT_EQ(line(local, 9), QStringLiteral("1|Больница Девятая|0|8|8|0|1|1|0|800|800|0|800|800|0|0|0"));
+    EXPECT_EQ(line(local, 9),
+              QStringLiteral("1|Больница Девятая|0|8|8|0|1|1|0|800|800|0|800|800|0|0|0"));
     EXPECT_EQ(line(local, 10),
               QStringLiteral("2|ЦРБ Третья|14|5|21|1|1|3|1300|500|2000|1250|500|1950|50|0|50"));
     EXPECT_EQ(local.cell(11, 2).text(), QStringLiteral("Всего:"));
