@@ -214,24 +214,15 @@ void volumesAndFormsQueries(GeneratorRun& run, int analysis) {
     if (analysis == 24 || analysis == 50) {
         const VolCostPayment pay = VolCostPaymentOf(run.options);
         Query q(run.db, QString::fromLatin1(VolCost));
-        for (int sheet = 1; sheet <= 6; ++sheet) {
-            for (int pass = 1; pass <= 2; ++pass) {
-                q.setMacro("tip_s", analysis == 50 ? "(r.tip_stac<>1)" : "r.tip_stac=1");
-                q.setMacro("ismek", sheet <= 2   ? " and s.sum_mek is null"
-                                    : sheet <= 4 ? " and s.sum_mek is not null"
-                                                 : "");
-                q.setMacro("inogor", pass == 2 || sheet % 2 == 0 ? " and r.inogor='0'" : "");
-                q.setMacro("polis", pass == 2 && sheet % 2 == 0 ? ",x.polis" : "");
-                q.setParam("pdb", run.context.periodStart);
-                q.setParam("pde", run.context.periodEnd);
-                q.setParam("oplat1", pay.oplat1);
-                q.setParam("oplat2", pay.oplat2);
-                q.setParam("oplat3", pay.oplat3);
-                q.setParam("DopFond_OMS", pay.dopFondOms);
-                q.setParam("DopFond_VMP", pay.dopFondVmp);
-                q.open();
-            }
-        }
+        q.setMacro("tip_s", analysis == 50 ? "(r.tip_stac<>1)" : "r.tip_stac=1");
+        q.setParam("pdb", run.context.periodStart);
+        q.setParam("pde", run.context.periodEnd);
+        q.setParam("oplat1", pay.oplat1);
+        q.setParam("oplat2", pay.oplat2);
+        q.setParam("oplat3", pay.oplat3);
+        q.setParam("DopFond_OMS", pay.dopFondOms);
+        q.setParam("DopFond_VMP", pay.dopFondVmp);
+        q.open();
     } else if (analysis == 40) {
         Query(run.db, QString::fromLatin1(qSvodKSG)).open();
         Query q(run.db, QString::fromLatin1(qSvodKsgMtl));

@@ -4,6 +4,7 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QHash>
+#include <QPair>
 
 #include <algorithm>
 #include <array>
@@ -11,17 +12,20 @@
 
 namespace workbooks {
 
-// One row per institution (and insurer with the macro polis). A case is
-// counted once, on a sheet whose staged services begin at stage 1; a sheet
-// without staged services counts as stage 1.
+// One row per institution, origin, insurer and МЭК mark: the six sheets
+// are sums of these rows, so the year is read once. A case has one origin,
+// insurer and mark, so its count adds up across the rows. A case is counted
+// on a sheet whose staged services begin at stage 1; a sheet without
+// staged services counts as stage 1.
 const char* const VolCost =
-    "select x.npp, x.lpu, x.name %polis, "
+    "select x.npp, x.lpu, x.name, x.local, x.polis, x.mek, "
     "count(distinct iif(x.stage = 1, x.id_ill, null)) as cnt, "
     "sum(x.kdoms) as kd, "
     "cast(sum(x.ter_pr) as numeric(15,2)) as ter_pr, "
     "cast(sum(x.ter_pr - x.onech) as numeric(15,2)) as without_onech, "
     "cast(sum(x.onech) as numeric(15,2)) as onech_cost "
-    "from (select l.npp, r.lpu, l.name, s.polis, m.id_ill, m.kdoms, "
+    "from (select l.npp, r.lpu, l.name, iif(r.inogor = '0', 1, 0) as local, s.polis, "
+    "iif(s.sum_mek is null, 0, 1) as mek, m.id_ill, m.kdoms, "
     "m.ocncost - coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) "
     "- coalesce(m.mod_train_cost, 0) as ter_pr, "
     "coalesce(m.onech_cost, 0) as onech, "
@@ -38,9 +42,9 @@ const char* const VolCost =
     "and (coalesce(s.dopfond, 0) = :DopFond_OMS or :DopFond_OMS = 2 or r.oplat <> 1) "
     "and (coalesce(s.dopfond, 0) = :DopFond_VMP or :DopFond_VMP = 2 or r.oplat <> 6) "
     "and r.oplat in (:oplat1, :oplat2, :oplat3) "
-    "and r.see1 = 1 and r.see2 = 1 %ismek and m.oplat = r.oplat %inogor) x "
-    "group by x.npp, x.lpu, x.name %polis "
-    "order by x.npp, x.lpu %polis";
+    "and r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat) x "
+    "group by x.npp, x.lpu, x.name, x.local, x.polis, x.mek "
+    "order by x.npp, x.lpu, x.polis";
 
 namespace {
 
@@ -59,6 +63,14 @@ struct Figures {
     double terPr = 0;
     double withoutOnech = 0;
     double onech = 0;
+    Figures& operator+=(const Figures& o) {
+        kd += o.kd;
+        cnt += o.cnt;
+        terPr += o.terPr;
+        withoutOnech += o.withoutOnech;
+        onech += o.onech;
+        return *this;
+    }
     double at(int group) const {
         const double values[] = {kd, cnt, terPr, withoutOnech, onech};
         return values[group];
@@ -80,6 +92,26 @@ Figures figuresOf(const platform::fb::ResultTable& rows, int r) {
 constexpr std::array<int, 5> kGroupColumn = {3, 6, 9, 12, 15};
 constexpr int kLastColumn = 17;
 constexpr int kFirstRow = 9;
+
+// One row of the statement.
+struct Part {
+    qint64 npp; // 0 when the institution has no place
+    qint64 lpu;
+    QString name;
+    bool local;
+    QString polis;
+    bool mek;
+    Figures figures;
+};
+
+// The figures of one institution (and insurer) on one sheet and pass.
+struct Sum {
+    qint64 npp;
+    qint64 lpu;
+    QString name;
+    QString polis;
+    Figures figures;
+};
 
 struct Entry {
     qint64 lpu;
@@ -181,26 +213,46 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     }
 
     platform::fb::Query query(run.db, QString::fromLatin1(VolCost));
-    auto open = [&](int sheet, bool local, bool byInsurer) {
-        query.setMacro(QStringLiteral("tip_s"),
-                       analysis == 50
-                           ? QStringLiteral("(r.tip_stac<>1)")
-                           : QStringLiteral("r.tip_stac=%1").arg(run.context.analysisCareType));
-        query.setMacro(QStringLiteral("ismek"),
-                       sheet <= 2   ? QStringLiteral(" and s.sum_mek is null")
-                       : sheet <= 4 ? QStringLiteral(" and s.sum_mek is not null")
-                                    : QString());
-        query.setMacro(QStringLiteral("inogor"),
-                       local ? QStringLiteral(" and r.inogor='0'") : QString());
-        query.setMacro(QStringLiteral("polis"), byInsurer ? QStringLiteral(",x.polis") : QString());
-        query.setParam(QStringLiteral("pdb"), run.context.periodStart);
-        query.setParam(QStringLiteral("pde"), run.context.periodEnd);
-        query.setParam(QStringLiteral("oplat1"), pay.oplat1);
-        query.setParam(QStringLiteral("oplat2"), pay.oplat2);
-        query.setParam(QStringLiteral("oplat3"), pay.oplat3);
-        query.setParam(QStringLiteral("DopFond_OMS"), pay.dopFondOms);
-        query.setParam(QStringLiteral("DopFond_VMP"), pay.dopFondVmp);
-        return query.open();
+    query.setMacro(QStringLiteral("tip_s"),
+                   analysis == 50
+                       ? QStringLiteral("(r.tip_stac<>1)")
+                       : QStringLiteral("r.tip_stac=%1").arg(run.context.analysisCareType));
+    query.setParam(QStringLiteral("pdb"), run.context.periodStart);
+    query.setParam(QStringLiteral("pde"), run.context.periodEnd);
+    query.setParam(QStringLiteral("oplat1"), pay.oplat1);
+    query.setParam(QStringLiteral("oplat2"), pay.oplat2);
+    query.setParam(QStringLiteral("oplat3"), pay.oplat3);
+    query.setParam(QStringLiteral("DopFond_OMS"), pay.dopFondOms);
+    query.setParam(QStringLiteral("DopFond_VMP"), pay.dopFondVmp);
+    const platform::fb::ResultTable rows = query.open();
+    std::vector<Part> parts;
+    parts.reserve(static_cast<size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        parts.push_back({rows.isNull(r, 0) ? 0 : std::max<qint64>(rows.integer(r, 0), 0),
+                         rows.integer(r, 1), rows.text(r, 2).trimmed(), rows.integer(r, 3) == 1,
+                         rows.text(r, 4).trimmed(), rows.integer(r, 5) == 1, figuresOf(rows, r)});
+    }
+    run.yield();
+    // Sheets 1, 2 without МЭК, 3, 4 with, 5, 6 everything; the rows summed
+    // per institution (and insurer), in the order of the list.
+    auto open = [&parts](int sheet, bool local, bool byInsurer) {
+        std::vector<Sum> sums;
+        QHash<QPair<qint64, QString>, size_t> at;
+        for (const Part& p : parts) {
+            if ((sheet <= 2 && p.mek) || (sheet >= 3 && sheet <= 4 && !p.mek) ||
+                (local && !p.local)) {
+                continue;
+            }
+            const QString polis = byInsurer ? p.polis : QString();
+            const auto key = qMakePair(p.lpu, polis);
+            auto found = at.constFind(key);
+            if (found == at.constEnd()) {
+                found = at.insert(key, sums.size());
+                sums.push_back({p.npp, p.lpu, p.name, polis, {}});
+            }
+            sums[found.value()].figures += p.figures;
+        }
+        return sums;
     };
 
     const QString period = QStringLiteral("Период: ") + run.options.fromText +
@@ -220,47 +272,40 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
         // Pass 1: the totals of every institution.
         std::vector<Entry> entries;
         int lastRow = kFirstRow - 1;
-        const platform::fb::ResultTable all = open(k, !split, false);
+        const std::vector<Sum> all = open(k, !split, false);
         // An institution without a place in the list goes below the
         // numbered ones rather than over the headings or another's row.
         int unnumbered = kFirstRow - 1;
-        for (int r = 0; r < all.rowCount(); ++r) {
-            if (!all.isNull(r, 0) && all.integer(r, 0) > 0) {
-                unnumbered = std::max(unnumbered, static_cast<int>(all.integer(r, 0)) + 8);
+        for (const Sum& a : all) {
+            if (a.npp > 0) {
+                unnumbered = std::max(unnumbered, static_cast<int>(a.npp) + 8);
             }
         }
-        for (int r = 0; r < all.rowCount(); ++r) {
-            const qint64 npp = all.isNull(r, 0) ? 0 : all.integer(r, 0);
-            const int row = npp > 0 ? static_cast<int>(npp) + 8 : ++unnumbered;
-            Entry e{all.integer(r, 1), row, figuresOf(all, r)};
-            sheet.cell(row, 1).setNumber(static_cast<double>(npp));
-            sheet.cell(row, 2).setText(all.text(r, 2).trimmed());
+        for (const Sum& a : all) {
+            const int row = a.npp > 0 ? static_cast<int>(a.npp) + 8 : ++unnumbered;
+            Entry e{a.lpu, row, a.figures};
+            sheet.cell(row, 1).setNumber(static_cast<double>(a.npp));
+            sheet.cell(row, 2).setText(a.name);
             writeGroups(sheet, row, 2, e.total);
             lastRow = std::max(lastRow, row);
             entries.push_back(e);
-            run.yield();
         }
 
         // Pass 2: local patients, or local patients by insurer. The figures
         // are matched to the institutions of pass 1 by id, so an institution
         // missing from pass 2 still gets its zeros.
-        const platform::fb::ResultTable part = open(k, true, !split);
         QHash<qint64, Figures> local;
         QHash<qint64, Figures> firstInsurer;
         QHash<qint64, Figures> secondInsurer;
-        for (int r = 0; r < part.rowCount(); ++r) {
-            const qint64 lpu = part.integer(r, 1);
+        for (const Sum& p : open(k, true, !split)) {
             if (split) {
-                local.insert(lpu, figuresOf(part, r));
-                continue;
+                local.insert(p.lpu, p.figures);
+            } else if (p.polis == QLatin1String("2778")) {
+                firstInsurer.insert(p.lpu, p.figures);
+            } else if (p.polis == QLatin1String("2779")) {
+                secondInsurer.insert(p.lpu, p.figures);
             }
             // Other insurers' patients have no columns of their own.
-            const QString polis = part.text(r, QStringLiteral("POLIS")).trimmed();
-            if (polis == QLatin1String("2778")) {
-                firstInsurer.insert(lpu, figuresOf(part, r));
-            } else if (polis == QLatin1String("2779")) {
-                secondInsurer.insert(lpu, figuresOf(part, r));
-            }
         }
         for (const Entry& e : entries) {
             if (split) {
