@@ -36,7 +36,7 @@ protected:
 TEST_F(WorkbooksMainWindowTest, ItemsOfBuiltNumbersRunTheirWorkbooks) {
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N54"))->isEnabled());  // 20
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N124"))->isEnabled()); // 81
-    EXPECT_FALSE(mainForm->menuItem(QStringLiteral("N01"))->isEnabled()); // 24: not built
+    EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N01"))->isEnabled());  // 24
     EXPECT_FALSE(mainForm->menuItem(QStringLiteral("N103"))->isEnabled());
 
     mainForm->RadioButtonS2->setChecked(true);

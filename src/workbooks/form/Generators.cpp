@@ -1,12 +1,16 @@
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/fmpp/FormMpp.h"
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/ksgsum/KsgSummary.h"
+#include "workbooks/mes/DopCostMes.h"
 #include "workbooks/modern/Modernisation.h"
 #include "workbooks/order146/Order146.h"
 #include "workbooks/phaco/ServiceSummary.h"
 #include "workbooks/single/SingleChannel.h"
+#include "workbooks/volumes/VolumesCosts.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -68,6 +72,13 @@ QMap<int, Generator> built() {
     table.insert(38, MakeOrder146Svod);
     table.insert(39, MakeFacoSvod);
     table.insert(41, MakeHimSvod);
+    // volumes and costs, КСГ summary, МЭС extra financing, Ф-МПП
+    table.insert(24, MakeVolCost);
+    table.insert(50, MakeVolCost);
+    table.insert(40, MakeKsgSvod);
+    table.insert(51, MakeDopCostMes);
+    table.insert(52, MakeFmpp);
+    table.insert(58, MakeFmpp2017);
     return table;
 }
 
