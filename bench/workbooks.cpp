@@ -367,117 +367,119 @@ bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, cons
         std::fflush(stdout);
     }
     return allMet;
-    // Volumes and costs (24, 50), КСГ summary (40), МЭС extra financing (51),
-    // Ф-МПП (52, 58): every institution, the payment boxes the forms preset.
-    void presetPayments(GeneratorRun & run) {
-        run.options.cbOplat[0] = run.options.cbOplat[3] = run.options.cbOplat[4] = true;
-    }
+}
 
-    void volumesAndFormsQueries(GeneratorRun & run, int analysis) {
-        presetPayments(run);
-        auto lpuList = [&run] { return LpuListText(MarkedOrAcceptedLpus(run)); };
-        if (analysis == 24 || analysis == 50) {
-            const VolCostPayment pay = VolCostPaymentOf(run.options);
-            Query q(run.db, QString::fromLatin1(VolCost));
-            q.setMacro("tip_s", analysis == 50 ? "(r.tip_stac<>1)" : "r.tip_stac=1");
-            q.setParam("pdb", run.context.periodStart);
-            q.setParam("pde", run.context.periodEnd);
-            q.setParam("oplat1", pay.oplat1);
-            q.setParam("oplat2", pay.oplat2);
-            q.setParam("oplat3", pay.oplat3);
-            q.setParam("DopFond_OMS", pay.dopFondOms);
-            q.setParam("DopFond_VMP", pay.dopFondVmp);
+// Volumes and costs (24, 50), КСГ summary (40), МЭС extra financing (51),
+// Ф-МПП (52, 58): every institution, the payment boxes the forms preset.
+void presetPayments(GeneratorRun& run) {
+    run.options.cbOplat[0] = run.options.cbOplat[3] = run.options.cbOplat[4] = true;
+}
+
+void volumesAndFormsQueries(GeneratorRun& run, int analysis) {
+    presetPayments(run);
+    auto lpuList = [&run] { return LpuListText(MarkedOrAcceptedLpus(run)); };
+    if (analysis == 24 || analysis == 50) {
+        const VolCostPayment pay = VolCostPaymentOf(run.options);
+        Query q(run.db, QString::fromLatin1(VolCost));
+        q.setMacro("tip_s", analysis == 50 ? "(r.tip_stac<>1)" : "r.tip_stac=1");
+        q.setParam("pdb", run.context.periodStart);
+        q.setParam("pde", run.context.periodEnd);
+        q.setParam("oplat1", pay.oplat1);
+        q.setParam("oplat2", pay.oplat2);
+        q.setParam("oplat3", pay.oplat3);
+        q.setParam("DopFond_OMS", pay.dopFondOms);
+        q.setParam("DopFond_VMP", pay.dopFondVmp);
+        q.open();
+    } else if (analysis == 40) {
+        Query(run.db, QString::fromLatin1(qSvodKSG)).open();
+        Query q(run.db, QString::fromLatin1(qSvodKsgMtl));
+        q.setParam("db", run.context.periodStart);
+        q.setParam("de", run.context.periodEnd);
+        q.setMacro("lpu", "");
+        q.open();
+    } else if (analysis == 51) {
+        Query q(run.db, QString::fromLatin1(SvodDCost_MES));
+        for (int lpu : MarkedOrAcceptedLpus(run)) {
+            q.setParam("lpu", lpu);
+            q.setParam("DePS", run.context.periodStart);
+            q.setParam("DePP", run.context.periodEnd);
+            q.setParam("oplat", 1);
+            q.setParam("ing", 2);
             q.open();
-        } else if (analysis == 40) {
-            Query(run.db, QString::fromLatin1(qSvodKSG)).open();
-            Query q(run.db, QString::fromLatin1(qSvodKsgMtl));
-            q.setParam("db", run.context.periodStart);
-            q.setParam("de", run.context.periodEnd);
-            q.setMacro("lpu", "");
-            q.open();
-        } else if (analysis == 51) {
-            Query q(run.db, QString::fromLatin1(SvodDCost_MES));
-            for (int lpu : MarkedOrAcceptedLpus(run)) {
-                q.setParam("lpu", lpu);
-                q.setParam("DePS", run.context.periodStart);
-                q.setParam("DePP", run.context.periodEnd);
-                q.setParam("oplat", 1);
-                q.setParam("ing", 2);
-                q.open();
-            }
-        } else if (analysis == 52 || analysis == 58) {
-            const FmppPayment pay = FmppPaymentOf(run.options, analysis == 58);
-            const QString list = lpuList();
-            for (bool roundTheClock : {true, false}) {
-                Query fact(run.db, QString::fromLatin1(FmppFact));
-                fact.setMacro("lpu_list", list);
-                fact.setParam("oplat1", pay.oplat1);
-                fact.setParam("oplat2", pay.oplat2);
-                fact.setParam("oplat3", pay.oplat3);
-                fact.setParam("tDB", run.context.periodStart);
-                fact.setParam("tDE", run.context.periodEnd);
-                if (analysis == 52) {
-                    fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :dopfond or :dopfond = 2)");
-                    fact.setMacro("tip", "(r.tip_stac = :TS or (r.tip_stac <> 1 and :TS = 5))");
-                    fact.setParam("dopfond", pay.dopFond);
-                    fact.setParam("TS", roundTheClock ? 1 : 5);
-                    fact.open();
-                    continue;
-                }
-                fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
-                                         "r.oplat <> 1) and (coalesce(s.dopfond, 0) = :df_vmp or "
-                                         ":df_vmp = 2 or r.oplat <> 6)");
-                fact.setMacro("tip", roundTheClock ? "r.tip_stac=1" : "r.tip_stac<>1");
-                fact.setParam("df_oms", pay.dfOms);
-                fact.setParam("df_vmp", pay.dfVmp);
+        }
+    } else if (analysis == 52 || analysis == 58) {
+        const FmppPayment pay = FmppPaymentOf(run.options, analysis == 58);
+        const QString list = lpuList();
+        for (bool roundTheClock : {true, false}) {
+            Query fact(run.db, QString::fromLatin1(FmppFact));
+            fact.setMacro("lpu_list", list);
+            fact.setParam("oplat1", pay.oplat1);
+            fact.setParam("oplat2", pay.oplat2);
+            fact.setParam("oplat3", pay.oplat3);
+            fact.setParam("tDB", run.context.periodStart);
+            fact.setParam("tDE", run.context.periodEnd);
+            if (analysis == 52) {
+                fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :dopfond or :dopfond = 2)");
+                fact.setMacro("tip", "(r.tip_stac = :TS or (r.tip_stac <> 1 and :TS = 5))");
+                fact.setParam("dopfond", pay.dopFond);
+                fact.setParam("TS", roundTheClock ? 1 : 5);
                 fact.open();
-                Query plan(run.db, QString::fromLatin1(FmppPlan));
-                plan.setMacro("tip_stac", roundTheClock ? "=1" : "<>1");
-                plan.setMacro("lpu_list", list);
-                plan.setParam("oplat1", pay.oplat1);
-                plan.setParam("oplat2", pay.oplat2);
-                plan.setParam("oplat3", pay.oplat3);
-                plan.setParam("df_oms", pay.dfOms);
-                plan.setParam("df_vmp", pay.dfVmp);
-                plan.setParam("year", run.workYear);
-                plan.open();
-                Query(run.db, "select tip_prof, name from profil order by name, tip_prof").open();
+                continue;
             }
+            fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
+                                     "r.oplat <> 1) and (coalesce(s.dopfond, 0) = :df_vmp or "
+                                     ":df_vmp = 2 or r.oplat <> 6)");
+            fact.setMacro("tip", roundTheClock ? "r.tip_stac=1" : "r.tip_stac<>1");
+            fact.setParam("df_oms", pay.dfOms);
+            fact.setParam("df_vmp", pay.dfVmp);
+            fact.open();
+            Query plan(run.db, QString::fromLatin1(FmppPlan));
+            plan.setMacro("tip_stac", roundTheClock ? "=1" : "<>1");
+            plan.setMacro("lpu_list", list);
+            plan.setParam("oplat1", pay.oplat1);
+            plan.setParam("oplat2", pay.oplat2);
+            plan.setParam("oplat3", pay.oplat3);
+            plan.setParam("df_oms", pay.dfOms);
+            plan.setParam("df_vmp", pay.dfVmp);
+            plan.setParam("year", run.workYear);
+            plan.open();
+            Query(run.db, "select tip_prof, name from profil order by name, tip_prof").open();
         }
     }
+}
 
-    template <class List> void addVolumesAndForms(List & analyses) {
-        using Made = std::unique_ptr<platform::sheet::Workbook>;
-        auto queries = [](int analysis) {
-            return [analysis](GeneratorRun& r) { volumesAndFormsQueries(r, analysis); };
-        };
-        analyses.push_back({24,
-                            [](GeneratorRun& r) -> Made {
-                                presetPayments(r);
-                                return MakeVolCost(r);
-                            },
-                            queries(24)});
-        analyses.push_back({50,
-                            [](GeneratorRun& r) -> Made {
-                                presetPayments(r);
-                                return MakeVolCost(r);
-                            },
-                            queries(50)});
-        analyses.push_back({40, MakeKsgSvod, queries(40)});
-        analyses.push_back({51, MakeDopCostMes, queries(51)});
-        analyses.push_back({52,
-                            [](GeneratorRun& r) -> Made {
-                                presetPayments(r);
-                                return MakeFmpp(r);
-                            },
-                            queries(52)});
-        analyses.push_back({58,
-                            [](GeneratorRun& r) -> Made {
-                                presetPayments(r);
-                                return MakeFmpp2017(r);
-                            },
-                            queries(58)});
-    }
+template <class List> void addVolumesAndForms(List& analyses) {
+    using Made = std::unique_ptr<platform::sheet::Workbook>;
+    auto queries = [](int analysis) {
+        return [analysis](GeneratorRun& r) { volumesAndFormsQueries(r, analysis); };
+    };
+    analyses.push_back({24,
+                        [](GeneratorRun& r) -> Made {
+                            presetPayments(r);
+                            return MakeVolCost(r);
+                        },
+                        queries(24)});
+    analyses.push_back({50,
+                        [](GeneratorRun& r) -> Made {
+                            presetPayments(r);
+                            return MakeVolCost(r);
+                        },
+                        queries(50)});
+    analyses.push_back({40, MakeKsgSvod, queries(40)});
+    analyses.push_back({51, MakeDopCostMes, queries(51)});
+    analyses.push_back({52,
+                        [](GeneratorRun& r) -> Made {
+                            presetPayments(r);
+                            return MakeFmpp(r);
+                        },
+                        queries(52)});
+    analyses.push_back({58,
+                        [](GeneratorRun& r) -> Made {
+                            presetPayments(r);
+                            return MakeFmpp2017(r);
+                        },
+                        queries(58)});
+}
 
 } // namespace
 
