@@ -101,7 +101,8 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
             counts.cell(r, 4 + i).setNumber(static_cast<double>(n));
         }
         shares.cell(r, 3).setNumber(static_cast<double>(sum));
-        counts.cell(r, 3).setFormula(QStringLiteral("=SUM(D%1:%2%1)").arg(r).arg(last));
+        counts.cell(r, 3).setFormula(
+            QStringLiteral("=SUM(D%1:%2%1)").arg(QString::number(r), last));
         if (sum > 0) {
             for (int i = 0; i < insurerCount; ++i) {
                 const qint64 n = byInsurer.value(data.insurers.at(i).code);
