@@ -81,6 +81,9 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
         sheet->cell(5, 3).setText(QStringLiteral("Всего пролечено (абс.)"));
     }
     for (int i = 0; i < insurerCount; ++i) {
+        // Each insurer's head looks like the head of the total.
+        shares.cell(5, 3).copyTo(shares.cell(5, 4 + i));
+        counts.cell(5, 3).copyTo(counts.cell(5, 4 + i));
         shares.cell(5, 4 + i).setText(data.insurers.at(i).name + QStringLiteral(" (%)"));
         counts.cell(5, 4 + i).setText(data.insurers.at(i).name + QStringLiteral(" (абс)"));
     }

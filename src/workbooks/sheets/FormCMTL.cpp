@@ -94,6 +94,9 @@ TFormColMTL::TFormColMTL(core::TZrDBase& zrDBase, QWidget* parent)
     sg1->setHorizontalHeaderLabels(gridHeader());
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg1->verticalHeader()->setVisible(false);
+    for (int c = 1; c < sg1->columnCount(); ++c) {
+        sg1->setColumnWidth(c, 80);
+    }
     countsLayout->addWidget(sg1);
     top->addWidget(counts, 1);
 
@@ -161,6 +164,9 @@ void TFormColMTL::showResult() {
         }
     }
     sg1->setColumnWidth(0, 150);
+    for (int c = 1; c < sg1->columnCount(); ++c) {
+        sg1->setColumnWidth(c, 80);
+    }
 }
 
 void TFormColMTL::RzBitBtn3Click() {
