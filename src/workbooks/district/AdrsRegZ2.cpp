@@ -104,7 +104,7 @@ DistrictPlanOptions TfAdrRegZ2::Options() const {
 }
 
 QList<DistrictEntry> TfAdrRegZ2::DistrictList() const {
-    return DistrictListFrom(zr_.IniFile, zr_.RAYON->table());
+    return DistrictListFrom(zr_.IniFile, zr_.RAYON->table(), DistrictHospitals(zr_));
 }
 
 void TfAdrRegZ2::BitBtn2Click() {

@@ -41,10 +41,22 @@ double roundToCents(double value) {
 
 } // namespace
 
+QMap<int, int> DistrictHospitals(core::TZrDBase& zr) {
+    platform::fb::Query q(zr.MainSDB, QStringLiteral("select rayon, min(id) from lpu where "
+                                                     "lpu_grps = 1 and rayon is not null "
+                                                     "group by rayon"));
+    const ResultTable t = q.open();
+    QMap<int, int> hospitals;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        hospitals.insert(static_cast<int>(t.integer(r, 0)), static_cast<int>(t.integer(r, 1)));
+    }
+    return hospitals;
+}
+
 QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
-                                      const ResultTable& rayon) {
+                                      const ResultTable& rayon, const QMap<int, int>& hospitals) {
     const QString section = QStringLiteral("Districts");
-    const QString hospitals = QStringLiteral("DistrictHospitals");
+    const QString hospitalSection = QStringLiteral("DistrictHospitals");
     QList<DistrictEntry> list;
     if (settings.sectionExists(section)) {
         const int all = settings.intValue(section, QStringLiteral("All"), -1);
@@ -63,7 +75,7 @@ QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
                     entry.variants << parts.at(i).trimmed().toUpper();
                 }
             }
-            entry.hospital = settings.intValue(hospitals, key, id);
+            entry.hospital = settings.intValue(hospitalSection, key, hospitals.value(id, id));
             entry.inAllDistricts = all < 0 || id <= all;
             list.append(entry);
         }
@@ -78,7 +90,8 @@ QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
         entry.inAllDistricts = !isTown(name);
         entry.displayName = entry.inAllDistricts ? name + QStringLiteral(" район") : name;
         entry.variants << name.toUpper();
-        entry.hospital = settings.intValue(hospitals, QString::number(entry.id), entry.id);
+        entry.hospital = settings.intValue(hospitalSection, QString::number(entry.id),
+                                           hospitals.value(entry.id, entry.id));
         list.append(entry);
     }
     return list;

@@ -39,12 +39,18 @@ struct DistrictEntry {
 // The list from the settings section "Districts" (key k: the display name
 // and the accepted spellings separated by ";"; key "All": how many leading
 // entries "все районы" covers) with the hospitals of "DistrictHospitals"
-// (key k: the institution id, k when absent). Without the section the list
+// (key k: the institution id; when absent the district's hospital of the
+// book of institutions, `hospitals`: RAYON id -> institution, else k).
+// Without the section the list
 // is made of the RAYON rows (`rayon`: ID, NAME): each district's name
 // followed by " район" and spelt as its name in upper case; names that
 // begin with "г." are towns, kept as they are and left out of "все районы".
 QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
-                                      const platform::fb::ResultTable& rayon);
+                                      const platform::fb::ResultTable& rayon,
+                                      const QMap<int, int>& hospitals = {});
+// The district hospitals the book of institutions names: per district (LPU.
+// RAYON) its first central district hospital (group 1).
+QMap<int, int> DistrictHospitals(core::TZrDBase& zr);
 
 // The column (3..32) of a sheet profile; 0 for a profile counted in the
 // total only.

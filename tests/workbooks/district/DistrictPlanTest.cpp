@@ -99,7 +99,7 @@ protected:
 
     std::unique_ptr<platform::sheet::Workbook> run(const DistrictPlanOptions& o) {
         auto book = platform::sheet::Workbook::openTemplate(core::ExcelPath, "t27.xlt");
-        const auto list = DistrictListFrom(zr->IniFile, zr->RAYON->table());
+        const auto list = DistrictListFrom(zr->IniFile, zr->RAYON->table(), DistrictHospitals(*zr));
         FillDistrictPlan(*zr, *book, DistrictsOfRun(list, o), o);
         return platform::sheet::Workbook::open(book->saveAs(folder.file("district.xlsx")));
     }
@@ -193,6 +193,14 @@ TEST_F(DistrictPlanTest, SpellingsComeFromTheSettingsAsData) {
     auto second = run(options(false, 2));
     EXPECT_EQ(cells(second->sheet(1), 14), "1||1|");
     EXPECT_EQ(cells(second->sheet(1), 15), "0|||");
+}
+
+TEST_F(DistrictPlanTest, TheBookOfInstitutionsNamesADistrictsHospital) {
+    // Institution 25 entered as the central hospital of district 2.
+    year.run("update LPU set RAYON = 2, LPU_GRPS = 1 where ID = 25;");
+    auto book = run(options(false, 2));
+    EXPECT_EQ(cells(book->sheet(1), 14), "1||1|");
+    EXPECT_EQ(cells(book->sheet(1), 15), "0|||");
 }
 
 TEST_F(DistrictPlanTest, TheFormChecksAndCloses) {
