@@ -9,6 +9,7 @@
 #include "platform/widgets/Controls.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace workbooks {
 
@@ -69,7 +72,9 @@ TSvodForm::TSvodForm(core::TZrDBase& zrDBase, QWidget* parent)
          QStringLiteral("Дата \"к оплате\"")});
     const int widths[] = {250, 130, 125, 93, 120};
     for (int c = 0; c < 5; ++c) {
-        SGSvod->setColumnWidth(c, widths[c]);
+        // A head is never cut: the column grows to it where the font needs.
+        SGSvod->setColumnWidth(c,
+                               std::max(widths[c], SGSvod->horizontalHeader()->sectionSizeHint(c)));
     }
     SGSvod->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGSvod->verticalHeader()->setVisible(false);
@@ -77,7 +82,7 @@ TSvodForm::TSvodForm(core::TZrDBase& zrDBase, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TSvodForm::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TSvodForm::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TSvodForm::close);
-    resize(780, 480);
+    resize(900, 480);
 }
 
 void TSvodForm::Enter() {
@@ -122,6 +127,11 @@ void TSvodForm::BitBtn1Click() {
     for (int r = 0; r < rows_.size(); ++r) {
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(rows_.at(r).value(c));
+            if (c == 0 && rows_.at(r).value(1).isEmpty() && rows_.at(r).value(2).isEmpty()) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold); // a population label
+            }
             if (c == 2 || c == 3) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
