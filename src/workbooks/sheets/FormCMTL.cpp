@@ -143,6 +143,7 @@ void TFormColMTL::RzBitBtn2Click() {
     }
     try {
         result_ = SheetCountGrid(CountCasesBySheets(zr_.MainSDB, options));
+        resultOptions_ = options;
     } catch (const std::exception& error) {
         core::HandleAppError(error, this);
         return;
@@ -173,7 +174,7 @@ void TFormColMTL::RzBitBtn3Click() {
     try {
         std::unique_ptr<platform::sheet::Workbook> book =
             OpenReportTemplateOrNew(core::ExcelPath, QStringLiteral("t28.xlt"));
-        WriteSheetCountWorkbook(*book, result_, Options());
+        WriteSheetCountWorkbook(*book, result_, resultOptions_);
         book->show();
     } catch (const std::exception& error) {
         core::HandleAppError(error, this);

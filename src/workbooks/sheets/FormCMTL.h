@@ -47,6 +47,7 @@ private:
 
     core::TZrDBase& zr_;
     QList<QStringList> result_;
+    SheetCountOptions resultOptions_; // what the result was calculated for
 };
 
 } // namespace workbooks

@@ -122,6 +122,8 @@ void TSvodForm::BitBtn1Click() {
         return;
     }
     rows_ = summary.rows;
+    rowsCareKind_ = options.careKind;
+    rowsMonth_ = Monthcb->currentText();
     SGSvod->clearContents();
     SGSvod->setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < rows_.size(); ++r) {
@@ -151,7 +153,7 @@ void TSvodForm::BitBtn3Click() {
         } catch (const ReportTemplateMissing&) {
             book = OpenReportTemplateOrNew(core::ExcelPath, QStringLiteral("t17.xlt"));
         }
-        WriteRegisterSummary(*book, rows_, CareKind(), Monthcb->currentText(), core::WorkYear,
+        WriteRegisterSummary(*book, rows_, rowsCareKind_, rowsMonth_, core::WorkYear,
                              HeadOfDepartment(), QDateTime::currentDateTime());
         book->show();
     } catch (const std::exception& error) {

@@ -40,7 +40,10 @@ public:
 
 private:
     core::TZrDBase& zr_;
+    // The last result and what it was asked for, which the print describes.
     QList<QStringList> rows_;
+    int rowsCareKind_ = 0;
+    QString rowsMonth_;
 };
 
 } // namespace workbooks

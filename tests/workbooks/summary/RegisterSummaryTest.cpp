@@ -107,6 +107,9 @@ TEST_F(RegisterSummaryTest, PrintFollowsTheResultAndWritesTheWorkbook) {
     EXPECT_EQ(form.SGSvod->rowCount(), 8);
     ASSERT_TRUE(form.BitBtn3->isEnabled());
     form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/SvodForm.png"));
+    // The print describes what was found, whatever is chosen since.
+    form.RadioButtonS[0]->setChecked(true);
+    form.Monthcb->setCurrentIndex(5);
     form.BitBtn3->click();
     ASSERT_EQ(platform::sheet::Workbook::shownFiles().size(), 1);
     auto book = platform::sheet::Workbook::open(platform::sheet::Workbook::shownFiles().first());
