@@ -38,6 +38,15 @@
 #include "workbooks/phaco/ServiceSummary.h"
 #include "workbooks/single/SingleChannel.h"
 #include "workbooks/volumes/VolumesCosts.h"
+// ---- the statistical report forms
+#include "core/data/ZrDBaseU.h"
+#include "workbooks/address/AddressList.h"
+#include "workbooks/deaths/DeathsList.h"
+#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/district/DistrictPlan.h"
+#include "workbooks/insurers/PerInsurer.h"
+#include "workbooks/sheets/SheetCounts.h"
+#include "workbooks/summary/RegisterSummary.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -481,6 +490,124 @@ template <class List> void addVolumesAndForms(List& analyses) {
                         queries(58)});
 }
 
+// ---- The statistical report forms ------------------------------------------
+// Each form over the whole year: its reading alone, then the whole run with
+// its workbook written to a file. Goal: none longer than 10 s.
+struct QuietMainWindow : core::MainWindowHooks {
+    void setAnalysisN49Visible(bool) override {}
+    void setInputDataN59Visible(bool) override {}
+    void setDatabaseName(const QString&) override {}
+};
+
+bool benchReportForms(const QString& database, int workYear, int lpuId, const QString& sheets,
+                      const QString& out) {
+    QuietMainWindow hooks;
+    core::TZrDBase zr(hooks, out);
+    platform::fb::ConnectParams params;
+    params.path = database;
+    zr.MainSDB.attach(params);
+    zr.RAYON->open(zr.MainSDB);
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Form {
+        const char* name;
+        std::function<void()> reading;
+        std::function<std::unique_ptr<platform::sheet::Workbook>()> run;
+    };
+    DeathsOptions deaths;
+    deaths.fromMonth = 1;
+    deaths.toMonth = 12;
+    deaths.fromTitle = "Январь";
+    deaths.toTitle = "Декабрь";
+    deaths.workYear = workYear;
+    deaths.allLpu = true;
+    deaths.excelPath = sheets;
+    deaths.now = now;
+    DistrictPlanOptions district;
+    district.fromMonth = 1;
+    district.toMonth = 12;
+    district.workYear = workYear;
+    district.allDistricts = true;
+    district.now = now;
+    AddressListOptions address;
+    address.fromMonth = 1;
+    address.toMonth = 12;
+    address.workYear = workYear;
+    address.lpuId = lpuId;
+    address.now = now;
+    SheetCountOptions counts;
+    counts.fromMonth = 1;
+    counts.toMonth = 12;
+    counts.workYear = workYear;
+    counts.careKinds = {true, true, true, true};
+    counts.payment = SheetPayment::OmsAndBudget;
+    PerInsurerOptions insurers;
+    insurers.fromMonth = 1;
+    insurers.toMonth = 12;
+    insurers.workYear = workYear;
+    RegisterSummaryOptions summary;
+    summary.month = 1;
+    summary.workYear = workYear;
+    const auto districts = [&zr, &district] {
+        return DistrictsOfRun(
+            DistrictListFrom(zr.IniFile, zr.RAYON->table(), DistrictHospitals(zr)), district);
+    };
+    const std::vector<Form> forms{
+        {"deaths", [&] { ReadDeathCases(zr, deaths); },
+         [&] { return BuildDeathsList(zr, deaths, {}); }},
+        {"district",
+         {},
+         [&] {
+             auto book = OpenReportTemplate(sheets, "t27.xlt");
+             FillDistrictPlan(zr, *book, districts(), district);
+             return book;
+         }},
+        {"address",
+         {},
+         [&] {
+             auto book = OpenReportTemplate(sheets, "t26.xlt");
+             FillAddressList(zr, *book, address);
+             return book;
+         }},
+        {"sheets", [&] { CountCasesBySheets(zr.MainSDB, counts); },
+         [&] {
+             auto book = OpenReportTemplateOrNew(sheets, "t28.xlt");
+             WriteSheetCountWorkbook(*book, SheetCountGrid(CountCasesBySheets(zr.MainSDB, counts)),
+                                     counts);
+             return book;
+         }},
+        {"insurers", [&] { ReadPerInsurer(zr.MainSDB, insurers); },
+         [&] {
+             auto book = OpenReportTemplateOrNew(sheets, "t23.xlt");
+             WritePerInsurerWorkbook(*book, ReadPerInsurer(zr.MainSDB, insurers), insurers);
+             return book;
+         }},
+        {"summary", [&] { ReadRegisterSummary(zr.MainSDB, summary); },
+         [&] {
+             auto book = OpenReportTemplateOrNew(sheets, "t17.xlt");
+             WriteRegisterSummary(*book, ReadRegisterSummary(zr.MainSDB, summary).rows, 0, "январь",
+                                  workYear, {}, now);
+             return book;
+         }},
+    };
+    std::printf("%-9s %9s %9s %s\n", "form", "run, s", "read, s", "goal");
+    bool allMet = true;
+    for (const Form& form : forms) {
+        const double read = form.reading ? seconds(form.reading) : 0.0;
+        std::unique_ptr<platform::sheet::Workbook> book;
+        const double run = seconds([&] {
+            book = form.run();
+            if (book) {
+                book->saveAs(QDir(out).filePath(QStringLiteral("%1.xlsx").arg(form.name)));
+            }
+        });
+        const bool met = run <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-9s %9.3f %9.3f %s\n", form.name, run, read, met ? "met" : "missed");
+        std::fflush(stdout);
+    }
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -622,6 +749,8 @@ int main(int argc, char** argv) {
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",
                     kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+        benchReportForms(database, workYear, static_cast<int>(biggest.integer(0, 0)), sheets,
+                         keep.isEmpty() ? dir.path() : keep);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

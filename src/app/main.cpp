@@ -10,9 +10,49 @@
 #include "register/breakdowns/Breakdowns.h"
 #include "register/history/FormHistoryU.h"
 #include "register/reestr/FormReestrU.h"
+#include "register/sanctions/SanktRules.h"
 #include "register/search/FormMove2U.h"
 #include "register/search/uFindPeople.h"
 #include "workbooks/form/WorkbooksInstall.h"
+
+namespace {
+
+// ---- The deaths list hands its cases to the sanctions here, so that the
+// report forms need not link the register.
+workbooks::ExpertiseHooks ExpertiseThroughSanctions(core::TZrDBase& zr) {
+    constexpr int ekmp = 3;
+    workbooks::ExpertiseHooks hooks;
+    hooks.mayAdd = [&zr] { return reg::mayHandleKind(zr.WhoDetail, ekmp); };
+    hooks.add = [&zr](const workbooks::ExpertiseCase& e) {
+        reg::SanctionCase c;
+        c.UslOk = e.UslOk;
+        c.Repn = e.Repn;
+        c.IdCase = e.IdCase;
+        c.DateEnd = e.DateEnd;
+        c.ExpertCode = e.ExpertCode;
+        c.Mcod = e.Mcod;
+        c.PaidSum = e.PaidSum;
+        c.IdIll = e.IdIll;
+        c.SmoCode = e.SmoCode;
+        reg::NewSanction sanction;
+        sanction.kind = ekmp;
+        sanction.source = e.Source;
+        sanction.reasonGroup = e.ParamGroup;
+        const reg::AddOutcome added =
+            reg::addSanctionToCase(zr.MainSDB, zr.con1.get(), c, sanction, true);
+        workbooks::ExpertiseOutcome outcome;
+        outcome.message = added.message;
+        outcome.status = added.status == reg::AddOutcome::Status::Added
+                             ? workbooks::ExpertiseOutcome::Status::Added
+                         : added.status == reg::AddOutcome::Status::Skipped
+                             ? workbooks::ExpertiseOutcome::Status::Skipped
+                             : workbooks::ExpertiseOutcome::Status::Failed;
+        return outcome;
+    };
+    return hooks;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     platform::ui::GuardedApplication app(argc, argv);
@@ -32,5 +72,6 @@ int main(int argc, char* argv[]) {
         workbooks::InstallWorkbooks(mainForm, [&mainForm](int monthFrom, int monthTo) {
             reg::ExportInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
         });
+        workbooks::InstallReportForms(mainForm, ExpertiseThroughSanctions(*mainForm.ZrDBase));
     });
 }

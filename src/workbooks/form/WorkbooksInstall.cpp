@@ -3,7 +3,15 @@
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"
 
+#include "workbooks/address/FormAdresRegZ.h"
+#include "workbooks/deaths/FormAnSmert.h"
+#include "workbooks/district/AdrsRegZ2.h"
+#include "workbooks/insurers/CMOU.h"
+#include "workbooks/sheets/FormCMTL.h"
+#include "workbooks/summary/FormSvod.h"
+
 #include "core/main/MainFormU.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QAction>
 #include <QRadioButton>
@@ -38,6 +46,37 @@ void InstallWorkbooks(core::TMainForm& mainForm,
             form.Enter2Analiz(number);
         });
     }
+}
+
+// ---- The statistical report forms -----------------------------------------
+
+namespace {
+
+void onItem(core::TMainForm& mainForm, const char* item, std::function<void()> open) {
+    if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, &mainForm, std::move(open));
+    }
+}
+
+} // namespace
+
+ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks expertise) {
+    core::TZrDBase& zr = *mainForm.ZrDBase;
+    ReportForms forms;
+    forms.deaths = new TfAnSmert(zr, std::move(expertise), &mainForm);
+    forms.district = new TfAdrRegZ2(zr, &mainForm);
+    forms.address = new TfAdresRegZ(zr, &mainForm);
+    forms.sheets = new TFormColMTL(zr, &mainForm);
+    forms.insurers = new TFCMO(zr.MainSDB, &mainForm);
+    forms.summary = new TSvodForm(zr, &mainForm);
+    onItem(mainForm, "N37", [d = forms.deaths] { platform::ui::execModal(*d); });
+    onItem(mainForm, "N921", [d = forms.district] { platform::ui::execModal(*d); });
+    onItem(mainForm, "N38", [d = forms.address] { platform::ui::execModal(*d); });
+    onItem(mainForm, "N81", [d = forms.insurers] { platform::ui::execModal(*d); });
+    onItem(mainForm, "N52", [w = forms.sheets] { w->Enter(); });
+    onItem(mainForm, "N30", [w = forms.summary] { w->Enter(); });
+    return forms;
 }
 
 } // namespace workbooks

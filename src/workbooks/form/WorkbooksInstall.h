@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/deaths/DeathsList.h"
+
 #include <functional>
 
 namespace core {
@@ -18,5 +20,27 @@ void InstallWorkbooks(core::TMainForm& mainForm,
 
 // The care kind (1..4) of the main window's radio buttons; 0 when none.
 int MainCareKind(const core::TMainForm& mainForm);
+
+// ---- The statistical report forms -----------------------------------------
+class TfAnSmert;
+class TfAdrRegZ2;
+class TfAdresRegZ;
+class TFormColMTL;
+class TFCMO;
+class TSvodForm;
+
+// The report forms, made once and kept until the main window goes.
+struct ReportForms {
+    TfAnSmert* deaths = nullptr;    // N37
+    TfAdrRegZ2* district = nullptr; // N921
+    TfAdresRegZ* address = nullptr; // N38
+    TFormColMTL* sheets = nullptr;  // N52, beside the main window
+    TFCMO* insurers = nullptr;      // N81, whose caption is its own
+    TSvodForm* summary = nullptr;   // N30, beside the main window
+};
+
+// Makes the report forms and connects their menu items. `expertise` is how
+// the deaths list hands its cases to the sanctions.
+ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks expertise);
 
 } // namespace workbooks

@@ -1,0 +1,87 @@
+#include "workbooks/address/AddressList.h"
+
+#include "workbooks/deaths/ReportFormKit.h"
+
+#include "core/data/ZrDBaseU.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QLocale>
+
+namespace workbooks {
+
+namespace {
+
+constexpr int kModelRow = 7;
+constexpr int kLastColumn = 17; // Q
+
+} // namespace
+
+int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
+                    const AddressListOptions& options,
+                    const std::function<void(int, int)>& progress) {
+    platform::sheet::Worksheet& sheet = book.sheet(1);
+    sheet.cell(1, 1).setText(
+        QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного ") +
+        options.fromTitle.trimmed() + u'-' + options.toTitle.trimmed() + u' ' +
+        QString::number(options.workYear) + QStringLiteral(" года"));
+    const QLocale locale;
+    sheet.cell(3, 3).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
+    sheet.cell(4, 3).setText(locale.toString(options.now.time(), QLocale::LongFormat));
+
+    const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
+    zr.qAdrReg.setParam(QStringLiteral("lpu"), options.lpuId);
+    zr.qAdrReg.setParam(QStringLiteral("p_b"), period.first);
+    zr.qAdrReg.setParam(QStringLiteral("p_e"), period.last);
+    const platform::fb::ResultTable t = zr.qAdrReg.open();
+    if (t.rowCount() > 0) {
+        sheet.cell(2, 1).setText(QStringLiteral("по ") + t.text(0, QStringLiteral("FNAME")));
+    }
+    const platform::sheet::Range model = sheet.range(kModelRow, 1, kModelRow, kLastColumn);
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const int r = kModelRow + 1 + i;
+        model.copyTo(sheet.cell(r, 1));
+        const auto text = [&t, i](const char* field) { return t.text(i, QLatin1String(field)); };
+        sheet.cell(r, 1).setNumber(i + 1);
+        sheet.cell(r, 2).setText(text("SERIA").trimmed());
+        sheet.cell(r, 3).setText(text("NUMBER").trimmed());
+        sheet.cell(r, 4).setText(text("FAMILY"));
+        sheet.cell(r, 5).setText(text("NAME"));
+        sheet.cell(r, 6).setText(text("FATHER"));
+        const int dr = t.requireColumn(QStringLiteral("DR"));
+        if (!t.isNull(i, dr)) {
+            sheet.cell(r, 7).setText(t.date(i, dr).toString(QStringLiteral("dd.MM.yyyy")));
+        }
+        sheet.cell(r, 8).setText(text("VOZRAST"));
+        const QDate end = t.date(i, QStringLiteral("DATE_END"));
+        if (end.isValid()) {
+            sheet.cell(r, 9).setNumber(end.month());
+        }
+        // A case without sheets has no payment source of its own to show.
+        const int oplat = t.requireColumn(QStringLiteral("OPLAT"));
+        if (!t.isNull(i, oplat)) {
+            sheet.cell(r, 10).setText(PaymentText(static_cast<int>(t.integer(i, oplat))));
+        }
+        sheet.cell(r, 11).setText(text("RAION"));
+        sheet.cell(r, 12).setText(
+            JoinAddress(text("PUNCT"), text("STRIT"), text("HOUSE"), text("COURP"), text("FLAT")));
+        sheet.cell(r, 13).setText(text("FNAME"));
+        sheet.cell(r, 14).setText(text("STNAME"));
+        sheet.cell(r, 15).setText(text("STAC_DIAGS"));
+        sheet.cell(r, 16).setText(text("KDMTL"));
+        sheet.cell(r, 17).setText(text("PNAME"));
+        if (progress) {
+            progress(i + 1, t.rowCount());
+        }
+    }
+    if (t.rowCount() > 0) {
+        sheet.range(QStringLiteral("K:K")).autoFitColumns();
+        sheet.range(QStringLiteral("Q:Q")).autoFitColumns();
+        sheet.range(kModelRow + 1, 15, kModelRow + t.rowCount(), 16)
+            .setHorizontalAlignment(platform::sheet::HAlign::Center);
+    }
+    sheet.deleteRows(kModelRow);
+    return t.rowCount();
+}
+
+} // namespace workbooks

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace core {
+class TZrDBase;
+}
+namespace platform::sheet {
+class Workbook;
+}
+
+// The local insured treated by one institution, one row per sheet of a case,
+// with their registration address.
+namespace workbooks {
+
+struct AddressListOptions {
+    int fromMonth = 0;
+    int toMonth = 0;
+    QString fromTitle;
+    QString toTitle;
+    int workYear = 0;
+    int lpuId = 0;
+    QDateTime now;
+};
+
+// Fills the workbook of "t26.xlt"; `progress` hears (rows done, rows) after
+// each row. Returns the number of rows listed. Database errors go to the
+// caller.
+int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
+                    const AddressListOptions& options,
+                    const std::function<void(int, int)>& progress = {});
+
+} // namespace workbooks

@@ -1,0 +1,114 @@
+#include "workbooks/address/FormAdresRegZ.h"
+
+#include "workbooks/deaths/ReportFormKit.h"
+
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace workbooks {
+
+TfAdresRegZ::TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+    using platform::widgets::named;
+    setObjectName(QStringLiteral("fAdresRegZ"));
+    setWindowTitle(QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного"));
+    auto* top = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    DBGridLPU1 = named(new platform::widgets::DataGrid(this), "DBGridLPU1");
+    DBGridLPU1->setToolTip(QStringLiteral("Список доступных для выбора ЛПУ"));
+    BindLpuGrid(DBGridLPU1, zr_, this);
+    body->addWidget(DBGridLPU1, 1);
+
+    auto* right = new QVBoxLayout;
+    auto* period = named(new QGroupBox(QStringLiteral("За период"), this), "GroupBox1");
+    auto* months = new QGridLayout(period);
+    DBLCBFrom = named(new QComboBox(period), "DBLCBFrom");
+    DBLCBTo = named(new QComboBox(period), "DBLCBTo");
+    FillMonthCombo(DBLCBFrom, zr_);
+    FillMonthCombo(DBLCBTo, zr_);
+    months->addWidget(platform::widgets::label(period, "Label2", QStringLiteral("с")), 0, 0);
+    months->addWidget(DBLCBFrom, 0, 1);
+    months->addWidget(platform::widgets::label(period, "Label3", QStringLiteral("по")), 1, 0);
+    months->addWidget(DBLCBTo, 1, 1);
+    right->addWidget(period);
+    // The list is always of the institution under the cursor; the box stays
+    // as a reminder of that and cannot be ticked.
+    AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все ЛПУ"));
+    AllLPU->setEnabled(false);
+    connect(AllLPU, &QCheckBox::clicked, this, &TfAdresRegZ::AllLPUClick);
+    right->addWidget(AllLPU);
+    right->addStretch(1);
+    BitBtn2 = platform::widgets::pushButton(this, "BitBtn2", QStringLiteral("Сформировать"));
+    BitBtn1 = platform::widgets::pushButton(this, "BitBtn1", QStringLiteral("&Выход"));
+    right->addWidget(BitBtn2);
+    right->addWidget(BitBtn1);
+    body->addLayout(right);
+    top->addLayout(body, 1);
+    Label1 = platform::widgets::label(this, "Label1");
+    top->addWidget(Label1);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfAdresRegZ::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfAdresRegZ::reject);
+    resize(720, 460);
+}
+
+void TfAdresRegZ::showEvent(QShowEvent* event) {
+    DBGridLPU1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
+    QDialog::showEvent(event);
+}
+
+void TfAdresRegZ::AllLPUClick() {
+    DBGridLPU1->setEnabled(!AllLPU->isChecked());
+}
+
+AddressListOptions TfAdresRegZ::Options() const {
+    AddressListOptions o;
+    o.fromMonth = ChosenMonth(DBLCBFrom);
+    o.toMonth = ChosenMonth(DBLCBTo);
+    o.fromTitle = DBLCBFrom->currentText();
+    o.toTitle = DBLCBTo->currentText();
+    o.workYear = core::WorkYear;
+    o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
+    o.now = QDateTime::currentDateTime();
+    return o;
+}
+
+void TfAdresRegZ::BitBtn2Click() {
+    namespace ui = platform::ui;
+    const AddressListOptions options = Options();
+    if (const auto problem = PeriodProblem(options.fromMonth, options.toMonth)) {
+        ShowText(*problem, this);
+        return;
+    }
+    BitBtn2->setEnabled(false);
+    try {
+        std::unique_ptr<platform::sheet::Workbook> book =
+            OpenReportTemplate(core::ExcelPath, QStringLiteral("t26.xlt"));
+        FillAddressList(zr_, *book, options, [this](int done, int total) {
+            Label1->setText(QStringLiteral("Обработано %1 из %2 записей").arg(done).arg(total));
+            QCoreApplication::processEvents();
+        });
+        ShowText(QStringLiteral("Формирование завершено"), this);
+        book->show();
+    } catch (const ReportTemplateMissing& missing) {
+        ShowText(missing.text(), this);
+    } catch (const std::exception& error) {
+        core::HandleAppError(error, this);
+    }
+    BitBtn2->setEnabled(true);
+}
+
+} // namespace workbooks

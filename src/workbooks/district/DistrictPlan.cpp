@@ -1,0 +1,286 @@
+#include "workbooks/district/DistrictPlan.h"
+
+#include "workbooks/deaths/ReportFormKit.h"
+
+#include "core/data/ZrDBaseU.h"
+#include "core/exports/UForExcel.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/os/IniFile.h"
+#include "platform/sheet/CellRef.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace workbooks {
+
+namespace {
+
+using platform::fb::ResultTable;
+
+constexpr int kFirstColumn = 2; // B: the total
+constexpr int kLastColumn = 32; // AF
+constexpr int kFirstBlockRow = 12;
+constexpr int kBlockRows = 7;
+
+QString columnName(int column) {
+    return platform::sheet::columnName(column);
+}
+
+bool isTown(const QString& name) {
+    return name.trimmed().startsWith(QStringLiteral("г."));
+}
+
+double roundToCents(double value) {
+    return std::nearbyint(value * 100.0) / 100.0;
+}
+
+} // namespace
+
+QMap<int, int> DistrictHospitals(core::TZrDBase& zr) {
+    platform::fb::Query q(zr.MainSDB, QStringLiteral("select rayon, min(id) from lpu where "
+                                                     "lpu_grps = 1 and rayon is not null "
+                                                     "group by rayon"));
+    const ResultTable t = q.open();
+    QMap<int, int> hospitals;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        hospitals.insert(static_cast<int>(t.integer(r, 0)), static_cast<int>(t.integer(r, 1)));
+    }
+    return hospitals;
+}
+
+QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
+                                      const ResultTable& rayon, const QMap<int, int>& hospitals) {
+    const QString section = QStringLiteral("Districts");
+    const QString hospitalSection = QStringLiteral("DistrictHospitals");
+    QList<DistrictEntry> list;
+    if (settings.sectionExists(section)) {
+        const int all = settings.intValue(section, QStringLiteral("All"), -1);
+        for (const QString& key : settings.keys(section)) {
+            bool number = false;
+            const int id = key.toInt(&number);
+            if (!number || id <= 0) {
+                continue;
+            }
+            const QStringList parts = settings.value(section, key).split(u';');
+            DistrictEntry entry;
+            entry.id = id;
+            entry.displayName = parts.value(0).trimmed();
+            for (int i = 1; i < parts.size(); ++i) {
+                if (!parts.at(i).trimmed().isEmpty()) {
+                    entry.variants << parts.at(i).trimmed().toUpper();
+                }
+            }
+            entry.hospital = settings.intValue(hospitalSection, key, hospitals.value(id, id));
+            entry.inAllDistricts = all < 0 || id <= all;
+            list.append(entry);
+        }
+        std::sort(list.begin(), list.end(),
+                  [](const DistrictEntry& a, const DistrictEntry& b) { return a.id < b.id; });
+        return list;
+    }
+    for (int r = 0; r < rayon.rowCount(); ++r) {
+        DistrictEntry entry;
+        entry.id = static_cast<int>(rayon.integer(r, QStringLiteral("ID")));
+        const QString name = rayon.text(r, QStringLiteral("NAME")).trimmed();
+        entry.inAllDistricts = !isTown(name);
+        entry.displayName = entry.inAllDistricts ? name + QStringLiteral(" район") : name;
+        entry.variants << name.toUpper();
+        entry.hospital = settings.intValue(hospitalSection, QString::number(entry.id),
+                                           hospitals.value(entry.id, entry.id));
+        list.append(entry);
+    }
+    return list;
+}
+
+int ProfileColumn(int profile) {
+    if (profile >= 1 && profile <= 10) {
+        return profile + 2; // C..L
+    }
+    if (profile >= 12 && profile <= 19) {
+        return profile + 1; // M..T
+    }
+    if (profile == 21) {
+        return 21; // U
+    }
+    if (profile >= 24 && profile <= 34) {
+        return profile - 2; // V..AF
+    }
+    return 0;
+}
+
+ProfileFigures FiguresOf(const ResultTable& rows) {
+    ProfileFigures f;
+    QSet<qint64> cases;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int profile = static_cast<int>(rows.integer(r, QStringLiteral("PR")));
+        const qint64 sheets = rows.integer(r, QStringLiteral("K_MTL"));
+        const qint64 bedDays = rows.integer(r, QStringLiteral("K_KD"));
+        f.sheets[profile] += sheets;
+        f.bedDays[profile] += bedDays;
+        f.totalSheets += sheets;
+        // A case with sheets of two profiles shows its bed-days under each,
+        // but the total counts them once.
+        const qint64 idIll = rows.integer(r, QStringLiteral("ID_ILL"));
+        if (!cases.contains(idIll)) {
+            cases.insert(idIll);
+            f.totalBedDays += bedDays;
+        }
+    }
+    return f;
+}
+
+std::optional<double> RatePer1000(qint64 count, double population) {
+    if (!(population > 0)) {
+        return std::nullopt;
+    }
+    return roundToCents(static_cast<double>(count) * 1000.0 / (population * 1000.0));
+}
+
+QList<DistrictEntry> DistrictsOfRun(const QList<DistrictEntry>& list,
+                                    const DistrictPlanOptions& options) {
+    QList<DistrictEntry> chosen;
+    for (const DistrictEntry& entry : list) {
+        if (options.allDistricts ? entry.inAllDistricts : entry.id == options.rayonId) {
+            chosen.append(entry);
+        }
+    }
+    return chosen;
+}
+
+QString DistrictQueryText(int spellings, bool own) {
+    QStringList names;
+    for (int i = 1; i <= std::max(spellings, 1); ++i) {
+        names << QStringLiteral("upper(trim(s.raion)) = :d%1").arg(i);
+    }
+    // Profiles 11, 20, 22 and 23 are not beds of this care; every sheet of
+    // the district's residents counts, the case's bed-days once per profile.
+    return QStringLiteral(
+               "select mtl.pr_oms pr, s.id_ill, count(*) k_mtl, max(coalesce(s.kdmtl, 0)) k_kd\r\n"
+               "from stacion s\r\n"
+               "join mtl on mtl.id_ill = s.id_ill\r\n"
+               "join profil p on p.tip_prof = mtl.pr_oms\r\n"
+               "join reports r on r.repn = s.repn\r\n"
+               "where r.inogor = '0' and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
+               "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, 22, 23) and r.tip_stac = "
+               "1\r\n"
+               "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+               "and (%1)\r\n"
+               "and r.lpu %2 :lpu\r\n"
+               "group by mtl.pr_oms, s.id_ill")
+        .arg(names.join(QStringLiteral(" or ")), own ? QStringLiteral("=") : QStringLiteral("<>"));
+}
+
+namespace {
+
+ProfileFigures runDistrictQuery(core::FieldedQuery& query, const DistrictEntry& entry,
+                                const DistrictPlanOptions& options, bool own) {
+    if (entry.variants.isEmpty()) {
+        return {}; // a district with no spelling has no residents to find
+    }
+    const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
+    query.setSql(DistrictQueryText(static_cast<int>(entry.variants.size()), own));
+    query.query().clearParams();
+    query.setParam(QStringLiteral("oplat"), options.payMode);
+    query.setParam(QStringLiteral("p_b"), period.first);
+    query.setParam(QStringLiteral("p_e"), period.last);
+    query.setParam(QStringLiteral("lpu"), entry.hospital);
+    for (int i = 0; i < entry.variants.size(); ++i) {
+        query.setParam(QStringLiteral("d%1").arg(i + 1), entry.variants.at(i));
+    }
+    return FiguresOf(query.open());
+}
+
+double populationOf(core::TZrDBase& zr, int hospital) {
+    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU"), hospital);
+    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU_GRPS"), -1);
+    const ResultTable t = zr.GetPlsCountSQL.open();
+    return t.rowCount() > 0 && !t.isNull(0, 0) ? t.number(0, 0) : 0.0;
+}
+
+void writeFigures(platform::sheet::Worksheet& sheet, int row, const QMap<int, qint64>& byProfile,
+                  qint64 total) {
+    sheet.cell(row, kFirstColumn).setNumber(static_cast<double>(total));
+    for (auto it = byProfile.cbegin(); it != byProfile.cend(); ++it) {
+        if (const int column = ProfileColumn(it.key())) {
+            sheet.cell(row, column).setNumber(static_cast<double>(it.value()));
+        }
+    }
+}
+
+} // namespace
+
+void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
+                      const QList<DistrictEntry>& districts, const DistrictPlanOptions& options) {
+    platform::sheet::Worksheet& sheet = book.sheet(1);
+    const QLocale locale;
+    const QString period = options.fromTitle.trimmed() + u'-' + options.toTitle.trimmed() + u' ' +
+                           QString::number(options.workYear) +
+                           QStringLiteral(", по состоянию базы на ") +
+                           options.now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+                           locale.toString(options.now.time(), QLocale::LongFormat);
+    const QString where = options.allDistricts || districts.isEmpty()
+                              ? QStringLiteral("Вся область")
+                              : districts.first().displayName;
+    sheet.cell(4, 1).setText(where + QStringLiteral(", стационар круглосуточный ") + period);
+
+    double population = 0;
+    int s = kFirstBlockRow;
+    for (const DistrictEntry& entry : districts) {
+        const double own = populationOf(zr, entry.hospital);
+        population += own;
+        sheet.cell(s, 1).setText(entry.displayName);
+        sheet.cell(s, 1).setBold(true);
+        sheet.cell(s + 1, 1).setText(QStringLiteral("Население района"));
+        if (own > 0) {
+            sheet.cell(s + 1, kFirstColumn).setNumber(own);
+        }
+        sheet.cell(s + 2, 1).setText(QStringLiteral("Пролечено населения района в ЛПУ района"));
+        sheet.cell(s + 3, 1).setText(QStringLiteral("Пролечено населения района в других ЛПУ"));
+        sheet.cell(s + 4, 1).setText(QStringLiteral("Количество к\\д по ЛПУ района"));
+        sheet.cell(s + 5, 1).setText(QStringLiteral("Количество к\\д по другим ЛПУ области"));
+        const ProfileFigures inOwn = runDistrictQuery(zr.For_Ralo, entry, options, true);
+        const ProfileFigures elsewhere = runDistrictQuery(zr.For_Ralo1, entry, options, false);
+        writeFigures(sheet, s + 2, inOwn.sheets, inOwn.totalSheets);
+        writeFigures(sheet, s + 3, elsewhere.sheets, elsewhere.totalSheets);
+        writeFigures(sheet, s + 4, inOwn.bedDays, inOwn.totalBedDays);
+        writeFigures(sheet, s + 5, elsewhere.bedDays, elsewhere.totalBedDays);
+        s += kBlockRows;
+    }
+
+    for (int column = kFirstColumn; column <= kLastColumn; ++column) {
+        if (population > 0) {
+            sheet.cell(6, column).setNumber(population);
+        }
+        qint64 treated = 0;
+        qint64 bedDays = 0;
+        for (int block = kFirstBlockRow; block < s; block += kBlockRows) {
+            treated += static_cast<qint64>(sheet.cell(block + 2, column).number() +
+                                           sheet.cell(block + 3, column).number());
+            bedDays += static_cast<qint64>(sheet.cell(block + 4, column).number() +
+                                           sheet.cell(block + 5, column).number());
+        }
+        if (treated > 0) {
+            sheet.cell(7, column).setNumber(static_cast<double>(treated));
+        }
+        if (bedDays > 0) {
+            sheet.cell(8, column).setNumber(static_cast<double>(bedDays));
+        }
+        if (treated > 0) {
+            if (const auto rate = RatePer1000(treated, population)) {
+                sheet.cell(9, column).setNumber(*rate);
+            }
+            if (const auto rate = RatePer1000(bedDays, population)) {
+                sheet.cell(10, column).setNumber(*rate);
+            }
+        }
+    }
+    core::FrameRange(sheet, QStringLiteral("A%1").arg(kFirstBlockRow),
+                     columnName(kLastColumn) + QString::number(s));
+}
+
+} // namespace workbooks
