@@ -2,6 +2,11 @@
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"
+// ---- Morbidity, the data-entry workbook, ОКС/ОНМК
+#include "workbooks/diag/AnDiagForm.h"
+#include "workbooks/inputdata/InputDataForm.h"
+#include "workbooks/oks/OksOnmkForm.h"
+// ----
 
 #include "core/main/MainFormU.h"
 
@@ -38,6 +43,13 @@ void InstallWorkbooks(core::TMainForm& mainForm,
             form.Enter2Analiz(number);
         });
     }
+}
+
+// ---- Morbidity by diagnosis groups, the data-entry workbook, ОКС/ОНМК
+std::function<void()> InstallDiagInputOks(core::TMainForm& mainForm) {
+    InstallInputData(mainForm);
+    InstallOksOnmk(mainForm);
+    return InstallAnDiag(mainForm);
 }
 
 } // namespace workbooks

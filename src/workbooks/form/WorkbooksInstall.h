@@ -19,4 +19,11 @@ void InstallWorkbooks(core::TMainForm& mainForm,
 // The care kind (1..4) of the main window's radio buttons; 0 when none.
 int MainCareKind(const core::TMainForm& mainForm);
 
+// ---- Morbidity by diagnosis groups, the data-entry workbook, ОКС/ОНМК
+// Connects the main window's items "Выгрузка в файл "Ввод данных"" and
+// "Сведения о случаях с ОКС и ОНМК" and makes the morbidity window for the
+// run; the call returned shows that window (the diagnosis-group book's
+// "Провести анализ").
+std::function<void()> InstallDiagInputOks(core::TMainForm& mainForm);
+
 } // namespace workbooks
