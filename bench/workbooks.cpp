@@ -27,10 +27,10 @@
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
 #include "core/data/CodeSets.h"
 #include "platform/acts/ActsDatabase.h"
-#include <QFileInfo>
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/inputdata/InputDataExport.h"
 #include "workbooks/oks/OksOnmkReport.h"
+#include <QFileInfo>
 // ----
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/form/GeneratorRun.h"
@@ -210,8 +210,10 @@ void archiveQueries(GeneratorRun& run, int analysis) {
 // Each report for the whole year, with its statements alone beside it; the
 // same goal as the generators. The ОКС/ОНМК report needs the acts database
 // the generator made beside the year ("acts.fdb"); without one it is left out.
-bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, int workYear,
-                       const QString& sheets, const QString& outDir) {
+bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, const QString& sheets,
+                       const QString& keep, const QString& scratch) {
+    const int workYear = core::WorkYear;
+    const QString outDir = keep.isEmpty() ? scratch : keep;
     bool allMet = true;
     auto report = [&](const char* name, const std::function<void()>& queries,
                       const std::function<std::unique_ptr<platform::sheet::Workbook>()>& make,
@@ -314,8 +316,7 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, int 
                 }
             }
         },
-        [&] { return MakeOksOnmkWorkbook(db, *acts, sheets, 1, 12, workYear); },
-        "oks_onmk.xlsx");
+        [&] { return MakeOksOnmkWorkbook(db, *acts, sheets, 1, 12, workYear); }, "oks_onmk.xlsx");
     return allMet;
 }
 
@@ -455,7 +456,7 @@ int main(int argc, char** argv) {
                         ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
             std::fflush(stdout);
         }
-        allMet = benchDiagInputOks(db, database, workYear, sheets, keep.isEmpty() ? dir.path() : keep) && allMet;
+        allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",
                     kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
