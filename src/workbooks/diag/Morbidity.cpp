@@ -35,6 +35,10 @@ constexpr const char* kGroupCount = "select lpu.ID, count(m.ID) as CNT\n"
                                     "group by lpu.ID\n"
                                     "order by lpu.ID";
 
+// Room for any item the book may hold; the diagnosis column is shorter, so
+// an item is given its own type rather than the column's.
+constexpr int kItemLength = 2000;
+
 QString joinNumbers(const std::set<int>& numbers) {
     QStringList texts;
     for (int n : numbers) {
@@ -83,13 +87,18 @@ DiagCondition BuildDiagCondition(const QStringList& items) {
         if (dash >= 0) {
             const QString from = QStringLiteral("d%1_from").arg(i);
             const QString to = QStringLiteral("d%1_to").arg(i);
-            alternatives << QStringLiteral("(m.STAC_DIAG between :%1 and :%2)").arg(from, to);
+            alternatives << QStringLiteral("(m.STAC_DIAG between cast(:%1 as varchar(%3)) and "
+                                           "cast(:%2 as varchar(%3)))")
+                                .arg(from, to)
+                                .arg(kItemLength);
             condition.params.insert(from, item.left(dash).trimmed());
             // The upper code stands for its whole category: I25 takes in I25.9.
             condition.params.insert(to, item.mid(dash + 1).trimmed() + u'9');
         } else {
             const QString prefix = QStringLiteral("d%1").arg(i);
-            alternatives << QStringLiteral("(m.STAC_DIAG starting with :%1)").arg(prefix);
+            alternatives << QStringLiteral("(m.STAC_DIAG starting with cast(:%1 as varchar(%2)))")
+                                .arg(prefix)
+                                .arg(kItemLength);
             condition.params.insert(prefix, item);
         }
     }

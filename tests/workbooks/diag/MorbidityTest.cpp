@@ -182,8 +182,8 @@ TEST_F(MorbidityFormTest, WholeRegionCountsEveryGroup) {
     // 9: 3 sheets of the accepted register; J45 after the blank counts.
     EXPECT_EQ(row(sheet, 6), "2|Больница Девятая|1|33.3|2|66.7||||");
     // 25: a register without sheets counts none, so it has no share.
-    EXPECT_EQ(row(sheet, 7), "3|Областная больница|||||||||");
-    EXPECT_EQ(row(sheet, 8), "4|Больница Сто пятидесятая|1|50|||||||");
+    EXPECT_EQ(row(sheet, 7), "3|Областная больница||||||||");
+    EXPECT_EQ(row(sheet, 8), "4|Больница Сто пятидесятая|1|50||||||");
     EXPECT_EQ(row(sheet, 9), "|||||||||");
     // 10 sheets in all: 4 of the circulation (40 %), 3 of breathing (30 %),
     // none of the empty list and none of the quoted text.

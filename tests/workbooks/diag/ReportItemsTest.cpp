@@ -38,6 +38,8 @@ TEST_F(ReportItemsTest, TheItemsAndTheBookButtonOpenTheirWindows) {
     books->setDiagAnalysis(workbooks::InstallDiagInputOks(*mainForm));
     EXPECT_TRUE(books->BitBtn2->isEnabled());
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("econOKS_ONMK"))->isEnabled());
+    // The data-entry item shows when the book of the settings exists.
+    mainForm->setInputDataN59Visible(true);
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N59"))->isEnabled());
 
     QStringList shown;

@@ -4,6 +4,8 @@
 #include "workbooks/inputdata/InputDataForm.h"
 
 #include "core/data/CommonU.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/SystemInfo.h"
 #include "platform/sheet/Workbook.h"
 #include "support/DataModuleTest.h"
 
