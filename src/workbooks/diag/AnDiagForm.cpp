@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QPointer>
@@ -95,6 +96,7 @@ void TfmAnDiag::buildLayout() {
     }
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RxDBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
     RxDBGrid1->setCellStyler([this](int sourceRow, int) {
         platform::widgets::CellStyle style;
         const QVariant id = zr_.LPUSQL->table().value(sourceRow, QStringLiteral("ID"));

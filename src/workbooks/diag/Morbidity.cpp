@@ -237,6 +237,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeMorbidityWorkbook(const Morbidity
                 sheet.cell(place->row, column + 1).setNumber(*share);
             }
         }
+        // Three significant digits shown as they are: 33.3, 0.125, 40.0.
+        sheet.range(kFirstRow, column + 1, totalRow, column + 1)
+            .setNumberFormat(QStringLiteral("0.0##"));
         sheet.cell(totalRow, column).setNumber(static_cast<double>(group.total));
         if (const auto share = MorbidityShare(group.total, result.sheets)) {
             sheet.cell(totalRow, column + 1).setNumber(*share);
