@@ -287,11 +287,13 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
             }
         },
         [&] {
-            const InputDataOutcome outcome = ExportInputData(db, entryBook, 3, workYear, {});
-            if (outcome.problem) {
-                std::fprintf(stderr, "%s\n", qPrintable(*outcome.problem));
+            // The export less its final write, which the file time measures.
+            auto book = platform::sheet::Workbook::open(entryBook);
+            book->setLayoutKept(true);
+            if (const InputDataProblem problem = FillInputWorkbook(db, *book, 3, workYear)) {
+                std::fprintf(stderr, "%s\n", qPrintable(*problem));
             }
-            return platform::sheet::Workbook::open(entryBook);
+            return book;
         },
         "input-data-copy.xlsx");
 
