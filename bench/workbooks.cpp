@@ -38,6 +38,14 @@
 #include "workbooks/phaco/ServiceSummary.h"
 #include "workbooks/single/SingleChannel.h"
 #include "workbooks/volumes/VolumesCosts.h"
+// ---- Morbidity, the data-entry workbook, ОКС/ОНМК
+#include "core/data/CodeSets.h"
+#include "platform/acts/ActsDatabase.h"
+#include "workbooks/diag/Morbidity.h"
+#include "workbooks/inputdata/InputDataExport.h"
+#include "workbooks/oks/OksOnmkReport.h"
+#include <QFileInfo>
+// ----
 // ---- the statistical report forms
 #include "core/data/ZrDBaseU.h"
 #include "workbooks/address/AddressList.h"
@@ -608,6 +616,122 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     return allMet;
 }
 
+// ---- Morbidity, the data-entry workbook, ОКС/ОНМК -------------------------
+// Each report for the whole year, with its statements alone beside it; the
+// same goal as the generators. The ОКС/ОНМК report needs the acts database
+// the generator made beside the year ("acts.fdb"); without one it is left out.
+bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, const QString& sheets,
+                       const QString& keep, const QString& scratch) {
+    const int workYear = core::WorkYear;
+    const QString outDir = keep.isEmpty() ? scratch : keep;
+    bool allMet = true;
+    auto report = [&](const char* name, const std::function<void()>& queries,
+                      const std::function<std::unique_ptr<platform::sheet::Workbook>()>& make,
+                      const QString& file) {
+        queries(); // warms the page cache and the engine
+        const double query = seconds(queries);
+        std::unique_ptr<platform::sheet::Workbook> book;
+        const double generated = seconds([&] { book = make(); });
+        double written = 0;
+        if (book) {
+            written = seconds([&] { book->saveAs(QDir(outDir).filePath(file)); });
+        }
+        const double total = generated + written;
+        const double ratio = total / std::max(query + written, 1e-6);
+        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-4s %9.3f %9.3f %9.3f %7.2f %s\n", name, generated, query, written, ratio,
+                    met ? "met" : "missed");
+        std::fflush(stdout);
+    };
+
+    // Morbidity of the whole region by the book's groups.
+    MorbidityRequest morbidity;
+    morbidity.from = QDate(workYear, 1, 1);
+    morbidity.to = QDate(workYear, 12, 1);
+    morbidity.groups = ReadDiagGroups(db);
+    report(
+        "t30",
+        [&] {
+            Query lpus(db, "select lpu.ID, count(m.ID) from REPORTS r join LPU lpu on lpu.ID = "
+                           "r.LPU left join MTL m on m.REPN = r.REPN where r.DATE_BEG between "
+                           ":p_DB and :p_DE and r.SEE1 = 1 and r.SEE2 = 1 group by lpu.ID");
+            lpus.setParam("p_DB", morbidity.from);
+            lpus.setParam("p_DE", morbidity.to);
+            lpus.open();
+            for (const DiagGroup& group : morbidity.groups) {
+                const DiagCondition diag = BuildDiagCondition(SplitMkbList(group.mkb));
+                Query counts(db, "select lpu.ID, count(m.ID) from REPORTS r join LPU lpu on "
+                                 "lpu.ID = r.LPU join MTL m on m.REPN = r.REPN where " +
+                                     diag.sql +
+                                     " and r.DATE_BEG between :p_DB and :p_DE and r.SEE1 = 1 "
+                                     "and r.SEE2 = 1 group by lpu.ID");
+                counts.setParam("p_DB", morbidity.from);
+                counts.setParam("p_DE", morbidity.to);
+                for (auto it = diag.params.cbegin(); it != diag.params.cend(); ++it) {
+                    counts.setParam(it.key(), it.value());
+                }
+                counts.open();
+            }
+        },
+        [&] {
+            return MakeMorbidityWorkbook(ComputeMorbidity(db, morbidity), sheets,
+                                         MorbidityTitle("январь", "декабрь", workYear));
+        },
+        "t30.xlsx");
+
+    // The data-entry workbook, March, into a book of the five sheets.
+    const QString entryBook = QDir(outDir).filePath("input-data.xlsx");
+    {
+        auto book = platform::sheet::Workbook::create(1);
+        for (const InputDataSheet& sheet : InputDataSheets()) {
+            book->addSheet(QString::fromUtf8(sheet.name));
+        }
+        book->saveAs(entryBook);
+    }
+    report(
+        "inp",
+        [&] {
+            for (const InputDataSheet& sheet : InputDataSheets()) {
+                ReadInputData(db, QDate(workYear, 3, 1), sheet);
+            }
+        },
+        [&] {
+            // The export less its final write, which the file time measures.
+            auto book = platform::sheet::Workbook::open(entryBook);
+            book->setLayoutKept(true);
+            if (const InputDataProblem problem = FillInputWorkbook(db, *book, 3, workYear)) {
+                std::fprintf(stderr, "%s\n", qPrintable(*problem));
+            }
+            return book;
+        },
+        "input-data-copy.xlsx");
+
+    const QString actsPath = QFileInfo(yearPath).dir().filePath("acts.fdb");
+    if (!QFileInfo::exists(actsPath)) {
+        std::printf("oks  (no acts database beside the year: left out)\n");
+        return allMet;
+    }
+    auto acts = platform::acts::createActsDatabase(actsPath);
+    acts->open();
+    report(
+        "oks",
+        [&] {
+            const QDate from(workYear, 1, 1);
+            const QDate to(workYear, 12, 31);
+            for (OksKind kind : {OksKind::Coronary, OksKind::Stroke}) {
+                for (const OksCase& c : ReadOksCases(db, kind, from, to)) {
+                    const int condition = core::careCondition(c.careType, c.source);
+                    if (c.ekmp && condition != 0) {
+                        acts->violationsInActs(c.idIll, condition);
+                    }
+                }
+            }
+        },
+        [&] { return MakeOksOnmkWorkbook(db, *acts, sheets, 1, 12, workYear); }, "oks_onmk.xlsx");
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -745,6 +869,7 @@ int main(int argc, char** argv) {
                         ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
             std::fflush(stdout);
         }
+        allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
         allMet = benchFundingSummaries(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",

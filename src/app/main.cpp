@@ -5,6 +5,7 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/Translations.h"
 #include "refbooks/window/InstallRefBooks.h"
+#include "refbooks/window/RefBooksU.h" // the morbidity window of the diagnosis groups
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
@@ -73,5 +74,12 @@ int main(int argc, char* argv[]) {
             reg::ExportInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
         });
         workbooks::InstallReportForms(mainForm, ExpertiseThroughSanctions(*mainForm.ZrDBase));
+        // ---- Morbidity, the data-entry workbook, ОКС/ОНМК; the diagnosis
+        // groups' book opens the morbidity window.
+        if (auto openAnDiag = workbooks::InstallDiagInputOks(mainForm)) {
+            if (auto* books = mainForm.findChild<refbooks::TRefBooksForm*>()) {
+                books->setDiagAnalysis(std::move(openAnDiag));
+            }
+        }
     });
 }

@@ -751,7 +751,7 @@ void Workbook::clearShownFiles() {
 
 void Workbook::writePackage(const QString& path, bool asTemplate) {
     for (SheetEntry& entry : entries_) {
-        if (!entry.sheet) {
+        if (!entry.sheet || layoutKept_) {
             continue;
         }
         entry.sheet->preparePrint();

@@ -71,6 +71,11 @@ public:
     // Writes the workbook as a template (.xltx), the form the templates
     // folder holds.
     void saveAsTemplate(const QString& path);
+    // A workbook the user keeps outside the program is written with its
+    // layout as it is: no print preparation (Worksheet::preparePrint) and no
+    // print titles added. Off by default.
+    void setLayoutKept(bool kept) { layoutKept_ = kept; }
+    bool layoutKept() const { return layoutKept_; }
     // "Makes the workbook visible": saves it under a unique name in the
     // program's temp folder and presents it (below), unless opening is
     // switched off. Returns the saved path.
@@ -139,6 +144,7 @@ private:
     QString stringsPart_;
     int nextKey_ = 0;
     bool macroEnabled_ = false;
+    bool layoutKept_ = false;
 };
 
 } // namespace platform::sheet

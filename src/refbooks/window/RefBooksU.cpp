@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -260,7 +261,26 @@ QWidget* TRefBooksForm::makeDiagGroupsPage() {
     layout->addWidget(grid, 1);
     layout->addWidget(new QLabel(
         QStringLiteral("Коды МКБ-10 в группе перечисляются через запятую без пробелов")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn2 = new QPushButton(QStringLiteral("Провести анализ"), page);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setEnabled(static_cast<bool>(diagAnalysis_));
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        if (diagAnalysis_) {
+            diagAnalysis_();
+        }
+    });
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
     return page;
+}
+
+void TRefBooksForm::setDiagAnalysis(std::function<void()> open) {
+    diagAnalysis_ = std::move(open);
+    if (BitBtn2 != nullptr) {
+        BitBtn2->setEnabled(static_cast<bool>(diagAnalysis_));
+    }
 }
 
 QWidget* TRefBooksForm::makeProfileMatchPage() {

@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -93,6 +96,10 @@ public:
     TPistacPage* pistacPage;
     platform::widgets::DataGrid* DBGridPlan;
     platform::widgets::DataGrid* DBGridPlanKoek;
+    // "Провести анализ" of the diagnosis groups: the morbidity analysis,
+    // which lives above the books; greyed until the program hands it over.
+    QPushButton* BitBtn2 = nullptr;
+    void setDiagAnalysis(std::function<void()> open);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -122,6 +129,7 @@ private:
     int reserveFlag_ = 0;
     bool savedCompFiltered_ = false;
     bool shown_ = true;
+    std::function<void()> diagAnalysis_;
 };
 
 } // namespace refbooks

@@ -2,6 +2,11 @@
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"
+// ---- Morbidity, the data-entry workbook, ОКС/ОНМК
+#include "workbooks/diag/AnDiagForm.h"
+#include "workbooks/inputdata/InputDataForm.h"
+#include "workbooks/oks/OksOnmkForm.h"
+// ----
 
 #include "workbooks/address/FormAdresRegZ.h"
 #include "workbooks/deaths/FormAnSmert.h"
@@ -77,6 +82,13 @@ ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks experti
     onItem(mainForm, "N52", [w = forms.sheets] { w->Enter(); });
     onItem(mainForm, "N30", [w = forms.summary] { w->Enter(); });
     return forms;
+}
+
+// ---- Morbidity by diagnosis groups, the data-entry workbook, ОКС/ОНМК
+std::function<void()> InstallDiagInputOks(core::TMainForm& mainForm) {
+    InstallInputData(mainForm);
+    InstallOksOnmk(mainForm);
+    return InstallAnDiag(mainForm);
 }
 
 } // namespace workbooks

@@ -42,5 +42,11 @@ struct ReportForms {
 // Makes the report forms and connects their menu items. `expertise` is how
 // the deaths list hands its cases to the sanctions.
 ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks expertise);
+// ---- Morbidity by diagnosis groups, the data-entry workbook, ОКС/ОНМК
+// Connects the main window's items "Выгрузка в файл "Ввод данных"" and
+// "Сведения о случаях с ОКС и ОНМК" and makes the morbidity window for the
+// run; the call returned shows that window (the diagnosis-group book's
+// "Провести анализ").
+std::function<void()> InstallDiagInputOks(core::TMainForm& mainForm);
 
 } // namespace workbooks

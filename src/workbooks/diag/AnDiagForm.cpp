@@ -1,0 +1,290 @@
+#include "workbooks/diag/AnDiagForm.h"
+
+#include "workbooks/diag/Morbidity.h"
+#include "workbooks/form/GeneratorRun.h"
+
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
+#include "core/main/MainFormU.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DataGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace workbooks {
+
+namespace {
+
+constexpr const char* kCaption = "Анализ заболеваемости жителей ";
+
+// The institution list under the grid's own title.
+class NameTitle : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
+            sourceModel()->headerData(section, orientation, role).toString().toUpper() ==
+                QStringLiteral("NAME")) {
+            return QStringLiteral("Наименование ЛПУ");
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// Leaves the running state however a run ends.
+class RunGuard {
+public:
+    RunGuard(bool& flag, QWidget* button) : flag_(flag), button_(button) {
+        flag_ = true;
+        button_->setEnabled(false);
+    }
+    ~RunGuard() {
+        flag_ = false;
+        button_->setEnabled(true);
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+private:
+    bool& flag_;
+    QWidget* button_;
+};
+
+} // namespace
+
+TfmAnDiag::TfmAnDiag(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+    setObjectName(QStringLiteral("fmAnDiag"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    buildLayout();
+}
+
+TfmAnDiag::~TfmAnDiag() = default;
+
+void TfmAnDiag::buildLayout() {
+    using platform::widgets::checkBox;
+    using platform::widgets::named;
+    auto* top = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    top->addLayout(body, 1);
+
+    RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
+    RxDBGrid1->setToolTip(QStringLiteral("Двойной щелчок отмечает ЛПУ или снимает отметку"));
+    auto* titles = new NameTitle(this);
+    titles->setSourceModel(zr_.LPUSQL->dataSource());
+    RxDBGrid1->setModel(titles);
+    for (int c = 0; c < titles->columnCount(); ++c) {
+        const QString field =
+            zr_.LPUSQL->dataSource()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        RxDBGrid1->setColumnHidden(c, field.compare(QStringLiteral("NAME"), Qt::CaseInsensitive));
+    }
+    RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RxDBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RxDBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
+    RxDBGrid1->setCellStyler([this](int sourceRow, int) {
+        platform::widgets::CellStyle style;
+        const QVariant id = zr_.LPUSQL->table().value(sourceRow, QStringLiteral("ID"));
+        if (id.isValid() && marked_.count(id.toInt()) != 0) {
+            style.background = QColor(128, 128, 128);
+            style.foreground = Qt::white;
+        }
+        return style;
+    });
+    // The grid moves the shared list, as every institution grid does.
+    RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
+    connect(RxDBGrid1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
+        if (!syncing_ && row >= 0) {
+            syncing_ = true;
+            zr_.LPUSQL->setCurrentRow(row);
+            syncing_ = false;
+        }
+    });
+    connect(zr_.LPUSQL, &core::SharedList::scrolled, this, [this] {
+        if (!syncing_) {
+            syncing_ = true;
+            RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
+            syncing_ = false;
+        }
+    });
+    connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
+        zr_.LPUSQL->setCurrentRow(row);
+        RxDBGrid1DblClick();
+    });
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Снять все отметки"));
+    N1->setObjectName(QStringLiteral("N1"));
+    connect(N1, &QAction::triggered, this, &TfmAnDiag::N1Click);
+    RxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RxDBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(RxDBGrid1->mapToGlobal(at)); });
+    body->addWidget(RxDBGrid1, 1);
+
+    auto* right = new QVBoxLayout;
+    GroupBox1 = named(new QGroupBox(QStringLiteral("Принадлежность ЛПУ"), this), "GroupBox1");
+    auto* groups = new QVBoxLayout(GroupBox1);
+    CheckBox1 = checkBox(GroupBox1, "CheckBox1", QStringLiteral("ЦРБ"));
+    CheckBox2 = checkBox(GroupBox1, "CheckBox2", QStringLiteral("г.Тальмир"));
+    CheckBox3 = checkBox(GroupBox1, "CheckBox3", QStringLiteral("г.Зелвинск"));
+    CheckBox4 = checkBox(GroupBox1, "CheckBox4", QStringLiteral("Областные"));
+    CheckBox5 = checkBox(GroupBox1, "CheckBox5", QStringLiteral("Вся область"));
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5}) {
+        groups->addWidget(box);
+    }
+    CheckBox5->setChecked(true);
+    right->addWidget(GroupBox1);
+
+    GroupBox2 = named(new QGroupBox(QStringLiteral("Период"), this), "GroupBox2");
+    auto* period = new QHBoxLayout(GroupBox2);
+    ComboBox1 = named(new QComboBox(GroupBox2), "ComboBox1");
+    ComboBox2 = named(new QComboBox(GroupBox2), "ComboBox2");
+    for (QComboBox* combo : {ComboBox1, ComboBox2}) {
+        for (int m = 1; m <= 12; ++m) {
+            combo->addItem(core::MonthName(m));
+        }
+        combo->setMaxVisibleItems(12);
+        period->addWidget(combo);
+    }
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(11);
+    right->addWidget(GroupBox2);
+    right->addStretch(1);
+    body->addLayout(right);
+
+    auto* bottom = new QHBoxLayout;
+    pb1 = named(new QProgressBar(this), "pb1");
+    pb1->setVisible(false);
+    bottom->addWidget(pb1, 1);
+    bottom->addStretch();
+    BitBtn1 = platform::widgets::pushButton(this, "BitBtn1", QStringLiteral("Расчет"));
+    BitBtn2 = platform::widgets::pushButton(this, "BitBtn2", QStringLiteral("Выход"));
+    bottom->addWidget(BitBtn1);
+    bottom->addWidget(BitBtn2);
+    top->addLayout(bottom);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfmAnDiag::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmAnDiag::reject);
+    resize(720, 520);
+}
+
+void TfmAnDiag::RxDBGrid1DblClick() {
+    const QVariant id = zr_.LPUSQL->value(QStringLiteral("ID"));
+    if (!id.isValid()) {
+        return;
+    }
+    if (marked_.erase(id.toInt()) == 0) {
+        marked_.insert(id.toInt());
+    }
+    RxDBGrid1->restyle();
+}
+
+void TfmAnDiag::N1Click() {
+    marked_.clear();
+    RxDBGrid1->restyle();
+}
+
+void TfmAnDiag::BitBtn1Click() {
+    if (running_) {
+        return;
+    }
+    RunGuard guard(running_, BitBtn1);
+    try {
+        MorbidityRequest request;
+        request.groups = ReadDiagGroups(zr_.MainSDB);
+        if (request.groups.isEmpty()) {
+            platform::ui::showMessage({QStringLiteral("Справочник групп диагнозов пуст!"),
+                                       QStringLiteral("Ошибка"), platform::ui::Icon::Error},
+                                      this);
+            return;
+        }
+        request.lpus.wholeRegion = CheckBox5->isChecked();
+        const QCheckBox* groupBoxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+        for (int g = 0; g < 4; ++g) {
+            if (groupBoxes[g]->isChecked()) {
+                request.lpus.groups.insert(g + 1);
+            }
+        }
+        request.lpus.marked = marked_;
+        if (request.lpus.empty()) {
+            platform::ui::showMessage(
+                {QStringLiteral("Не выбрано ни одно ЛПУ или тип вывода по принадлежности ЛПУ!"),
+                 QStringLiteral("Внимание"), platform::ui::Icon::Warning},
+                this);
+            return;
+        }
+        const int from = ComboBox1->currentIndex() + 1;
+        const int to = ComboBox2->currentIndex() + 1;
+        if (from < 1 || to < 1 || to < from) {
+            platform::ui::showMessage(
+                {QStringLiteral("Для расчета требуется задать корректный период, "
+                                "соответствующий хронологической последовательности времени"),
+                 QStringLiteral("Внимание"), platform::ui::Icon::Warning},
+                this);
+            return;
+        }
+        request.from = QDate(core::WorkYear, from, 1);
+        request.to = QDate(core::WorkYear, to, 1);
+
+        pb1->setVisible(true);
+        pb1->setRange(0, 0);
+        const MorbidityResult result =
+            ComputeMorbidity(zr_.MainSDB, request, [] { QCoreApplication::processEvents(); });
+        pb1->setVisible(false);
+        if (result.institutions.empty()) {
+            platform::ui::showMessage(
+                {QStringLiteral("За выбранный период у выбранных ЛПУ нет принятых реестров. "
+                                "Измените период или выбор ЛПУ."),
+                 QStringLiteral("Внимание"), platform::ui::Icon::Warning},
+                this);
+            return;
+        }
+        auto book = MakeMorbidityWorkbook(
+            result, core::ExcelPath,
+            MorbidityTitle(ComboBox1->currentText(), ComboBox2->currentText(), core::WorkYear));
+        book->show();
+    } catch (const TemplateMissing& missing) {
+        pb1->setVisible(false);
+        platform::ui::showMessage(
+            {missing.text(), QStringLiteral("Ошибка"), platform::ui::Icon::Warning}, this);
+    } catch (const std::exception& error) {
+        pb1->setVisible(false);
+        core::HandleAppError(error, this);
+    }
+}
+
+void TfmAnDiag::reject() {
+    if (!running_) {
+        QDialog::reject();
+    }
+}
+
+} // namespace workbooks
+
+namespace workbooks {
+
+std::function<void()> InstallAnDiag(core::TMainForm& mainForm) {
+    auto* form = new TfmAnDiag(*mainForm.ZrDBase, &mainForm);
+    QPointer<TfmAnDiag> guarded(form);
+    return [guarded] {
+        if (guarded) {
+            platform::ui::execModal(*guarded);
+        }
+    };
+}
+
+} // namespace workbooks
