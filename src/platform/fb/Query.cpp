@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::fb {
@@ -32,6 +33,34 @@ QString decodeText(unsigned charset, const char* data, unsigned length) {
     }
     return text::decode(text::CodePage::Win1251, data, length);
 }
+
+// The last text read in each column: neighbouring rows often repeat one (the
+// institution, the patient of several sheets, a unit), and sharing its string
+// spares a decode and an allocation per value of a long result.
+class TextMemo {
+public:
+    explicit TextMemo(size_t columns) : last_(columns) {}
+
+    QString text(size_t column, unsigned charset, const char* data, unsigned length) {
+        Entry& entry = last_[column];
+        if (entry.valid && entry.raw.size() == length &&
+            std::memcmp(entry.raw.data(), data, length) == 0) {
+            return entry.text;
+        }
+        entry.raw.assign(data, length);
+        entry.text = decodeText(charset, data, length);
+        entry.valid = true;
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        std::string raw;
+        QString text;
+        bool valid = false;
+    };
+    std::vector<Entry> last_;
+};
 
 qint64 power10(int exponent) {
     qint64 value = 1;
@@ -428,7 +457,7 @@ QByteArray readBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* t
 
 void readRow(const std::vector<OutColumn>& columns, const unsigned char* buffer,
              Firebird::IAttachment* attachment, Firebird::ITransaction* tra, Status& status,
-             ResultTable& table) {
+             TextMemo& memo, ResultTable& table) {
     table.appendRow();
     for (int c = 0; c < int(columns.size()); ++c) {
         const OutColumn& col = columns[c];
@@ -448,7 +477,7 @@ void readRow(const std::vector<OutColumn>& columns, const unsigned char* buffer,
             if (col.columnType == ColumnType::Bytes) {
                 table.setBytes(c, QByteArray(chars, length));
             } else {
-                table.setText(c, decodeText(col.charset, chars, unsigned(used)));
+                table.setText(c, memo.text(size_t(c), col.charset, chars, unsigned(used)));
             }
             break;
         }
@@ -459,7 +488,7 @@ void readRow(const std::vector<OutColumn>& columns, const unsigned char* buffer,
             if (col.columnType == ColumnType::Bytes) {
                 table.setBytes(c, QByteArray(chars, length));
             } else {
-                table.setText(c, decodeText(col.charset, chars, length));
+                table.setText(c, memo.text(size_t(c), col.charset, chars, length));
             }
             break;
         }
@@ -628,13 +657,14 @@ ResultTable Query::open(Transaction* transaction) {
 
             ResultTable table(p.columns);
             std::vector<unsigned char> row(std::max(p.outLength, 1u));
+            TextMemo memo(p.outColumns.size());
             const bool isSelect = p.statementType == isc_info_sql_stmt_select ||
                                   p.statementType == isc_info_sql_stmt_select_for_upd;
             if (isSelect) {
                 detail::Held<Firebird::IResultSet> cursor(p.statement->openCursor(
                     &status, handle, p.inputMessage, input.data(), p.outputMeta, 0));
                 while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
-                    readRow(p.outColumns, row.data(), attachment, handle, status, table);
+                    readRow(p.outColumns, row.data(), attachment, handle, status, memo, table);
                 }
                 cursor.close(&status);
             } else {
@@ -643,7 +673,7 @@ ResultTable Query::open(Transaction* transaction) {
                                      hasOutput ? p.outputMeta : nullptr,
                                      hasOutput ? row.data() : nullptr);
                 if (hasOutput) {
-                    readRow(p.outColumns, row.data(), attachment, handle, status, table);
+                    readRow(p.outColumns, row.data(), attachment, handle, status, memo, table);
                 }
             }
             affected_ = p.statement->getAffectedRecords(&status);
