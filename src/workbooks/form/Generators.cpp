@@ -4,6 +4,13 @@
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
 
+// Analyses 25 to 29 and 128.
+#include "workbooks/abortions/AbortSvod.h"
+#include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/form14/Form14.h"
+#include "workbooks/orders/Orders.h"
+#include "workbooks/repeats/RepeatGosp.h"
+
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 
@@ -52,6 +59,13 @@ QMap<int, Generator> built() {
     table.insert(23, MakeEcon13);
     table.insert(77, MakeGosZadanie);
     table.insert(81, MakeLekSvod);
+    // Analyses 25 to 29 and 128.
+    table.insert(25, MakeForm14);
+    table.insert(26, MakeMunOrder);
+    table.insert(27, MakeGemoSvod);
+    table.insert(28, MakeRepeatGosp);
+    table.insert(29, MakeOrder230);
+    table.insert(128, MakeAbortSvod);
     return table;
 }
 
