@@ -4,7 +4,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QLocale>
 
 namespace workbooks {
 
@@ -86,7 +85,7 @@ void writeList(platform::sheet::Workbook& book, const std::vector<TGemoRec>& lis
         sheet.cell(row, first).setNumber(i + 1);
         sheet.cell(row, first + 1).setText(rec.shortName);
         sheet.cell(row, first + 2)
-            .setText(rec.birth.isValid() ? QLocale().toString(rec.birth, QLocale::ShortFormat)
+            .setText(rec.birth.isValid() ? rec.birth.toString(QStringLiteral("dd.MM.yyyy"))
                                          : QString());
         sheet.cell(row, first + 3).setNumber(rec.count);
         sheet.cell(row, first + 4).setNumber(rec.amount);

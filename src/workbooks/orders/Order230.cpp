@@ -6,7 +6,6 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <array>
 
@@ -66,7 +65,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder230(GeneratorRun& run) {
                  careTypeText(run.context.analysisCareType));
     sheet.range(QStringLiteral("A3")).setText(
         QStringLiteral("По состоянию на: ") +
-        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 
     // The insurers' captions over each month and over the totals.
     const std::array<QString, 3> names = RegionalInsurerNames(run.db);

@@ -8,7 +8,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -94,7 +93,7 @@ struct Stay {
 };
 
 QString shortDate(const QDate& date) {
-    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 void writeStay(Worksheet& sheet, int row, const Stay& stay) {
