@@ -55,7 +55,7 @@ const char* const RepeatStaysSql =
     "join reports r on r.repn = s.repn join lpu l on l.id = r.lpu "
     "left join profil p on p.tip_prof = m.pr_oms "
     "left join expert_lockup e on e.id = s.expert "
-    "%conditions"
+    "%conditions "
     "and coalesce(s.family, '') = :family and coalesce(s.name, '') = :name "
     "and coalesce(s.father, '') = :father "
     "and coalesce(s.dr, cast('01.01.1800' as date)) = :dr and m.stac_diag = :stac_diag "
@@ -69,8 +69,11 @@ int RepeatMark(int gapDays) {
 }
 
 QString PatientShortName(const QString& family, const QString& name, const QString& father) {
-    return family.trimmed() + u' ' + name.trimmed().left(1) + u'.' + father.trimmed().left(1) +
-           u'.';
+    QString text = family.trimmed() + u' ' + name.trimmed().left(1) + u'.';
+    if (!father.trimmed().isEmpty()) {
+        text += father.trimmed().left(1) + u'.';
+    }
+    return text;
 }
 
 namespace {
