@@ -4,7 +4,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
-
 namespace workbooks {
 
 const char* const SQLFindReps27 =
@@ -111,9 +110,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
     reps.setParam(QStringLiteral("p_TS"), run.context.analysisCareType);
     reps.setParam(QStringLiteral("p_DB"), run.context.periodStart);
     reps.setParam(QStringLiteral("p_DE"), run.context.periodEnd);
-    reps.setParam(QStringLiteral("ing"), run.options.rgIng == 2 ? QStringLiteral("1")
-                                                                : QStringLiteral("0"));
-    reps.setParam(QStringLiteral("anying"), run.options.rgIng == 1 || run.options.rgIng == 2 ? 0 : 1);
+    reps.setParam(QStringLiteral("ing"),
+                  run.options.rgIng == 2 ? QStringLiteral("1") : QStringLiteral("0"));
+    reps.setParam(QStringLiteral("anying"),
+                  run.options.rgIng == 1 || run.options.rgIng == 2 ? 0 : 1);
     const platform::fb::ResultTable registers = reps.open();
     if (registers.rowCount() == 0) {
         platform::ui::warning(QString::fromUtf8(kNoGemoRegisters), QStringLiteral("Внимание"),

@@ -38,6 +38,7 @@ extern const char* const gemo_find;
 extern const char* const gemo_st;
 
 inline constexpr const char* kNoGemoRegisters = "За выбранный период не принято ни одного отчета";
-inline constexpr const char* kNoGemoCases = "Не найдено ни одного случая оказания услуги гемодиализа";
+inline constexpr const char* kNoGemoCases =
+    "Не найдено ни одного случая оказания услуги гемодиализа";
 
 } // namespace workbooks

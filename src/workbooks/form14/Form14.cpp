@@ -65,14 +65,14 @@ struct ColumnOf {
 
 // Where each figure of a row goes: table column + part + 1.
 constexpr std::array<ColumnOf, 31> kLayout1{{
-    {"KOL", 1},         {"KOL_CHILD", 5},      {"KOL_INOGR", 17},   {"KOL_TRUD", 9},
-    {"KD", 21},         {"KD_INOGR", 29},      {"KD_TRUD", 25},     {"KD_CHILD", 23},
-    {"SUM_LECH", 3},    {"SUM_LECH_TRUD", 11}, {"SUM_LECH_CHILD", 7}, {"SUM_LECH_INOGR", 19},
-    {nullptr, 0},       {nullptr, 0},          {nullptr, 0},        {nullptr, 0},
-    {"KOL_VMP", 2},     {"KD_VMP", 22},        {"SUM_VMP", 4},      {"KOL_VMP_I", 18},
-    {"KD_VMP_I", 30},   {"SUM_VMP_I", 20},     {"KOL_VMP_CHILD", 6}, {"KD_VMP_CHILD", 24},
-    {"SUM_VMP_CHILD", 8}, {"KOL_VMP_TRUD", 10}, {"KD_VMP_TRUD", 26}, {"SUM_VMP_TRUD", 12},
-    {"KOL_REABIL", 13}, {"KD_REABIL", 27},     {"SUM_REABIL", 15},
+    {"KOL", 1},           {"KOL_CHILD", 5},      {"KOL_INOGR", 17},     {"KOL_TRUD", 9},
+    {"KD", 21},           {"KD_INOGR", 29},      {"KD_TRUD", 25},       {"KD_CHILD", 23},
+    {"SUM_LECH", 3},      {"SUM_LECH_TRUD", 11}, {"SUM_LECH_CHILD", 7}, {"SUM_LECH_INOGR", 19},
+    {nullptr, 0},         {nullptr, 0},          {nullptr, 0},          {nullptr, 0},
+    {"KOL_VMP", 2},       {"KD_VMP", 22},        {"SUM_VMP", 4},        {"KOL_VMP_I", 18},
+    {"KD_VMP_I", 30},     {"SUM_VMP_I", 20},     {"KOL_VMP_CHILD", 6},  {"KD_VMP_CHILD", 24},
+    {"SUM_VMP_CHILD", 8}, {"KOL_VMP_TRUD", 10},  {"KD_VMP_TRUD", 26},   {"SUM_VMP_TRUD", 12},
+    {"KOL_REABIL", 13},   {"KD_REABIL", 27},     {"SUM_REABIL", 15},
 }};
 constexpr std::array<ColumnOf, 16> kLayout2{{
     {"KOL", 1},
@@ -116,15 +116,14 @@ constexpr std::array<std::pair<int, int>, 19> kPartGroups{{{3, 2},
 
 constexpr int kLastColumn[3] = {0, 32, 74};
 
-constexpr const char* kCounts[] = {
-    "kol",    "kol_child",     "kol_trud",      "kol_reabil",   "kol_inogr", "kd",
-    "kd_child", "kd_trud",     "kd_reabil",     "kd_inogr",     "eco_kolm",  "eco_koli",
-    "kol_vmp", "kol_vmp_trud", "kol_vmp_child", "kol_vmp_i",    "kd_vmp",    "kd_vmp_trud",
-    "kd_vmp_child", "kd_vmp_i"};
-constexpr const char* kSums[] = {"sum_lech",      "sum_lech_child", "sum_lech_trud",
-                                 "sum_reabil",    "sum_lech_inogr", "eco_summ",
-                                 "eco_sumi",      "sum_vmp",        "sum_vmp_trud",
-                                 "sum_vmp_child", "sum_vmp_i"};
+constexpr const char* kCounts[] = {"kol",       "kol_child",    "kol_trud",      "kol_reabil",
+                                   "kol_inogr", "kd",           "kd_child",      "kd_trud",
+                                   "kd_reabil", "kd_inogr",     "eco_kolm",      "eco_koli",
+                                   "kol_vmp",   "kol_vmp_trud", "kol_vmp_child", "kol_vmp_i",
+                                   "kd_vmp",    "kd_vmp_trud",  "kd_vmp_child",  "kd_vmp_i"};
+constexpr const char* kSums[] = {"sum_lech",       "sum_lech_child", "sum_lech_trud", "sum_reabil",
+                                 "sum_lech_inogr", "eco_summ",       "eco_sumi",      "sum_vmp",
+                                 "sum_vmp_trud",   "sum_vmp_child",  "sum_vmp_i"};
 
 double cents(double value) {
     return std::round(value * 100) / 100;
@@ -171,8 +170,7 @@ void writeSubtotal(Worksheet& sheet, int row, int groupStart, int group) {
     sheet.cell(row, 2).setText(GroupCaption(group));
     greyBoldRow(sheet, row, last);
     for (int c = 3; c <= last; ++c) {
-        sheet.cell(row, c).setFormula(
-            QStringLiteral("=SUM(R[-1]C:R[-%1]C)").arg(row - groupStart));
+        sheet.cell(row, c).setFormula(QStringLiteral("=SUM(R[-1]C:R[-%1]C)").arg(row - groupStart));
     }
 }
 
@@ -189,8 +187,8 @@ struct CurrentState {
 void writeSecondBook(Workbook& book, const std::vector<PartTotals>& parts, const QString& lpuText,
                      const GeneratorRun& run) {
     const QString period = QStringLiteral("за период с ") + MonthGenitive(run.options.fromMonth) +
-                           QStringLiteral(" по ") + run.options.toText.trimmed().toLower() +
-                           u' ' + QString::number(run.workYear) + QStringLiteral("г.");
+                           QStringLiteral(" по ") + run.options.toText.trimmed().toLower() + u' ' +
+                           QString::number(run.workYear) + QStringLiteral("г.");
     for (int s = 1; s <= 2; ++s) {
         book.sheet(s).range(QStringLiteral("A2")).setText(lpuText);
         book.sheet(s).range(QStringLiteral("A3")).setText(period);
@@ -200,8 +198,7 @@ void writeSecondBook(Workbook& book, const std::vector<PartTotals>& parts, const
             sheet.cell(row, col).setNumber(value);
         }
     };
-    static const char* const counts[] = {"kol", "kol_child", "kol_trud", "kol_reabil",
-                                         "kol_inogr"};
+    static const char* const counts[] = {"kol", "kol_child", "kol_trud", "kol_reabil", "kol_inogr"};
     static const char* const vmpCounts[] = {"kol_vmp", "kol_vmp_child", "kol_vmp_trud", nullptr,
                                             "kol_vmp_i"};
     static const char* const sums[] = {"sum_lech", "sum_lech_child", "sum_lech_trud", "sum_reabil",
@@ -212,8 +209,8 @@ void writeSecondBook(Workbook& book, const std::vector<PartTotals>& parts, const
     static const char* const vmpDays[] = {"kd_vmp", "kd_vmp_child", "kd_vmp_trud", nullptr,
                                           "kd_vmp_i"};
     static const char* const dayCare[] = {
-        "kol",      "kol_child", "kol_trud",      "kol_reabil",    "kol_inogr",
-        "kd",       "kd_child",  "kd_trud",       "kd_reabil",     "kd_inogr",
+        "kol",      "kol_child",      "kol_trud",      "kol_reabil", "kol_inogr",
+        "kd",       "kd_child",       "kd_trud",       "kd_reabil",  "kd_inogr",
         "sum_lech", "sum_lech_child", "sum_lech_trud", "sum_reabil", "sum_lech_inogr"};
     for (const PartTotals& p : parts) {
         if (p.part == 1) {
@@ -274,9 +271,9 @@ std::unique_ptr<Workbook> openCurrentTemplate(const GeneratorRun& run, const QSt
     try {
         return OpenAnalysisTemplate(run, u'\\' + name);
     } catch (const TemplateMissing&) {
-        platform::ui::showMessage({QStringLiteral("Не найден шаблон ") + name, path,
-                                   platform::ui::Icon::Error},
-                                  run.parent);
+        platform::ui::showMessage(
+            {QStringLiteral("Не найден шаблон ") + name, path, platform::ui::Icon::Error},
+            run.parent);
         return nullptr;
     }
 }
@@ -404,7 +401,8 @@ Form14Books makeCurrent(GeneratorRun& run) {
         for (const char* name : kCounts) {
             const int column = rows.columnIndex(QString::fromLatin1(name));
             if (column >= 0) {
-                it->values[QString::fromLatin1(name)] += static_cast<double>(rows.integer(r, column));
+                it->values[QString::fromLatin1(name)] +=
+                    static_cast<double>(rows.integer(r, column));
             }
         }
         for (const char* name : kSums) {
@@ -471,10 +469,10 @@ constexpr OldOffsets kOld[3] = {
     {{0, 1, 2, 4, 5, 7, 9, 13, 6, 8, 10, 14}, 3, 15},
     {{0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 14}, 3, 19},
 };
-constexpr const char* kOldFields[12] = {"KOL",      "KOL_CHILD",      "KOL_TRUD",
-                                        "KOL_INOGR", "KD",            "KD_CHILD",
-                                        "KD_TRUD",  "KD_INOGR",       "SUM_LECH",
-                                        "SUM_LECH_CHILD", "SUM_LECH_TRUD", "SUM_LECH_INOGR"};
+constexpr const char* kOldFields[12] = {
+    "KOL",      "KOL_CHILD",      "KOL_TRUD",      "KOL_INOGR",
+    "KD",       "KD_CHILD",       "KD_TRUD",       "KD_INOGR",
+    "SUM_LECH", "SUM_LECH_CHILD", "SUM_LECH_TRUD", "SUM_LECH_INOGR"};
 
 struct OldState {
     std::unique_ptr<Workbook> book;
@@ -497,7 +495,8 @@ void writeTotalRow(OldState& st, Worksheet& sheet, int startRow, int row, int fi
             }
             sheet.cell(row, c).setFormula(u'=' + parts.join(u'+'));
         } else if (row > startRow) {
-            sheet.cell(row, c).setFormula(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(row - startRow));
+            sheet.cell(row, c).setFormula(
+                QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(row - startRow));
         } else {
             // Nothing above: the total is 0, not a sum that takes in itself.
             sheet.cell(row, c).setNumber(0);
@@ -532,8 +531,7 @@ EcoFigures ecoOf(const GeneratorRun& run, int part, int lpu) {
                                    rows.text(r - 1, QString::fromLatin1(f));
             }
             const qint64 stage = rows.integer(r, QStringLiteral("STAGE"));
-            laterStage =
-                same && rows.integer(r - 1, QStringLiteral("STAGE")) < stage && stage != 0;
+            laterStage = same && rows.integer(r - 1, QStringLiteral("STAGE")) < stage && stage != 0;
         }
         if (!laterStage) {
             ++eco.count;
@@ -541,7 +539,8 @@ EcoFigures ecoOf(const GeneratorRun& run, int part, int lpu) {
                 ++eco.countOut;
             }
         }
-        if (r == 0 || rows.integer(r, QStringLiteral("ID")) != rows.integer(r - 1, QStringLiteral("ID"))) {
+        if (r == 0 ||
+            rows.integer(r, QStringLiteral("ID")) != rows.integer(r - 1, QStringLiteral("ID"))) {
             const double cost = rows.number(r, QStringLiteral("OCNCOST"));
             eco.sum += cost;
             if (out) {
@@ -557,7 +556,8 @@ bool fillOldPart(OldState& st, GeneratorRun& run, int part, int version) {
     query.setParam(QStringLiteral("pDB"), run.context.periodStart);
     query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
     // Part numbers of the procedure: 2 polyclinic, 3 hospital, 4 home.
-    static const int parts[6][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {4, 4, 4}, {3, 3, 3}, {2, 3, 4}};
+    static const int parts[6][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2},
+                                    {4, 4, 4}, {3, 3, 3}, {2, 3, 4}};
     query.setParam(QStringLiteral("p1"), parts[part][0]);
     query.setParam(QStringLiteral("p2"), parts[part][1]);
     query.setParam(QStringLiteral("p3"), parts[part][2]);
@@ -566,7 +566,9 @@ bool fillOldPart(OldState& st, GeneratorRun& run, int part, int version) {
         st.book = OpenAnalysisTemplate(run, st.grouped ? QStringLiteral("\\t41_new.xlt")
                                                        : QStringLiteral("\\t41.xlt"));
         if (!st.grouped) {
-            st.book->sheet(1).range(QStringLiteral("A2")).setText(periodOf(run, QStringLiteral("За ")));
+            st.book->sheet(1)
+                .range(QStringLiteral("A2"))
+                .setText(periodOf(run, QStringLiteral("За ")));
         }
     }
     const platform::fb::ResultTable all = query.open();
@@ -694,8 +696,8 @@ double CellTextToFloat(const QString& text) {
 }
 
 QString MonthGenitive(int month) {
-    static const char* const names[] = {"января", "февраля", "марта",    "апреля",
-                                        "мая",    "июня",    "июля",     "августа",
+    static const char* const names[] = {"января",   "февраля", "марта",  "апреля",
+                                        "мая",      "июня",    "июля",   "августа",
                                         "сентября", "октября", "ноября", "декабря"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }

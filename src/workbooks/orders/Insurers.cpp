@@ -10,10 +10,9 @@ const char* const kCodes[3] = {"2778", "2779", "2989"};
 
 std::array<QString, 3> RegionalInsurerNames(platform::fb::Database& db) {
     std::array<QString, 3> names;
-    platform::fb::Query query(db, QStringLiteral(
-                                      "select c.comp_code, c.comp_name from company c "
-                                      "where c.terr_code = 1137 and c.comp_code in "
-                                      "('2778', '2779', '2989') order by c.id"));
+    platform::fb::Query query(db, QStringLiteral("select c.comp_code, c.comp_name from company c "
+                                                 "where c.terr_code = 1137 and c.comp_code in "
+                                                 "('2778', '2779', '2989') order by c.id"));
     const platform::fb::ResultTable rows = query.open();
     for (int k = 0; k < 3; ++k) {
         for (int r = 0; r < rows.rowCount() && names[k].isEmpty(); ++r) {

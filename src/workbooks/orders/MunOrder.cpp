@@ -43,7 +43,7 @@ namespace {
 
 using platform::sheet::Worksheet;
 
-constexpr int kYearBlock = 88; // CJ
+constexpr int kYearBlock = 88;  // CJ
 constexpr int kLastColumn = 93; // CO
 const QString kMoneyShare = QStringLiteral("=RC[-1]*100/RC[-3]");
 const QString kDaysShare = QStringLiteral("=RC[-3]*100/RC[-5]");
@@ -111,8 +111,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeMunOrder(GeneratorRun& run) {
     Worksheet& sheet = book->activeSheet();
     sheet.range(QStringLiteral("A2"))
         .setText(QStringLiteral("за ") + run.options.fromText + QStringLiteral(" - ") +
-                 run.options.toText + u' ' + QString::number(run.workYear) +
-                 QStringLiteral("г."));
+                 run.options.toText + u' ' + QString::number(run.workYear) + QStringLiteral("г."));
 
     platform::fb::Query orders(run.db, QString::fromLatin1(mun_order));
     orders.setParam(QStringLiteral("ts"), run.context.analysisCareType);
@@ -124,10 +123,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeMunOrder(GeneratorRun& run) {
     const int lpuCol = rows.requireColumn(QStringLiteral("LPU"));
     const int nameCol = rows.requireColumn(QStringLiteral("LPU_NAME"));
     const int monCol = rows.requireColumn(QStringLiteral("MON"));
-    const int fields[] = {rows.requireColumn(QStringLiteral("PLANKD")),
-                          rows.requireColumn(QStringLiteral("PLANFIN")),
-                          rows.requireColumn(QStringLiteral("KD")),
-                          rows.requireColumn(QStringLiteral("FIN"))};
+    const int fields[] = {
+        rows.requireColumn(QStringLiteral("PLANKD")), rows.requireColumn(QStringLiteral("PLANFIN")),
+        rows.requireColumn(QStringLiteral("KD")), rows.requireColumn(QStringLiteral("FIN"))};
     run.step(0, rows.rowCount());
     int row = 6;
     qint64 currentLpu = -1;

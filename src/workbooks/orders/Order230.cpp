@@ -61,11 +61,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder230(GeneratorRun& run) {
     sheet.range(QStringLiteral("A2"))
         .setText(QStringLiteral("За период: ") + run.options.fromText + QStringLiteral(" - ") +
                  run.options.toText + u' ' + QString::number(run.workYear) +
-                 QStringLiteral(". Тип стационара: ") +
-                 careTypeText(run.context.analysisCareType));
-    sheet.range(QStringLiteral("A3")).setText(
-        QStringLiteral("По состоянию на: ") +
-        QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                 QStringLiteral(". Тип стационара: ") + careTypeText(run.context.analysisCareType));
+    sheet.range(QStringLiteral("A3"))
+        .setText(QStringLiteral("По состоянию на: ") +
+                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 
     // The insurers' captions over each month and over the totals.
     const std::array<QString, 3> names = RegionalInsurerNames(run.db);

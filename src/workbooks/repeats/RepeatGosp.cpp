@@ -8,7 +8,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -112,9 +111,9 @@ void writeStay(Worksheet& sheet, int row, const Stay& stay) {
 }
 
 // One pair at `row` over two rows; returns the row after it.
-int WriteRepeatPair(Worksheet& sheet, int row, int pair, const QString& patient,
-                    const QDate& birth, const QString& diagnosis, const QString& diagnosisName,
-                    const Stay& earlier, const Stay& later) {
+int WriteRepeatPair(Worksheet& sheet, int row, int pair, const QString& patient, const QDate& birth,
+                    const QString& diagnosis, const QString& diagnosisName, const Stay& earlier,
+                    const Stay& later) {
     const QString merged[5] = {QString::number(pair), patient, shortDate(birth), diagnosis,
                                diagnosisName};
     for (int c = 1; c <= 5; ++c) {
@@ -190,15 +189,13 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
             stay.profile = rows.text(r, 9).trimmed();
             stay.expertise = rows.text(r, 10).trimmed();
             if (havePrevious && previous.finish.isValid() && stay.start.isValid()) {
-                const int mark =
-                    RepeatMark(static_cast<int>(previous.finish.daysTo(stay.start)));
+                const int mark = RepeatMark(static_cast<int>(previous.finish.daysTo(stay.start)));
                 if (mark > 0) {
                     int& held = marks[stay.id];
                     held = std::max(held, mark);
-                    row = WriteRepeatPair(sheet, row, ++pair,
-                                          PatientShortName(family, name, father), birth,
-                                          diagnosis.trimmed(), patients.text(g, 5).trimmed(),
-                                          previous, stay);
+                    row = WriteRepeatPair(
+                        sheet, row, ++pair, PatientShortName(family, name, father), birth,
+                        diagnosis.trimmed(), patients.text(g, 5).trimmed(), previous, stay);
                 }
             }
             previous = stay;

@@ -71,7 +71,8 @@ TEST_F(Form14Test, GroupsGetSubtotalsAndTheTotalAddsThem) {
     auto book = back(books.first);
     ASSERT_TRUE(book);
     Worksheet& s1 = book->sheet(1);
-    EXPECT_TRUE(s1.range(QStringLiteral("A2")).text().endsWith(QStringLiteral("  за Июнь - Июнь 2025")));
+    EXPECT_TRUE(
+        s1.range(QStringLiteral("A2")).text().endsWith(QStringLiteral("  за Июнь - Июнь 2025")));
     // Round the clock: 3 and 4 in group 1, then its subtotal, 9 in group 2.
     EXPECT_EQ(sheetRow(s1, 7, 1, 14),
               QStringLiteral("1|ЦРБ Третья|2|1|3000.5|2000|1||1000.5||1|1|2000|2000"));
@@ -94,8 +95,8 @@ TEST_F(Form14Test, GroupsGetSubtotalsAndTheTotalAddsThem) {
     Worksheet& s2 = book->sheet(2);
     EXPECT_EQ(sheetRow(s2, 7, 1, 6), QStringLiteral("1|ЦРБ Третья|1||1|"));
     EXPECT_EQ(s2.cell(7, 3).formulaR1C1(), QStringLiteral("=SUM(RC[1]:RC[2])"));
-    EXPECT_EQ(s2.cell(7, 13).number(), 1);  // working age, at the hospital
-    EXPECT_EQ(s2.cell(7, 25).number(), 3);  // patient-days
+    EXPECT_EQ(s2.cell(7, 13).number(), 1); // working age, at the hospital
+    EXPECT_EQ(s2.cell(7, 25).number(), 3); // patient-days
     EXPECT_EQ(s2.cell(7, 45).number(), 300);
     EXPECT_EQ(sheetRow(s2, 7, 63, 64), QStringLiteral("1|1")); // ECO: =RC[1]
     EXPECT_EQ(s2.cell(7, 63).formulaR1C1(), QStringLiteral("=RC[1]"));

@@ -179,7 +179,8 @@ TEST_F(OrdersTest, Order230CountsCasesPerMonthAndInsurer) {
     Worksheet& s = book->sheet(1);
     EXPECT_EQ(s.range(QStringLiteral("A2")).text(),
               QStringLiteral("За период: Июнь - Июль 2025. Тип стационара: При поликлинике"));
-    EXPECT_TRUE(s.range(QStringLiteral("A3")).text().startsWith(QStringLiteral("По состоянию на: ")));
+    EXPECT_TRUE(
+        s.range(QStringLiteral("A3")).text().startsWith(QStringLiteral("По состоянию на: ")));
     // The insurers by their short names over every month and the totals.
     EXPECT_EQ(sheetRow(s, 6, 22, 25), QStringLiteral("Первая СМО|Вторая СМО|Третья СМО|Прочие"));
     EXPECT_EQ(s.cell(6, 52).text(), QStringLiteral("Третья СМО"));

@@ -77,10 +77,10 @@ protected:
     }
     // The marks of the cases, "id=mark" for those that have one.
     QString marks() {
-        platform::fb::Query q(fixture.db(), QStringLiteral(
-                                                "select id_ill, vasexp from stacion where id_ill "
-                                                "between 11001 and 11052 and vasexp is not null "
-                                                "order by id_ill"));
+        platform::fb::Query q(fixture.db(),
+                              QStringLiteral("select id_ill, vasexp from stacion where id_ill "
+                                             "between 11001 and 11052 and vasexp is not null "
+                                             "order by id_ill"));
         const platform::fb::ResultTable t = q.open();
         QStringList out;
         for (int r = 0; r < t.rowCount(); ++r) {
@@ -98,9 +98,10 @@ TEST_F(RepeatGospTest, PairsOfStaysAndTheirMarks) {
     dialogs.answer(Button::Yes);
     auto book = generate(run());
     Worksheet& s = book->sheet(1);
-    EXPECT_EQ(s.range(QStringLiteral("A3")).text(), QStringLiteral("За период: Апрель - Июль 2025"));
-    EXPECT_TRUE(s.range(QStringLiteral("A4")).text().startsWith(
-        QStringLiteral("По состоянию базы на: ")));
+    EXPECT_EQ(s.range(QStringLiteral("A3")).text(),
+              QStringLiteral("За период: Апрель - Июль 2025"));
+    EXPECT_TRUE(
+        s.range(QStringLiteral("A4")).text().startsWith(QStringLiteral("По состоянию базы на: ")));
     // A with B (28 days), B with C (30 days): one row per case, each case
     // with its own insurer by its short name.
     EXPECT_EQ(sheetRow(s, 8, 1, 14),
@@ -113,10 +114,8 @@ TEST_F(RepeatGospTest, PairsOfStaysAndTheirMarks) {
     EXPECT_TRUE(s.cell(8, 1).isMerged());
     EXPECT_EQ(s.cell(8, 1).mergeArea().address(), QStringLiteral("A8:A9"));
     EXPECT_EQ(sheetRow(s, 10, 1, 2), QStringLiteral("2|Смирнов О.И."));
-    EXPECT_EQ(sheetRow(s, 10, 8, 10),
-              QStringLiteral("08.05.2025 - 20.05.2025|78|Третья СМО"));
-    EXPECT_EQ(sheetRow(s, 11, 8, 10),
-              QStringLiteral("19.06.2025 - 25.06.2025|79|Вторая СМО"));
+    EXPECT_EQ(sheetRow(s, 10, 8, 10), QStringLiteral("08.05.2025 - 20.05.2025|78|Третья СМО"));
+    EXPECT_EQ(sheetRow(s, 11, 8, 10), QStringLiteral("19.06.2025 - 25.06.2025|79|Вторая СМО"));
     // Уткин: 29 days. Ткачёв (31 days), Федоров (overlap) and the
     // obstetric stays make no pair.
     EXPECT_EQ(sheetRow(s, 12, 1, 2), QStringLiteral("3|Уткин Л."));
