@@ -288,9 +288,37 @@ void gemoQueries(GeneratorRun& run) {
     for (int r = 0; r < regs.rowCount(); ++r) {
         numbers << QString::number(regs.integer(r, 0));
     }
+    const QString list = u'(' + numbers.join(u',') + u')';
     Query services(run.db, QString::fromLatin1(gemoq));
-    services.setMacro("REPN", u'(' + numbers.join(u',') + u')');
-    services.open();
+    services.setMacro("REPN", list);
+    const platform::fb::ResultTable rows = services.open();
+    Query find(run.db, QString::fromLatin1(gemo_find));
+    find.setMacro("REPN", list);
+    Query stay(run.db, QString::fromLatin1(gemo_st));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (HasStandard(rows.text(r, 5))) {
+            continue;
+        }
+        find.setParam("family", rows.text(r, 0).trimmed());
+        find.setParam("name", rows.text(r, 1).trimmed());
+        find.setParam("father", rows.text(r, 2).trimmed());
+        find.setParam("dr", rows.value(r, 3));
+        const platform::fb::ResultTable found = find.open();
+        for (int f = 0; f < found.rowCount(); ++f) {
+            stay.setParam("lpu", run.lpuId);
+            stay.setParam("p_DB", run.context.periodStart);
+            stay.setParam("p_DE", run.context.periodEnd);
+            stay.setParam("family", found.text(0, 1).trimmed());
+            stay.setParam("name", found.text(0, 2).trimmed());
+            stay.setParam("father", found.text(0, 3).trimmed());
+            stay.setParam("dr", found.value(0, 4));
+            stay.setParam("in_stac", found.value(f, 5));
+            stay.setParam("out_stac", found.value(f, 6));
+            if (stay.open().rowCount() > 0) {
+                break;
+            }
+        }
+    }
 }
 
 // Runs and times the six analyses like the table in main; true when all

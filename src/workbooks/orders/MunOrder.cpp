@@ -45,8 +45,9 @@ using platform::sheet::Worksheet;
 
 constexpr int kYearBlock = 88;  // CJ
 constexpr int kLastColumn = 93; // CO
-const QString kMoneyShare = QStringLiteral("=RC[-1]*100/RC[-3]");
-const QString kDaysShare = QStringLiteral("=RC[-3]*100/RC[-5]");
+// A month without a plan has no share: an empty cell, not a division error.
+const QString kMoneyShare = QStringLiteral("=IF(RC[-3]=0,\"\",RC[-1]*100/RC[-3])");
+const QString kDaysShare = QStringLiteral("=IF(RC[-5]=0,\"\",RC[-3]*100/RC[-5])");
 
 // Comments each followed by "; ".
 QString joined(const platform::fb::ResultTable& rows, int column) {

@@ -107,7 +107,7 @@ TEST_F(OrdersTest, MunicipalOrderMonthsOfThePeriodAndThePlanTail) {
     EXPECT_EQ(sheetRow(s, 7, 1, 3), QStringLiteral("ЦРБ Третья|1500|2500.5"));
     // March from column R: plan, billed, their shares, the comments.
     EXPECT_EQ(sheetRow(s, 7, 18, 21), QStringLiteral("120|200|1|1.6"));
-    EXPECT_EQ(s.cell(7, 22).formulaR1C1(), QStringLiteral("=RC[-1]*100/RC[-3]"));
+    EXPECT_EQ(s.cell(7, 22).formulaR1C1(), QStringLiteral("=IF(RC[-3]=0,\"\",RC[-1]*100/RC[-3])"));
     EXPECT_NEAR(s.cell(7, 22).number(), 0.8, 1e-9);
     EXPECT_NEAR(s.cell(7, 23).number(), 100.0 / 120, 1e-9);
     EXPECT_EQ(s.cell(7, 24).text(), QStringLiteral("Перенос с февраля; "));
@@ -115,6 +115,7 @@ TEST_F(OrdersTest, MunicipalOrderMonthsOfThePeriodAndThePlanTail) {
     EXPECT_EQ(sheetRow(s, 7, 25, 28), QStringLiteral("110|220|0|0"));
     EXPECT_EQ(s.cell(7, 31).text(), QStringLiteral("Ремонт; Второй профиль; "));
     EXPECT_EQ(sheetRow(s, 7, 32, 35), QStringLiteral("0|0|12|24"));
+    EXPECT_EQ(sheetRow(s, 7, 36, 37), QStringLiteral("|")); // no plan: no share
     // The tail: June's plan, its money below 0.5 thousand left out, and
     // December; no billed figures.
     EXPECT_EQ(sheetRow(s, 7, 39, 42), QStringLiteral("90|||"));
