@@ -31,7 +31,7 @@ const char* const gemoq =
 
 const char* const gemo_find =
     "select s.id_ill, s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac from stacion s "
-    "where s.repn in %REPN and coalesce(s.family, '') = :family and coalesce(s.name, '') = :name "
+    "where s.repn in %REPN and s.family = :family and s.name = :name "
     "and coalesce(s.father, '') = :father and s.dr = :dr "
     "and exists (select 1 from mtl m where m.id_ill = s.id_ill and m.oplat = 1 "
     "and m.vidmtl = 1 and trim(coalesce(m.kod_mes, '')) in ('', '0')) "
@@ -41,7 +41,7 @@ const char* const gemo_st =
     "select s.id_ill from stacion s join reports r on r.repn = s.repn "
     "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and r.tip_stac = 1 and r.lpu = :lpu "
     "and r.date_beg between :p_DB and :p_DE "
-    "and coalesce(s.family, '') = :family and coalesce(s.name, '') = :name "
+    "and s.family = :family and s.name = :name "
     "and coalesce(s.father, '') = :father and s.dr = :dr "
     "and s.in_stac = :in_stac and s.out_stac = :out_stac order by s.id_ill";
 

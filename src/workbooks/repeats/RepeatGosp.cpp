@@ -55,7 +55,7 @@ const char* const RepeatStaysSql =
     "left join profil p on p.tip_prof = m.pr_oms "
     "left join expert_lockup e on e.id = s.expert "
     "%conditions "
-    "and coalesce(s.family, '') = :family and coalesce(s.name, '') = :name "
+    "and s.family = :family and s.name = :name "
     "and coalesce(s.father, '') = :father "
     "and coalesce(s.dr, cast('01.01.1800' as date)) = :dr and m.stac_diag = :stac_diag "
     "group by s.id_ill order by 7, 6, 1";
