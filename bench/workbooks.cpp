@@ -255,6 +255,13 @@ void repeatQueries(GeneratorRun& run) {
         groups.setParam("TIP_STAC", tip);
         groups.setParam("EXPF", 0);
         groups.open();
+        Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
+        stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql));
+        stays.setParam("pDB", run.context.periodStart);
+        stays.setParam("pDE", run.context.periodEnd);
+        stays.setParam("TIP_STAC", tip);
+        stays.setParam("EXPF", 0);
+        stays.open();
     }
 }
 

@@ -8,26 +8,24 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <map>
 
 namespace workbooks {
 
-namespace {
-
 // The stays and groups both read the accepted compulsory-insurance sheets
 // of the period and care type; oncology, obstetrics and Z3x stays recur by
 // nature and are left out.
-const char* const kConditions =
+const char* const RepeatConditionsSql =
     "where r.date_beg between :pDB and :pDE "
     "and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 and r.see2 = 1 "
     "and (r.tip_stac = :TIP_STAC or (r.tip_stac <> 1 and 5 = :TIP_STAC)) "
     "and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' "
     "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
     "and coalesce(s.vasexp, 0) <= 21)) ";
-
-} // namespace
 
 QString RepeatGroupsSql(bool sortByInsurer) {
     return QStringLiteral("select s.family, s.name, s.father, s.dr, m.stac_diag, "
@@ -36,18 +34,21 @@ QString RepeatGroupsSql(bool sortByInsurer) {
                           "from stacion s join mtl m on m.id_ill = s.id_ill "
                           "join reports r on r.repn = s.repn "
                           "left join nozolog n on n.code = m.stac_diag ") +
-           QString::fromLatin1(kConditions) +
+           QString::fromLatin1(RepeatConditionsSql) +
            QStringLiteral("group by s.family, s.name, s.father, s.dr, m.stac_diag "
                           "having count(distinct s.id_ill) > 1 order by ") +
            (sortByInsurer ? QStringLiteral("8, ") : QString()) +
            QStringLiteral("s.family, s.name, s.father, s.dr, m.stac_diag");
 }
 
-// One row per case: its admission and discharge, its sheets of the
-// diagnosis together; in the order of discharge.
+// One row per case and diagnosis: its admission and discharge, its sheets
+// of the diagnosis together; a patient's stays of one diagnosis follow
+// each other in the order of discharge. One statement for the whole pass:
+// a statement per patient would cost a round trip each.
 const char* const RepeatStaysSql =
-    "select s.id_ill, max(l.name) as lpu_name, max(s.polis) as polis, max(s.seria) as seria, "
-    "max(s.number) as number, coalesce(max(s.in_stac), min(m.startd)) as startd, "
+    "select s.family, s.name, s.father, s.dr, m.stac_diag, s.id_ill, max(l.name) as lpu_name, "
+    "max(s.polis) as polis, max(s.seria) as seria, max(s.number) as number, "
+    "coalesce(max(s.in_stac), min(m.startd)) as startd, "
     "coalesce(max(s.out_stac), max(m.finish)) as finish, sum(m.ocncost) as ocncost, "
     "max(s.nomib) as nomib, max(p.name) as prof_name, max(e.expert_text) as expert_text "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
@@ -55,10 +56,8 @@ const char* const RepeatStaysSql =
     "left join profil p on p.tip_prof = m.pr_oms "
     "left join expert_lockup e on e.id = s.expert "
     "%conditions "
-    "and s.family = :family and s.name = :name "
-    "and coalesce(s.father, '') = :father "
-    "and coalesce(s.dr, cast('01.01.1800' as date)) = :dr and m.stac_diag = :stac_diag "
-    "group by s.id_ill order by 7, 6, 1";
+    "group by s.family, s.name, s.father, s.dr, m.stac_diag, s.id_ill "
+    "order by 1, 2, 3, 4, 5, 12, 11, 6";
 
 int RepeatMark(int gapDays) {
     if (gapDays < 0 || gapDays > 30) {
@@ -145,7 +144,20 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
     const platform::fb::ResultTable patients = groups.open();
 
     platform::fb::Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
-    stays.setMacro(QStringLiteral("conditions"), QString::fromLatin1(kConditions));
+    stays.setMacro(QStringLiteral("conditions"), QString::fromLatin1(RepeatConditionsSql));
+    stays.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    stays.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    stays.setParam(QStringLiteral("TIP_STAC"), tipStac);
+    stays.setParam(QStringLiteral("EXPF"), expf);
+    const platform::fb::ResultTable rows = stays.open();
+    auto keyOf = [](const platform::fb::ResultTable& t, int r) {
+        return t.text(r, 0) + u'\x1f' + t.text(r, 1) + u'\x1f' + t.text(r, 2) + u'\x1f' +
+               t.date(r, 3).toString(Qt::ISODate) + u'\x1f' + t.text(r, 4);
+    };
+    QHash<QString, std::vector<int>> staysOf;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        staysOf[keyOf(rows, r)].push_back(r);
+    }
 
     sheet.range(QStringLiteral("A3"))
         .setText(QStringLiteral("За период: ") + run.options.fromText + QStringLiteral(" - ") +
@@ -162,32 +174,22 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
         const QString father = patients.text(g, 2);
         const QDate birth = patients.date(g, 3);
         const QString diagnosis = patients.text(g, 4);
-        stays.setParam(QStringLiteral("pDB"), run.context.periodStart);
-        stays.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-        stays.setParam(QStringLiteral("TIP_STAC"), tipStac);
-        stays.setParam(QStringLiteral("EXPF"), expf);
-        stays.setParam(QStringLiteral("family"), family);
-        stays.setParam(QStringLiteral("name"), name);
-        stays.setParam(QStringLiteral("father"), father);
-        stays.setParam(QStringLiteral("dr"), birth.isValid() ? birth : QDate(1800, 1, 1));
-        stays.setParam(QStringLiteral("stac_diag"), diagnosis);
-        const platform::fb::ResultTable rows = stays.open();
         Stay previous;
         bool havePrevious = false;
-        for (int r = 0; r < rows.rowCount(); ++r) {
+        for (const int r : staysOf.value(keyOf(patients, g))) {
             Stay stay;
-            stay.id = rows.integer(r, 0);
-            stay.lpu = rows.text(r, 1).trimmed();
-            stay.insurer = InsurerText(insurers, rows.text(r, 2));
-            stay.seria = rows.text(r, 3).trimmed();
-            stay.number = rows.text(r, 4).trimmed();
-            stay.start = rows.date(r, 5);
-            stay.finish = rows.date(r, 6);
+            stay.id = rows.integer(r, 5);
+            stay.lpu = rows.text(r, 6).trimmed();
+            stay.insurer = InsurerText(insurers, rows.text(r, 7));
+            stay.seria = rows.text(r, 8).trimmed();
+            stay.number = rows.text(r, 9).trimmed();
+            stay.start = rows.date(r, 10);
+            stay.finish = rows.date(r, 11);
             stay.period = shortDate(stay.start) + QStringLiteral(" - ") + shortDate(stay.finish);
-            stay.cost = rows.number(r, 7);
-            stay.history = rows.text(r, 8).trimmed();
-            stay.profile = rows.text(r, 9).trimmed();
-            stay.expertise = rows.text(r, 10).trimmed();
+            stay.cost = rows.number(r, 12);
+            stay.history = rows.text(r, 13).trimmed();
+            stay.profile = rows.text(r, 14).trimmed();
+            stay.expertise = rows.text(r, 15).trimmed();
             if (havePrevious && previous.finish.isValid() && stay.start.isValid()) {
                 const int mark = RepeatMark(static_cast<int>(previous.finish.daysTo(stay.start)));
                 if (mark > 0) {

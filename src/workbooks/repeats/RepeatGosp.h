@@ -25,5 +25,7 @@ QString PatientShortName(const QString& family, const QString& name, const QStri
 // The texts of one run: the sort by insurer changes only the order.
 QString RepeatGroupsSql(bool sortByInsurer);
 extern const char* const RepeatStaysSql;
+// The "where" part both share (the stays take it through %conditions).
+extern const char* const RepeatConditionsSql;
 
 } // namespace workbooks
