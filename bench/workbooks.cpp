@@ -38,6 +38,12 @@
 #include "workbooks/phaco/ServiceSummary.h"
 #include "workbooks/single/SingleChannel.h"
 #include "workbooks/volumes/VolumesCosts.h"
+// Analyses 25 to 29 and 128.
+#include "workbooks/abortions/AbortSvod.h"
+#include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/form14/Form14.h"
+#include "workbooks/orders/Orders.h"
+#include "workbooks/repeats/RepeatGosp.h"
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
 #include "core/data/CodeSets.h"
 #include "platform/acts/ActsDatabase.h"
@@ -732,6 +738,199 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
     return allMet;
 }
 
+// ---- analyses 25 to 29 and 128 ----
+
+// Their statements alone, with the parameters the generators give them.
+void form14Queries(GeneratorRun& run) {
+    Query q(run.db, QString::fromLatin1(q14));
+    q.setParam("p_DB", run.context.periodStart);
+    q.setParam("p_DE", run.context.periodEnd);
+    q.setParam("lpu_list", QString());
+    q.open();
+}
+
+void munOrderQueries(GeneratorRun& run) {
+    Query orders(run.db, QString::fromLatin1(mun_order));
+    orders.setParam("ts", run.context.analysisCareType);
+    orders.setParam("mon1", run.options.fromMonth);
+    orders.setParam("mon2", run.options.toMonth);
+    const platform::fb::ResultTable rows = orders.open();
+    Query comments(run.db, QString::fromLatin1(detail_blobs));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        comments.setParam("lpu", rows.integer(r, "LPU"));
+        comments.setParam("mon", rows.integer(r, "MON"));
+        comments.setParam("ts", run.context.analysisCareType);
+        comments.open();
+    }
+}
+
+void order230Queries(GeneratorRun& run) {
+    Query lpus(run.db, QString::fromLatin1(list_lpu));
+    lpus.setParam("ts", run.context.analysisCareType);
+    lpus.setParam("pDB", run.context.periodStart);
+    lpus.setParam("pDE", run.context.periodEnd);
+    lpus.setParam("oplat", 1);
+    const platform::fb::ResultTable rows = lpus.open();
+    Query cases(run.db, QString::fromLatin1(q230));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        cases.setParam("ts", run.context.analysisCareType);
+        cases.setParam("pDB", run.context.periodStart);
+        cases.setParam("pDE", run.context.periodEnd);
+        cases.setParam("lpu", rows.integer(r, 0));
+        cases.open();
+    }
+}
+
+void repeatQueries(GeneratorRun& run) {
+    for (int tip : {1, 5}) {
+        Query groups(run.db, RepeatGroupsSql(false));
+        groups.setParam("pDB", run.context.periodStart);
+        groups.setParam("pDE", run.context.periodEnd);
+        groups.setParam("TIP_STAC", tip);
+        groups.setParam("EXPF", 0);
+        groups.open();
+        Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
+        stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql));
+        stays.setParam("pDB", run.context.periodStart);
+        stays.setParam("pDE", run.context.periodEnd);
+        stays.setParam("TIP_STAC", tip);
+        stays.setParam("EXPF", 0);
+        stays.open();
+    }
+}
+
+void abortQueries(GeneratorRun& run) {
+    Query q(run.db, QString::fromLatin1(AbortSql));
+    q.setMacro("lpus", QString());
+    q.setParam("INOG", "0");
+    q.setParam("ALLINOG", 1);
+    q.setParam("MN1", run.options.fromMonth);
+    q.setParam("MN2", run.options.toMonth);
+    for (const AbortRow& line : kAbortRows) {
+        q.setParam("DS", QString::fromLatin1(line.prefix));
+        q.open();
+    }
+}
+
+void gemoQueries(GeneratorRun& run) {
+    Query reps(run.db, QString::fromLatin1(SQLFindReps27));
+    reps.setParam("p_LPU", run.lpuId);
+    reps.setParam("opl", 1);
+    reps.setParam("p_TS", run.context.analysisCareType);
+    reps.setParam("p_DB", run.context.periodStart);
+    reps.setParam("p_DE", run.context.periodEnd);
+    reps.setParam("ing", "0");
+    reps.setParam("anying", 1);
+    const platform::fb::ResultTable regs = reps.open();
+    if (regs.rowCount() == 0) {
+        return;
+    }
+    QStringList numbers;
+    for (int r = 0; r < regs.rowCount(); ++r) {
+        numbers << QString::number(regs.integer(r, 0));
+    }
+    const QString list = u'(' + numbers.join(u',') + u')';
+    Query services(run.db, QString::fromLatin1(gemoq));
+    services.setMacro("REPN", list);
+    const platform::fb::ResultTable rows = services.open();
+    Query find(run.db, QString::fromLatin1(gemo_find));
+    find.setMacro("REPN", list);
+    Query stay(run.db, QString::fromLatin1(gemo_st));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (HasStandard(rows.text(r, 5))) {
+            continue;
+        }
+        find.setParam("family", rows.text(r, 0).trimmed());
+        find.setParam("name", rows.text(r, 1).trimmed());
+        find.setParam("father", rows.text(r, 2).trimmed());
+        find.setParam("dr", rows.value(r, 3));
+        const platform::fb::ResultTable found = find.open();
+        for (int f = 0; f < found.rowCount(); ++f) {
+            stay.setParam("lpu", run.lpuId);
+            stay.setParam("p_DB", run.context.periodStart);
+            stay.setParam("p_DE", run.context.periodEnd);
+            stay.setParam("family", found.text(0, 1).trimmed());
+            stay.setParam("name", found.text(0, 2).trimmed());
+            stay.setParam("father", found.text(0, 3).trimmed());
+            stay.setParam("dr", found.value(0, 4));
+            stay.setParam("in_stac", found.value(f, 5));
+            stay.setParam("out_stac", found.value(f, 6));
+            if (stay.open().rowCount() > 0) {
+                break;
+            }
+        }
+    }
+}
+
+// Runs and times the six analyses like the table in main; true when all
+// met the goal.
+bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QString& folder) {
+    using Books = std::vector<std::unique_ptr<platform::sheet::Workbook>>;
+    auto one = [](std::unique_ptr<platform::sheet::Workbook> (*generator)(GeneratorRun&)) {
+        return std::function<Books(GeneratorRun&)>([generator](GeneratorRun& run) {
+            Books books;
+            books.push_back(generator(run));
+            return books;
+        });
+    };
+    struct Entry {
+        int number;
+        std::function<Books(GeneratorRun&)> generator;
+        std::function<void(GeneratorRun&)> queries;
+        int careType;
+    };
+    const std::vector<Entry> entries{
+        {25,
+         [](GeneratorRun& run) {
+             Form14Books made = MakeForm14Books(run, "ZrUpd!_2020.01.01_0000400");
+             Books books;
+             books.push_back(std::move(made.first));
+             books.push_back(std::move(made.second));
+             return books;
+         },
+         form14Queries, 1},
+        {26, one(MakeMunOrder), munOrderQueries, 1},
+        {27, one(MakeGemoSvod), gemoQueries, 4},
+        {28, one(MakeRepeatGosp), repeatQueries, 1},
+        {29, one(MakeOrder230), order230Queries, 1},
+        {128, one(MakeAbortSvod), abortQueries, 1},
+    };
+    bool allMet = true;
+    for (const Entry& e : entries) {
+        auto prepared = [&] {
+            GeneratorRun run = makeRun(e.number);
+            run.context.analysisCareType = e.careType;
+            return run;
+        };
+        GeneratorRun warm = prepared();
+        e.queries(warm);
+        GeneratorRun q = prepared();
+        const double query = seconds([&] { e.queries(q); });
+        GeneratorRun g = prepared();
+        Books books;
+        const double generated = seconds([&] { books = e.generator(g); });
+        double file = 0;
+        int made = 0;
+        for (size_t i = 0; i < books.size(); ++i) {
+            if (books[i]) {
+                ++made;
+                file += seconds([&] {
+                    books[i]->saveAs(
+                        QDir(folder).filePath(QStringLiteral("a%1_%2.xlsx").arg(e.number).arg(i)));
+                });
+            }
+        }
+        const double total = generated + file;
+        const double ratio = total / std::max(query + file, 1e-6);
+        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", e.number, generated, query, file, ratio,
+                    met ? "met" : "missed", made > 0 ? "" : " (no workbook)");
+        std::fflush(stdout);
+    }
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -870,6 +1069,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
+        allMet = benchAnalysesII(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         allMet = benchFundingSummaries(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",

@@ -12,6 +12,13 @@
 #include "workbooks/single/SingleChannel.h"
 #include "workbooks/volumes/VolumesCosts.h"
 
+// Analyses 25 to 29 and 128.
+#include "workbooks/abortions/AbortSvod.h"
+#include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/form14/Form14.h"
+#include "workbooks/orders/Orders.h"
+#include "workbooks/repeats/RepeatGosp.h"
+
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 
@@ -79,6 +86,13 @@ QMap<int, Generator> built() {
     table.insert(51, MakeDopCostMes);
     table.insert(52, MakeFmpp);
     table.insert(58, MakeFmpp2017);
+    // Analyses 25 to 29 and 128.
+    table.insert(25, MakeForm14);
+    table.insert(26, MakeMunOrder);
+    table.insert(27, MakeGemoSvod);
+    table.insert(28, MakeRepeatGosp);
+    table.insert(29, MakeOrder230);
+    table.insert(128, MakeAbortSvod);
     return table;
 }
 

@@ -1,0 +1,62 @@
+#include "workbooks/abortions/AbortSvod.h"
+
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
+
+namespace workbooks {
+
+const char* const AbortSql =
+    "select count(distinct S.ID_ILL) CNT, sum(M.OCNCOST) COST from STACION S\r\n"
+    "join MTL M on M.ID_ILL = S.ID_ILL\r\n"
+    "join REPORTS R on R.REPN = M.REPN\r\n"
+    "where R.SEE1 = 1 and R.SEE2 = 1 and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
+    "and S.SUM_MEK is null\r\n"
+    "and ((R.INOGOR = :INOG) or (:ALLINOG = 1))\r\n"
+    "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
+    "and M.STAC_DIAG like :DS || '%'%lpus";
+
+std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
+    if (!run.options.cbMest && !run.options.cbInog) {
+        platform::ui::warning(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
+                              run.parent);
+        return nullptr;
+    }
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t128_abort.xlt"));
+    platform::sheet::Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A4"))
+        .setText(run.options.fromText + QStringLiteral(" - ") + run.options.toText + u' ' +
+                 QString::number(run.workYear));
+
+    // The institutions chosen in the list; their ids come from the grid,
+    // and only numbers go into the text.
+    QStringList ids;
+    for (const QString& id : run.selectedLpus) {
+        bool ok = false;
+        const int value = id.trimmed().toInt(&ok);
+        if (ok) {
+            ids << QString::number(value);
+        }
+    }
+    platform::fb::Query query(run.db, QString::fromLatin1(AbortSql));
+    query.setMacro(QStringLiteral("lpus"),
+                   ids.isEmpty() ? QString()
+                                 : QStringLiteral("\r\nand R.LPU in (") + ids.join(u',') + u')');
+    const bool both = run.options.cbMest && run.options.cbInog;
+    query.setParam(QStringLiteral("INOG"),
+                   run.options.cbMest ? QStringLiteral("0") : QStringLiteral("1"));
+    query.setParam(QStringLiteral("ALLINOG"), both ? 1 : 0);
+    query.setParam(QStringLiteral("MN1"), run.options.fromMonth);
+    query.setParam(QStringLiteral("MN2"), run.options.toMonth);
+    for (const AbortRow& line : kAbortRows) {
+        query.setParam(QStringLiteral("DS"), QString::fromLatin1(line.prefix));
+        const platform::fb::ResultTable rows = query.open();
+        const bool any = rows.rowCount() > 0;
+        sheet.cell(line.row, 4).setNumber(any ? static_cast<double>(rows.integer(0, 0)) : 0);
+        sheet.cell(line.row, 5).setNumber(any ? rows.number(0, 1) : 0);
+        run.yield();
+    }
+    return book;
+}
+
+} // namespace workbooks
