@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,9 +47,11 @@ protected:
             return false;
         }
         if (event->type() == QEvent::Show) {
-            const bool first = !size_.isValid();
-            if (first) {
-                size_ = dialog_.sizeHint();
+            if (!opened_) {
+                opened_ = true;
+                if (!size_.isValid()) {
+                    size_ = dialog_.sizeHint();
+                }
                 // A dialog fills its boxes as it shows; their values decide
                 // the size of its first opening, measured once they are in.
                 QTimer::singleShot(0, this, [this] { measureFilled(); });
@@ -73,7 +77,17 @@ private:
             return; // closed already, or resized by the user
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QSize filled = dialog_.sizeHint().expandedTo(size_);
+        QSize filled = dialog_.sizeHint().expandedTo(size_);
+        // A grid whose fitted columns run past its width widens the window,
+        // as far as the screen allows.
+        int overflow = 0;
+        for (const QTableView* view : dialog_.findChildren<QTableView*>()) {
+            if (view->isVisible()) {
+                overflow = std::max(overflow,
+                                    view->horizontalHeader()->length() - view->viewport()->width());
+            }
+        }
+        filled.rwidth() = std::max(filled.width(), dialog_.width() + overflow);
         if (filled != size_) {
             size_ = filled;
             place(size_);
@@ -82,6 +96,7 @@ private:
 
     QDialog& dialog_;
     QSize size_;
+    bool opened_ = false;
 };
 
 // A scroll area whose size hint is its content's, not Qt's small default.

@@ -1,3 +1,4 @@
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/FlowLayout.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -132,4 +135,29 @@ TEST(WindowFit, AButtonBarRunsOnOverRowsInANarrowWindow) {
         EXPECT_LE(button->geometry().right(), narrow);
     }
     EXPECT_GT(buttons.last()->y(), buttons.first()->y());
+}
+
+TEST(WindowFit, AGridWiderThanItsWindowWidensItWithinTheScreen) {
+    QStandardItemModel model(3, 12);
+    for (int column = 0; column < 12; ++column) {
+        model.setHorizontalHeaderItem(
+            column, new QStandardItem(QStringLiteral("Средства модернизации %1").arg(column)));
+    }
+    QDialog dialog;
+    auto* view = new QTableView(&dialog);
+    view->setModel(&model);
+    widgets::keepColumnsFitted(*view);
+    (new QVBoxLayout(&dialog))->addWidget(view);
+    widgets::keepDialogPlacement(dialog, QSize(400, 300));
+
+    dialog.show();
+    settle();
+    const QRect screen = widgets::availableArea(dialog);
+    EXPECT_GT(dialog.width(), 400);
+    EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+    const QRect first = dialog.geometry();
+    dialog.hide();
+    dialog.show();
+    settle();
+    EXPECT_EQ(dialog.geometry(), first) << "the same size at every opening";
 }
