@@ -4,6 +4,7 @@
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -355,6 +356,28 @@ TEST_F(StatCardTest, KeysCloseSwitchPagesAndOpenTheSheets) {
         pressKey(card->box("NOMIB"), Qt::Key_Escape);
         EXPECT_FALSE(card->isVisible());
         EXPECT_EQ(card->result(), 1);
+    });
+}
+
+TEST_F(StatCardTest, CardAndSheetsOpenWithinTheScreenWithLongValuesFromTheirStart) {
+    // Both are taller than a small screen: they open within it and scroll.
+    const auto withinScreen = [](QWidget& window) {
+        QApplication::processEvents();
+        const QRect screen = platform::widgets::availableArea(window);
+        EXPECT_LE(window.frameGeometry().height(), screen.height())
+            << window.windowTitle().toStdString();
+        EXPECT_LE(window.frameGeometry().width(), screen.width())
+            << window.windowTitle().toStdString();
+    };
+    open(101, [&] {
+        withinScreen(*card);
+        QLineEdit* diagnosis = card->box("NAIM");
+        EXPECT_EQ(diagnosis->cursorPosition(), 0) << "a cut name shows its beginning";
+        ui::ScopedModalHandler inner([&](QDialog& dialog) {
+            withinScreen(dialog);
+            return 0;
+        });
+        card->ButtonMTL->click();
     });
 }
 

@@ -8,9 +8,62 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace platform::widgets {
+namespace {
+
+// Past this many characters a value asks for no more room: the row shares
+// what is left, and the tooltip shows the rest.
+constexpr int kValueChars = 60;
+
+class ValueBox : public QLineEdit {
+public:
+    explicit ValueBox(QWidget* parent) : QLineEdit(parent) {
+        setReadOnly(true);
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            // setText leaves the cursor, and so the view, at the end.
+            setCursorPosition(0);
+            QMetaObject::invokeMethod(
+                this, [this] { setCursorPosition(0); }, Qt::QueuedConnection);
+            updateGeometry();
+            updateToolTip();
+        });
+    }
+
+    QSize sizeHint() const override {
+        QSize size = QLineEdit::sizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        const int text = std::min(metrics.horizontalAdvance(this->text()),
+                                  metrics.averageCharWidth() * kValueChars);
+        size.setWidth(std::max(size.width() / 2, text + chrome()));
+        return size;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLineEdit::resizeEvent(event);
+        updateToolTip();
+    }
+
+private:
+    // Frame and text margins around the text.
+    int chrome() const {
+        const QMargins margins = textMargins();
+        return margins.left() + margins.right() +
+               2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 6;
+    }
+
+    void updateToolTip() {
+        const bool cut = fontMetrics().horizontalAdvance(text()) + chrome() > width();
+        setToolTip(cut ? text() : QString());
+    }
+};
+
+} // namespace
 
 QLabel* captionedRow(QGridLayout& grid, const QString& caption, const QStringList& keys,
                      const std::function<QWidget*(const QString& key)>& makeBox) {
@@ -22,7 +75,9 @@ QLabel* captionedRow(QGridLayout& grid, const QString& caption, const QStringLis
         if (key.startsWith(QLatin1Char('~'))) {
             boxes->addWidget(new QLabel(key.mid(1)));
         } else {
-            boxes->addWidget(makeBox(key), 1);
+            // No stretch factor: the boxes share the row beyond their size
+            // hints, so a box with a long value keeps the room it asks for.
+            boxes->addWidget(makeBox(key));
         }
     }
     grid.addLayout(boxes, row, 1);
@@ -61,6 +116,12 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption) {
 
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return named(new QLineEdit(parent), name);
+}
+
+QLineEdit* valueBox(QWidget* parent, const QString& name) {
+    auto* box = new ValueBox(parent);
+    box->setObjectName(name);
+    return box;
 }
 
 FocusWatcher::FocusWatcher(QObject* parent, std::function<void()> onFocus)

@@ -35,6 +35,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {});
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption);
 QLineEdit* lineEdit(QWidget* parent, const char* name);
+// A read-only box that shows a value: it asks its row for the width of its
+// text (so a long name gets the room a short code does not need), shows the
+// text from its start when it is cut, and then offers the whole text as its
+// tooltip.
+QLineEdit* valueBox(QWidget* parent, const QString& name);
 
 // Appends a row to a form grid: the caption in the first column, then one
 // box per key side by side in the second, made by makeBox; a key "~text"

@@ -1,9 +1,15 @@
 #include "platform/widgets/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,12 +47,16 @@ protected:
             return false;
         }
         if (event->type() == QEvent::Show) {
-            if (!size_.isValid()) {
-                size_ = dialog_.sizeHint();
+            if (!opened_) {
+                opened_ = true;
+                if (!size_.isValid()) {
+                    size_ = dialog_.sizeHint();
+                }
+                // A dialog fills its boxes as it shows; their values decide
+                // the size of its first opening, measured once they are in.
+                QTimer::singleShot(0, this, [this] { measureFilled(); });
             }
-            const QSize wanted = size_.expandedTo(dialog_.minimumSizeHint());
-            dialog_.resize(boundedSize(wanted, availableArea(dialog_)));
-            centreOnParent(dialog_);
+            place(size_);
         } else if (event->type() == QEvent::Hide && dialog_.isWindow()) {
             size_ = dialog_.size();
         }
@@ -54,8 +64,65 @@ protected:
     }
 
 private:
+    void place(QSize wanted) {
+        wanted = wanted.expandedTo(dialog_.minimumSizeHint());
+        dialog_.resize(boundedSize(wanted, availableArea(dialog_)));
+        centreOnParent(dialog_);
+    }
+
+    void measureFilled() {
+        if (!dialog_.isVisible() ||
+            dialog_.size() !=
+                boundedSize(size_.expandedTo(dialog_.minimumSizeHint()), availableArea(dialog_))) {
+            return; // closed already, or resized by the user
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QSize filled = dialog_.sizeHint().expandedTo(size_);
+        // A grid whose fitted columns run past its width widens the window,
+        // as far as the screen allows.
+        int overflow = 0;
+        for (const QTableView* view : dialog_.findChildren<QTableView*>()) {
+            if (view->isVisible()) {
+                overflow = std::max(overflow,
+                                    view->horizontalHeader()->length() - view->viewport()->width());
+            }
+        }
+        filled.rwidth() = std::max(filled.width(), dialog_.width() + overflow);
+        if (filled != size_) {
+            size_ = filled;
+            place(size_);
+        }
+    }
+
     QDialog& dialog_;
     QSize size_;
+    bool opened_ = false;
+};
+
+// A scroll area whose size hint is its content's, not Qt's small default.
+class ContentScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override {
+        const QWidget* content = widget();
+        if (!content) {
+            return QScrollArea::sizeHint();
+        }
+        // Room for a scroll bar, so that a window bounded by the screen in
+        // one direction does not cut the content in the other.
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return content->sizeHint() + QSize(bar, bar);
+    }
+
+    // Content larger than a small screen scrolls in either direction
+    // rather than push the window past the screen's edges.
+    QSize minimumSizeHint() const override {
+        const QWidget* content = widget();
+        const QSize least = content ? content->minimumSizeHint() : QSize();
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return QSize(std::min(least.width() + bar, 400), std::min(least.height() + bar, 120));
+    }
 };
 
 } // namespace
@@ -93,6 +160,14 @@ void placeWindow(QWidget& window, QSize preferred) {
 
 void keepDialogPlacement(QDialog& dialog, QSize preferred) {
     new DialogPlacement(dialog, preferred);
+}
+
+QScrollArea* scrollable(QWidget* content, QWidget* parent) {
+    auto* area = new ContentScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
 }
 
 } // namespace platform::widgets

@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QDialog;
+class QScrollArea;
 class QWidget;
 
 namespace platform::widgets {
@@ -29,5 +30,11 @@ void centreOnParent(QWidget& window);
 // between openings does not change the size; the user's resizing does,
 // for the rest of the session.
 void keepDialogPlacement(QDialog& dialog, QSize preferred = {});
+
+// A frameless scroll area around content that may be taller (or wider)
+// than a small screen: the window holding it can then open within the
+// screen, and the content scrolls. On a large screen it asks for the
+// content's whole size, so nothing scrolls there.
+QScrollArea* scrollable(QWidget* content, QWidget* parent = nullptr);
 
 } // namespace platform::widgets

@@ -5,6 +5,8 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -342,7 +344,12 @@ QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, in
             return {};
         }
         QString title = columns_[section].title;
-        return title.replace(QLatin1Char('|'), QLatin1Char('\n'));
+        // "|" parts a title from its subtitle; "Боль- ных" is one word
+        // broken over two lines of the title.
+        static const QRegularExpression brokenWord(QStringLiteral("(\\w)- (\\w)"),
+                                                   QRegularExpression::UseUnicodePropertiesOption);
+        return title.replace(QLatin1Char('|'), QLatin1Char('\n'))
+            .replace(brokenWord, QStringLiteral("\\1-\n\\2"));
     }
     return section + 1;
 }

@@ -288,7 +288,9 @@ TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
     Ui& u = *ui_;
     auto* main = new QVBoxLayout(this);
     u.PageControlFilter = widgets::named(new QTabWidget(this), "PageControlFilter");
-    main->addWidget(u.PageControlFilter);
+    main->addWidget(u.PageControlFilter, 1);
+    // A column without a page hides the pages; the buttons stay at the bottom.
+    main->addStretch(0);
     const QStringList captions = flt::PageCaptions();
     const auto addPage = [](Ui& ui, const QString& caption) {
         auto* page = new QWidget;

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/FlowLayout.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/filter/CaseFormU.h"
 #include "register/filter/FltrFormU.h"
@@ -250,7 +251,8 @@ QLayout* TFormReestr::buildHeader() {
 }
 
 QLayout* TFormReestr::buildButtonBar() {
-    auto* bar = new QHBoxLayout;
+    // In a narrow window the bar runs on over a second row.
+    auto* bar = new widgets::FlowLayout;
     FiltrBtn = widgets::buttonWithoutDefault(this, "FiltrBtn", QStringLiteral("Условия"));
     btnMarks = widgets::menuButton(this, "btnMarks", QStringLiteral("Отметки"), PMSel);
     btnSort = widgets::menuButton(this, "btnSort", QStringLiteral("Сортировка"), PMSort);

@@ -47,7 +47,9 @@ TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWi
     : QDialog(parent), zr_(zrDBase), sankt_(sanktForm) {
     setObjectName(QStringLiteral("fmAddSankt"));
     setWindowTitle(QStringLiteral("Добавление санкции"));
-    platform::widgets::keepDialogPlacement(*this);
+    // The bases are long texts filled in after the dialog shows: the width
+    // is set here, not taken from a first opening with an empty list.
+    platform::widgets::keepDialogPlacement(*this, QSize(560, 0));
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Edit4 = new QLineEdit(this);

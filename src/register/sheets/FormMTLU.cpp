@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -357,21 +358,24 @@ TFormMTL::TFormMTL(core::TZrDBase& zrDBase, CaseCard& card)
 TFormMTL::~TFormMTL() = default;
 
 QLineEdit* TFormMTL::addBox(const QString& key) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(key);
-    edit->setReadOnly(true);
+    QLineEdit* edit = platform::widgets::valueBox(this, key);
     boxes_.insert(key.toUpper(), edit);
     return edit;
 }
 
 void TFormMTL::buildLayout() {
+    // The sheet is taller than a small screen: it scrolls above the buttons.
+    auto* sheet = new QWidget;
+    auto* body = new QVBoxLayout(sheet);
+    body->addLayout(buildTitle());
+    body->addLayout(buildPatientGraphs());
+    body->addWidget(new QLabel(QStringLiteral("Сопутствующие заболевания и осложнения")));
+    body->addWidget(buildDiagnosesGrid());
+    body->addLayout(buildTreatmentGraphs());
+    body->addWidget(buildLeaveBlock());
+    body->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buildTitle());
-    layout->addLayout(buildPatientGraphs());
-    layout->addWidget(new QLabel(QStringLiteral("Сопутствующие заболевания и осложнения")));
-    layout->addWidget(buildDiagnosesGrid());
-    layout->addLayout(buildTreatmentGraphs());
-    layout->addWidget(buildLeaveBlock());
+    layout->addWidget(platform::widgets::scrollable(sheet, this), 1);
     layout->addLayout(buildButtons());
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -200,9 +201,7 @@ TStatCardForm::TStatCardForm(core::TZrDBase& zrDBase, QWidget* parent)
 TStatCardForm::~TStatCardForm() = default;
 
 QLineEdit* TStatCardForm::addBox(const QString& key) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(key);
-    edit->setReadOnly(true);
+    QLineEdit* edit = platform::widgets::valueBox(this, key);
     boxes_.insert(key.toUpper(), edit);
     return edit;
 }
@@ -213,8 +212,11 @@ void TStatCardForm::buildLayout() {
     TabbedNotebook1 = new QTabWidget(this);
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
     layout->addWidget(TabbedNotebook1, 1);
-    TabbedNotebook1->addTab(buildFirstPage(), QStringLiteral("Лист 1"));
-    TabbedNotebook1->addTab(buildSecondPage(), QStringLiteral("Лист 2"));
+    // The pages are taller than a small screen: each scrolls in its tab.
+    TabbedNotebook1->addTab(platform::widgets::scrollable(buildFirstPage()),
+                            QStringLiteral("Лист 1"));
+    TabbedNotebook1->addTab(platform::widgets::scrollable(buildSecondPage()),
+                            QStringLiteral("Лист 2"));
     layout->addLayout(buildSickLeave());
     layout->addLayout(buildButtons());
 
@@ -282,6 +284,7 @@ QWidget* TStatCardForm::buildFirstPage() {
     for (const char* key : {"G9", "G13"}) {
         box(QString::fromLatin1(key))->setEnabled(false);
     }
+    grid1->setRowStretch(grid1->rowCount(), 1);
     return page1;
 }
 
@@ -316,6 +319,8 @@ QWidget* TStatCardForm::buildSecondPage() {
     for (const char* key : {"G30", "G31"}) {
         box(QString::fromLatin1(key))->setEnabled(false);
     }
+    // The graphs stand at the top; a short page leaves its space below them.
+    grid2->setRowStretch(grid2->rowCount(), 1);
     return page2;
 }
 
