@@ -3,6 +3,7 @@
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/ksg/KsgPlan.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -52,6 +53,7 @@ QMap<int, Generator> built() {
     table.insert(23, MakeEcon13);
     table.insert(77, MakeGosZadanie);
     table.insert(81, MakeLekSvod);
+    table.insert(53, MakeKsgPlan);
     return table;
 }
 
