@@ -4,6 +4,7 @@
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
 #include "workbooks/ksg/KsgPlan.h"
+#include "workbooks/tariff/DopTariff.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -54,6 +55,7 @@ QMap<int, Generator> built() {
     table.insert(77, MakeGosZadanie);
     table.insert(81, MakeLekSvod);
     table.insert(53, MakeKsgPlan);
+    table.insert(55, MakeDopTarifSvod);
     return table;
 }
 
