@@ -3,6 +3,7 @@
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/hitech/VmpSummary.h"
 #include "workbooks/ksg/KsgPlan.h"
 #include "workbooks/tariff/DopTariff.h"
 
@@ -56,6 +57,7 @@ QMap<int, Generator> built() {
     table.insert(81, MakeLekSvod);
     table.insert(53, MakeKsgPlan);
     table.insert(55, MakeDopTarifSvod);
+    table.insert(80, MakeVmpSvod);
     return table;
 }
 
