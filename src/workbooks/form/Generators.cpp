@@ -1,5 +1,6 @@
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/f62/FormF62.h"
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
@@ -58,6 +59,7 @@ QMap<int, Generator> built() {
     table.insert(53, MakeKsgPlan);
     table.insert(55, MakeDopTarifSvod);
     table.insert(80, MakeVmpSvod);
+    table.insert(56, MakeF62);
     return table;
 }
 
