@@ -6,6 +6,7 @@
 #include "workbooks/gvv/Departments.h"
 #include "workbooks/hitech/VmpSummary.h"
 #include "workbooks/ksg/KsgPlan.h"
+#include "workbooks/paid/PaidServices.h"
 #include "workbooks/tariff/DopTariff.h"
 
 #include "platform/sheet/SheetError.h"
@@ -60,6 +61,7 @@ QMap<int, Generator> built() {
     table.insert(55, MakeDopTarifSvod);
     table.insert(80, MakeVmpSvod);
     table.insert(56, MakeF62);
+    table.insert(57, MakeUslPlan);
     return table;
 }
 
