@@ -7,6 +7,7 @@
 #include "workbooks/hitech/VmpSummary.h"
 #include "workbooks/ksg/KsgPlan.h"
 #include "workbooks/paid/PaidServices.h"
+#include "workbooks/plansum/PlanSummary.h"
 #include "workbooks/tariff/DopTariff.h"
 
 #include "platform/sheet/SheetError.h"
@@ -62,6 +63,7 @@ QMap<int, Generator> built() {
     table.insert(80, MakeVmpSvod);
     table.insert(56, MakeF62);
     table.insert(57, MakeUslPlan);
+    table.insert(78, MakePlanSvod);
     return table;
 }
 
