@@ -9,6 +9,7 @@
 #include "workbooks/paid/PaidServices.h"
 #include "workbooks/plansum/PlanSummary.h"
 #include "workbooks/tariff/DopTariff.h"
+#include "workbooks/terprog/TerritorialProgramme.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -64,6 +65,7 @@ QMap<int, Generator> built() {
     table.insert(56, MakeF62);
     table.insert(57, MakeUslPlan);
     table.insert(78, MakePlanSvod);
+    table.insert(79, MakeTpgg);
     return table;
 }
 
