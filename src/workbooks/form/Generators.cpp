@@ -8,6 +8,7 @@
 #include "workbooks/ksg/KsgPlan.h"
 #include "workbooks/paid/PaidServices.h"
 #include "workbooks/plansum/PlanSummary.h"
+#include "workbooks/removal/DeadSearch.h"
 #include "workbooks/tariff/DopTariff.h"
 #include "workbooks/terprog/TerritorialProgramme.h"
 
@@ -66,6 +67,7 @@ QMap<int, Generator> built() {
     table.insert(57, MakeUslPlan);
     table.insert(78, MakePlanSvod);
     table.insert(79, MakeTpgg);
+    table.insert(54, MakeDeadSearch);
     return table;
 }
 
