@@ -23,21 +23,32 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "refbooks/data/DMU.h"
 #include "support/BenchYear.h"
+#include "testdata/DbfFolder.h"
 #include "testdata/FillFiles.h"
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/f62/FormF62.h"
 #include "workbooks/fmpp/FormMpp.h"
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/hitech/VmpSummary.h"
+#include "workbooks/ksg/KsgPlan.h"
+#include "workbooks/ksg/LpuSheets.h"
 #include "workbooks/ksgsum/KsgSummary.h"
 #include "workbooks/mes/DopCostMes.h"
 #include "workbooks/modern/Modernisation.h"
 #include "workbooks/order146/Order146.h"
+#include "workbooks/paid/PaidServices.h"
 #include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/plansum/PlanSummary.h"
+#include "workbooks/removal/DeadSearch.h"
 #include "workbooks/single/SingleChannel.h"
+#include "workbooks/tariff/DopTariff.h"
+#include "workbooks/terprog/TerritorialProgramme.h"
 #include "workbooks/volumes/VolumesCosts.h"
+#include <QFileInfo>
 // Analyses 25 to 29 and 128.
 #include "workbooks/abortions/AbortSvod.h"
 #include "workbooks/dialysis/GemoSvod.h"
@@ -931,6 +942,180 @@ bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QStr
     return allMet;
 }
 
+// The plan workbooks (53 to 57, 78 to 80): each statement they run with the
+// parameters of a run of the whole year, every payment source and care
+// type; 54 on the register's dBase files written from the year.
+struct PlanStatement {
+    const char* sql;
+    QVariantMap params;
+    QMap<QString, QString> macros;
+};
+
+void openStatements(GeneratorRun& run, const std::vector<PlanStatement>& statements) {
+    for (const PlanStatement& s : statements) {
+        Query q(run.db, QString::fromUtf8(s.sql));
+        for (auto it = s.macros.begin(); it != s.macros.end(); ++it) {
+            q.setMacro(it.key(), it.value());
+        }
+        for (auto it = s.params.begin(); it != s.params.end(); ++it) {
+            q.setParam(it.key(), it.value());
+        }
+        q.open();
+    }
+}
+
+bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const QString& folder) {
+    const GeneratorRun probe = makeRun(53);
+    const QDate dbeg(probe.workYear, 1, 1);
+    const QDate dend(probe.workYear, 12, 31);
+    const QVariantMap ts{{"ts1", 1}, {"ts2", 2}, {"ts3", 3}, {"ts4", 4}};
+    auto with = [](QVariantMap map, const QVariantMap& more) {
+        for (auto it = more.begin(); it != more.end(); ++it) {
+            map.insert(it.key(), it.value());
+        }
+        return map;
+    };
+    const QString sample = SampleFilter(0);
+    // The register's files, when the year's acts database lies beside it.
+    QTemporaryDir registerDir;
+    QString insured;
+    const QString actsPath = QFileInfo(probe.db.params().path).dir().filePath("acts.fdb");
+    if (QFileInfo::exists(actsPath)) {
+        platform::fb::Database acts;
+        platform::fb::ConnectParams params;
+        params.path = actsPath;
+        acts.attach(params);
+        testdata::writeDbfFolder(probe.db, acts, registerDir.path());
+        insured = registerDir.path();
+    }
+    struct Plan {
+        int number;
+        std::unique_ptr<platform::sheet::Workbook> (*generator)(GeneratorRun&);
+        std::vector<PlanStatement> statements;
+    };
+    const std::vector<Plan> plans{
+        {53,
+         MakeKsgPlan,
+         {{KsgPlanGroups, with(ts, {{"dbeg", dbeg}, {"dend", dend}}), {}},
+          {KsgPlanLpus, {{"oplat1", 1}, {"oplat2", 7}, {"dbeg", dbeg}, {"dend", dend}}, {}},
+          {KsgPlanProfiles, with(ts, {{"m1", 1}, {"m2", 12}}), {}},
+          {KsgPlanFacts,
+           with(ts, {{"nsz", 2}, {"oplat1", 1}, {"oplat2", 7}, {"dbeg", dbeg}, {"dend", dend}}),
+           {{"filters", sample}}}}},
+        {54, MakeDeadSearch, {}},
+        {55,
+         MakeDopTarifSvod,
+         {{DopTariffSql,
+           {{"oplat1", 1}, {"oplat2", 6}, {"oplat3", 7}, {"df_oms", 0}, {"df_vmp", 0}},
+           {}}}},
+        {56,
+         MakeF62,
+         {{F62Territories, {}, {}},
+          {F62DayCare, {}, {{"cond", "r.tip_stac <> 1"}, {"key", "pol_obl"}}},
+          {F62RoundTheClock, {}, {{"cond", "r.tip_stac = 1"}, {"key", "pol_obl"}}},
+          {F62DayCare, {}, {{"cond", "r.tip_stac <> 1"}, {"key", "kg"}}},
+          {F62RoundTheClock, {}, {{"cond", "r.tip_stac = 1"}, {"key", "kg"}}}}},
+        {57,
+         MakeUslPlan,
+         {{PaidServiceTotals,
+           {{"o1", 1},
+            {"o6", 6},
+            {"o7", 7},
+            {"df1", 2},
+            {"df6", 2},
+            {"dbeg", dbeg},
+            {"dend", QDate(probe.workYear, 12, 1)}},
+           {}}}},
+        {78,
+         MakePlanSvod,
+         {{PlanSummaryPlan,
+           {{"oplat1", 1}, {"oplat2", 6}, {"oplat3", 7}, {"begM", 1}, {"endM", 12}},
+           {}},
+          {PlanSummaryFact,
+           {{"oplat1", 1},
+            {"oplat2", 6},
+            {"oplat3", 7},
+            {"begM", 1},
+            {"endM", 12},
+            {"df_oms", 2},
+            {"df_vmp", 2}},
+           {{"filter", sample}}}}},
+        {79,
+         MakeTpgg,
+         {{TpggPlan,
+           with(ts, {{"m1", 1},
+                     {"m2", 12},
+                     {"opl1", 1},
+                     {"opl2", 6},
+                     {"opl3", 7},
+                     {"dfOMS", 2},
+                     {"dfVMP", 2}}),
+           {}},
+          {TpggFact,
+           with(ts, {{"m1", 1},
+                     {"m2", 12},
+                     {"opl1", 1},
+                     {"opl2", 6},
+                     {"opl3", 7},
+                     {"dfOMS", 2},
+                     {"dfVMP", 2},
+                     {"inog", "2"}}),
+           {}}}},
+        {80,
+         MakeVmpSvod,
+         {{VmpGroups,
+           {{"oplat2", 6}, {"nsz", 2}, {"inog", "2"}, {"dbeg", dbeg}, {"dend", dend}},
+           {{"filters", sample}}},
+          {VmpLpus,
+           {{"oplat2", 6}, {"nsz", 2}, {"inog", "2"}, {"dbeg", dbeg}, {"dend", dend}},
+           {{"filters", sample}}},
+          {VmpGroups,
+           {{"oplat2", 6}, {"nsz", 2}, {"inog", "2"}, {"dbeg", dbeg}, {"dend", dend}},
+           {{"filters", sample}, {"lpu_col", ", r.lpu"}}}}},
+    };
+    auto prepared = [&](int number) {
+        GeneratorRun run = makeRun(number);
+        for (bool& box : run.options.cbOplat) {
+            box = true;
+        }
+        run.options.rgTip = 0;
+        run.insuredFolder = insured;
+        run.insuredOpened = !insured.isEmpty();
+        run.whoDetail = 3;
+        return run;
+    };
+    bool allMet = true;
+    for (const Plan& plan : plans) {
+        if (plan.number == 54 && insured.isEmpty()) {
+            std::printf("%-4d skipped: no acts database beside the year for the register files\n",
+                        plan.number);
+            continue;
+        }
+        GeneratorRun warm = prepared(plan.number);
+        openStatements(warm, plan.statements);
+        GeneratorRun q = prepared(plan.number);
+        const double query = seconds([&] { openStatements(q, plan.statements); });
+        GeneratorRun g = prepared(plan.number);
+        std::unique_ptr<platform::sheet::Workbook> book;
+        const double generated = seconds([&] { book = plan.generator(g); });
+        double file = 0;
+        if (book) {
+            file = seconds([&] {
+                book->saveAs(QDir(folder).filePath(QStringLiteral("a%1.xlsx").arg(plan.number)));
+            });
+        }
+        const double total = generated + file;
+        // 54 runs one statement per removal: its queries are the generator.
+        const double ratio = plan.statements.empty() ? 1.0 : total / std::max(query + file, 1e-6);
+        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
+        allMet = allMet && met;
+        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", plan.number, generated, query, file,
+                    ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
+        std::fflush(stdout);
+    }
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1070,6 +1255,7 @@ int main(int argc, char** argv) {
         }
         allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
         allMet = benchAnalysesII(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
+        allMet = benchPlanWorkbooks(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         allMet = benchFundingSummaries(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
         std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
                     "%s\n",

@@ -373,7 +373,7 @@ TEST_F(AnalysisFormTest, MainWindowItemsOfBuiltGenerators) {
     EXPECT_NE(FindGenerator(81), nullptr);
     EXPECT_NE(FindGenerator(11), nullptr);
     EXPECT_NE(FindGenerator(24), nullptr);
-    EXPECT_EQ(FindGenerator(53), nullptr);
+    EXPECT_NE(FindGenerator(53), nullptr);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(WorkbooksMainWindowTest, ItemsOfBuiltNumbersRunTheirWorkbooks) {
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N54"))->isEnabled());  // 20
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N124"))->isEnabled()); // 81
     EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N01"))->isEnabled());  // 24
-    EXPECT_FALSE(mainForm->menuItem(QStringLiteral("N103"))->isEnabled());
+    EXPECT_TRUE(mainForm->menuItem(QStringLiteral("N103"))->isEnabled()); // 53
 
     mainForm->RadioButtonS2->setChecked(true);
     int shown = 0;

@@ -350,8 +350,11 @@ void writeInsurers(BookSink& sink) {
             w.stage();
         }
     });
-    sink.table("TERR_F62", {"OKATO", "O_TERR", "NAME"}, [](TableWriter& w) {
+    sink.table("TERR_F62", {"OKATO", "O_TERR", "NAME", "ID", "Z"}, [](TableWriter& w) {
+        int id = 0;
         for (const Territory& territory : territories()) {
+            w.set("ID", ++id);
+            w.set("Z", 0);
             w.set("OKATO", territory.okato);
             w.set("O_TERR", QString::number(territory.code));
             w.set("NAME", territory.name);
@@ -576,10 +579,11 @@ void Books::write(Database& year, Transaction& yearTransaction, Database& acts,
             w.stage();
         }
     });
-    sink.table("SORT_LPU_TPGG", {"LPU", "ROW_NO"}, [this](TableWriter& w) {
+    sink.table("SORT_LPU_TPGG", {"LPU", "ROW_NO", "LPU_NAME"}, [this](TableWriter& w) {
         int row = 0;
         for (const Institution& institution : institutions_) {
             w.set("LPU", institution.id);
+            w.set("LPU_NAME", institution.info.name);
             w.set("ROW_NO", ++row);
             w.stage();
         }

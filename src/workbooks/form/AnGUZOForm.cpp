@@ -433,6 +433,9 @@ void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& conte
     // until the run ends.
     run.idle = [] { QCoreApplication::processEvents(); };
     run.exportInvoiceRegister = hooks_.exportInvoiceRegister;
+    run.insuredFolder = zr_.POLIS.folder();
+    run.insuredOpened = zr_.PolisOpened;
+    run.whoDetail = zr_.WhoDetail;
 
     RunningGuard guard(running_, BitBtn2);
     try {

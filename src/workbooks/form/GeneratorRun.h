@@ -64,6 +64,11 @@ struct GeneratorRun {
     std::function<void()> idle;
     // The register of invoices of the given months with plan columns.
     std::function<void(int, int)> exportInvoiceRegister;
+    // The insured-persons register: its folder, whether it opened at the
+    // start, and the user's level of detail (WhoDetail).
+    QString insuredFolder;
+    bool insuredOpened = false;
+    int whoDetail = 1;
 
     void step(int position, int maximum) const {
         if (progress) {

@@ -15,9 +15,20 @@
 // Analyses 25 to 29 and 128.
 #include "workbooks/abortions/AbortSvod.h"
 #include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/f62/FormF62.h"
+#include "workbooks/form/GeneratorRun.h"
 #include "workbooks/form14/Form14.h"
+#include "workbooks/guzo/PlanAndStay.h"
+#include "workbooks/gvv/Departments.h"
+#include "workbooks/hitech/VmpSummary.h"
+#include "workbooks/ksg/KsgPlan.h"
 #include "workbooks/orders/Orders.h"
+#include "workbooks/paid/PaidServices.h"
+#include "workbooks/plansum/PlanSummary.h"
+#include "workbooks/removal/DeadSearch.h"
 #include "workbooks/repeats/RepeatGosp.h"
+#include "workbooks/tariff/DopTariff.h"
+#include "workbooks/terprog/TerritorialProgramme.h"
 
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -93,6 +104,14 @@ QMap<int, Generator> built() {
     table.insert(28, MakeRepeatGosp);
     table.insert(29, MakeOrder230);
     table.insert(128, MakeAbortSvod);
+    table.insert(53, MakeKsgPlan);
+    table.insert(55, MakeDopTarifSvod);
+    table.insert(80, MakeVmpSvod);
+    table.insert(56, MakeF62);
+    table.insert(57, MakeUslPlan);
+    table.insert(78, MakePlanSvod);
+    table.insert(79, MakeTpgg);
+    table.insert(54, MakeDeadSearch);
     return table;
 }
 

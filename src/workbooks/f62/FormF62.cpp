@@ -1,0 +1,193 @@
+#include "workbooks/f62/FormF62.h"
+
+#include "workbooks/ksg/LpuSheets.h"
+
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+
+#include <QHash>
+
+namespace workbooks {
+
+// One row per sheet of the year's accepted cases. The stage of a sheet is
+// the lowest stage of its staged operations, and the settlement type comes
+// from the case or else from its address: both are looked up per sheet, so
+// that neither operations nor address rows multiply a sheet's figures.
+#define F62_SHEETS                                                                                 \
+    "(select s.pol_obl, s.id_ill, r.tip_stac, m.oplat, m.kdoms, "                                  \
+    "round(m.ocncost * 100) / 100 as cost, "                                                       \
+    "2 - coalesce(s.g_s, (select max(k.g_s) from kladr k where k.c_reg = s.kl_reg "                \
+    "and k.c_rayon = s.kl_ray and k.c_gorod = s.kl_g and k.c_punkt = s.kl_punkt "                  \
+    "and k.aktual = 0), 1) as kg, "                                                                \
+    "coalesce((select min(sk.stage) from operat o join stage_ksg sk on sk.uslug = o.uslug "        \
+    "and sk.datebeg <= o.date_oper and (sk.dateend >= o.date_oper or sk.dateend is null) "         \
+    "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl), 1) as stage "                           \
+    "from stacion s join mtl m on m.id_ill = s.id_ill "                                            \
+    "join reports r on r.repn = s.repn "                                                           \
+    "where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 6, 7) and m.oplat = r.oplat "              \
+    "and s.sum_mek is null and %cond %lpu) c "
+
+#define F62_FIGURES(x, where)                                                                      \
+    "count(distinct iif(" where ", c.id_ill, null)) as cnt" x ", "                                 \
+    "sum(iif(" where ", c.kdoms, 0)) as kdoms" x ", sum(iif(" where ", c.cost, 0)) as cost" x
+
+// Day care counts a case only through its sheets of the first stage.
+const char* const F62DayCare =
+    "select c.%key as key, count(distinct iif(c.stage = 1, c.id_ill, null)) as cnt, "
+    "sum(c.kdoms) as kdoms_all, sum(c.cost) as cost_all from " F62_SHEETS "group by 1";
+
+const char* const F62RoundTheClock =
+    "select c.%key as key, " F62_FIGURES("", "1 = 1") ", " F62_FIGURES(
+        "_v", "c.oplat = 6") ", " F62_FIGURES("_r", "c.oplat = 7") " from " F62_SHEETS "group by 1";
+
+const char* const F62Territories =
+    "select t.id, t.okato, t.o_terr, t.name, t.z from terr_f62 t order by t.id, t.okato";
+
+#undef F62_FIGURES
+#undef F62_SHEETS
+
+namespace {
+
+using platform::fb::ResultTable;
+using platform::sheet::Worksheet;
+
+constexpr int kFirstRow = 9;
+
+ResultTable figures(GeneratorRun& run, const char* sql, bool dayCare, const QString& key) {
+    platform::fb::Query query(run.db, QString::fromLatin1(sql));
+    query.setMacro(QStringLiteral("cond"),
+                   dayCare ? QStringLiteral("r.tip_stac <> 1") : QStringLiteral("r.tip_stac = 1"));
+    query.setMacro(QStringLiteral("key"), key);
+    query.setMacro(QStringLiteral("lpu"), LpuInFilter(run.selectedLpus));
+    return query.open();
+}
+
+QHash<QString, int> rowsByKey(const ResultTable& rows) {
+    QHash<QString, int> index;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        index.insert(rows.text(r, 0).trimmed(), r);
+    }
+    return index;
+}
+
+void writePositive(Worksheet& sheet, int row, int col, double value) {
+    if (value > 0) {
+        sheet.cell(row, col).setNumber(value);
+    }
+}
+
+// kdoms, cnt and cost of a figure group of one result row.
+void writeTriple(Worksheet& sheet, int row, int col, const ResultTable& rows, int r,
+                 const QString& suffix, const QString& kdoms = QStringLiteral("kdoms"),
+                 const QString& cost = QStringLiteral("cost")) {
+    writePositive(sheet, row, col, rows.number(r, kdoms + suffix));
+    writePositive(sheet, row, col + 1, rows.number(r, QStringLiteral("cnt") + suffix));
+    writePositive(sheet, row, col + 2, rows.number(r, cost + suffix));
+}
+
+void writeSubtotal(Worksheet& sheet, int groupRow, int nextRow) {
+    if (groupRow > 0 && nextRow - groupRow > 1) {
+        sheet.range(groupRow, 12, groupRow, 23)
+            .setFormulaR1C1(QStringLiteral("=SUM(R[1]C:R[%1]C)").arg(nextRow - groupRow - 1));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
+    auto book = OpenTemplateOrTell(run, QStringLiteral("tF62_16.xlt"));
+    if (!book) {
+        return nullptr;
+    }
+    Worksheet& first = book->sheet(1);
+    first.setName(QStringLiteral("Приложение 1 (МТР)"));
+
+    const ResultTable territories =
+        platform::fb::Query(run.db, QString::fromLatin1(F62Territories)).open();
+    const ResultTable day = figures(run, F62DayCare, true, QStringLiteral("pol_obl"));
+    const QHash<QString, int> dayRows = rowsByKey(day);
+    QString grand = QStringLiteral("=");
+    int groupRow = 0;
+    int row = kFirstRow - 1;
+    for (int i = 0; i < territories.rowCount(); ++i) {
+        row = kFirstRow + i;
+        first.cell(row, 1).setText(territories.text(i, 3).trimmed());
+        first.cell(row, 2).setNumber(i + 1);
+        if (territories.integer(i, 4) == 1) {
+            if (territories.text(i, 1).trimmed().isEmpty()) {
+                first.range(row, 1, row, 25).setBold(true);
+            }
+            if (row > kFirstRow) {
+                grand += QStringLiteral("R[%1]C+").arg(row - kFirstRow);
+            }
+            writeSubtotal(first, groupRow, row);
+            groupRow = row;
+        }
+        const auto found = dayRows.constFind(territories.text(i, 2).trimmed());
+        if (found != dayRows.constEnd() && !territories.text(i, 2).trimmed().isEmpty()) {
+            // Bed-days and cost of every sheet; cases through first-stage sheets.
+            writePositive(first, row, 12, day.number(*found, QStringLiteral("kdoms_all")));
+            writePositive(first, row, 13, day.number(*found, QStringLiteral("cnt")));
+            writePositive(first, row, 14, day.number(*found, QStringLiteral("cost_all")));
+        }
+    }
+    writeSubtotal(first, groupRow, row + 1);
+    grand.chop(1);
+    if (grand.isEmpty()) {
+        first.range(kFirstRow, 12, kFirstRow, 23).setText(QString());
+    } else {
+        first.range(kFirstRow, 12, kFirstRow, 23).setFormulaR1C1(grand);
+    }
+    run.yield();
+
+    const ResultTable stay = figures(run, F62RoundTheClock, false, QStringLiteral("pol_obl"));
+    const QHash<QString, int> stayRows = rowsByKey(stay);
+    for (int i = 0; i < territories.rowCount(); ++i) {
+        const QString code = territories.text(i, 2).trimmed();
+        const auto found = stayRows.constFind(code);
+        if (code.isEmpty() || found == stayRows.constEnd()) {
+            continue;
+        }
+        writeTriple(first, kFirstRow + i, 15, stay, *found, QString());
+        writeTriple(first, kFirstRow + i, 18, stay, *found, QStringLiteral("_v"));
+        writeTriple(first, kFirstRow + i, 21, stay, *found, QStringLiteral("_r"));
+    }
+    if (row >= kFirstRow) {
+        first.range(kFirstRow, 1, row, 25).frame();
+        first.range(kFirstRow, 14, row, 14).setNumberFormat(QStringLiteral("#,##0.00"));
+        for (int c : {17, 20, 23}) {
+            first.range(kFirstRow, c, row, c).setNumberFormat(QStringLiteral("#,##0.00"));
+        }
+    }
+    run.yield();
+
+    Worksheet& second = book->sheet(2);
+    second.setName(QStringLiteral("Приложение 2"));
+    const ResultTable dayKinds = figures(run, F62DayCare, true, QStringLiteral("kg"));
+    for (int r = 0; r < dayKinds.rowCount(); ++r) {
+        const int col = 5 - static_cast<int>(dayKinds.integer(r, 0));
+        writePositive(second, 30, col, dayKinds.number(r, QStringLiteral("kdoms_all")));
+        writePositive(second, 31, col, dayKinds.number(r, QStringLiteral("cnt")));
+        writePositive(second, 32, col, dayKinds.number(r, QStringLiteral("cost_all")));
+    }
+    const ResultTable stayKinds = figures(run, F62RoundTheClock, false, QStringLiteral("kg"));
+    for (int r = 0; r < stayKinds.rowCount(); ++r) {
+        const int col = 5 - static_cast<int>(stayKinds.integer(r, 0));
+        const char* const suffixes[] = {"", "_v", "_r"};
+        for (int g = 0; g < 3; ++g) {
+            const QString suffix = QString::fromLatin1(suffixes[g]);
+            writePositive(second, 21 + 3 * g, col,
+                          stayKinds.number(r, QStringLiteral("kdoms") + suffix));
+            writePositive(second, 22 + 3 * g, col,
+                          stayKinds.number(r, QStringLiteral("cnt") + suffix));
+            writePositive(second, 23 + 3 * g, col,
+                          stayKinds.number(r, QStringLiteral("cost") + suffix));
+        }
+    }
+    second.range(21, 6, 32, 6).setFormulaR1C1(QStringLiteral("=RC[-2]+RC[-1]"));
+    book->activate(first);
+    return book;
+}
+
+} // namespace workbooks

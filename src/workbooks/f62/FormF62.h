@@ -1,0 +1,18 @@
+#pragma once
+
+#include "workbooks/form/GeneratorRun.h"
+
+// Form 62 of the working year: bed-days, cases and cost per territory of the
+// patients' policies (sheet 1) and per settlement type of their addresses
+// (sheet 2), for day care and round-the-clock care with its high-tech and
+// rehabilitation parts (analysis 56).
+namespace workbooks {
+
+std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run);
+
+// %cond: the care type; %key: pol_obl or kg; %lpu: the institution filter.
+extern const char* const F62DayCare;
+extern const char* const F62RoundTheClock;
+extern const char* const F62Territories;
+
+} // namespace workbooks

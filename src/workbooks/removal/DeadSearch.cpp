@@ -1,0 +1,208 @@
+#include "workbooks/removal/DeadSearch.h"
+
+#include "workbooks/ksg/LpuSheets.h"
+
+#include "core/data/DbfLayouts.h"
+#include "platform/dbf/DbfDataset.h"
+#include "platform/fb/Query.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+#include "platform/ui/Dialogs.h"
+
+namespace workbooks {
+
+// A person is matched by name with the birth date (or, without a valid
+// birth date, the identity document), or by the policy; a stay counts when
+// it ended after the day of removal.
+const char* const DeadSearchCases =
+    "select r.lpu, l.name as lname, r.tip_stac, s.family, s.name, s.father, s.dr, "
+    "s.in_stac, s.out_stac, r.oplat, m.ocncost, e.expert_text, "
+    "coalesce(s.sum_mek, 0) + coalesce(s.sum_mee, 0) + coalesce(s.sum_ekmp, 0) as sank "
+    "from stacion s join mtl m on m.id_ill = s.id_ill "
+    "join reports r on r.repn = s.repn "
+    "join lpu l on l.id = r.lpu "
+    "left join expert_lockup e on e.id = s.expert "
+    "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :dbeg and r.date_beg <= :dend "
+    "and r.inogor = '0' and m.oplat = r.oplat and s.out_stac > :ds %lpu "
+    "and ((s.family = :fam and s.name = :nam and s.father = :ot "
+    "and (s.dr = :dr or (:no_dr = 1 and trim(s.d_seria) || trim(s.d_nomber) = :dsn))) "
+    "or (:has_number = 1 and s.seria = :seria and s.number = :number)) "
+    "order by s.family";
+
+namespace {
+
+using platform::dbf::DbfDataset;
+using platform::fb::ResultTable;
+using platform::sheet::Worksheet;
+
+const QDate kNoBirthday(1899, 12, 31);
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+void openIndexed(DbfDataset& data, const QString& folder, const core::RegisterIndex& index) {
+    data.close();
+    data.setFolder(folder);
+    data.setIndexFiles({index.fileName});
+    data.setIndexName(index.tag);
+    data.open();
+}
+
+// True when the person of the current archive record is insured now or was
+// removed again later.
+bool removedLater(DbfDataset& polis, DbfDataset& archive, const QString& personal,
+                  const QDate& removed) {
+    if (polis.findKey(personal)) {
+        return true;
+    }
+    if (!archive.findKey(personal)) {
+        return false;
+    }
+    for (; !archive.eof() && archive.text(QStringLiteral("PERSONAL")) == personal; archive.next()) {
+        if (archive.value(QStringLiteral("DATEDEL")).toDate() > removed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
+    const AnalysisOptions& o = run.options;
+    if (run.whoDetail <= 2) {
+        platform::ui::information(
+            QStringLiteral("Данная выборка производится только по местному населению\n"
+                           "и только для СМО"),
+            QStringLiteral("Информация"), run.parent);
+    }
+    auto book = OpenTemplateOrTell(run, QStringLiteral("DPac.xlt"));
+    if (!run.insuredOpened) {
+        platform::ui::warning(
+            QStringLiteral("Не удаётся подключиться к POLIS.DBF или к ARCHIVE.DBF"),
+            QStringLiteral("Внимание"), run.parent);
+        return nullptr;
+    }
+    if (!book) {
+        return nullptr;
+    }
+    Worksheet& sheet = book->sheet(1);
+    sheet.range(QStringLiteral("A1"))
+        .setText(sheet.range(QStringLiteral("A1")).text().trimmed() + u' ' + o.fromText + u'-' +
+                 o.toText + u' ' + QString::number(run.workYear));
+
+    platform::fb::Query cases(run.db, QString::fromUtf8(DeadSearchCases));
+    cases.setMacro(QStringLiteral("lpu"), LpuInFilter(run.selectedLpus));
+    cases.setParam(QStringLiteral("dbeg"), QDate(run.workYear, o.fromMonth, 1));
+    cases.setParam(QStringLiteral("dend"), QDate(run.workYear, o.toMonth, 1));
+
+    // The cause index is built beside the register's files once and reused;
+    // the register itself is only read.
+    core::ensureArchiveCauseIndex(run.insuredFolder);
+    DbfDataset archive(QStringLiteral("archive.dbf"), core::archiveLayout().codePage);
+    DbfDataset later(QStringLiteral("archive.dbf"), core::archiveLayout().codePage);
+    DbfDataset polis(QStringLiteral("polis.dbf"), core::polisLayout().codePage);
+    openIndexed(archive, run.insuredFolder, core::archiveCauseIndex());
+    openIndexed(later, run.insuredFolder, core::archiveIndex());
+    openIndexed(polis, run.insuredFolder, core::polisIndex());
+
+    static const char* const care[] = {"Круглосуточный", "Дн.при Пол.", "Дн.на Дому",
+                                       "Дн.при Стац."};
+    static const char* const payment[] = {"ОМС", "Бюджет", "ДМС", "", "", "ВМП", "Реабил."};
+    const int total = archive.recordCount();
+    run.step(0, total);
+    int processed = 0;
+    int row = 3;
+    for (const char* cause : {"Смерть", "Умерший"}) {
+        const QString causeText = QString::fromUtf8(cause);
+        if (archive.findKey(causeText)) {
+            for (; !archive.eof() && archive.text(QStringLiteral("CAUSE")).trimmed() == causeText;
+                 archive.next()) {
+                const QString personal = archive.text(QStringLiteral("PERSONAL"));
+                const QDate removed = archive.value(QStringLiteral("DATEDEL")).toDate();
+                if (!removedLater(polis, later, personal, removed)) {
+                    const QString type = archive.text(QStringLiteral("TYPE_POLIS")).trimmed();
+                    const bool old = type == QStringLiteral("С") || type == QStringLiteral("В");
+                    cases.setParam(QStringLiteral("seria"),
+                                   old ? archive.text(QStringLiteral("SERIA")).trimmed().toUpper()
+                                       : QString());
+                    const QString number =
+                        archive.text(old ? QStringLiteral("NUMBER") : QStringLiteral("PERSONAL1"))
+                            .trimmed()
+                            .toUpper();
+                    cases.setParam(QStringLiteral("number"), number);
+                    // Without a number the policy identifies nobody.
+                    cases.setParam(QStringLiteral("has_number"), number.isEmpty() ? 0 : 1);
+                    cases.setParam(QStringLiteral("fam"),
+                                   archive.text(QStringLiteral("FAMILY")).trimmed());
+                    cases.setParam(QStringLiteral("nam"),
+                                   archive.text(QStringLiteral("NAME")).trimmed());
+                    cases.setParam(QStringLiteral("ot"),
+                                   archive.text(QStringLiteral("FATHER")).trimmed());
+                    const QDate birthday =
+                        QDate::fromString(archive.text(QStringLiteral("BIRTHDAY")).trimmed(),
+                                          QStringLiteral("dd.MM.yyyy"));
+                    cases.setParam(QStringLiteral("dr"),
+                                   birthday.isValid() ? birthday : kNoBirthday);
+                    cases.setParam(QStringLiteral("no_dr"), birthday.isValid() ? 0 : 1);
+                    cases.setParam(QStringLiteral("dsn"),
+                                   birthday.isValid()
+                                       ? QString()
+                                       : archive.text(QStringLiteral("SERIAPASP")).trimmed() +
+                                             archive.text(QStringLiteral("NUMBERPASP")).trimmed());
+                    cases.setParam(QStringLiteral("ds"), removed);
+                    const ResultTable found = cases.open();
+                    for (int r = 0; r < found.rowCount(); ++r) {
+                        ++row;
+                        sheet.cell(row, 1).setText(found.text(r, 1).trimmed());
+                        for (int c = 3; c <= 5; ++c) {
+                            sheet.cell(row, c - 1).setText(found.text(r, c).trimmed());
+                        }
+                        if (!found.isNull(r, 6)) {
+                            sheet.cell(row, 5).setDate(found.date(r, 6));
+                        }
+                        sheet.cell(row, 6).setText(dateText(removed));
+                        if (!found.isNull(r, 7)) {
+                            sheet.cell(row, 7).setDate(found.date(r, 7));
+                        }
+                        if (!found.isNull(r, 8)) {
+                            sheet.cell(row, 8).setDate(found.date(r, 8));
+                        }
+                        const qint64 kind = found.integer(r, 2);
+                        if (kind >= 1 && kind <= 4) {
+                            sheet.cell(row, 9).setText(QString::fromUtf8(care[kind - 1]));
+                        }
+                        const qint64 source = found.integer(r, 9);
+                        if (source >= 1 && source <= 7) {
+                            sheet.cell(row, 10).setText(QString::fromUtf8(payment[source - 1]));
+                        }
+                        sheet.cell(row, 11).setNumber(found.number(r, 10));
+                        sheet.cell(row, 12).setText(found.text(r, 11).trimmed());
+                        sheet.cell(row, 13).setNumber(found.number(r, 12));
+                    }
+                }
+                ++processed;
+                run.step(std::min(processed, total), total);
+                if (processed % 50 == 0) {
+                    run.yield();
+                }
+            }
+        }
+        run.step(total / 2, total);
+    }
+    archive.close();
+    later.close();
+    polis.close();
+    if (row > 3) {
+        sheet.range(4, 11, row, 11).setNumberFormat(QStringLiteral("#,##0.00"));
+        sheet.range(4, 13, row, 13).setNumberFormat(QStringLiteral("#,##0.00"));
+        sheet.range(4, 1, row, 13).frame();
+    }
+    platform::ui::information(QStringLiteral("Обработано %1 записей").arg(processed),
+                              QStringLiteral("Информация"), run.parent);
+    run.step(total, total);
+    return book;
+}
+
+} // namespace workbooks
