@@ -150,9 +150,8 @@ void TAllTablesPage::loadSpecialitiesFile() {
     }
     int stored = 0;
     try {
-        stored = loadSpecialities(database_, file, [this](int done, int total) {
-            stepProgress(progress, done, total);
-        });
+        stored = loadSpecialities(
+            database_, file, [this](int done, int total) { stepProgress(progress, done, total); });
     } catch (const LoadError& error) {
         progress->setValue(0);
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);

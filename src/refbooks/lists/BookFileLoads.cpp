@@ -147,9 +147,9 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
                 }
             }
             at.field.clear();
-            const QString key = QStringList{snils, family, name, father,
-                                            born.toString(Qt::ISODate)}
-                                    .join(QChar(0x1f));
+            const QString key =
+                QStringList{snils, family, name, father, born.toString(Qt::ISODate)}.join(
+                    QChar(0x1f));
             if (seen.contains(key)) {
                 continue;
             }

@@ -66,7 +66,8 @@ inline const char* const specialitiesDone =
     "Операция завершена. В базу внесено врачебных специальностей: ";
 inline const char* const holidaysOpen = "Невозможно открыть файл праздников";
 inline const char* const holidaysInsert = "Невозможно добавить праздник";
-inline const char* const holidaysDone = "Операция добавления праздничных и выходных дней закончена.";
+inline const char* const holidaysDone =
+    "Операция добавления праздничных и выходных дней закончена.";
 inline const char* const holidaysCreate = "Невозможно создать файл праздников";
 inline const char* const holidaysExported =
     "Выгрузка всех праздничных и выходных дней произошла успешно";

@@ -123,9 +123,8 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
         {{"LPU_CODE", "Лечебное учреждение"}, {"EXCEPT_DAY", "Дата"}, {"DAY_TYPE", "Тип дня"}},
         database_, QStringLiteral("HOLIDAY_EXCEPT"), QStringLiteral("ID"),
         {"LPU_CODE", "EXCEPT_DAY", "DAY_TYPE"}, this);
-    exceptionModel->names = {
-        {0, &institutions, QStringLiteral("ID"), QStringLiteral("NAME"), 50},
-        {2, &dayTypes, QStringLiteral("CODE"), QStringLiteral("NAIM"), 15}};
+    exceptionModel->names = {{0, &institutions, QStringLiteral("ID"), QStringLiteral("NAME"), 50},
+                             {2, &dayTypes, QStringLiteral("CODE"), QStringLiteral("NAIM"), 15}};
     exceptionModel->afterPost = [this] { HOL_EXCEPTAfterPost(); };
     exceptionGrid = makeBookGrid(pages, exceptionModel, QStringLiteral("DBGridHolExcept"));
     exceptionGrid->view()->setItemDelegateForColumn(
@@ -181,9 +180,8 @@ void THolidaysPage::HOL_EXCEPTAfterPost() {
 }
 
 void THolidaysPage::SpeedButton13Click() {
-    const QString file =
-        ui::saveFileName(QStringLiteral("holiday.dbf"), QStringLiteral("holiday.dbf"), dbfFilter(),
-                         this);
+    const QString file = ui::saveFileName(QStringLiteral("holiday.dbf"),
+                                          QStringLiteral("holiday.dbf"), dbfFilter(), this);
     if (file.isEmpty()) {
         return;
     }
@@ -202,9 +200,8 @@ void THolidaysPage::SpeedButton13Click() {
 }
 
 void THolidaysPage::SpeedButton12Click() {
-    const QString file =
-        ui::openFileName(QStringLiteral("holiday.dbf"), QStringLiteral("holiday.dbf"), dbfFilter(),
-                         this);
+    const QString file = ui::openFileName(QStringLiteral("holiday.dbf"),
+                                          QStringLiteral("holiday.dbf"), dbfFilter(), this);
     if (file.isEmpty()) {
         return;
     }

@@ -71,9 +71,8 @@ void TKsgExtraPage::BitBtn11Click() {
     }
     int stored = 0;
     try {
-        stored = loadExtraKsgCosts(database_, file, [this](int done, int total) {
-            stepProgress(progress, done, total);
-        });
+        stored = loadExtraKsgCosts(
+            database_, file, [this](int done, int total) { stepProgress(progress, done, total); });
     } catch (const LoadError& error) {
         progress->setValue(0);
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
@@ -82,9 +81,9 @@ void TKsgExtraPage::BitBtn11Click() {
     progress->setValue(0);
     deKSG->setDate(QDate::currentDate());
     OpenDopKSG(QDate::currentDate());
-    ui::information(QString::fromUtf8(listtext::ksgDone).replace(QStringLiteral("%d"),
-                                                                  QString::number(stored)),
-                    QStringLiteral("Информация"), this);
+    ui::information(
+        QString::fromUtf8(listtext::ksgDone).replace(QStringLiteral("%d"), QString::number(stored)),
+        QStringLiteral("Информация"), this);
 }
 
 void TKsgExtraPage::hideEvent(QHideEvent* event) {

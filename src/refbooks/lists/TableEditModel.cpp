@@ -33,8 +33,7 @@ TableEditModel::TableEditModel(platform::fb::Database& database, QObject* parent
 
 void TableEditModel::openTable(const QString& name) {
     if (!isPlainTableName(name)) {
-        throw platform::fb::EngineError::ofOwn(QStringLiteral("Недопустимое имя таблицы: ") +
-                                               name);
+        throw platform::fb::EngineError::ofOwn(QStringLiteral("Недопустимое имя таблицы: ") + name);
     }
     Query keys(database_, QStringLiteral("select trim(s.rdb$field_name) from "
                                          "rdb$relation_constraints c join rdb$index_segments s "
