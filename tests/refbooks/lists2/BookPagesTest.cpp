@@ -19,6 +19,7 @@
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -160,6 +161,29 @@ TEST(HolidaysPage, ExceptionsShowNamesAndReopenAfterAChange) {
     EXPECT_TRUE(page.exceptionsPanel->isHidden());
 }
 
+// Success is said only when the file was written.
+TEST(HolidaysPage, ExportTellsWhetherTheFileWasWritten) {
+    testsupport::YearDatabase year;
+    testsupport::TempDir folder;
+    year.run("insert into HOLIDAY (HOLIDAY, HOLINAME) values ('01.01.2025', 'Новый год')");
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder scope(responder);
+    core::SharedList none("NONE", "select 1 as ID, '' as NAME from rdb$database");
+    BookTable holidays("HOLIDAY", "select * from HOLIDAY");
+    BookTable exceptions("HOLIDAY_EXCEPT", "select * from HOLIDAY_EXCEPT");
+    THolidaysPage page(year.db(), holidays, exceptions, none, none);
+
+    responder.answerFile(folder.file("holiday.dbf"));
+    page.SpeedButton13Click();
+    EXPECT_EQ(responder.lastText(), QString::fromUtf8(listtext::holidaysExported));
+    EXPECT_TRUE(QFile::exists(folder.file("holiday.dbf")));
+
+    responder.answerFile(folder.file("gone/holiday.dbf"));
+    page.SpeedButton13Click();
+    EXPECT_TRUE(responder.lastText().startsWith(QString::fromUtf8(listtext::holidaysCreate)))
+        << responder.lastText().toStdString();
+}
+
 namespace {
 
 class KsgWindowTest : public testsupport::MainWindowTest {
@@ -202,4 +226,24 @@ TEST_F(KsgWindowTest, TheHeaderLineHidesWithThePageAndEnterShowsAnotherDate) {
     EXPECT_FALSE(form->headerLineVisible());
     form->hide(); // the window closes, the page with it
     EXPECT_TRUE(form->headerLineVisible());
+
+    // A load counts the records stored, not the records read, and shows
+    // the list of today again.
+    testsupport::TempDir files;
+    {
+        platform::dbf::DbfWriter file(files.file("dopksg.dbf"),
+                                      QStringList{"ID;N;6;0", "KOD_MESS;C;20;0", "STAC_DIAGS;C;7;0",
+                                                  "COST;N;12;2", "START_DATE;D;8;0",
+                                                  "END_DATE;D;8;0"},
+                                      platform::text::CodePage::Win1251);
+        file.appendRecord(QVariantList{3, "a", "", 1, QDate(2020, 1, 1), QVariant()});
+        file.appendRecord(QVariantList{3, "b", "", 1, QDate(2020, 1, 1), QVariant()});
+        file.appendRecord(QVariantList{4, "c", "", 1, QDate(2020, 1, 1), QVariant()});
+        file.commit();
+    }
+    responder.answerFile(files.file("dopksg.dbf"));
+    form->ksgExtraPage->BitBtn11Click();
+    EXPECT_EQ(responder.lastText(), "Операция завершена. Добавлено новых записей: 2");
+    EXPECT_EQ(form->ksgExtraPage->deKSG->date(), QDate::currentDate());
+    EXPECT_EQ(costs->rowCount(), 2);
 }
