@@ -3,6 +3,7 @@
 #include "core/admin/AdminGuard.h"
 #include "platform/fb/EngineError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/lists/BookFileLoads.h"
 #include "refbooks/lists/TableEditModel.h"
@@ -20,6 +21,7 @@
 namespace refbooks {
 
 namespace ui = platform::ui;
+using platform::widgets::buttonWithoutDefault;
 
 namespace {
 const QString kPensioners = QStringLiteral("NR_PENSION");
@@ -37,12 +39,12 @@ TAllTablesPage::TAllTablesPage(platform::fb::Database& database, QWidget* parent
     mayEdit = [this] { return core::IsDatabaseAdministrator(database_); };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    SpeedButton5 = new QPushButton(QStringLiteral("Обновить список"));
+    SpeedButton5 = buttonWithoutDefault(this, "SpeedButton5", QStringLiteral("Обновить список"));
     CBTables = new QComboBox;
     CBTables->setObjectName(QStringLiteral("CBTables"));
     CBTables->setMinimumContentsLength(20);
-    SpeedButton6 = new QPushButton(QStringLiteral("Обновить таблицу"));
-    SpeedButton9 = new QPushButton(QStringLiteral("Загрузить"));
+    SpeedButton6 = buttonWithoutDefault(this, "SpeedButton6", QStringLiteral("Обновить таблицу"));
+    SpeedButton9 = buttonWithoutDefault(this, "SpeedButton9", QStringLiteral("Загрузить"));
     SpeedButton9->setVisible(false);
     top->addWidget(SpeedButton5);
     top->addWidget(CBTables);

@@ -3,6 +3,7 @@
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/fb/EngineError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/lists/BookFileLoads.h"
 #include "refbooks/window/BookTable.h"
@@ -22,6 +23,7 @@
 namespace refbooks {
 
 namespace ui = platform::ui;
+using platform::widgets::buttonWithoutDefault;
 
 namespace {
 
@@ -137,8 +139,8 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
     layout->addWidget(pages, 1);
 
     auto* bottom = new QHBoxLayout;
-    SpeedButton12 = new QPushButton(QStringLiteral("Загрузить"));
-    SpeedButton13 = new QPushButton(QStringLiteral("Выгрузить"));
+    SpeedButton12 = buttonWithoutDefault(this, "SpeedButton12", QStringLiteral("Загрузить"));
+    SpeedButton13 = buttonWithoutDefault(this, "SpeedButton13", QStringLiteral("Выгрузить"));
     progress = new QProgressBar;
     progress->setValue(0);
     bottom->addWidget(SpeedButton12);
@@ -147,8 +149,7 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
     exceptionsPanel = new QWidget;
     auto* panelLayout = new QHBoxLayout(exceptionsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    btHoliday = new QPushButton(QString::fromUtf8(kToExceptions));
-    btHoliday->setObjectName(QStringLiteral("btHoliday"));
+    btHoliday = buttonWithoutDefault(this, "btHoliday", QString::fromUtf8(kToExceptions));
     panelLayout->addWidget(btHoliday);
     bottom->addWidget(exceptionsPanel);
     layout->addLayout(bottom);

@@ -1,6 +1,7 @@
 #include "refbooks/lists/KsgExtraPage.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/lists/BookFileLoads.h"
@@ -17,6 +18,7 @@
 namespace refbooks {
 
 namespace ui = platform::ui;
+using platform::widgets::buttonWithoutDefault;
 
 TKsgExtraPage::TKsgExtraPage(platform::fb::Database& database, BookTable& costs, QWidget* parent)
     : QWidget(parent), database_(database), costs_(costs) {
@@ -28,7 +30,7 @@ TKsgExtraPage::TKsgExtraPage(platform::fb::Database& database, BookTable& costs,
     deKSG->setObjectName(QStringLiteral("deKSG"));
     deKSG->setDate(QDate::currentDate());
     top->addWidget(deKSG);
-    BitBtn11 = new QPushButton(QStringLiteral("Обновить справочник"));
+    BitBtn11 = buttonWithoutDefault(this, "BitBtn11", QStringLiteral("Обновить справочник"));
     top->addWidget(BitBtn11);
     progress = new QProgressBar;
     progress->setValue(0);
