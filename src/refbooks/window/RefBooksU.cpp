@@ -6,10 +6,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyPages.h"
 #include "refbooks/licences/LicencePage.h"
+#include "refbooks/lists/AllTablesPage.h"
+#include "refbooks/lists/HolidaysPage.h"
+#include "refbooks/lists/KsgExtraPage.h"
 #include "refbooks/lists/OperationsPage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
@@ -29,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace refbooks {
@@ -46,7 +51,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     FormMESWork = new TFormMESWork(this);
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("Наименование ЛПУ:")));
+    LLpuCaption = new QLabel(QStringLiteral("Наименование ЛПУ:"));
+    header->addWidget(LLpuCaption);
     LLpuName = new QLabel;
     LLpuName->setObjectName(QStringLiteral("LLpuName"));
     header->addWidget(LLpuName, 1);
@@ -182,9 +188,11 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addPage(
         new TOperationsPage(db, *book("LST_OPER"), *book("ANEST"), *book("COMPOPER"), PCRefBooks),
         QStringLiteral("Операции, анастезия, осложнения"));
-    PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
-    pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
-    addGridPage("Праздники", "HOLIDAY");
+    allTablesPage = new TAllTablesPage(db, PCRefBooks);
+    addPage(allTablesPage, QStringLiteral("Все справочники"));
+    holidaysPage = new THolidaysPage(db, *book("HOLIDAY"), *book("HOLIDAY_EXCEPT"), *dm_.LPUSQL,
+                                     *dm_.DAY_TYPE, PCRefBooks);
+    addPage(holidaysPage, QStringLiteral("Праздники"));
     addGridPage("Реквизиты", "ZIZAD");
     mesItPage = new TMesItPage(db, *FormMESWork, PCRefBooks);
     PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
@@ -197,7 +205,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
     pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
                   PCRefBooks->widget(PCRefBooks->count() - 1));
-    addGridPage("Доп. справочник по КСГ", "KSG_COST_2");
+    ksgExtraPage = new TKsgExtraPage(db, *book("KSG_COST_2"), PCRefBooks);
+    ksgExtraPage->onHidden = [this] { setHeaderLineVisible(true); };
+    addPage(ksgExtraPage, QStringLiteral("Доп. справочник по КСГ"));
     addGridPage("Лек. препараты", "SPR_LEKAR_TRN");
 }
 
@@ -373,6 +383,8 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
     branchLoading_ = false;
     currentCode_ = code;
     LLpuName->setText(dm_.LPUSQL->value(QStringLiteral("NAME")).toString());
+    // Only the extra KSG page hides it, and only while it is shown.
+    setHeaderLineVisible(true);
     // Remembered before the book changes it, so that the book can put it back.
     savedCompFiltered_ = dm_.Comp->filtered();
     shown_ = true;
@@ -502,6 +514,10 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         if (core::WorkYear > 2009) {
             book("HOLIDAY_EXCEPT")->refreshOrOpen(db);
         }
+        if (!dm_.DAY_TYPE->isOpen()) {
+            dm_.DAY_TYPE->open(db);
+        }
+        holidaysPage->setExceptionsAvailable(core::WorkYear > 2009);
         break;
     case rcFundRequisites:
     case rcAuthorityRequisites:
@@ -526,6 +542,8 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcKSGExtra:
         book("KSG_COST_2")->setParam(QStringLiteral("pDB"), QDate::currentDate());
         book("KSG_COST_2")->refreshOrOpen(db);
+        ksgExtraPage->deKSG->setDate(QDate::currentDate());
+        setHeaderLineVisible(false);
         break;
     case rcDrugs:
         book("SPR_LEKAR_TRN")->refreshOrOpen(db);
@@ -615,6 +633,19 @@ void TRefBooksForm::resizeEvent(QResizeEvent* event) {
     if (currentCode_ == rcKoiki) {
         koikiPage->resizeColumns(width());
     }
+    if (currentCode_ == rcHolidays) {
+        holidaysPage->holidayGrid->view()->setColumnWidth(
+            1, resizeWidthsFor(rcHolidays, width()).first);
+    }
+}
+
+void TRefBooksForm::setHeaderLineVisible(bool visible) {
+    LLpuCaption->setVisible(visible);
+    LLpuName->setVisible(visible);
+}
+
+bool TRefBooksForm::headerLineVisible() const {
+    return !LLpuName->isHidden();
 }
 
 void TRefBooksForm::finish() {

@@ -37,6 +37,9 @@ class TMesPage;
 class TNozologyPage;
 class TPistacPage;
 class TPlanPage;
+class TAllTablesPage;
+class THolidaysPage;
+class TKsgExtraPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -74,6 +77,10 @@ public:
 
     QTabWidget* PCRefBooks;
     QLabel* LLpuName;
+    // "Наименование ЛПУ:" before the name; with the name, the header line.
+    QLabel* LLpuCaption = nullptr;
+    void setHeaderLineVisible(bool visible);
+    bool headerLineVisible() const;
     TMesPage* mesPage;
     TMesItPage* mesItPage;
     TKoikiPage* koikiPage;
@@ -94,6 +101,9 @@ public:
     QLabel* LPlanCost;
     TPlanPage* planPage;
     TPistacPage* pistacPage;
+    TAllTablesPage* allTablesPage = nullptr;
+    THolidaysPage* holidaysPage = nullptr;
+    TKsgExtraPage* ksgExtraPage = nullptr;
     platform::widgets::DataGrid* DBGridPlan;
     platform::widgets::DataGrid* DBGridPlanKoek;
     // "Провести анализ" of the diagnosis groups: the morbidity analysis,

@@ -1,0 +1,323 @@
+#include "refbooks/lists/BookFileLoads.h"
+
+#include "platform/dbf/DbfError.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/DbfWriter.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+
+namespace refbooks {
+
+using platform::dbf::DbfTable;
+using platform::fb::Query;
+using platform::fb::Transaction;
+
+namespace {
+
+constexpr auto kFilePage = platform::text::CodePage::Win1251;
+
+// A blank date read the way the fund's dBase programs read it: as day zero
+// of their calendar. KSG_COST_2 keeps its open ends that way, and the
+// book's query looks for exactly that value.
+const QDate kZeroDate(1899, 12, 30);
+
+// Opens the file and checks every field the load reads, so that a wrong
+// file is refused before the book loses a row.
+std::unique_ptr<DbfTable> openSource(const QString& file, const QStringList& fields,
+                                     const char* failure) {
+    try {
+        auto source = std::make_unique<DbfTable>(file, kFilePage);
+        for (const QString& field : fields) {
+            source->requireField(field);
+        }
+        return source;
+    } catch (const platform::dbf::DbfError& error) {
+        throw LoadError(QString::fromUtf8(failure), QString::fromUtf8(error.what()));
+    }
+}
+
+// Where a load stands, so that its failure names the record and field.
+struct Position {
+    QString file;
+    int record = 0;
+    QString field;
+
+    QVariant read(const DbfTable& source, const char* name) {
+        field = QString::fromLatin1(name);
+        return source.value(record, field);
+    }
+
+    [[noreturn]] void fail(const char* failure, const std::exception& error) const {
+        QString detail = QStringLiteral("Файл %1, запись %2").arg(file).arg(record);
+        if (!field.isEmpty()) {
+            detail += QStringLiteral(", поле ") + field;
+        }
+        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
+        detail +=
+            QStringLiteral(": ") + (engine ? engine->message() : QString::fromUtf8(error.what()));
+        throw LoadError(QString::fromUtf8(failure), detail);
+    }
+};
+
+[[noreturn]] void badValue(const QString& problem) {
+    throw std::runtime_error(problem.toStdString());
+}
+
+QDate requiredDate(const QVariant& value) {
+    if (value.typeId() != QMetaType::QDate || !value.toDate().isValid()) {
+        badValue(QStringLiteral("дата не указана"));
+    }
+    return value.toDate();
+}
+
+void deleteAll(platform::fb::Database& database, const char* table, Transaction& transaction) {
+    Query(database, QStringLiteral("delete from ") + QString::fromLatin1(table)).exec(&transaction);
+}
+
+} // namespace
+
+QString strippedSnils(const QString& snils) {
+    QString result = snils;
+    result.remove(QLatin1Char('-'));
+    result.remove(QLatin1Char(' '));
+    return result;
+}
+
+QDate birthdayFromText(const QString& text, bool* ok) {
+    const QString trimmed = text.trimmed();
+    *ok = true;
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "yyyyMMdd", "dd/MM/yyyy"}) {
+        const QDate date = QDate::fromString(trimmed, QString::fromLatin1(format));
+        if (date.isValid()) {
+            return date;
+        }
+    }
+    *ok = false;
+    return {};
+}
+
+int loadPensioners(platform::fb::Database& database, const QString& file, const LoadStatus& status,
+                   const LoadProgress& progress) {
+    const auto source = openSource(file, {"SNILS", "FAMILY", "NAME", "FATHER", "BIRTHDAY"},
+                                   listtext::pensionersOpen);
+    Query insert(database, QStringLiteral("insert into NR_PENSION\r\n(SNILS,FAMILY, NAME, FATHER, "
+                                          "DR)\r\nvalues\r\n(:p_SNILS,:p_FAMILY, :p_NAME, "
+                                          ":p_FATHER, :p_DR)"));
+    auto show = [&status](const char* text) {
+        if (status) {
+            status(QString::fromUtf8(text));
+        }
+    };
+    Transaction transaction(database);
+    Position at{QFileInfo(file).fileName(), 0, {}};
+    int stored = 0;
+    try {
+        show(listtext::deletingOld);
+        deleteAll(database, "NR_PENSION", transaction);
+        show(listtext::loadingBook);
+        // The register repeats whole records; one of each is enough.
+        QSet<QString> seen;
+        const int total = source->recordCount();
+        for (at.record = 1; at.record <= total; ++at.record) {
+            if (source->isDeleted(at.record)) {
+                continue;
+            }
+            const QString snils = at.read(*source, "SNILS").toString();
+            const QString family = at.read(*source, "FAMILY").toString();
+            const QString name = at.read(*source, "NAME").toString();
+            const QString father = at.read(*source, "FATHER").toString();
+            const QVariant birthday = at.read(*source, "BIRTHDAY");
+            QDate born;
+            if (birthday.typeId() == QMetaType::QDate) {
+                born = birthday.toDate();
+            } else {
+                bool ok = false;
+                born = birthdayFromText(birthday.toString(), &ok);
+                if (!ok) {
+                    badValue(QStringLiteral("не дата: ") + birthday.toString());
+                }
+            }
+            at.field.clear();
+            const QString key =
+                QStringList{snils, family, name, father, born.toString(Qt::ISODate)}.join(
+                    QChar(0x1f));
+            if (seen.contains(key)) {
+                continue;
+            }
+            seen.insert(key);
+            insert.setParam(QStringLiteral("p_SNILS"), strippedSnils(snils));
+            insert.setParam(QStringLiteral("p_FAMILY"), family);
+            insert.setParam(QStringLiteral("p_NAME"), name);
+            insert.setParam(QStringLiteral("p_FATHER"), father);
+            insert.setParam(QStringLiteral("p_DR"), born.isValid() ? QVariant(born) : QVariant());
+            insert.exec(&transaction);
+            ++stored;
+            if (progress) {
+                progress(at.record, total);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        at.fail(listtext::pensionersInsert, error);
+    }
+    return stored;
+}
+
+int loadSpecialities(platform::fb::Database& database, const QString& file,
+                     const LoadProgress& progress) {
+    const auto source = openSource(file, {"KOD_ST", "NAME_ST"}, listtext::specialitiesOpen);
+    Query insert(database, QStringLiteral("insert into SPEZ\r\n(KOD_ST, NAME_ST)\r\nvalues\r\n(:p_"
+                                          "KOD_ST, :p_NAME_ST)"));
+    Transaction transaction(database);
+    Position at{QFileInfo(file).fileName(), 0, {}};
+    int stored = 0;
+    try {
+        deleteAll(database, "spez", transaction);
+        const int total = source->recordCount();
+        for (at.record = 1; at.record <= total; ++at.record) {
+            if (source->isDeleted(at.record)) {
+                continue;
+            }
+            const QVariant code = at.read(*source, "KOD_ST");
+            const QString name = at.read(*source, "NAME_ST").toString();
+            at.field.clear();
+            // A numeric code is stored as its digits, as the engine would
+            // convert it.
+            insert.setParam(QStringLiteral("p_KOD_ST"),
+                            code.isValid() ? QVariant(code.toString()) : QVariant());
+            insert.setParam(QStringLiteral("p_NAME_ST"), name);
+            insert.exec(&transaction);
+            ++stored;
+            if (progress) {
+                progress(at.record, total);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        at.fail(listtext::specialitiesInsert, error);
+    }
+    return stored;
+}
+
+int loadHolidays(platform::fb::Database& database, const QString& file,
+                 const LoadProgress& progress) {
+    const auto source = openSource(file, {"HOLIDAY", "HOLINAME"}, listtext::holidaysOpen);
+    Query insert(database, QStringLiteral("insert into HOLIDAY\r\n(HOLIDAY, HOLINAME)\r\nvalues\r\n"
+                                          "(:p_HOLIDAY, :p_HOLINAME)"));
+    Transaction transaction(database);
+    Position at{QFileInfo(file).fileName(), 0, {}};
+    int stored = 0;
+    try {
+        Query(database, QStringLiteral("delete\r\nfrom holiday")).exec(&transaction);
+        const int total = source->recordCount();
+        for (at.record = 1; at.record <= total; ++at.record) {
+            if (source->isDeleted(at.record)) {
+                continue;
+            }
+            const QDate day = requiredDate(at.read(*source, "HOLIDAY"));
+            const QString name = at.read(*source, "HOLINAME").toString();
+            at.field.clear();
+            insert.setParam(QStringLiteral("p_HOLIDAY"), day);
+            insert.setParam(QStringLiteral("p_HOLINAME"), name);
+            insert.exec(&transaction);
+            ++stored;
+            if (progress) {
+                progress(at.record, total);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        at.fail(listtext::holidaysInsert, error);
+    }
+    return stored;
+}
+
+int exportHolidays(platform::fb::Database& database, const QString& file) {
+    const auto rows =
+        Query(database, QStringLiteral("select h.holiday, h.holiname from holiday h order by "
+                                       "h.holiday"))
+            .open();
+    try {
+        platform::dbf::DbfWriter writer(
+            file, QStringList{QStringLiteral("HOLIDAY;D;8;0"), QStringLiteral("HOLINAME;C;40;0")},
+            kFilePage);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            writer.appendRecord(QVariantList{rows.date(row, 0), rows.text(row, 1)});
+        }
+        writer.commit();
+    } catch (const platform::dbf::DbfError& error) {
+        throw LoadError(QString::fromUtf8(listtext::holidaysCreate),
+                        QString::fromUtf8(error.what()));
+    }
+    return rows.rowCount();
+}
+
+int loadExtraKsgCosts(platform::fb::Database& database, const QString& file,
+                      const LoadProgress& progress) {
+    const auto source =
+        openSource(file, {"ID", "KOD_MESS", "STAC_DIAGS", "COST", "START_DATE", "END_DATE"},
+                   listtext::ksgOpen);
+    Query insert(database, QStringLiteral("insert into KSG_COST_2 (\r\nID,\r\nKOD_MESS,\r\nSTAC_"
+                                          "DIAGS,\r\nCOST,\r\nSTART_DATE,\r\nEND_DATE)\r\nvalues "
+                                          "(\r\n:ids, :kod_mes, :stac_diag, :costs, :start_d, "
+                                          ":end_d)"));
+    Transaction transaction(database);
+    Position at{QFileInfo(file).fileName(), 0, {}};
+    int stored = 0;
+    try {
+        deleteAll(database, "ksg_cost_2", transaction);
+        // The book was emptied above, so the IDs stored by this run are all
+        // the book holds.
+        QSet<qint64> storedIds;
+        const int total = source->recordCount();
+        auto dateOrZero = [](const QVariant& value) {
+            return value.typeId() == QMetaType::QDate && value.toDate().isValid() ? value.toDate()
+                                                                                  : kZeroDate;
+        };
+        for (at.record = 1; at.record <= total; ++at.record) {
+            if (source->isDeleted(at.record)) {
+                continue;
+            }
+            const QVariant id = at.read(*source, "ID");
+            if (!id.isValid()) {
+                badValue(QStringLiteral("код не указан"));
+            }
+            const QString ksg = at.read(*source, "KOD_MESS").toString();
+            const QString diagnosis = at.read(*source, "STAC_DIAGS").toString();
+            const QVariant cost = at.read(*source, "COST");
+            const QDate start = dateOrZero(at.read(*source, "START_DATE"));
+            const QDate end = dateOrZero(at.read(*source, "END_DATE"));
+            at.field.clear();
+            if (storedIds.contains(id.toLongLong())) {
+                continue;
+            }
+            insert.setParam(QStringLiteral("ids"), id.toLongLong());
+            insert.setParam(QStringLiteral("kod_mes"), ksg);
+            insert.setParam(QStringLiteral("stac_diag"), diagnosis);
+            insert.setParam(QStringLiteral("costs"), cost.isValid() ? cost.toDouble() : 0.0);
+            insert.setParam(QStringLiteral("start_d"), start);
+            insert.setParam(QStringLiteral("end_d"), end);
+            insert.exec(&transaction);
+            storedIds.insert(id.toLongLong());
+            ++stored;
+            if (progress) {
+                progress(at.record, total);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        at.fail(listtext::ksgInsert, error);
+    }
+    return stored;
+}
+
+} // namespace refbooks

@@ -1,0 +1,105 @@
+#include "refbooks/lists/TableEditModel.h"
+
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QRegularExpression>
+
+namespace refbooks {
+
+using platform::fb::Query;
+
+QStringList databaseTableNames(platform::fb::Database& database) {
+    const auto rows = Query(database, QStringLiteral("select trim(r.rdb$relation_name) from "
+                                                     "rdb$relations r where "
+                                                     "coalesce(r.rdb$system_flag, 0) = 0 order "
+                                                     "by 1"))
+                          .open();
+    QStringList names;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        names.append(rows.text(row, 0));
+    }
+    return names;
+}
+
+bool isPlainTableName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]{0,30}$"));
+    return plain.match(name).hasMatch();
+}
+
+TableEditModel::TableEditModel(platform::fb::Database& database, QObject* parent)
+    : ResultTableModel(parent), database_(database) {}
+
+void TableEditModel::openTable(const QString& name) {
+    if (!isPlainTableName(name)) {
+        throw platform::fb::EngineError::ofOwn(QStringLiteral("Недопустимое имя таблицы: ") + name);
+    }
+    Query keys(database_, QStringLiteral("select trim(s.rdb$field_name) from "
+                                         "rdb$relation_constraints c join rdb$index_segments s "
+                                         "on s.rdb$index_name = c.rdb$index_name where "
+                                         "c.rdb$relation_name = :NAME and c.rdb$constraint_type "
+                                         "= 'PRIMARY KEY' order by s.rdb$field_position"));
+    keys.setParam(QStringLiteral("NAME"), name);
+    const auto keyRows = keys.open();
+    QStringList keyFields;
+    for (int row = 0; row < keyRows.rowCount(); ++row) {
+        keyFields.append(keyRows.text(row, 0));
+    }
+    setTable(Query(database_, QStringLiteral("select * from ") + name).open());
+    name_ = name;
+    keys_ = keyFields;
+}
+
+void TableEditModel::reopen() {
+    if (isOpen()) {
+        setTable(Query(database_, QStringLiteral("select * from ") + name_).open());
+    }
+}
+
+void TableEditModel::close() {
+    name_.clear();
+    keys_.clear();
+    setTable(platform::fb::ResultTable());
+}
+
+Qt::ItemFlags TableEditModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags result = ResultTableModel::flags(index);
+    if (allowed_ && !keys_.isEmpty() && index.isValid()) {
+        result |= Qt::ItemIsEditable;
+    }
+    return result;
+}
+
+bool TableEditModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
+        return false;
+    }
+    const auto& rows = table();
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
+        stored = QVariant();
+    }
+    // The column names come from the engine's own description of the table.
+    QStringList conditions;
+    for (int k = 0; k < keys_.size(); ++k) {
+        conditions.append(QStringLiteral("%1 = :K%2").arg(keys_.at(k)).arg(k));
+    }
+    Query update(database_, QStringLiteral("update %1 set %2 = :NEWVALUE where %3")
+                                .arg(name_, rows.column(index.column()).name,
+                                     conditions.join(QStringLiteral(" and "))));
+    update.setParam(QStringLiteral("NEWVALUE"), stored);
+    for (int k = 0; k < keys_.size(); ++k) {
+        update.setParam(QStringLiteral("K%1").arg(k), rows.value(index.row(), keys_.at(k)));
+    }
+    try {
+        update.exec();
+        reopen();
+    } catch (const platform::fb::EngineError& error) {
+        platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace refbooks
