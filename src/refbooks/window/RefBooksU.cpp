@@ -6,11 +6,16 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyPages.h"
 #include "refbooks/licences/LicencePage.h"
+#include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/OperationsPage.h"
+#include "refbooks/lists/RequisitesPage.h"
+#include "refbooks/lists/VeteranRegister.h"
+#include "refbooks/lists/VeteransPage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/plans/PistacPage.h"
@@ -28,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -91,6 +97,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
             "(k.start_date<=:pDB and k.end_date='30.12.1899 00:00')");
     addBook("SPR_LEKAR_TRN", "select * from SPR_LEKAR_TRN");
     addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
+    addBook("VETERAN", veteranListSql(veteranMonthColumn(QDate())));
 
     hospitalLicences = new TLicencePage(LicenceKind::Hospital, dm_, *book("PASS_LPU"), PCRefBooks);
     addPage(hospitalLicences, QStringLiteral("Лицензии ЛПУ"));
@@ -185,7 +192,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Все справочники"));
     pages_.insert(QStringLiteral("Все справочники"), PCRefBooks->widget(PCRefBooks->count() - 1));
     addGridPage("Праздники", "HOLIDAY");
-    addGridPage("Реквизиты", "ZIZAD");
+    requisitesPage = new TRequisitesPage(db, *book("ZIZAD"), PCRefBooks);
+    addPage(requisitesPage, QStringLiteral("Реквизиты"));
+    connect(requisitesPage, &TRequisitesPage::saveRequested, this, &QDialog::accept);
     mesItPage = new TMesItPage(db, *FormMESWork, PCRefBooks);
     PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
     pages_.insert(QStringLiteral("МЭС реанимации"), mesItPage);
@@ -194,11 +203,11 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
         new TLicencePage(LicenceKind::Polyclinic, dm_, *book("PASS_POL"), PCRefBooks);
     addPage(polyclinicLicences, QStringLiteral("Лицензии поликлинник"));
     addPage(makeDiagGroupsPage(), QStringLiteral("Группы диагнозов"));
-    PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
-    pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
-                  PCRefBooks->widget(PCRefBooks->count() - 1));
+    veteransPage = new TVeteransPage(db, *book("VETERAN"), *FormMESWork, PCRefBooks);
+    addPage(veteransPage, QStringLiteral("Реестр ветеранов ВОВ"));
     addGridPage("Доп. справочник по КСГ", "KSG_COST_2");
-    addGridPage("Лек. препараты", "SPR_LEKAR_TRN");
+    drugsPage = new TDrugsPage(db, *book("SPR_LEKAR_TRN"), PCRefBooks);
+    addPage(drugsPage, QStringLiteral("Лек. препараты"));
 }
 
 TRefBooksForm::~TRefBooksForm() = default;
@@ -360,7 +369,8 @@ void TRefBooksForm::Enter2RefBook(int code, const QString& text, int number, con
         return;
     }
     placeWindow();
-    platform::ui::execModal(*this);
+    // The books that post on OK read the result in finish().
+    setResult(platform::ui::execModal(*this));
     finish();
 }
 
@@ -372,6 +382,7 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
                    Qt::WindowCloseButtonHint);
     branchLoading_ = false;
     currentCode_ = code;
+    setResult(QDialog::Rejected);
     LLpuName->setText(dm_.LPUSQL->value(QStringLiteral("NAME")).toString());
     // Remembered before the book changes it, so that the book can put it back.
     savedCompFiltered_ = dm_.Comp->filtered();
@@ -515,6 +526,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                                                        : 5;
         book("ZIZAD")->refreshOrOpen(db);
         book("ZIZAD")->locate(QStringLiteral("ID"), id);
+        requisitesPage->load();
         break;
     }
     case rcMESReanim:
@@ -530,6 +542,12 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcDrugs:
         book("SPR_LEKAR_TRN")->refreshOrOpen(db);
         break;
+    case rcVeterans: {
+        const QSignalBlocker quiet(veteransPage->deActVet);
+        veteransPage->deActVet->setDate(core::FirstDayOfPrevMonth());
+        OpenVeterans();
+        break;
+    }
     case rcPlanBeds: {
         PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
                                QStringLiteral("План коек (по профилям)"));
@@ -627,6 +645,17 @@ void TRefBooksForm::finish() {
     case rcPlanCommon:
         pistacPage->finish();
         break;
+    case rcFundRequisites:
+    case rcAuthorityRequisites:
+    case rcInsurerRequisites3:
+    case rcInsurerRequisites2:
+    case rcInsurerRequisites5:
+        if (result() == QDialog::Accepted) {
+            requisitesPage->post();
+        } else {
+            requisitesPage->cancel();
+        }
+        break;
     case rcLPU:
     case rcProfileMatch:
         if (currentCode_ == rcLPU) {
@@ -642,6 +671,10 @@ void TRefBooksForm::finish() {
     default:
         break;
     }
+}
+
+void TRefBooksForm::OpenVeterans() {
+    veteransPage->OpenVeterans();
 }
 
 void TRefBooksForm::closeEvent(QCloseEvent* event) {
