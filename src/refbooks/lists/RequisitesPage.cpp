@@ -24,8 +24,8 @@ struct RequisiteField {
 };
 
 const RequisiteField kFields[] = {
-    {"FNAME", "Полное наименование", 250, false},
-    {"NAME", "Краткое наименование", 100, false},
+    {"FNAME", "Полное название", 250, false},
+    {"NAME", "Краткое название", 100, false},
     {"INDX", "Индекс", 6, false},
     {"ADDRESS", "Адрес", 250, false},
     {"PHONE", "Телефон", 50, false},
@@ -33,12 +33,12 @@ const RequisiteField kFields[] = {
     {"INN", "ИНН", 12, false},
     {"KPP", "КПП", 9, false},
     {"OKPO", "ОКПО", 14, false},
-    {"OKOHX", "ОКОНХ", 20, false},
+    {"OKOHX", "ОКОНХ (ОКВЭД)", 20, false},
     {"DIRECTOR_FULL", "Руководитель", 100, false},
     {"BUHGAL_FULL", "Главный бухгалтер", 100, false},
-    {"BANK", "Банк", 150, true},
+    {"BANK", "Название банка", 150, true},
     {"P_C", "Расчетный счет", 20, true},
-    {"BIKBANK", "БИК", 9, true},
+    {"BIKBANK", "БИК банка", 9, true},
 };
 
 } // namespace
@@ -77,22 +77,22 @@ TRequisitesPage::TRequisitesPage(platform::fb::Database& database, BookTable& re
     connect(SBSaveReq, &QPushButton::clicked, this, &TRequisitesPage::saveRequested);
 }
 
-void TRequisitesPage::load() {
+void TRequisitesPage::load(bool found) {
     loading_ = true;
     for (auto it = editors_.cbegin(); it != editors_.cend(); ++it) {
-        const QVariant value = book_.value(it.key());
+        const QVariant value = found ? book_.value(it.key()) : QVariant();
         it.value()->setText(value.isValid() && !value.isNull() ? value.toString().trimmed()
                                                                : QString());
     }
-    loadedId_ = book_.value(QStringLiteral("ID"));
+    loadedId_ = found ? book_.value(QStringLiteral("ID")) : QVariant();
+    found_ = found;
     loading_ = false;
     edited_ = false;
-    // A row that is not there cannot be edited.
     setEnabled(loadedId_.isValid() && !loadedId_.isNull());
 }
 
 bool TRequisitesPage::post() {
-    if (!edited_) {
+    if (!edited_ || !loadedId_.isValid() || loadedId_.isNull()) {
         return true;
     }
     QStringList sets;
@@ -122,7 +122,7 @@ bool TRequisitesPage::post() {
 
 void TRequisitesPage::cancel() {
     if (edited_) {
-        load();
+        load(found_);
     }
 }
 

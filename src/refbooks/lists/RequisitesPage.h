@@ -25,8 +25,10 @@ public:
     TRequisitesPage(platform::fb::Database& database, BookTable& requisites,
                     QWidget* parent = nullptr);
 
-    // Shows the current row of the book and forgets unsaved changes.
-    void load();
+    // Shows the current row of the book and forgets unsaved changes. A row
+    // that was not found shows nothing and cannot be edited, so that an edit
+    // never lands on whichever row happened to be current.
+    void load(bool found = true);
     bool isEdited() const { return edited_; }
     // Stores the pending changes of the shown row; false (with the error
     // shown) when the engine refuses them.
@@ -48,6 +50,7 @@ private:
     QHash<QString, QLineEdit*> editors_;
     QVariant loadedId_;
     bool edited_ = false;
+    bool found_ = false;
     bool loading_ = false;
 };
 

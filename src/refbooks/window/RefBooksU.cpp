@@ -525,8 +525,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                        : code == rcInsurerRequisites2  ? 2
                                                        : 5;
         book("ZIZAD")->refreshOrOpen(db);
-        book("ZIZAD")->locate(QStringLiteral("ID"), id);
-        requisitesPage->load();
+        requisitesPage->load(book("ZIZAD")->locate(QStringLiteral("ID"), id));
         break;
     }
     case rcMESReanim:

@@ -65,8 +65,7 @@ platform::ui::ModalHandler datesAnswer(const QDate& date, bool all = false,
         }
         dates.dtVOV->setDate(date);
         dates.CBEraseVOV->setChecked(all);
-        if (const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
-            !path.isEmpty()) {
+        if (const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR"); !path.isEmpty()) {
             dates.grab().save(path + "/refbooks-vov-" + (all ? "erase" : "load") + ".png");
         }
         dialog.accept();
@@ -206,4 +205,17 @@ TEST_F(ListPagesTest, RequisitesArePostedOnlyWhenClosedWithRecord) {
     EXPECT_EQ(
         Query(db(), "select count(*) from ZIZAD where NAME = 'ГУЗО области'").open().integer(0, 0),
         1);
+
+    // A missing row leaves nothing to edit: the edit must not land on the
+    // row that happened to be current.
+    Query(db(), "delete from ZIZAD where ID = 5").exec();
+    form->prepare(25, QString(), 0, QDate());
+    EXPECT_FALSE(page->isEnabled());
+    EXPECT_EQ(page->editor("NAME")->text(), "");
+    page->editor("NAME")->setText("Чужая правка");
+    form->accept();
+    form->finish();
+    EXPECT_EQ(
+        Query(db(), "select count(*) from ZIZAD where NAME = 'Чужая правка'").open().integer(0, 0),
+        0);
 }
