@@ -92,8 +92,10 @@ void TVeteransPage::OpenVeterans() {
 void TVeteransPage::BitBtn5Click() {
     dates_.PageControlMES->setTabText(TFormMESWork::Veterans,
                                       QStringLiteral("Обновление реестра ветеранов ВОВ"));
+    // A line feed alone: a carriage return after it would show as a blank
+    // at the start of the second line.
     dates_.LVOV->setText(
-        QStringLiteral("Загрузить справочник ветеранов ВОВ,\n\rдействующий с даты:"));
+        QStringLiteral("Загрузить справочник ветеранов ВОВ,\nдействующий с даты:"));
     dates_.CBEraseVOV->hide();
     if (dates_.EnterToFormMES(TFormMESWork::Veterans) != QDialog::Accepted) {
         return;

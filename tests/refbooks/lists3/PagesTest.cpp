@@ -66,7 +66,8 @@ platform::ui::ModalHandler datesAnswer(const QDate& date, bool all = false,
         dates.dtVOV->setDate(date);
         dates.CBEraseVOV->setChecked(all);
         if (const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR"); !path.isEmpty()) {
-            dates.grab().save(path + "/refbooks-vov-" + (all ? "erase" : "load") + ".png");
+            static int shot = 0;
+            dates.grab().save(path + QStringLiteral("/refbooks-vov-%1.png").arg(++shot));
         }
         dialog.accept();
         return dialog.result();
@@ -101,7 +102,7 @@ TEST_F(ListPagesTest, VeteransPageLoadsShowsFindsAndRemovesAMonth) {
         page->BitBtn5Click();
     }
     EXPECT_EQ(caption, "Обновление реестра ветеранов ВОВ|Загрузить справочник ветеранов "
-                       "ВОВ,\n\rдействующий с даты:|no box");
+                       "ВОВ,\nдействующий с даты:|no box");
     EXPECT_TRUE(responder.fileRequests().isEmpty());
     ASSERT_EQ(responder.messages().size(), 1);
     EXPECT_TRUE(responder.lastText().contains("январь - апрель"));
