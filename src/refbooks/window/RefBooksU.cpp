@@ -526,6 +526,9 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                                                        : 5;
         book("ZIZAD")->refreshOrOpen(db);
         requisitesPage->load(book("ZIZAD")->locate(QStringLiteral("ID"), id));
+        PCRefBooks->setTabText(PCRefBooks->indexOf(requisitesPage),
+                               code == rcAuthorityRequisites ? QStringLiteral("Реквизиты ГУЗО")
+                                                             : QStringLiteral("Реквизиты"));
         break;
     }
     case rcMESReanim:

@@ -179,7 +179,7 @@ TEST_F(ListPagesTest, RequisitesArePostedOnlyWhenClosedWithRecord) {
     Query(db(), "update ZIZAD set NAME = 'Старое' where ID = 4").exec();
     form->prepare(19, QString(), 0, QDate());
     TRequisitesPage* page = form->requisitesPage;
-    EXPECT_EQ(form->visiblePages(), QStringList{"Реквизиты"});
+    EXPECT_EQ(form->visiblePages(), QStringList{"Реквизиты ГУЗО"});
     EXPECT_EQ(page->editor("NAME")->text(), "Старое");
 
     // Closed without "Записать": the edit is dropped.
@@ -211,6 +211,7 @@ TEST_F(ListPagesTest, RequisitesArePostedOnlyWhenClosedWithRecord) {
     // row that happened to be current.
     Query(db(), "delete from ZIZAD where ID = 5").exec();
     form->prepare(25, QString(), 0, QDate());
+    EXPECT_EQ(form->visiblePages(), QStringList{"Реквизиты"});
     EXPECT_FALSE(page->isEnabled());
     EXPECT_EQ(page->editor("NAME")->text(), "");
     page->editor("NAME")->setText("Чужая правка");
