@@ -91,11 +91,14 @@ TFormMESWork::TFormMESWork(QWidget* parent) : QDialog(parent) {
 
     auto* veterans =
         new QGridLayout(page(PageControlMES, QStringLiteral("Обновление реестра ветеранов ВОВ")));
+    // The veterans page writes the label's text before each use.
+    LVOV = new QLabel;
     dtVOV = new DateBox;
     CBEraseVOV = new QCheckBox(QStringLiteral("Удалить все записи"));
     CBEraseVOV->hide();
-    veterans->addWidget(dtVOV, 0, 0);
-    veterans->addWidget(CBEraseVOV, 1, 0);
+    veterans->addWidget(LVOV, 0, 0);
+    veterans->addWidget(dtVOV, 1, 0);
+    veterans->addWidget(CBEraseVOV, 2, 0);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* run = buttons->addButton(QStringLiteral("Выполнить"), QDialogButtonBox::AcceptRole);

@@ -41,6 +41,7 @@ public:
     QCheckBox* CBEraseKoiki;
     DateBox* DEFromKoiki;
     DateBox* DEToKoiki;
+    QLabel* LVOV;
     DateBox* dtVOV;
     QCheckBox* CBEraseVOV;
 };

@@ -14,7 +14,11 @@
 #include "refbooks/lists/AllTablesPage.h"
 #include "refbooks/lists/HolidaysPage.h"
 #include "refbooks/lists/KsgExtraPage.h"
+#include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/OperationsPage.h"
+#include "refbooks/lists/RequisitesPage.h"
+#include "refbooks/lists/VeteranRegister.h"
+#include "refbooks/lists/VeteransPage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/plans/PistacPage.h"
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -97,6 +102,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
             "(k.start_date<=:pDB and k.end_date='30.12.1899 00:00')");
     addBook("SPR_LEKAR_TRN", "select * from SPR_LEKAR_TRN");
     addBook("PLAN_KOEK", "select * from PLAN_KOEK order by DATEBEG");
+    addBook("VETERAN", veteranListSql(veteranMonthColumn(QDate())));
 
     hospitalLicences = new TLicencePage(LicenceKind::Hospital, dm_, *book("PASS_LPU"), PCRefBooks);
     addPage(hospitalLicences, QStringLiteral("Лицензии ЛПУ"));
@@ -193,7 +199,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     holidaysPage = new THolidaysPage(db, *book("HOLIDAY"), *book("HOLIDAY_EXCEPT"), *dm_.LPUSQL,
                                      *dm_.DAY_TYPE, PCRefBooks);
     addPage(holidaysPage, QStringLiteral("Праздники"));
-    addGridPage("Реквизиты", "ZIZAD");
+    requisitesPage = new TRequisitesPage(db, *book("ZIZAD"), PCRefBooks);
+    addPage(requisitesPage, QStringLiteral("Реквизиты"));
+    connect(requisitesPage, &TRequisitesPage::saveRequested, this, &QDialog::accept);
     mesItPage = new TMesItPage(db, *FormMESWork, PCRefBooks);
     PCRefBooks->addTab(mesItPage, QStringLiteral("МЭС реанимации"));
     pages_.insert(QStringLiteral("МЭС реанимации"), mesItPage);
@@ -202,13 +210,13 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
         new TLicencePage(LicenceKind::Polyclinic, dm_, *book("PASS_POL"), PCRefBooks);
     addPage(polyclinicLicences, QStringLiteral("Лицензии поликлинник"));
     addPage(makeDiagGroupsPage(), QStringLiteral("Группы диагнозов"));
-    PCRefBooks->addTab(new QWidget(PCRefBooks), QStringLiteral("Реестр ветеранов ВОВ"));
-    pages_.insert(QStringLiteral("Реестр ветеранов ВОВ"),
-                  PCRefBooks->widget(PCRefBooks->count() - 1));
+    veteransPage = new TVeteransPage(db, *book("VETERAN"), *FormMESWork, PCRefBooks);
+    addPage(veteransPage, QStringLiteral("Реестр ветеранов ВОВ"));
     ksgExtraPage = new TKsgExtraPage(db, *book("KSG_COST_2"), PCRefBooks);
     ksgExtraPage->onHidden = [this] { setHeaderLineVisible(true); };
     addPage(ksgExtraPage, QStringLiteral("Доп. справочник по КСГ"));
-    addGridPage("Лек. препараты", "SPR_LEKAR_TRN");
+    drugsPage = new TDrugsPage(db, *book("SPR_LEKAR_TRN"), PCRefBooks);
+    addPage(drugsPage, QStringLiteral("Лек. препараты"));
 }
 
 TRefBooksForm::~TRefBooksForm() = default;
@@ -370,7 +378,8 @@ void TRefBooksForm::Enter2RefBook(int code, const QString& text, int number, con
         return;
     }
     placeWindow();
-    platform::ui::execModal(*this);
+    // The books that post on OK read the result in finish().
+    setResult(platform::ui::execModal(*this));
     finish();
 }
 
@@ -382,6 +391,7 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
                    Qt::WindowCloseButtonHint);
     branchLoading_ = false;
     currentCode_ = code;
+    setResult(QDialog::Rejected);
     LLpuName->setText(dm_.LPUSQL->value(QStringLiteral("NAME")).toString());
     // Only the extra KSG page hides it, and only while it is shown.
     setHeaderLineVisible(true);
@@ -530,7 +540,10 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
                        : code == rcInsurerRequisites2  ? 2
                                                        : 5;
         book("ZIZAD")->refreshOrOpen(db);
-        book("ZIZAD")->locate(QStringLiteral("ID"), id);
+        requisitesPage->load(book("ZIZAD")->locate(QStringLiteral("ID"), id));
+        PCRefBooks->setTabText(PCRefBooks->indexOf(requisitesPage),
+                               code == rcAuthorityRequisites ? QStringLiteral("Реквизиты ГУЗО")
+                                                             : QStringLiteral("Реквизиты"));
         break;
     }
     case rcMESReanim:
@@ -548,6 +561,12 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcDrugs:
         book("SPR_LEKAR_TRN")->refreshOrOpen(db);
         break;
+    case rcVeterans: {
+        const QSignalBlocker quiet(veteransPage->deActVet);
+        veteransPage->deActVet->setDate(core::FirstDayOfPrevMonth());
+        OpenVeterans();
+        break;
+    }
     case rcPlanBeds: {
         PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
                                QStringLiteral("План коек (по профилям)"));
@@ -658,6 +677,17 @@ void TRefBooksForm::finish() {
     case rcPlanCommon:
         pistacPage->finish();
         break;
+    case rcFundRequisites:
+    case rcAuthorityRequisites:
+    case rcInsurerRequisites3:
+    case rcInsurerRequisites2:
+    case rcInsurerRequisites5:
+        if (result() == QDialog::Accepted) {
+            requisitesPage->post();
+        } else {
+            requisitesPage->cancel();
+        }
+        break;
     case rcLPU:
     case rcProfileMatch:
         if (currentCode_ == rcLPU) {
@@ -673,6 +703,10 @@ void TRefBooksForm::finish() {
     default:
         break;
     }
+}
+
+void TRefBooksForm::OpenVeterans() {
+    veteransPage->OpenVeterans();
 }
 
 void TRefBooksForm::closeEvent(QCloseEvent* event) {

@@ -40,6 +40,9 @@ class TPlanPage;
 class TAllTablesPage;
 class THolidaysPage;
 class TKsgExtraPage;
+class TDrugsPage;
+class TRequisitesPage;
+class TVeteransPage;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -74,6 +77,8 @@ public:
     void rbOMSClick();
     void rbBudClick();
     void cbNSZClick();
+    // The veterans of the month of the veterans page's date.
+    void OpenVeterans();
 
     QTabWidget* PCRefBooks;
     QLabel* LLpuName;
@@ -106,6 +111,9 @@ public:
     TKsgExtraPage* ksgExtraPage = nullptr;
     platform::widgets::DataGrid* DBGridPlan;
     platform::widgets::DataGrid* DBGridPlanKoek;
+    TVeteransPage* veteransPage;
+    TDrugsPage* drugsPage;
+    TRequisitesPage* requisitesPage;
     // "Провести анализ" of the diagnosis groups: the morbidity analysis,
     // which lives above the books; greyed until the program hands it over.
     QPushButton* BitBtn2 = nullptr;

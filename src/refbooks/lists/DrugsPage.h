@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QProgressBar;
+class QPushButton;
+
+namespace platform::fb {
+class Database;
+}
+
+namespace refbooks {
+
+class BookTable;
+
+// "Лек. препараты": the drug book and its exchange file.
+class TDrugsPage : public QWidget {
+    Q_OBJECT
+public:
+    TDrugsPage(platform::fb::Database& database, BookTable& drugs, QWidget* parent = nullptr);
+
+    void btn1Click(); // "Загрузить"
+    void btn2Click(); // "Выгрузить"
+
+    QPushButton* btn1;
+    QPushButton* btn2;
+    QProgressBar* progress;
+
+private:
+    platform::fb::Database& database_;
+    BookTable& drugs_;
+};
+
+} // namespace refbooks

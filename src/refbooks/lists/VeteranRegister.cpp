@@ -1,0 +1,223 @@
+#include "refbooks/lists/VeteranRegister.h"
+
+#include "platform/dbf/DbfError.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/fb/Transaction.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <memory>
+
+namespace refbooks {
+
+namespace {
+
+// The register exists for these four months of 2010 only: the table has
+// one flag column for each.
+const std::array<const char*, 4> kMonthColumns{"m_1", "m_2", "m_3", "m_4"};
+const QDate kFirstDay(2010, 1, 1);
+const QDate kLastDay(2010, 5, 1);
+
+const char* const kDateRequired = "Дата начала действия справочника ВОВ должна быть указана";
+const char* const kDateRange =
+    "Дата начала действия спраовчника должна лежать между 01.01.2010 и 01.05.2010";
+const char* const kNoSuchMonth =
+    "Реестр ветеранов ВОВ ведется только за январь - апрель 2010 года: месяца, на который "
+    "указана дата, в нем нет";
+
+bool inRange(const QDate& date) {
+    return date >= kFirstDay && date <= kLastDay;
+}
+
+struct SourceField {
+    const char* file;
+    const char* param;
+};
+// File field -> LOAD_VETERAN parameter, for the texts.
+const std::array<SourceField, 8> kTexts{{{"FAM", "p_fam"},
+                                         {"IM", "p_im"},
+                                         {"OT", "p_ot"},
+                                         {"W", "p_w"},
+                                         {"SERIA", "p_seria"},
+                                         {"NUMBER", "p_number"},
+                                         {"ADRES", "p_adress"},
+                                         {"SS", "p_ss"}}};
+
+// Files made by hand sometimes carry the dates as text.
+QVariant dateValue(const QVariant& stored, bool* ok) {
+    *ok = true;
+    if (!stored.isValid() || stored.isNull()) {
+        return QVariant();
+    }
+    if (stored.typeId() == QMetaType::QDate) {
+        return stored;
+    }
+    const QString text = stored.toString().trimmed();
+    if (text.isEmpty()) {
+        return QVariant();
+    }
+    for (const char* format : {"dd.MM.yyyy", "yyyyMMdd", "yyyy-MM-dd"}) {
+        const QDate date = QDate::fromString(text, QString::fromLatin1(format));
+        if (date.isValid()) {
+            return date;
+        }
+    }
+    *ok = false;
+    return {};
+}
+
+bool sameName(const platform::fb::ResultTable& rows, int row, const char* column,
+              const QString& wanted) {
+    return rows.text(row, QString::fromLatin1(column))
+               .trimmed()
+               .compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString veteranMonthColumn(const QDate& date) {
+    const int month = date.isValid() && date.year() == 2010 ? date.month() : 4;
+    return QString::fromLatin1(kMonthColumns[month >= 1 && month <= 4 ? month - 1 : 3]);
+}
+
+QString veteranListSql(const QString& monthColumn) {
+    QString column = QString::fromLatin1(kMonthColumns.back());
+    for (const char* known : kMonthColumns) {
+        if (monthColumn == QLatin1String(known)) {
+            column = monthColumn;
+        }
+    }
+    return QStringLiteral("select * from veteran v\nwhere %1 = '+'\n"
+                          "order by v.family,v.name,v.father,v.dr")
+        .arg(column);
+}
+
+QString veteranLoadDateProblem(const QDate& date) {
+    if (!date.isValid()) {
+        return QString::fromUtf8(kDateRequired);
+    }
+    if (!inRange(date)) {
+        return QString::fromUtf8(kDateRange);
+    }
+    // 01.05.2010 is in the range but names a month the table has no column for.
+    if (date.month() > 4) {
+        return QString::fromUtf8(kNoSuchMonth);
+    }
+    return {};
+}
+
+QString veteranDeleteDateProblem(const QDate& date, bool deleteAll) {
+    if (!date.isValid() && !deleteAll) {
+        return QString::fromUtf8(kDateRequired);
+    }
+    if (!date.isValid() || !inRange(date)) {
+        return QString::fromUtf8(kDateRange);
+    }
+    if (!deleteAll && date.month() > 4) {
+        return QString::fromUtf8(kNoSuchMonth);
+    }
+    return {};
+}
+
+int loadVeterans(platform::fb::Database& database, const QString& file, int month,
+                 const LoadProgress& progress) {
+    const QString failure = QStringLiteral("Не удалось загрузить реестр ветеранов ВОВ");
+    if (month < 1 || month > 4) {
+        throw LoadError(failure, QString::fromUtf8(kNoSuchMonth));
+    }
+    std::unique_ptr<platform::dbf::DbfTable> source;
+    try {
+        source = std::make_unique<platform::dbf::DbfTable>(file, platform::text::CodePage::Win1251);
+        for (const SourceField& field : kTexts) {
+            source->requireField(QString::fromLatin1(field.file));
+        }
+        source->requireField(QStringLiteral("DR"));
+        source->requireField(QStringLiteral("DS"));
+    } catch (const platform::dbf::DbfError& error) {
+        throw LoadError(failure, QString::fromUtf8(error.what()));
+    }
+    platform::fb::Query load(
+        database, QStringLiteral("execute procedure LOAD_VETERAN(:p_fam, :p_im, :p_ot, :p_w, "
+                                 ":p_dr, :p_seria, :p_number, :p_adress, :p_ss, :p_ds, :p_month)"));
+    platform::fb::Transaction transaction(database);
+    int loaded = 0;
+    int record = 0;
+    QString field;
+    try {
+        const int total = source->recordCount();
+        for (record = 1; record <= total; ++record) {
+            if (source->isDeleted(record)) {
+                continue;
+            }
+            for (const SourceField& text : kTexts) {
+                field = QString::fromLatin1(text.file);
+                load.setParam(QString::fromLatin1(text.param),
+                              source->value(record, field).toString().trimmed());
+            }
+            for (const char* name : {"DR", "DS"}) {
+                field = QString::fromLatin1(name);
+                bool ok = true;
+                const QVariant date = dateValue(source->value(record, field), &ok);
+                if (!ok) {
+                    throw LoadError(failure, QStringLiteral("не дата"));
+                }
+                load.setParam(field == QLatin1String("DR") ? QStringLiteral("p_dr")
+                                                           : QStringLiteral("p_ds"),
+                              date);
+            }
+            field.clear();
+            load.setParam(QStringLiteral("p_month"), month);
+            load.exec(&transaction);
+            ++loaded;
+            if (progress) {
+                progress(record, total);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        QString detail =
+            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
+        if (!field.isEmpty()) {
+            detail += QStringLiteral(", поле ") + field;
+        }
+        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
+        const auto* own = dynamic_cast<const LoadError*>(&error);
+        detail += QStringLiteral(": ") + (engine ? engine->message()
+                                          : own  ? own->detail()
+                                                 : QString::fromUtf8(error.what()));
+        throw LoadError(failure, detail);
+    }
+    return loaded;
+}
+
+void deleteVeterans(platform::fb::Database& database, int month, bool deleteAll) {
+    platform::fb::Query erase(database,
+                              QStringLiteral("execute procedure DEL_VETERAN(:p_month, :del_all)"));
+    erase.setParam(QStringLiteral("p_month"), month);
+    erase.setParam(QStringLiteral("del_all"),
+                   deleteAll ? QStringLiteral("1") : QStringLiteral("0"));
+    erase.exec();
+}
+
+int findVeteran(const platform::fb::ResultTable& rows, const QString& family, const QString& name,
+                const QString& father) {
+    if (family.trimmed().isEmpty()) {
+        return -1;
+    }
+    const bool byFather = !father.trimmed().isEmpty();
+    const bool byName = byFather || !name.trimmed().isEmpty();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (sameName(rows, row, "FAMILY", family) &&
+            (!byName || sameName(rows, row, "NAME", name)) &&
+            (!byFather || sameName(rows, row, "FATHER", father))) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+} // namespace refbooks
