@@ -58,12 +58,11 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
     count->addStretch();
     layout->addLayout(count);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
     Panels = new QWidget;
     panelsLayout_ = new QVBoxLayout(Panels);
-    scroll->setWidget(Panels);
-    layout->addWidget(scroll, 1);
+    // Asks for the room of its panels (Qt's scroll area asks for a fixed
+    // small box, in which a medicine's name and dose were cut off).
+    layout->addWidget(platform::widgets::scrollable(Panels, this), 1);
 
     diagModel_ =
         new ReestrFieldModel({{"diag", "МКБ"}, {"naim", "Наименование"}, {"tip", "Тип"}}, this);

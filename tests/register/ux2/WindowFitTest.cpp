@@ -1,0 +1,184 @@
+#include "core/data/ZrDBaseU.h"
+#include "core/main/MainFormU.h"
+#include "platform/fb/Query.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "register/reestr/ColumnsU.h"
+#include "register/search/FormMove2U.h"
+#include "register/sheets/StatCardFormU.h"
+#include "support/DataModuleTest.h"
+#include "support/MainWindowStart.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace ui = platform::ui;
+
+namespace {
+
+void settle() {
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+// The register's column titles, the long ones among them, as the register
+// hands them to its chooser.
+QStringList registerTitles() {
+    QStringList titles{"Серия",
+                       "Номер",
+                       "№ ист. бол.",
+                       "Экспертиза",
+                       "Экспертиза",
+                       "Фамилия",
+                       "Имя",
+                       "Отчество",
+                       "Пол",
+                       "Дата рожд.",
+                       "МКБ-10",
+                       "Расшифровка диагноза",
+                       "МТЛ*",
+                       "К-д всего",
+                       "К-д опл.",
+                       "Стоимость, р",
+                       "Модерн. ФФ",
+                       "Модерн. ТФ",
+                       "Перепод.",
+                       "Одноканал.",
+                       "Район",
+                       "Страх. компания",
+                       "Операций",
+                       "Н.п.",
+                       "ФИО лечащего врача",
+                       "ЛПУ",
+                       "Вид оплаты",
+                       "Тип стац."};
+    return titles;
+}
+
+TEST(ColumnsChooserFit, ShowsEveryColumnWithoutScrollingAndOpensAlike) {
+    reg::TfmColumns chooser;
+    // Laid out once before it is filled, as its owner's window lays it out.
+    chooser.layout()->activate();
+    const QStringList titles = registerTitles();
+    const QList<bool> visible(titles.size(), true);
+    QList<QRect> geometries;
+    qsizetype offered = titles.size();
+    ui::ScopedModalHandler modal([&](QDialog& dialog) {
+        settle();
+        const QListWidget& list = *chooser.ColList;
+        EXPECT_EQ(list.count(), offered);
+        EXPECT_EQ(list.verticalScrollBar()->maximum(), 0) << "rows hidden below the list";
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << "titles cut";
+        EXPECT_LE(dialog.frameGeometry().height(),
+                  platform::widgets::availableArea(dialog).height());
+        geometries << dialog.geometry();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(chooser.Choose(titles, visible).isEmpty());
+    // Fewer columns another time do not shrink the dialog under the user.
+    offered = 5;
+    chooser.Choose(titles.mid(0, offered), visible.mid(0, offered));
+    ASSERT_EQ(geometries.size(), 2);
+    EXPECT_EQ(geometries.at(1), geometries.at(0));
+}
+
+class CardAndFrequencyFit : public testsupport::DataModuleTest {
+protected:
+    void SetUp() override { openDataModule(); }
+};
+
+TEST_F(CardAndFrequencyFit, SickLeaveCaptionsGoWithTheirDates) {
+    reg::TStatCardForm card(*zr);
+    struct Case {
+        const char* opened;
+        int page;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"01.03.2024", 0, true},
+        {"30.12.1899", 0, false}, // the zero date: no sick leave
+        {"01.03.2024", 1, false}, // the dates belong to the first page
+    };
+    for (const Case& c : cases) {
+        card.box("BL1_START")->setText(QString::fromLatin1(c.opened));
+        card.TabbedNotebook1->setCurrentIndex(c.page);
+        card.TabbedNotebook1Change();
+        const std::string what = std::string(c.opened) + " page " + std::to_string(c.page);
+        EXPECT_EQ(!card.box("BL1_START")->isHidden(), c.shown) << what;
+        EXPECT_EQ(!card.box("BL1_END")->isHidden(), c.shown) << what;
+        EXPECT_EQ(!card.LabelBLStart->isHidden(), c.shown) << what;
+        EXPECT_EQ(!card.LabelBLEnd->isHidden(), c.shown) << what;
+    }
+}
+
+TEST_F(CardAndFrequencyFit, FrequencyCommandsAreOneColumnWide) {
+    reg::TFormMove2 form(*zr);
+    form.show();
+    settle();
+    const int width = form.BitBtn2->width();
+    EXPECT_EQ(form.RxSpeedButton2->width(), width) << "Excel";
+    EXPECT_EQ(form.RxSpeedButton3->width(), width);
+    form.hide();
+}
+
+using MainWindowFit = testsupport::MainWindowTest;
+
+// A name of the length the fund's institutions have, more than the
+// institution grid has room for beside the reports.
+TEST_F(MainWindowFit, InstitutionNamesWrapWhole) {
+    core::TZrDBase& zr = *mainForm->ZrDBase;
+    platform::fb::Query rename(zr.MainSDB, "update LPU set NAME = :name where ID = (select min(ID) "
+                                           "from LPU)");
+    rename.setParam("name", "ГБУЗ «Новоалександровская центральная районная больница»");
+    rename.exec();
+    zr.LPUSQL->close();
+    zr.LPUSQL->open(zr.MainSDB);
+    mainForm->resize(700, 600);
+    settle();
+    const QTableView& grid = *mainForm->DBGridLPU;
+    const QAbstractItemModel& model = *grid.model();
+    auto columnTitled = [&](const QString& title) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (!grid.isColumnHidden(column) &&
+                model.headerData(column, Qt::Horizontal).toString() == title) {
+                return column;
+            }
+        }
+        return -1;
+    };
+    const int nameColumn = columnTitled("Наименование ЛПУ");
+    const int codeColumn = columnTitled("Код ЛПУ");
+    ASSERT_GE(nameColumn, 0);
+    ASSERT_GE(codeColumn, 0);
+    ASSERT_GT(model.rowCount(), 0);
+    const QFontMetrics metrics(grid.font());
+    // The delegate's margin on either side of the text.
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int room = grid.columnWidth(nameColumn) - margin;
+    int wrapped = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString name = model.index(row, nameColumn).data().toString();
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room, INT_MAX), Qt::TextWordWrap, name);
+        EXPECT_LE(needed.height(), grid.rowHeight(row)) << name.toStdString();
+        wrapped += metrics.horizontalAdvance(name) > room ? 1 : 0;
+    }
+    EXPECT_GT(wrapped, 0) << "no name long enough to show the fault in " << room;
+    // The code keeps to its own width and leaves the rest to the names.
+    EXPECT_LT(grid.columnWidth(codeColumn), grid.columnWidth(nameColumn));
+}
+
+} // namespace
