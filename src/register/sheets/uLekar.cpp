@@ -48,7 +48,9 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
       q1Query(zrDBase.MainSDB, QString::fromUtf8(q1Text)), qLekar({"Period"}) {
     setObjectName(QStringLiteral("fmLekar"));
     setWindowTitle(QStringLiteral("Список назначенных препаратов"));
-    platform::widgets::keepDialogPlacement(*this);
+    // The panels are built as the window shows, after its first size is
+    // taken: it opens at a size that shows a few of them whole.
+    platform::widgets::keepDialogPlacement(*this, QSize(560, 480));
     auto* layout = new QVBoxLayout(this);
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("Всего назначено препаратов:")));

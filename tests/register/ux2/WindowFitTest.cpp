@@ -6,6 +6,7 @@
 #include "register/reestr/ColumnsU.h"
 #include "register/search/FormMove2U.h"
 #include "register/sheets/StatCardFormU.h"
+#include "register/sheets/uLekar.h"
 #include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -132,6 +134,44 @@ TEST_F(CardAndFrequencyFit, FrequencyCommandsAreOneColumnWide) {
     EXPECT_EQ(form.RxSpeedButton2->width(), width) << "Excel";
     EXPECT_EQ(form.RxSpeedButton3->width(), width);
     form.hide();
+}
+
+// Three medicines on one sheet: the list opens showing a whole panel, and at
+// the same size the next time whatever it lists.
+TEST_F(CardAndFrequencyFit, MedicinesListShowsWholePanels) {
+    year.run("insert into LPU (ID, NAME) values (10, 'Больница');"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into STACION (ID_ILL, REPN) values (1, 1);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (7, 1, 1, 1, 1);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (8, 1, 1, 2, 1);"
+             "insert into SPR_LEKAR_TRN (ID, NAME_RUS) values (1, 'Клопидогрел');"
+             "insert into SPR_LEKAR_FORM (ID, NAME_FULL, NAME_SHORT) values (1, "
+             "'Таблетки, покрытые пленочной оболочкой', 'Табл.');"
+             "insert into SPR_LEKAR_MEASURE (ID, NAME) values (1, 'мг');"
+             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
+             "DEND) values (1, 7, 1, 1, 75, 1, 6, 1, '01.03.2024', '03.03.2024');"
+             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
+             "DEND) values (2, 7, 1, 1, 75, 1, 4, 1, '02.03.2024', '02.03.2024');"
+             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
+             "DEND) values (3, 7, 1, 1, 75, 1, 2, 1, '03.03.2024', '03.03.2024');"
+             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
+             "DEND) values (4, 8, 1, 1, 75, 1, 2, 1, '03.03.2024', '03.03.2024');");
+    reg::TfmLekar lekar(*zr);
+    QList<QRect> geometries;
+    ui::ScopedModalHandler modal([&](QDialog& dialog) {
+        settle();
+        const auto* area = lekar.findChild<QScrollArea*>();
+        const auto* panel = lekar.Panels->findChild<QWidget*>("NAME_RUS")->parentWidget();
+        EXPECT_GE(area->viewport()->height(), panel->height()) << "a medicine cut in half";
+        EXPECT_GE(area->viewport()->width(), panel->sizeHint().width()) << "names cut";
+        geometries << dialog.geometry();
+        return int(QDialog::Rejected);
+    });
+    lekar.Enter2Lekar(7);
+    lekar.Enter2Lekar(8);
+    ASSERT_EQ(geometries.size(), 2);
+    EXPECT_EQ(geometries.at(1), geometries.at(0));
 }
 
 using MainWindowFit = testsupport::MainWindowTest;
