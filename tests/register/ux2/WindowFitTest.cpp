@@ -221,4 +221,13 @@ TEST_F(MainWindowFit, InstitutionNamesWrapWhole) {
     EXPECT_LT(grid.columnWidth(codeColumn), grid.columnWidth(nameColumn));
 }
 
+// The drop-down commands stand in the columns of the push buttons and take
+// their width, not just their text's.
+TEST_F(MainWindowFit, DropDownCommandsAreAsWideAsTheirNeighbours) {
+    settle();
+    EXPECT_EQ(mainForm->SpeedButtonAnaliz->width(), mainForm->SpeedButtonReestr->width());
+    EXPECT_EQ(mainForm->BitBtn4->width(), mainForm->SBHistory->width());
+    EXPECT_EQ(mainForm->SBReports->width(), mainForm->SBHistory->width());
+}
+
 } // namespace
