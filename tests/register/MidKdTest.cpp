@@ -41,6 +41,15 @@ TEST(MidKdRulesTest, AverageToTheCentHalvesToEven) {
     EXPECT_DOUBLE_EQ(MidKdAverage(11, 2), 5.5);
 }
 
+TEST(MidKdRulesTest, DefaultMonth) {
+    const QDate today(2024, 7, 15);
+    EXPECT_EQ(MidKdDefaultMonth(QDate(2024, 3, 31), 2024, today), 3);
+    // A register of another year says nothing of this one.
+    EXPECT_EQ(MidKdDefaultMonth(QDate(2023, 11, 30), 2024, today), 7);
+    EXPECT_EQ(MidKdDefaultMonth(QDate(), 2024, today), 7);
+    EXPECT_EQ(MidKdDefaultMonth(QDate(), 2022, today), 1);
+}
+
 TEST(MidKdRulesTest, Status) {
     EXPECT_EQ(MidKdStatusOf(0, 5), MidKdStatus::NotComputed);
     EXPECT_EQ(MidKdStatusOf(0, 0), MidKdStatus::NotComputed);
@@ -189,11 +198,13 @@ TEST_F(MidKdFormTest, ActivationReadsTheChosenMonth) {
     ui::ScopedModalHandler modal([&](QDialog& dialog) {
         EXPECT_EQ(&dialog, form.get());
         if (++shown == 1) {
-            expectState("", false, false);
-            chooseMonth(3);
+            // The first opening offers the latest month with accepted sheets.
+            EXPECT_EQ(form->cbMonth->currentIndex(), 2);
+            expectState("Не рассчитано", true, false);
+            chooseMonth(2);
         } else {
             // The month survives; its status is read again.
-            EXPECT_EQ(form->cbMonth->currentIndex(), 2);
+            EXPECT_EQ(form->cbMonth->currentIndex(), 1);
             expectState("Не рассчитано", true, false);
         }
         return int(QDialog::Rejected);

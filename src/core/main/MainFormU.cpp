@@ -128,8 +128,8 @@ QTableView* makeGrid(QWidget* parent, const char* name, SharedList* list,
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
-    // One line a row; a long institution name is cut, the last column takes
-    // the width the window gives the grid.
+    // One line a row; the last column takes the width the window gives the
+    // grid.
     view->setWordWrap(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
@@ -157,6 +157,8 @@ QToolButton* dropDownButton(QWidget* parent, const char* name, const QString& ca
                             QMenu* menu) {
     QToolButton* button = widgets::menuButton(parent, name, caption, menu);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // As wide as the push buttons it stands among, not just its text.
+    button->setSizePolicy(QSizePolicy::Minimum, button->sizePolicy().verticalPolicy());
     return button;
 }
 
@@ -281,6 +283,10 @@ void TMainForm::buildLayout() {
     // Left: institutions, database version, type of care.
     auto* left = new QVBoxLayout;
     DBGridLPU = makeGrid(page, "DBGridLPU", ZrDBase->LPUSQL, kLpuColumns, false);
+    // Institutions are told apart by the end of their names as often as by
+    // the start ("... больница №2"), and this grid is narrow: the names wrap
+    // in the column that takes the grid's width.
+    DBGridLPU->setWordWrap(true);
     DBGridLPU->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridLPU, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmShowLPU->popup(DBGridLPU->viewport()->mapToGlobal(at)); });

@@ -63,6 +63,13 @@ QString MidKdStatusText(MidKdStatus status) {
     return {};
 }
 
+int MidKdDefaultMonth(const QDate& latestRegisterEnd, int year, const QDate& today) {
+    if (latestRegisterEnd.isValid() && latestRegisterEnd.year() == year) {
+        return latestRegisterEnd.month();
+    }
+    return today.year() == year ? today.month() : 1;
+}
+
 double MidKdAverage(double kdoms, qint64 kolvo) {
     return kolvo == 0 ? 0.0 : roundToCents(kdoms / double(kolvo));
 }
@@ -194,6 +201,11 @@ void TFmid_KD::hideEvent(QHideEvent* event) {
 }
 
 void TFmid_KD::FormActivate() {
+    // An empty month box left both commands greyed with nothing to say why;
+    // a first opening offers the month the book is most likely wanted for.
+    if (cbMonth->currentIndex() < 0 && core::WorkYear > 0 && zrDBase_.MainSDB.isAttached()) {
+        chooseDefaultMonth();
+    }
     if (cbMonth->currentIndex() >= 0) {
         ShowStatus();
         return;
@@ -202,6 +214,16 @@ void TFmid_KD::FormActivate() {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Label3->clear();
+}
+
+void TFmid_KD::chooseDefaultMonth() {
+    const int year = core::WorkYear;
+    platform::fb::Query latest(zrDBase_.MainSDB, QString::fromUtf8(midkdsql::latestMonth));
+    latest.setParam(QStringLiteral("ybeg"), QDate(year, 1, 1));
+    latest.setParam(QStringLiteral("yend"), QDate(year, 12, 31));
+    const platform::fb::ResultTable rows = latest.open();
+    const QDate end = rows.rowCount() > 0 ? rows.date(0, 0) : QDate();
+    cbMonth->setCurrentIndex(MidKdDefaultMonth(end, year, QDate::currentDate()) - 1);
 }
 
 void TFmid_KD::cbMonthChange() {

@@ -54,6 +54,12 @@ inline constexpr const char* maxKod =
 inline constexpr const char* insertRow =
     "insert into mid_kd_for_mkb (mkb, kolvo, mid_kd, datebeg, dateend, kod, last)\n"
     "values(:mkb, :kolvo, :mid_kd, :dbeg, :dend, :kod, 1)";
+// The end of the working year's latest month with accepted round-the-clock
+// sheets paid by compulsory insurance: the month a first opening offers.
+inline constexpr const char* latestMonth =
+    "select max(r.date_end) date_end from reports r\n"
+    "where r.see1=1 and r.see2=1 and r.oplat=1 and r.tip_stac=1 and r.date_end>=:ybeg and "
+    "r.date_end<=:yend";
 inline constexpr const char* showMonth =
     "select mk.mkb, mk.kolvo, mk.kod, mk.mid_kd, mk.datebeg, mk.dateend from mid_kd_for_mkb mk\n"
     "where mk.datebeg>=:dbeg and mk.dateend<=:dend order by mk.mkb";
@@ -78,6 +84,10 @@ MidKdMonth MidKdMonthBounds(int month, int year);
 MidKdStatus MidKdStatusOf(qint64 bookTotal, qint64 sheetCount);
 // "Не рассчитано", "Рассчитано", "Требуется перерасчёт".
 QString MidKdStatusText(MidKdStatus status);
+// The month a first opening offers: that of the latest accepted register of
+// the year when there is one, else the current month of the current year,
+// else January.
+int MidKdDefaultMonth(const QDate& latestRegisterEnd, int year, const QDate& today);
 // Average bed-days to the cent, halves to even.
 double MidKdAverage(double kdoms, qint64 kolvo);
 
@@ -116,6 +126,8 @@ public:
     void Button2Click();
     // Reads the status of the chosen month and sets the label and buttons.
     void ShowStatus();
+    // Chooses the month a first opening offers.
+    void chooseDefaultMonth();
 
     QComboBox* cbMonth;
     QLabel* Label3;

@@ -2,18 +2,42 @@
 
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace reg {
 namespace widgets = platform::widgets;
 
+namespace {
+
+// A list that asks for room to show all its items: Qt's default hint shows
+// a dozen rows of the register's twenty-eight and makes the user scroll to
+// find a column. The dialog bounds it by the screen.
+class WholeList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        int height = 0;
+        for (int row = 0; row < count(); ++row) {
+            height += sizeHintForRow(row);
+        }
+        const int width = sizeHintForColumn(0) + verticalScrollBar()->sizeHint().width();
+        return QSize(width, height).expandedTo(QListWidget::sizeHint() / 2) + QSize(frame, frame);
+    }
+};
+
+} // namespace
+
 TfmColumns::TfmColumns(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmColumns"));
     setWindowTitle(QStringLiteral("Колонки"));
-    ColList = new QListWidget(this);
+    ColList = new WholeList(this);
     ColList->setObjectName(QStringLiteral("ColList"));
     btnShow = widgets::pushButton(this, "btnShow", QStringLiteral("Отобразить"));
     btnHide = widgets::pushButton(this, "btnHide", QStringLiteral("Скрыть"));
@@ -37,6 +61,8 @@ TfmColumns::TfmColumns(QWidget* parent) : QDialog(parent) {
     okCancel->addWidget(CancelBtn);
     layout->addLayout(okCancel, 7, 0, 1, 2);
 
+    widgets::keepDialogPlacement(*this);
+
     connect(ColList, &QListWidget::itemClicked, this, [this] { UpdateButtons(); });
     connect(ColList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     connect(ColList, &QListWidget::itemChanged, this, [this] { UpdateButtons(); });
@@ -57,6 +83,8 @@ void TfmColumns::setItems(const QStringList& titles, const QList<bool>& visible)
         item->setCheckState(i < visible.size() && visible.at(i) ? Qt::Checked : Qt::Unchecked);
     }
     ColList->setCurrentRow(titles.isEmpty() ? -1 : 0);
+    // The list asks for the room of its items: its layout must ask again.
+    ColList->updateGeometry();
     UpdateButtons();
 }
 

@@ -197,6 +197,11 @@ QLayout* TFormMove2::buildButtons() {
     RxSpeedButton3 = new QToolButton(this);
     RxSpeedButton3->setObjectName(QStringLiteral("RxSpeedButton3"));
     RxSpeedButton3->setText(QStringLiteral("Список\nпролеченных\nв Excel"));
+    // Tool buttons keep to their text's width; in this column they take its
+    // width as the push buttons do, so that the column reads as one.
+    for (QToolButton* tool : {RxSpeedButton2, RxSpeedButton3}) {
+        tool->setSizePolicy(QSizePolicy::Minimum, tool->sizePolicy().verticalPolicy());
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn2, BitBtn7, BitBtnStat, BitBtn5,
                                                       BitBtn3, RxSpeedButton2, RxSpeedButton3}) {
         buttons->addWidget(w);
@@ -240,6 +245,9 @@ QWidget* TFormMove2::buildGrids() {
     auto* top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(DBGrid2Grp1);
     top->addWidget(DBGrid2Grp2);
+    // The statistics are two short numbers; the patients need the width.
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 1);
     auto* grids = new QSplitter(Qt::Vertical, this);
     grids->addWidget(top);
     grids->addWidget(DBGrid2Grp0);

@@ -427,6 +427,9 @@ QWidget* TFormMTL::buildDiagnosesGrid() {
     DiagsGrid->setModel(diagsModel_);
     platform::widgets::keepColumnsFitted(*DiagsGrid);
     DiagsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one line: at the style's default height the short grid showed
+    // two of a sheet's six diagnoses.
+    DiagsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DiagsGrid->setMaximumHeight(110);
     return DiagsGrid;
 }
@@ -471,6 +474,7 @@ QWidget* TFormMTL::buildLeaveBlock() {
     OtpGrid->setModel(otpModel_);
     platform::widgets::keepColumnsFitted(*OtpGrid);
     OtpGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OtpGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     OtpGrid->setMaximumHeight(80);
     otpLayout->addWidget(OtpGrid);
     return OtpBlock;

@@ -327,9 +327,12 @@ QWidget* TStatCardForm::buildSecondPage() {
 // The sick-leave dates lie outside the pages.
 QLayout* TStatCardForm::buildSickLeave() {
     auto* sickLeave = new QHBoxLayout;
-    sickLeave->addWidget(new QLabel(QStringLiteral("25. Листок нетрудоспособности: открыт")));
+    LabelBLStart = platform::widgets::label(
+        this, "LabelBLStart", QStringLiteral("25. Листок нетрудоспособности: открыт"));
+    LabelBLEnd = platform::widgets::label(this, "LabelBLEnd", QStringLiteral("закрыт"));
+    sickLeave->addWidget(LabelBLStart);
     sickLeave->addWidget(addBox(QStringLiteral("BL1_START")));
-    sickLeave->addWidget(new QLabel(QStringLiteral("закрыт")));
+    sickLeave->addWidget(LabelBLEnd);
     sickLeave->addWidget(addBox(QStringLiteral("BL1_END")));
     sickLeave->addStretch();
     return sickLeave;
@@ -517,8 +520,11 @@ void TStatCardForm::tbcOperChange(int index) {
 void TStatCardForm::TabbedNotebook1Change() {
     const bool shown =
         TabbedNotebook1->currentIndex() == 0 && SickLeaveShown(box("BL1_START")->text());
-    box("BL1_START")->setVisible(shown);
-    box("BL1_END")->setVisible(shown);
+    // A caption without its date would read as a sick leave with no dates.
+    for (QWidget* part : std::initializer_list<QWidget*>{LabelBLStart, LabelBLEnd, box("BL1_START"),
+                                                         box("BL1_END")}) {
+        part->setVisible(shown);
+    }
 }
 
 bool TStatCardForm::FormKeyDown(int key) {

@@ -95,6 +95,9 @@ public:
 
     // ---- Controls
     QLabel* LabelSTAC;
+    // The captions of the sick-leave dates, shown and hidden with their boxes.
+    QLabel* LabelBLStart = nullptr;
+    QLabel* LabelBLEnd = nullptr;
     QTabWidget* TabbedNotebook1;
     QTabBar* tbcOper;
     QPushButton* ButtonMTL;

@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/sheets/CaseCard.h"
@@ -47,22 +48,14 @@ TfmMTLUSL::TfmMTLUSL(SheetSet& sheets)
     layout->addWidget(subtitle);
 
     auto* grid = new QGridLayout;
+    // Value boxes: a long department or diagnosis name shows from its start
+    // and gets the room a short code does not need.
     const auto graph = [&](const QString& caption, const QStringList& keys) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption), row, 0);
-        auto* boxes = new QHBoxLayout;
-        for (const QString& key : keys) {
-            if (key.startsWith(QLatin1Char('~'))) {
-                boxes->addWidget(new QLabel(key.mid(1)));
-                continue;
-            }
-            auto* edit = new QLineEdit(this);
-            edit->setObjectName(key);
-            edit->setReadOnly(true);
+        platform::widgets::captionedRow(*grid, caption, keys, [this](const QString& key) {
+            QLineEdit* edit = platform::widgets::valueBox(this, key);
             boxes_.insert(key.toUpper(), edit);
-            boxes->addWidget(edit, 1);
-        }
-        grid->addLayout(boxes, row, 1);
+            return edit;
+        });
     };
     graph(QStringLiteral("с"), {"STARTD", "~по", "FINISH"});
     graph(QStringLiteral("Отделение"), {"OTDELENIE"});
@@ -92,10 +85,10 @@ TfmMTLUSL::TfmMTLUSL(SheetSet& sheets)
     layout->addWidget(lbSummary);
 
     auto* buttons = new QHBoxLayout;
-    btnPrior = new QPushButton(QStringLiteral("<"), this);
-    btnNext = new QPushButton(QStringLiteral(">"), this);
-    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button2 = new QPushButton(QStringLiteral("Печать"), this);
+    btnPrior = platform::widgets::pushButton(this, "btnPrior", QStringLiteral("<"));
+    btnNext = platform::widgets::pushButton(this, "btnNext", QStringLiteral(">"));
+    Button1 = platform::widgets::pushButton(this, "Button1", QStringLiteral("Закрыть"));
+    Button2 = platform::widgets::pushButton(this, "Button2", QStringLiteral("Печать"));
     for (QPushButton* button : {btnPrior, btnNext, Button1, Button2}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);

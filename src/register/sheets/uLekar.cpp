@@ -48,7 +48,9 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
       q1Query(zrDBase.MainSDB, QString::fromUtf8(q1Text)), qLekar({"Period"}) {
     setObjectName(QStringLiteral("fmLekar"));
     setWindowTitle(QStringLiteral("Список назначенных препаратов"));
-    platform::widgets::keepDialogPlacement(*this);
+    // The panels are built as the window shows, after its first size is
+    // taken: it opens at a size that shows a few of them whole.
+    platform::widgets::keepDialogPlacement(*this, QSize(560, 480));
     auto* layout = new QVBoxLayout(this);
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("Всего назначено препаратов:")));
@@ -58,12 +60,11 @@ TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
     count->addStretch();
     layout->addLayout(count);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
     Panels = new QWidget;
     panelsLayout_ = new QVBoxLayout(Panels);
-    scroll->setWidget(Panels);
-    layout->addWidget(scroll, 1);
+    // Asks for the room of its panels (Qt's scroll area asks for a fixed
+    // small box, in which a medicine's name and dose were cut off).
+    layout->addWidget(platform::widgets::scrollable(Panels, this), 1);
 
     diagModel_ =
         new ReestrFieldModel({{"diag", "МКБ"}, {"naim", "Наименование"}, {"tip", "Тип"}}, this);
