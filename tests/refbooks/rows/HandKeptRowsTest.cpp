@@ -230,6 +230,7 @@ TEST_F(HandKeptRowsTest, ClosingTheWindowStoresTheRowBeingAdded) {
     const int before = count("DIAGNOZ");
     form->diagRows->addClick();
     model->setData(model->index(model->newRow(), 0), "Оставленная группа");
+    screenshot("refbooks-rows-diagnoz.png");
     form->finish();
     EXPECT_EQ(count("DIAGNOZ", "NAME = 'Оставленная группа'"), 1);
 
