@@ -26,8 +26,8 @@
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/RowButtons.h"
 #include "refbooks/window/RefBookRules.h"
+#include "refbooks/window/RowButtons.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
