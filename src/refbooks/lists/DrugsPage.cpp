@@ -6,8 +6,9 @@
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/lists/DrugFiles.h"
 #include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
+#include "refbooks/window/EditableColumnsModel.h"
 #include "refbooks/window/PageParts.h"
+#include "refbooks/window/RowButtons.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -27,16 +28,23 @@ TDrugsPage::TDrugsPage(platform::fb::Database& database, BookTable& drugs, QWidg
     : QWidget(parent), database_(database), drugs_(drugs) {
     setObjectName(QStringLiteral("TSDrugs"));
     auto* layout = new QVBoxLayout(this);
-    auto* model = new FieldColumnsModel(drugs,
-                                        {{"ID", "Код"},
-                                         {"NAME_RUS", "Наименование"},
-                                         {"NAME_LATIN", "Латинское наименование"},
-                                         {"INN_ID", "Код МНН"}},
-                                        this);
-    auto* grid = makeBookGrid(this, model, QStringLiteral("SPR_LEKAR_TRN"));
+    model =
+        new EditableColumnsModel(drugs,
+                                 {{"ID", "Код"},
+                                  {"NAME_RUS", "Наименование"},
+                                  {"NAME_LATIN", "Латинское наименование"},
+                                  {"INN_ID", "Код МНН"}},
+                                 database_, QStringLiteral("SPR_LEKAR_TRN"), QStringLiteral("ID"),
+                                 {"NAME_RUS", "NAME_LATIN", "INN_ID"}, this);
+    // The code of a stored drug is what prescriptions point at, so it is
+    // given only to a new one (or left to the database).
+    model->setInsertFields({"ID", "NAME_RUS", "NAME_LATIN", "INN_ID"});
+    grid = makeBookGrid(this, model, QStringLiteral("SPR_LEKAR_TRN"));
     followBookRow(grid, &drugs);
     layout->addWidget(grid, 1);
     auto* bottom = new QHBoxLayout;
+    rows = new RowButtons(grid, model);
+    bottom->addWidget(rows);
     progress = new QProgressBar;
     progress->setValue(0);
     bottom->addWidget(progress, 1);

@@ -8,10 +8,15 @@ class QPushButton;
 namespace platform::fb {
 class Database;
 }
+namespace platform::widgets {
+class DataGrid;
+}
 
 namespace refbooks {
 
 class BookTable;
+class EditableColumnsModel;
+class RowButtons;
 
 // "Лек. препараты": the drug book and its exchange file.
 class TDrugsPage : public QWidget {
@@ -25,6 +30,9 @@ public:
     QPushButton* btn1;
     QPushButton* btn2;
     QProgressBar* progress;
+    platform::widgets::DataGrid* grid;
+    EditableColumnsModel* model;
+    RowButtons* rows;
 
 private:
     platform::fb::Database& database_;

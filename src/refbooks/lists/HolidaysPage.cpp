@@ -9,6 +9,7 @@
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/EditableColumnsModel.h"
 #include "refbooks/window/PageParts.h"
+#include "refbooks/window/RowButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -97,6 +98,18 @@ private:
     QString name_;
 };
 
+QWidget* withRowButtons(QWidget* grid, RowButtons* buttons) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(buttons);
+    row->addStretch();
+    layout->addLayout(row);
+    return page;
+}
+
 QString dbfFilter() {
     return QStringLiteral("holiday.dbf (*.dbf)");
 }
@@ -116,9 +129,11 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
     auto* holidayModel = new EditableColumnsModel(
         holidays_, {{"HOLIDAY", "Дата"}, {"HOLINAME", "Название праздника"}}, database_,
         QStringLiteral("HOLIDAY"), QStringLiteral("HOLIDAY"), {"HOLIDAY", "HOLINAME"}, this);
+    holidayModel_ = holidayModel;
     holidayGrid = makeBookGrid(pages, holidayModel, QStringLiteral("DBGridHoliday"));
     followBookRow(holidayGrid, &holidays_);
-    pages->addWidget(holidayGrid);
+    holidayRows = new RowButtons(holidayGrid, holidayModel);
+    pages->addWidget(withRowButtons(holidayGrid, holidayRows));
 
     auto* exceptionModel = new ExceptionColumnsModel(
         exceptions_,
@@ -128,13 +143,15 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
     exceptionModel->names = {{0, &institutions, QStringLiteral("ID"), QStringLiteral("NAME"), 50},
                              {2, &dayTypes, QStringLiteral("CODE"), QStringLiteral("NAIM"), 15}};
     exceptionModel->afterPost = [this] { HOL_EXCEPTAfterPost(); };
+    exceptionModel_ = exceptionModel;
     exceptionGrid = makeBookGrid(pages, exceptionModel, QStringLiteral("DBGridHolExcept"));
     exceptionGrid->view()->setItemDelegateForColumn(
         0, new ChoiceDelegate(institutions, QStringLiteral("ID"), QStringLiteral("NAME"), this));
     exceptionGrid->view()->setItemDelegateForColumn(
         2, new ChoiceDelegate(dayTypes, QStringLiteral("CODE"), QStringLiteral("NAIM"), this));
     followBookRow(exceptionGrid, &exceptions_);
-    pages->addWidget(exceptionGrid);
+    exceptionRows = new RowButtons(exceptionGrid, exceptionModel);
+    pages->addWidget(withRowButtons(exceptionGrid, exceptionRows));
     pages->setCurrentIndex(0);
     layout->addWidget(pages, 1);
 
@@ -169,7 +186,15 @@ bool THolidaysPage::showsExceptions() const {
     return pages->currentIndex() == 1;
 }
 
+void THolidaysPage::finishPending() {
+    holidayModel_->finishPending();
+    exceptionModel_->finishPending();
+}
+
 void THolidaysPage::btHolidayClick() {
+    // A half-made row of the list being left would sit unseen until the
+    // window closes.
+    (showsExceptions() ? exceptionModel_ : holidayModel_)->finishPending();
     const bool toExceptions = !showsExceptions();
     pages->setCurrentIndex(toExceptions ? 1 : 0);
     btHoliday->setText(QString::fromUtf8(toExceptions ? kToHolidays : kToExceptions));

@@ -19,6 +19,8 @@ class DataGrid;
 namespace refbooks {
 
 class BookTable;
+class EditableColumnsModel;
+class RowButtons;
 
 // "Праздники": the holiday list with its file, and the per-institution
 // exceptions behind the switch "Справочник исключений".
@@ -39,6 +41,8 @@ public:
     void SpeedButton13Click(); // "Выгрузить"
     void btHolidayClick();
     void HOL_EXCEPTAfterPost();
+    // Posts the rows left half-made in either list (the window is closing).
+    void finishPending();
 
     QPushButton* SpeedButton12;
     QPushButton* SpeedButton13;
@@ -48,11 +52,15 @@ public:
     QProgressBar* progress;
     platform::widgets::DataGrid* holidayGrid;
     platform::widgets::DataGrid* exceptionGrid;
+    RowButtons* holidayRows;
+    RowButtons* exceptionRows;
 
 private:
     platform::fb::Database& database_;
     BookTable& holidays_;
     BookTable& exceptions_;
+    EditableColumnsModel* holidayModel_;
+    EditableColumnsModel* exceptionModel_;
 };
 
 } // namespace refbooks

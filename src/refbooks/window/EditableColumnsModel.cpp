@@ -5,17 +5,70 @@
 #include "platform/ui/Dialogs.h"
 #include "refbooks/window/BookTable.h"
 
+#include <QDate>
+#include <QStringList>
+
 namespace refbooks {
+
+namespace {
+
+// What a cell editor hands over, as the engine should get it: an empty cell
+// is null and a typed day a date (a text date would depend on the engine's
+// reading of it).
+QVariant typedValue(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) {
+        return value;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QDate date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    return date.isValid() ? QVariant(date) : QVariant(text);
+}
+
+} // namespace
 
 EditableColumnsModel::EditableColumnsModel(BookTable& book, QList<GridColumn> columns,
                                            platform::fb::Database& database, QString table,
                                            QString key, QSet<QString> editable, QObject* parent)
     : FieldColumnsModel(book, std::move(columns), parent), database_(database),
-      table_(std::move(table)), key_(std::move(key)), editable_(std::move(editable)) {}
+      table_(std::move(table)), key_(std::move(key)), editable_(std::move(editable)),
+      insertable_(editable_) {}
+
+int EditableColumnsModel::newRow() const {
+    return pending_ ? book().rowCount() : -1;
+}
+
+bool EditableColumnsModel::isNew(int row) const {
+    return pending_ && row == book().rowCount();
+}
+
+int EditableColumnsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : book().rowCount() + (pending_ ? 1 : 0);
+}
+
+QVariant EditableColumnsModel::data(const QModelIndex& index, int role) const {
+    if (!isNew(index.row())) {
+        return FieldColumnsModel::data(index, role);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+        return {};
+    }
+    const QVariant value = typed_.value(columns().at(index.column()).field);
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDate) {
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    return value;
+}
 
 Qt::ItemFlags EditableColumnsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags result = FieldColumnsModel::flags(index);
-    if (allowed_ && index.isValid() && editable_.contains(columns().at(index.column()).field)) {
+    if (!allowed_ || !index.isValid()) {
+        return result;
+    }
+    const QString& field = columns().at(index.column()).field;
+    if (isNew(index.row()) ? insertable_.contains(field) : editable_.contains(field)) {
         result |= Qt::ItemIsEditable;
     }
     return result;
@@ -26,16 +79,17 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
         return false;
     }
     const QString field = columns().at(index.column()).field;
-    const QVariant key = book().table().value(index.row(), key_);
-    QVariant stored = value;
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
-        stored = QVariant();
+    if (isNew(index.row())) {
+        typed_.insert(field, typedValue(value));
+        emit dataChanged(index, index);
+        return true;
     }
+    const QVariant key = book().table().value(index.row(), key_);
     // Field and table names come from the program, never from the user.
     platform::fb::Query update(
         database_,
         QStringLiteral("update %1 set %2 = :VALUE where %3 = :KEY").arg(table_, field, key_));
-    update.setParam(QStringLiteral("VALUE"), stored);
+    update.setParam(QStringLiteral("VALUE"), typedValue(value));
     update.setParam(QStringLiteral("KEY"), key);
     try {
         update.exec();
@@ -43,11 +97,106 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
         platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
         return false;
     }
+    stored();
+    return true;
+}
+
+int EditableColumnsModel::appendRow() {
+    if (!allowed_) {
+        return -1;
+    }
+    if (!pending_) {
+        const int row = book().rowCount();
+        beginInsertRows({}, row, row);
+        pending_ = true;
+        typed_.clear();
+        endInsertRows();
+    }
+    return newRow();
+}
+
+bool EditableColumnsModel::postNewRow() {
+    if (!pending_) {
+        return true;
+    }
+    QStringList fields;
+    QStringList params;
+    for (auto it = typed_.cbegin(); it != typed_.cend(); ++it) {
+        if (!it.value().isNull()) {
+            fields.append(it.key());
+            params.append(QLatin1Char(':') + it.key());
+        }
+    }
+    if (fields.isEmpty()) {
+        // Nothing typed: an empty row is no row.
+        cancelNewRow();
+        return true;
+    }
+    platform::fb::Query insert(database_, QStringLiteral("insert into %1 (%2) values (%3)")
+                                              .arg(table_, fields.join(QStringLiteral(", ")),
+                                                   params.join(QStringLiteral(", "))));
+    for (const QString& field : fields) {
+        insert.setParam(field, typed_.value(field));
+    }
+    try {
+        insert.exec();
+    } catch (const platform::fb::EngineError& error) {
+        platform::ui::error(QStringLiteral("Не удалось добавить запись: ") + error.message());
+        return false;
+    }
+    cancelNewRow();
+    stored();
+    return true;
+}
+
+void EditableColumnsModel::cancelNewRow() {
+    if (!pending_) {
+        return;
+    }
+    const int row = newRow();
+    beginRemoveRows({}, row, row);
+    pending_ = false;
+    typed_.clear();
+    endRemoveRows();
+}
+
+bool EditableColumnsModel::removeRow(int row) {
+    if (!allowed_ || row < 0 || row >= rowCount()) {
+        return false;
+    }
+    if (isNew(row)) {
+        cancelNewRow();
+        return true;
+    }
+    if (!platform::ui::confirm(QStringLiteral("Удалить запись?"))) {
+        return false;
+    }
+    platform::fb::Query erase(database_,
+                              QStringLiteral("delete from %1 where %2 = :KEY").arg(table_, key_));
+    erase.setParam(QStringLiteral("KEY"), book().table().value(row, key_));
+    try {
+        erase.exec();
+    } catch (const platform::fb::EngineError& error) {
+        platform::ui::error(QStringLiteral("Не удалось удалить запись: ") + error.message());
+        return false;
+    }
+    stored();
+    return true;
+}
+
+void EditableColumnsModel::finishPending() {
+    // Typed work is kept when it can be; a row the engine refuses is dropped
+    // after its message, since the window that showed it is going away.
+    if (!postNewRow()) {
+        cancelNewRow();
+    }
+}
+
+void EditableColumnsModel::stored() {
     book().refresh(database_);
     if (afterPost) {
         afterPost();
     }
-    return true;
 }
 
 } // namespace refbooks

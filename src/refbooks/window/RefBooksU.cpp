@@ -27,6 +27,7 @@
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/EditableColumnsModel.h"
 #include "refbooks/window/RefBookRules.h"
+#include "refbooks/window/RowButtons.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -274,12 +275,16 @@ QWidget* TRefBooksForm::makeDiagGroupsPage() {
                                             {"MKB", "Коды МКБ-10 (через запятую без пробелов)"}},
                                            dm_.MainSDB, QStringLiteral("DIAGNOZ"),
                                            QStringLiteral("ID"), {"NAME", "MKB"}, page);
+    diagModel_ = model;
     auto* grid = new DataGrid(page);
+    grid->setObjectName(QStringLiteral("DBGridDiagnoz"));
     grid->setModel(model);
     layout->addWidget(grid, 1);
     layout->addWidget(new QLabel(
         QStringLiteral("Коды МКБ-10 в группе перечисляются через запятую без пробелов")));
     auto* buttons = new QHBoxLayout;
+    diagRows = new RowButtons(grid, model, page);
+    buttons->addWidget(diagRows);
     buttons->addStretch();
     BitBtn2 = new QPushButton(QStringLiteral("Провести анализ"), page);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -676,6 +681,15 @@ void TRefBooksForm::finish() {
         break;
     case rcPlanCommon:
         pistacPage->finish();
+        break;
+    case rcHolidays:
+        holidaysPage->finishPending();
+        break;
+    case rcDiagGroups:
+        diagModel_->finishPending();
+        break;
+    case rcDrugs:
+        drugsPage->model->finishPending();
         break;
     case rcFundRequisites:
     case rcAuthorityRequisites:

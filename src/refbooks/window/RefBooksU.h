@@ -43,6 +43,8 @@ class TKsgExtraPage;
 class TDrugsPage;
 class TRequisitesPage;
 class TVeteransPage;
+class EditableColumnsModel;
+class RowButtons;
 
 // "Справочники базы": one reference book at a time, chosen by its code.
 // Created once; every use goes through Enter2RefBook. Tests call prepare,
@@ -113,6 +115,7 @@ public:
     platform::widgets::DataGrid* DBGridPlanKoek;
     TVeteransPage* veteransPage;
     TDrugsPage* drugsPage;
+    RowButtons* diagRows = nullptr;
     TRequisitesPage* requisitesPage;
     // "Провести анализ" of the diagnosis groups: the morbidity analysis,
     // which lives above the books; greyed until the program hands it over.
@@ -148,6 +151,7 @@ private:
     bool savedCompFiltered_ = false;
     bool shown_ = true;
     std::function<void()> diagAnalysis_;
+    EditableColumnsModel* diagModel_ = nullptr;
 };
 
 } // namespace refbooks
