@@ -322,43 +322,21 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Insti
 int main(int argc, char** argv) {
     bench::runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
-    QString database;
-    QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
-    QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
-    QString books;
-    testdata::Options generate;
-    generate.scale = testdata::Scale::Region;
-    const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
-        if (name == "--database") {
-            database = value;
-        } else if (name == "--scale" && testdata::scaleFromName(value)) {
-            generate.scale = *testdata::scaleFromName(value);
-        } else if (name == "--templates") {
-            templates = value;
-        } else if (name == "--books") {
-            books = value;
-        } else if (name == "--sheets") {
-            sheets = value;
-        } else {
-            std::fprintf(stderr,
-                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR] "
-                         "[--books DIR]\n",
-                         argv[0]);
-            return 64;
-        }
+    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "books"},
+                                                    " [--sheets DIR] [--books DIR]");
+    if (!arguments) {
+        return 64;
     }
+    const QString sheets = arguments->own.value(
+        "sheets", QDir(QCoreApplication::applicationDirPath()).filePath("../templates"));
+    const QString books = arguments->own.value("books");
     platform::sheet::Workbook::setDesktopOpening(false);
 
     QTemporaryDir dir;
     try {
+        const QString database = bench::yearDatabase(*arguments, dir.path());
         if (database.isEmpty()) {
-            database = bench::generateYear(templates, dir.path(), generate);
-            if (database.isEmpty()) {
-                return 1;
-            }
+            return 1;
         }
 
         platform::fb::Database db;

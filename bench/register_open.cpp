@@ -135,38 +135,19 @@ double runIsql(const QString& scriptFile, const QString& database) {
 int main(int argc, char** argv) {
     bench::runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
-    QString database;
-    QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
-    testdata::Options options;
-    options.scale = testdata::Scale::Region;
-    int runs = 5;
-    const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
-        if (name == "--database") {
-            database = value;
-        } else if (name == "--scale" && testdata::scaleFromName(value)) {
-            options.scale = *testdata::scaleFromName(value);
-        } else if (name == "--templates") {
-            templates = value;
-        } else if (name == "--runs" && value.toInt() > 0) {
-            runs = value.toInt();
-        } else {
-            std::fprintf(stderr,
-                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--runs N]\n",
-                         argv[0]);
-            return 64;
-        }
+    const auto arguments = bench::readYearArguments(
+        app.arguments(), {"runs"}, " [--runs N]",
+        [](const QString&, const QString& value) { return value.toInt() > 0; });
+    if (!arguments) {
+        return 64;
     }
+    const int runs = arguments->own.value("runs", "5").toInt();
 
     QTemporaryDir dir;
     try {
+        const QString database = bench::yearDatabase(*arguments, dir.path());
         if (database.isEmpty()) {
-            database = bench::generateYear(templates, dir.path(), options);
-            if (database.isEmpty()) {
-                return 1;
-            }
+            return 1;
         }
 
         const Largest largest = findLargest(database);

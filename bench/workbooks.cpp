@@ -1,4 +1,4 @@
-// Runs every generator of the analysis form built so far on a region-scale
+// Runs every generator of the analysis form on a region-scale
 // year (January to December, the institution with the most sheets for the
 // analyses of one institution, every institution for the others) and, apart,
 // the same queries alone; prints per analysis the generator's time with its
@@ -1121,34 +1121,14 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
 int main(int argc, char** argv) {
     bench::runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
-    QString database;
-    QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
-    QString sheets = QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
-    QString keep;
-    testdata::Options generate;
-    generate.scale = testdata::Scale::Region;
-    const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
-        if (name == "--database") {
-            database = value;
-        } else if (name == "--scale" && testdata::scaleFromName(value)) {
-            generate.scale = *testdata::scaleFromName(value);
-        } else if (name == "--templates") {
-            templates = value;
-        } else if (name == "--sheets") {
-            sheets = value;
-        } else if (name == "--keep") {
-            keep = value;
-        } else {
-            std::fprintf(stderr,
-                         "usage: %s [--database FILE] [--scale S] [--templates DIR] [--sheets DIR] "
-                         "[--keep DIR]\n",
-                         argv[0]);
-            return 64;
-        }
+    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "keep"},
+                                                    " [--sheets DIR] [--keep DIR]");
+    if (!arguments) {
+        return 64;
     }
+    const QString sheets = arguments->own.value(
+        "sheets", QDir(QCoreApplication::applicationDirPath()).filePath("../templates"));
+    const QString keep = arguments->own.value("keep");
     platform::sheet::Workbook::setDesktopOpening(false);
     // Messages of the generators (none expected) are answered, not shown.
     platform::ui::ScriptedResponder dialogs;
@@ -1156,11 +1136,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     try {
+        const QString database = bench::yearDatabase(*arguments, dir.path());
         if (database.isEmpty()) {
-            database = bench::generateYear(templates, dir.path(), generate);
-            if (database.isEmpty()) {
-                return 1;
-            }
+            return 1;
         }
 
         platform::fb::Database db;

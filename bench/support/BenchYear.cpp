@@ -2,6 +2,7 @@
 
 #include "testdata/FillFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -42,6 +43,41 @@ QString generateYear(const QString& templates, const QString& dir,
     std::fflush(stdout);
     testdata::fillDatabaseFiles(year, acts, options);
     return year;
+}
+
+std::optional<YearArguments>
+readYearArguments(const QStringList& arguments, const QStringList& ownNames, const char* ownUsage,
+                  const std::function<bool(const QString& name, const QString& value)>& accepts) {
+    YearArguments read;
+    read.templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
+    read.generate.scale = testdata::Scale::Region;
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments.at(i);
+        const QString& value = arguments.at(i + 1);
+        const QString own = name.startsWith("--") ? name.mid(2) : QString();
+        if (name == "--database") {
+            read.database = value;
+        } else if (name == "--scale" && testdata::scaleFromName(value)) {
+            read.generate.scale = *testdata::scaleFromName(value);
+        } else if (name == "--templates") {
+            read.templates = value;
+        } else if (ownNames.contains(own) && (!accepts || accepts(own, value))) {
+            read.own.insert(own, value);
+        } else {
+            const QString program = arguments.isEmpty() ? QString() : arguments.first();
+            std::fprintf(stderr, "usage: %s [--database FILE] [--scale S] [--templates DIR]%s\n",
+                         qPrintable(program), ownUsage);
+            return std::nullopt;
+        }
+    }
+    return read;
+}
+
+QString yearDatabase(const YearArguments& arguments, const QString& dir) {
+    if (!arguments.database.isEmpty()) {
+        return arguments.database;
+    }
+    return generateYear(arguments.templates, dir, arguments.generate);
 }
 
 } // namespace bench

@@ -27,11 +27,10 @@ protected:
     platform::ui::ScriptedResponder dialogs;
     platform::ui::ScopedResponder scope{dialogs};
 
-    std::unique_ptr<Workbook> generate(std::unique_ptr<Workbook> (*generator)(GeneratorRun&),
-                                       GeneratorRun run) {
-        std::unique_ptr<Workbook> book = generator(run);
+    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
+        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
         EXPECT_TRUE(book);
-        return book ? fixture.readBack(*book) : nullptr;
+        return book;
     }
 };
 

@@ -102,6 +102,12 @@ WorkbookFixture::readBack(platform::sheet::Workbook& book) {
     return platform::sheet::Workbook::open(saved);
 }
 
+std::unique_ptr<platform::sheet::Workbook>
+WorkbookFixture::generate(const workbooks::Generator& generator, workbooks::GeneratorRun run) {
+    std::unique_ptr<platform::sheet::Workbook> book = generator(run);
+    return book ? readBack(*book) : nullptr;
+}
+
 QString sheetRow(platform::sheet::Worksheet& sheet, int row, int first, int last) {
     QStringList cells;
     for (int c = first; c <= last; ++c) {

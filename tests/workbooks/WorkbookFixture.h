@@ -37,6 +37,9 @@ public:
     workbooks::GeneratorRun run(int number, int lpu, int fromMonth, int toMonth);
     // Saves the workbook and opens the file again, as the user would see it.
     std::unique_ptr<platform::sheet::Workbook> readBack(platform::sheet::Workbook& book);
+    // Runs the generator and reads its workbook back; null when it made none.
+    std::unique_ptr<platform::sheet::Workbook> generate(const workbooks::Generator& generator,
+                                                        workbooks::GeneratorRun run);
 
 private:
     testsupport::YearDatabase year_;

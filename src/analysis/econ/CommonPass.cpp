@@ -188,6 +188,27 @@ std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo) 
     return blocks;
 }
 
+std::vector<GroupBlock> BillGroupBlocks(const PassOptions& options) {
+    const GroupBoxes& g = options.groups;
+    std::vector<GroupBlock> blocks;
+    if (g.crb || g.crbSelo) {
+        blocks.push_back({g.crb ? QStringLiteral("ЦРБ") : QStringLiteral("ЦРБ Село"), 1});
+    }
+    if (g.talmir) {
+        blocks.push_back({QStringLiteral("г.Тальмир"), 2});
+    }
+    if (g.zelvinsk) {
+        blocks.push_back({QStringLiteral("г. Зелвинск"), 3});
+    }
+    if (g.regional) {
+        blocks.push_back({QStringLiteral("Областные"), 4});
+    }
+    if (g.wholeRegion) {
+        blocks.push_back({QStringLiteral("Вся область"), kRegionGroup});
+    }
+    return blocks;
+}
+
 QString PeriodSuffix(const PassOptions& options) {
     return options.fromName() + QStringLiteral(" - ") + options.toName() + QStringLiteral(" ") +
            QString::number(options.workYear) + QStringLiteral(", ") + OriginText(options.origin);

@@ -167,6 +167,9 @@ struct GroupBlock {
     int group = 0;  // 1..4, or kRegionGroup
 };
 std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo);
+// The blocks of the bill tables (ЭКОН7, ЭКОН8), titled otherwise: no comma,
+// "г.Тальмир" written close, and "ЦРБ" when both ЦРБ boxes are ticked.
+std::vector<GroupBlock> BillGroupBlocks(const PassOptions& options);
 
 // The institution's title as most calculations write it: name, ", ", the
 // period, " ", the year, ", " and the origin.

@@ -83,20 +83,9 @@ public:
         }
         grid_.setRowCount(grid_.rowCount() + 1);
         ++row_;
-        const GroupBoxes& g = options_.groups;
-        const std::array<std::tuple<bool, QString, int>, 5> blocks{{
-            {g.crb || g.crbSelo, g.crb ? QStringLiteral("ЦРБ") : QStringLiteral("ЦРБ Село"), 1},
-            {g.talmir, QStringLiteral("г.Тальмир"), 2},
-            {g.zelvinsk, QStringLiteral("г. Зелвинск"), 3},
-            {g.regional, QStringLiteral("Областные"), 4},
-            {g.wholeRegion, QStringLiteral("Вся область"), kRegionGroup},
-        }};
-        for (const auto& [ticked, name, group] : blocks) {
-            if (!ticked) {
-                continue;
-            }
-            const MonthAmounts& sums = totals_[group];
-            startBlock(name);
+        for (const GroupBlock& block : BillGroupBlocks(options_)) {
+            const MonthAmounts& sums = totals_[block.group];
+            startBlock(block.prefix);
             for (int m = 0; m < months_; ++m) {
                 for (int k = 0; k < kAmountRows; ++k) {
                     if (k != kAccompanyingSum) {

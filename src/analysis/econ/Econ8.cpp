@@ -96,18 +96,8 @@ public:
             out_.yield();
         }
         ensureRows(row_ + 2);
-        const GroupBoxes& g = options_.pass.groups;
-        const std::array<std::tuple<bool, QString, int>, 5> blocks{{
-            {g.crb || g.crbSelo, g.crb ? QStringLiteral("ЦРБ") : QStringLiteral("ЦРБ Село"), 1},
-            {g.talmir, QStringLiteral("г.Тальмир"), 2},
-            {g.zelvinsk, QStringLiteral("г. Зелвинск"), 3},
-            {g.regional, QStringLiteral("Областные"), 4},
-            {g.wholeRegion, QStringLiteral("Вся область"), kRegionGroup},
-        }};
-        for (const auto& [ticked, name, group] : blocks) {
-            if (ticked) {
-                block(name, totals_[group]);
-            }
+        for (const GroupBlock& b : BillGroupBlocks(options_.pass)) {
+            block(b.prefix, totals_[b.group]);
         }
     }
 

@@ -9,7 +9,7 @@ namespace analysis {
 class TMainAnalizForm;
 
 // Creates the analysis window for the run and connects the main window's
-// analysis items whose calculations exist; the others stay greyed.
+// items of its pages.
 TMainAnalizForm* InstallAnalysisWindow(core::TMainForm& mainForm);
 
 // What a menu item does: prepares the window for the item's page, shows it

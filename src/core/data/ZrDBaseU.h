@@ -219,11 +219,6 @@ inline constexpr const char* getRole =
     "select rdb$relation_name AS UserRole from rdb$user_privileges"
     " where UPPER(RDB$user)=UPPER(:username) and rdb$privilege='M'";
 inline constexpr const char* GetCurrentUser = "select user as USERNAME from rdb$database";
-inline constexpr const char* SP_EXISTS =
-    "select * from rdb$procedures where UPPER(rdb$procedure_name)=UPPER(:sp_name)";
-inline constexpr const char* Fld_exists =
-    "select rdb$field_name from rdb$relation_fields"
-    " where rdb$relation_name = UPPER(:table) and rdb$field_name = UPPER(:field)";
 } // namespace startupsql
 
 } // namespace core

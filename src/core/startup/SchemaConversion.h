@@ -64,6 +64,15 @@ QString DefineRoleCreation(platform::fb::Database& database);
 QStringList CheckProcedureRedefinitions();
 } // namespace schemascripts
 
+// The look-ups at the system tables.
+namespace startupsql {
+inline constexpr const char* SP_EXISTS =
+    "select * from rdb$procedures where UPPER(rdb$procedure_name)=UPPER(:sp_name)";
+inline constexpr const char* Fld_exists =
+    "select rdb$field_name from rdb$relation_fields"
+    " where rdb$relation_name = UPPER(:table) and rdb$field_name = UPPER(:field)";
+} // namespace startupsql
+
 // Runs a script of the data module on the database: statements separated by
 // "@", in one transaction rolled back whole on the first failure (which is
 // passed on as platform::fb::ScriptError). A COMMIT statement commits the

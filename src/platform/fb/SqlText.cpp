@@ -151,4 +151,23 @@ QStringList splitScript(const QString& script, const QString& initialTerminator)
     return statements;
 }
 
+QString insertStatement(const QString& table, const QStringList& columns) {
+    QStringList params;
+    for (const QString& column : columns) {
+        params.append(QLatin1Char(':') + column);
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString updateStatement(const QString& table, const QStringList& columns,
+                        const QString& keyParameter) {
+    QStringList sets;
+    for (const QString& column : columns) {
+        sets.append(QStringLiteral("%1 = :%1").arg(column));
+    }
+    return QStringLiteral("update %1 set %2 where ID = :%3")
+        .arg(table, sets.join(QStringLiteral(", ")), keyParameter);
+}
+
 } // namespace platform::fb::sqltext

@@ -26,4 +26,13 @@ ParsedParameters parseParameters(const QString& sql);
 // are not returned. Comments-only pieces and empty statements are dropped.
 QStringList splitScript(const QString& script, const QString& terminator = QStringLiteral(";"));
 
+// "insert into T (A, B) values (:A, :B)": each column from its parameter.
+// The names are written as they stand, so they must come from the
+// program's own lists, never from input.
+QString insertStatement(const QString& table, const QStringList& columns);
+// "update T set A = :A, B = :B where ID = :KEY", the key parameter named
+// by `keyParameter`. The same care for the names.
+QString updateStatement(const QString& table, const QStringList& columns,
+                        const QString& keyParameter = QStringLiteral("ID"));
+
 } // namespace platform::fb::sqltext

@@ -5,6 +5,7 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 
 #include <QDir>
@@ -173,16 +174,10 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
         }
         records.append(record);
     }
-    static const char* const columns[] = {"LPU_CODE", "PROF_CODE", "VOZRAST", "DATE_BEG",
-                                          "DATE_END", "TIP_STAC",  "MZ",      "UR_B",
-                                          "VOZ_B",    "OPLAT"};
-    QStringList names, params;
-    for (const char* column : columns) {
-        names.append(QString::fromLatin1(column));
-        params.append(QLatin1Char(':') + QString::fromLatin1(column));
-    }
-    Query insert(database, QStringLiteral("insert into PASS_LPU (%1) values (%2)")
-                               .arg(names.join(", "), params.join(", ")));
+    const QStringList names{"LPU_CODE", "PROF_CODE", "VOZRAST", "DATE_BEG", "DATE_END",
+                            "TIP_STAC", "MZ",        "UR_B",    "VOZ_B",    "OPLAT"};
+    Query insert(database,
+                 platform::fb::sqltext::insertStatement(QStringLiteral("PASS_LPU"), names));
     Transaction transaction(database);
     int record = 0;
     try {

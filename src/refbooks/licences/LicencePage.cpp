@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/SqlText.h"
 #include "platform/print/Report.h"
 #include "platform/print/TableSource.h"
 #include "platform/ui/Dialogs.h"
@@ -30,6 +31,7 @@
 namespace refbooks {
 
 namespace ui = platform::ui;
+namespace sqltext = platform::fb::sqltext;
 using platform::fb::Query;
 
 namespace {
@@ -286,21 +288,9 @@ bool TLicencePage::saveClick() {
     const QString table =
         kind_ == LicenceKind::Hospital ? QStringLiteral("PASS_LPU") : QStringLiteral("PASS_POL");
     QStringList columns = row.keys();
-    QString sql;
-    if (inserting_) {
-        QStringList params;
-        for (const QString& column : columns) {
-            params.append(QLatin1Char(':') + column);
-        }
-        sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table, columns.join(", "), params.join(", "));
-    } else {
-        QStringList sets;
-        for (const QString& column : columns) {
-            sets.append(column + QStringLiteral(" = :") + column);
-        }
-        sql = QStringLiteral("update %1 set %2 where ID = :OLD_ID").arg(table, sets.join(", "));
-    }
+    const QString sql = inserting_
+                            ? sqltext::insertStatement(table, columns)
+                            : sqltext::updateStatement(table, columns, QStringLiteral("OLD_ID"));
     const QVariantMap before = inserting_ ? QVariantMap() : storedRow();
     Query post(dm_.MainSDB, sql);
     for (const QString& column : columns) {

@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ using platform::fb::Database;
 using platform::fb::Query;
 using platform::fb::Transaction;
 using platform::text::CodePage;
+namespace sqltext = platform::fb::sqltext;
 
 const char* const kPlanCommonFile = "PlanCommon.dbf";
 
@@ -231,24 +233,10 @@ void deleteById(Database& db, Transaction& tx, const QString& table, qint64 id) 
 // Updates the row when its key is there, else adds it.
 void upsert(Database& db, Transaction& tx, const QString& table, const QStringList& columns,
             const QVariantMap& values, bool exists) {
-    QString sql;
-    if (exists) {
-        QStringList sets;
-        for (const QString& column : columns) {
-            if (column != QLatin1String("ID")) {
-                sets.append(QStringLiteral("%1 = :%1").arg(column));
-            }
-        }
-        sql = QStringLiteral("update %1 set %2 where ID = :ID").arg(table, sets.join(", "));
-    } else {
-        QStringList params;
-        for (const QString& column : columns) {
-            params.append(QLatin1Char(':') + column);
-        }
-        sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table, columns.join(", "), params.join(", "));
-    }
-    Query query(db, sql);
+    QStringList sets = columns;
+    sets.removeAll(QStringLiteral("ID"));
+    Query query(db, exists ? sqltext::updateStatement(table, sets)
+                           : sqltext::insertStatement(table, columns));
     for (const QString& column : columns) {
         query.setParam(column, values.value(column));
     }

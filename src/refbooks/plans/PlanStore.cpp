@@ -1,6 +1,7 @@
 #include "refbooks/plans/PlanStore.h"
 
 #include "platform/fb/Query.h"
+#include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/plans/PlanRules.h"
 
@@ -10,6 +11,7 @@ using platform::fb::Database;
 
 using platform::fb::Query;
 using platform::fb::Transaction;
+namespace sqltext = platform::fb::sqltext;
 
 const char* const kPlanNeedsProfile =
     "Перед записью планового показателя необходимо заполнить все поля";
@@ -41,22 +43,8 @@ qint64 nextKey(Database& db, const char* generator, Transaction* tx = nullptr) {
 // columns (names from this file's lists only, never from input).
 void writeRow(Database& db, const QString& table, int id, bool exists, const QStringList& columns,
               const QVariantMap& values, Transaction* tx = nullptr) {
-    QString sql;
-    if (exists) {
-        QStringList sets;
-        for (const QString& column : columns) {
-            sets.append(QStringLiteral("%1 = :%1").arg(column));
-        }
-        sql = QStringLiteral("update %1 set %2 where ID = :ID").arg(table, sets.join(", "));
-    } else {
-        QStringList params;
-        for (const QString& column : columns) {
-            params.append(QLatin1Char(':') + column);
-        }
-        sql = QStringLiteral("insert into %1 (ID, %2) values (:ID, %3)")
-                  .arg(table, columns.join(", "), params.join(", "));
-    }
-    Query query(db, sql);
+    Query query(db, exists ? sqltext::updateStatement(table, columns)
+                           : sqltext::insertStatement(table, QStringList{"ID"} + columns));
     query.setParam(QStringLiteral("ID"), id);
     for (const QString& column : columns) {
         query.setParam(column, values.value(column));

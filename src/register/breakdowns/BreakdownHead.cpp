@@ -41,4 +41,28 @@ QGridLayout* BreakdownHeadLayout(QWidget* owner, const QList<HeadLine>& left,
     return head;
 }
 
+ReportFactLabels MakeReportFactLabels(QWidget* owner) {
+    return {BreakdownValueLabel(owner, "LabelLPU"), BreakdownValueLabel(owner, "LabelTS"),
+            BreakdownValueLabel(owner, "LabelM"), BreakdownValueLabel(owner, "LabelInog")};
+}
+
+QList<HeadLine> ReportFactLines(const ReportFactLabels& labels) {
+    return {{QStringLiteral("ЛПУ:"), labels.lpu},
+            {QStringLiteral("Тип стационара:"), labels.careType},
+            {QStringLiteral("Месяц:"), labels.month},
+            {QStringLiteral("Население:"), labels.origin}};
+}
+
+void ShowReportFacts(const ReportFactLabels& labels, const BreakdownHeader& header) {
+    labels.lpu->setText(header.lpu);
+    labels.careType->setText(header.careType);
+    labels.month->setText(header.month);
+    labels.origin->setText(header.origin);
+}
+
+BreakdownHeader ReportFactsShown(const ReportFactLabels& labels) {
+    return {labels.lpu->text(), labels.careType->text(), labels.month->text(),
+            labels.origin->text()};
+}
+
 } // namespace reg

@@ -30,4 +30,18 @@ QLabel* BreakdownValueLabel(QWidget* owner, const char* name);
 QGridLayout* BreakdownHeadLayout(QWidget* owner, const QList<HeadLine>& left,
                                  const QList<HeadLine>& right);
 
+// The report's own facts, the left side of both heads: value labels named
+// LabelLPU, LabelTS, LabelM and LabelInog.
+struct ReportFactLabels {
+    QLabel* lpu = nullptr;
+    QLabel* careType = nullptr;
+    QLabel* month = nullptr;
+    QLabel* origin = nullptr;
+};
+ReportFactLabels MakeReportFactLabels(QWidget* owner);
+// "ЛПУ:", "Тип стационара:", "Месяц:", "Население:" with their labels.
+QList<HeadLine> ReportFactLines(const ReportFactLabels& labels);
+void ShowReportFacts(const ReportFactLabels& labels, const BreakdownHeader& header);
+BreakdownHeader ReportFactsShown(const ReportFactLabels& labels);
+
 } // namespace reg

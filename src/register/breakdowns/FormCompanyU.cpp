@@ -7,7 +7,6 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/BreakdownHead.h"
-#include "register/breakdowns/Breakdowns.h"
 #include "register/reestr/ReestrSql.h"
 
 #include <QGridLayout>
@@ -39,19 +38,17 @@ TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
 
 void TFormCompany::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-    LabelLPU = BreakdownValueLabel(this, "LabelLPU");
-    LabelTS = BreakdownValueLabel(this, "LabelTS");
-    LabelM = BreakdownValueLabel(this, "LabelM");
-    LabelInog = BreakdownValueLabel(this, "LabelInog");
+    const ReportFactLabels facts = MakeReportFactLabels(this);
+    LabelLPU = facts.lpu;
+    LabelTS = facts.careType;
+    LabelM = facts.month;
+    LabelInog = facts.origin;
     LabelFACT = BreakdownValueLabel(this, "LabelFACT");
     LabelCALC = BreakdownValueLabel(this, "LabelCALC");
     LabelCOST = BreakdownValueLabel(this, "LabelCOST");
     LabelILL = BreakdownValueLabel(this, "LabelILL");
     LabelKD = BreakdownValueLabel(this, "LabelKD");
-    const QList<HeadLine> left{{QStringLiteral("ЛПУ:"), LabelLPU},
-                               {QStringLiteral("Тип стационара:"), LabelTS},
-                               {QStringLiteral("Месяц:"), LabelM},
-                               {QStringLiteral("Население:"), LabelInog}};
+    const QList<HeadLine> left = ReportFactLines(facts);
     const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
                                 {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
                                 {QStringLiteral("Разница:"), LabelCOST},
@@ -79,7 +76,7 @@ void TFormCompany::buildLayout() {
 }
 
 BreakdownHeader TFormCompany::header() const {
-    return {LabelLPU->text(), LabelTS->text(), LabelM->text(), LabelInog->text()};
+    return ReportFactsShown({LabelLPU, LabelTS, LabelM, LabelInog});
 }
 
 void TFormCompany::Enter2Company() {
@@ -87,11 +84,7 @@ void TFormCompany::Enter2Company() {
     if (all->isEmpty() || all->currentRow() < 0) {
         return;
     }
-    const BreakdownHeader head = BreakdownHeaderOf(zrDBase_);
-    LabelLPU->setText(head.lpu);
-    LabelTS->setText(head.careType);
-    LabelM->setText(head.month);
-    LabelInog->setText(head.origin);
+    ShowReportFacts({LabelLPU, LabelTS, LabelM, LabelInog}, BreakdownHeaderOf(zrDBase_));
 
     CompanyBreakdown breakdown = LoadCompanyBreakdown(
         zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);

@@ -6,7 +6,6 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/BreakdownHead.h"
-#include "register/breakdowns/Breakdowns.h"
 #include "register/reestr/ReestrSql.h"
 
 #include <QGridLayout>
@@ -54,19 +53,17 @@ TFormProfile::TFormProfile(core::TZrDBase& zrDBase, QWidget* parent)
 
 void TFormProfile::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-    LabelLPU = BreakdownValueLabel(this, "LabelLPU");
-    LabelTS = BreakdownValueLabel(this, "LabelTS");
-    LabelM = BreakdownValueLabel(this, "LabelM");
-    LabelInog = BreakdownValueLabel(this, "LabelInog");
+    const ReportFactLabels facts = MakeReportFactLabels(this);
+    LabelLPU = facts.lpu;
+    LabelTS = facts.careType;
+    LabelM = facts.month;
+    LabelInog = facts.origin;
     LabelFACT = BreakdownValueLabel(this, "LabelFACT");
     LabelCALC = BreakdownValueLabel(this, "LabelCALC");
     LabelILL = BreakdownValueLabel(this, "LabelILL");
     LabelKD = BreakdownValueLabel(this, "LabelKD");
     lbKDOMS = BreakdownValueLabel(this, "lbKDOMS");
-    const QList<HeadLine> left{{QStringLiteral("ЛПУ:"), LabelLPU},
-                               {QStringLiteral("Тип стационара:"), LabelTS},
-                               {QStringLiteral("Месяц:"), LabelM},
-                               {QStringLiteral("Население:"), LabelInog}};
+    const QList<HeadLine> left = ReportFactLines(facts);
     const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
                                 {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
                                 {QStringLiteral("Больных:"), LabelILL},
@@ -116,7 +113,7 @@ QString TFormProfile::footerText(int column, double sum) const {
 }
 
 BreakdownHeader TFormProfile::header() const {
-    return {LabelLPU->text(), LabelTS->text(), LabelM->text(), LabelInog->text()};
+    return ReportFactsShown({LabelLPU, LabelTS, LabelM, LabelInog});
 }
 
 void TFormProfile::Enter2Profile() {
@@ -124,11 +121,7 @@ void TFormProfile::Enter2Profile() {
     if (all->isEmpty() || all->currentRow() < 0) {
         return;
     }
-    const BreakdownHeader head = BreakdownHeaderOf(zrDBase_);
-    LabelLPU->setText(head.lpu);
-    LabelTS->setText(head.careType);
-    LabelM->setText(head.month);
-    LabelInog->setText(head.origin);
+    ShowReportFacts({LabelLPU, LabelTS, LabelM, LabelInog}, BreakdownHeaderOf(zrDBase_));
 
     ProfileBreakdown breakdown = LoadProfileBreakdown(
         zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);

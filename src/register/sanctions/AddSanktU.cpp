@@ -5,7 +5,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "register/sanctions/SanktFormU.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,7 +4,6 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
@@ -34,17 +33,7 @@ TfAdresRegZ::TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(par
     body->addWidget(DBGridLPU1, 1);
 
     auto* right = new QVBoxLayout;
-    auto* period = named(new QGroupBox(QStringLiteral("За период"), this), "GroupBox1");
-    auto* months = new QGridLayout(period);
-    DBLCBFrom = named(new QComboBox(period), "DBLCBFrom");
-    DBLCBTo = named(new QComboBox(period), "DBLCBTo");
-    FillMonthCombo(DBLCBFrom, zr_);
-    FillMonthCombo(DBLCBTo, zr_);
-    months->addWidget(platform::widgets::label(period, "Label2", QStringLiteral("с")), 0, 0);
-    months->addWidget(DBLCBFrom, 0, 1);
-    months->addWidget(platform::widgets::label(period, "Label3", QStringLiteral("по")), 1, 0);
-    months->addWidget(DBLCBTo, 1, 1);
-    right->addWidget(period);
+    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label2", "Label3"));
     // The list is always of the institution under the cursor; the box stays
     // as a reminder of that and cannot be ticked.
     AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все ЛПУ"));
@@ -103,10 +92,8 @@ void TfAdresRegZ::BitBtn2Click() {
         });
         ShowText(QStringLiteral("Формирование завершено"), this);
         book->show();
-    } catch (const ReportTemplateMissing& missing) {
-        ShowText(missing.text(), this);
     } catch (const std::exception& error) {
-        core::HandleAppError(error, this);
+        ReportFormFailure(error, this);
     }
     BitBtn2->setEnabled(true);
 }

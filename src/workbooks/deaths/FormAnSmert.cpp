@@ -33,17 +33,7 @@ TfAnSmert::TfAnSmert(core::TZrDBase& zrDBase, ExpertiseHooks hooks, QWidget* par
     top->addWidget(DBGridLPU1, 1);
 
     auto* right = new QVBoxLayout;
-    auto* period = named(new QGroupBox(QStringLiteral("За период"), this), "GroupBox1");
-    auto* months = new QGridLayout(period);
-    DBLCBFrom = named(new QComboBox(period), "DBLCBFrom");
-    DBLCBTo = named(new QComboBox(period), "DBLCBTo");
-    FillMonthCombo(DBLCBFrom, zr_);
-    FillMonthCombo(DBLCBTo, zr_);
-    months->addWidget(platform::widgets::label(period, "Label1", QStringLiteral("с")), 0, 0);
-    months->addWidget(DBLCBFrom, 0, 1);
-    months->addWidget(platform::widgets::label(period, "Label2", QStringLiteral("по")), 1, 0);
-    months->addWidget(DBLCBTo, 1, 1);
-    right->addWidget(period);
+    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label1", "Label2"));
 
     AllLPU = checkBox(this, "AllLPU", QStringLiteral("все ЛПУ"));
     cbSMOgrp = checkBox(this, "cbSMOgrp", QStringLiteral("Сортировка по СМО"));

@@ -2,38 +2,23 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "core/main/AppErrorHandler.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
+#include "workbooks/form/ListGrid.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QIdentityProxyModel>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QStringList>
 
 namespace workbooks {
 
 namespace {
-
-// The institution list with the report forms' column titles.
-class LpuGridTitles : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            const QString field =
-                sourceModel()->headerData(section, orientation, role).toString().toUpper();
-            if (field == QStringLiteral("ID")) {
-                return QStringLiteral("Код ЛПУ");
-            }
-            if (field == QStringLiteral("NAME")) {
-                return QStringLiteral("Наименование ЛПУ");
-            }
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
 
 QString shownPath(const QString& folder, const QString& name) {
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
@@ -80,28 +65,25 @@ int ChosenMonth(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
+QGroupBox* MonthPeriodBox(QWidget* owner, core::TZrDBase& zr, QComboBox*& from, QComboBox*& to,
+                          const char* fromLabel, const char* toLabel) {
+    using platform::widgets::named;
+    auto* period = named(new QGroupBox(QStringLiteral("За период"), owner), "GroupBox1");
+    auto* months = new QGridLayout(period);
+    from = named(new QComboBox(period), "DBLCBFrom");
+    to = named(new QComboBox(period), "DBLCBTo");
+    FillMonthCombo(from, zr);
+    FillMonthCombo(to, zr);
+    months->addWidget(platform::widgets::label(period, fromLabel, QStringLiteral("с")), 0, 0);
+    months->addWidget(from, 0, 1);
+    months->addWidget(platform::widgets::label(period, toLabel, QStringLiteral("по")), 1, 0);
+    months->addWidget(to, 1, 1);
+    return period;
+}
+
 void BindLpuGrid(platform::widgets::DataGrid* grid, core::TZrDBase& zr, QWidget* owner) {
-    auto* titles = new LpuGridTitles(owner);
-    titles->setSourceModel(zr.LPUSQL->dataSource());
-    grid->setModel(titles);
-    for (int c = 0; c < titles->columnCount(); ++c) {
-        const QString field =
-            zr.LPUSQL->dataSource()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        grid->setColumnHidden(c, field.compare(QStringLiteral("NAME"), Qt::CaseInsensitive) != 0);
-    }
-    grid->setCurrentSourceRow(zr.LPUSQL->currentRow());
-    // The grid and the shared list move together, as the other windows
-    // expect of the institution under the cursor.
-    QObject::connect(grid, &platform::widgets::DataGrid::currentRowChanged, owner, [&zr](int row) {
-        if (row >= 0 && row != zr.LPUSQL->currentRow()) {
-            zr.LPUSQL->setCurrentRow(row);
-        }
-    });
-    QObject::connect(zr.LPUSQL, &core::SharedList::scrolled, grid, [grid, &zr] {
-        if (grid->currentSourceRow() != zr.LPUSQL->currentRow()) {
-            grid->setCurrentSourceRow(zr.LPUSQL->currentRow());
-        }
-    });
+    ShowListColumns(grid, *zr.LPUSQL, {kLpuName}, owner);
+    FollowSharedList(grid, *zr.LPUSQL, owner);
 }
 
 ReportTemplateMissing::ReportTemplateMissing(const QString& path)
@@ -117,6 +99,14 @@ std::unique_ptr<platform::sheet::Workbook> OpenReportTemplate(const QString& fol
     }
     book->activate(book->sheet(1));
     return book;
+}
+
+void ReportFormFailure(const std::exception& error, QWidget* parent) {
+    if (const auto* missing = dynamic_cast<const ReportTemplateMissing*>(&error)) {
+        ShowText(missing->text(), parent);
+        return;
+    }
+    core::HandleAppError(error, parent);
 }
 
 std::unique_ptr<platform::sheet::Workbook> OpenReportTemplateOrNew(const QString& folder,

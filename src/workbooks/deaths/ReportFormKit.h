@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 class QComboBox;
+class QGroupBox;
 class QWidget;
 
 namespace core {
@@ -45,6 +46,10 @@ QString MonthTitle(core::TZrDBase& zr, int month);
 void FillMonthCombo(QComboBox* combo, core::TZrDBase& zr);
 // 0 when nothing is chosen.
 int ChosenMonth(const QComboBox* combo);
+// "За период" (GroupBox1): the month combos DBLCBFrom and DBLCBTo after "с"
+// and "по", whose labels get the names given.
+QGroupBox* MonthPeriodBox(QWidget* owner, core::TZrDBase& zr, QComboBox*& from, QComboBox*& to,
+                          const char* fromLabel, const char* toLabel);
 
 // A grid of the institution list that shows only the name column, titled
 // as the report forms title it; its current row is the shared list's.
@@ -65,6 +70,10 @@ private:
 // active. Throws ReportTemplateMissing.
 std::unique_ptr<platform::sheet::Workbook> OpenReportTemplate(const QString& folder,
                                                               const QString& name);
+// A report form's failure told to the user: a missing template by the
+// text alone, anything else through the program's error handler.
+void ReportFormFailure(const std::exception& error, QWidget* parent);
+
 // The same, or a new one-sheet workbook when the template is not there.
 std::unique_ptr<platform::sheet::Workbook> OpenReportTemplateOrNew(const QString& folder,
                                                                    const QString& name);

@@ -5,13 +5,14 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
+#include "workbooks/form/FormRun.h"
+#include "workbooks/form/ListGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -33,39 +33,6 @@ namespace workbooks {
 namespace {
 
 constexpr const char* kCaption = "Анализ заболеваемости жителей ";
-
-// The institution list under the grid's own title.
-class NameTitle : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
-            sourceModel()->headerData(section, orientation, role).toString().toUpper() ==
-                QStringLiteral("NAME")) {
-            return QStringLiteral("Наименование ЛПУ");
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
-
-// Leaves the running state however a run ends.
-class RunGuard {
-public:
-    RunGuard(bool& flag, QWidget* button) : flag_(flag), button_(button) {
-        flag_ = true;
-        button_->setEnabled(false);
-    }
-    ~RunGuard() {
-        flag_ = false;
-        button_->setEnabled(true);
-    }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-
-private:
-    bool& flag_;
-    QWidget* button_;
-};
 
 } // namespace
 
@@ -86,42 +53,14 @@ void TfmAnDiag::buildLayout() {
 
     RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setToolTip(QStringLiteral("Двойной щелчок отмечает ЛПУ или снимает отметку"));
-    auto* titles = new NameTitle(this);
-    titles->setSourceModel(zr_.LPUSQL->dataSource());
-    RxDBGrid1->setModel(titles);
-    for (int c = 0; c < titles->columnCount(); ++c) {
-        const QString field =
-            zr_.LPUSQL->dataSource()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        RxDBGrid1->setColumnHidden(c, field.compare(QStringLiteral("NAME"), Qt::CaseInsensitive));
-    }
+    ShowListColumns(RxDBGrid1, *zr_.LPUSQL, {kLpuName}, this);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     RxDBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
-    RxDBGrid1->setCellStyler([this](int sourceRow, int) {
-        platform::widgets::CellStyle style;
-        const QVariant id = zr_.LPUSQL->table().value(sourceRow, QStringLiteral("ID"));
-        if (id.isValid() && marked_.count(id.toInt()) != 0) {
-            style.background = QColor(128, 128, 128);
-            style.foreground = Qt::white;
-        }
-        return style;
-    });
+    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
+                   [this](const QVariant& id) { return marked_.count(id.toInt()) != 0; });
     // The grid moves the shared list, as every institution grid does.
-    RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
-    connect(RxDBGrid1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
-        if (!syncing_ && row >= 0) {
-            syncing_ = true;
-            zr_.LPUSQL->setCurrentRow(row);
-            syncing_ = false;
-        }
-    });
-    connect(zr_.LPUSQL, &core::SharedList::scrolled, this, [this] {
-        if (!syncing_) {
-            syncing_ = true;
-            RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
-            syncing_ = false;
-        }
-    });
+    FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
         zr_.LPUSQL->setCurrentRow(row);
         RxDBGrid1DblClick();
@@ -202,7 +141,7 @@ void TfmAnDiag::BitBtn1Click() {
     if (running_) {
         return;
     }
-    RunGuard guard(running_, BitBtn1);
+    RunningGuard guard(running_, BitBtn1);
     try {
         MorbidityRequest request;
         request.groups = ReadDiagGroups(zr_.MainSDB);
@@ -257,13 +196,9 @@ void TfmAnDiag::BitBtn1Click() {
             result, core::ExcelPath,
             MorbidityTitle(ComboBox1->currentText(), ComboBox2->currentText(), core::WorkYear));
         book->show();
-    } catch (const TemplateMissing& missing) {
-        pb1->setVisible(false);
-        platform::ui::showMessage(
-            {missing.text(), QStringLiteral("Ошибка"), platform::ui::Icon::Warning}, this);
     } catch (const std::exception& error) {
         pb1->setVisible(false);
-        core::HandleAppError(error, this);
+        ReportRunFailure(error, this);
     }
 }
 

@@ -66,7 +66,6 @@ private:
     core::TZrDBase& zr_;
     std::set<int> marked_;
     bool running_ = false;
-    bool syncing_ = false;
 };
 
 } // namespace workbooks

@@ -59,17 +59,6 @@ namespace {
 
 using platform::sheet::Worksheet;
 
-QString population(int rgIng) {
-    switch (rgIng) {
-    case 1:
-        return QStringLiteral("местное население");
-    case 2:
-        return QStringLiteral("иногороднее население");
-    default:
-        return QStringLiteral("местное+иногороднее население");
-    }
-}
-
 void writeList(platform::sheet::Workbook& book, const std::vector<TGemoRec>& list, int first,
                const GeneratorRun& run) {
     if (list.empty()) {
@@ -183,7 +172,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
 
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\T46.xlt"));
     Worksheet& sheet = book->activeSheet();
-    sheet.cell(2, 1).setText(run.lpuName.trimmed() + u' ' + population(run.options.rgIng));
+    sheet.cell(2, 1).setText(run.lpuName.trimmed() + u' ' + PopulationText(run.options.rgIng));
     sheet.cell(3, 1).setText(QStringLiteral("За период: ") + run.options.fromText +
                              QStringLiteral(" - ") + run.options.toText + u' ' +
                              QString::number(run.workYear) + QStringLiteral("г."));

@@ -4,40 +4,22 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/AppErrorHandler.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
+#include "workbooks/form/ListGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace workbooks {
-
-namespace {
-
-class RayonTitles : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
-            sourceModel()->headerData(section, orientation, role).toString().toUpper() ==
-                QStringLiteral("NAME")) {
-            return QStringLiteral("Район");
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
-
-} // namespace
 
 TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     using platform::widgets::named;
@@ -46,16 +28,8 @@ TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(paren
     auto* top = new QHBoxLayout(this);
     DBGridLPU1 = named(new platform::widgets::DataGrid(this), "DBGridLPU1");
     DBGridLPU1->setToolTip(QStringLiteral("Список доступных для выбора ЛПУ"));
-    auto* titles = new RayonTitles(this);
-    titles->setSourceModel(zr_.RAYON->dataSource());
-    DBGridLPU1->setModel(titles);
-    for (int c = 0; c < titles->columnCount(); ++c) {
-        DBGridLPU1->setColumnHidden(
-            c, zr_.RAYON->dataSource()
-                       ->headerData(c, Qt::Horizontal, Qt::DisplayRole)
-                       .toString()
-                       .compare(QStringLiteral("NAME"), Qt::CaseInsensitive) != 0);
-    }
+    ShowListColumns(DBGridLPU1, *zr_.RAYON, {{QStringLiteral("NAME"), QStringLiteral("Район")}},
+                    this);
     connect(DBGridLPU1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
             zr_.RAYON->setCurrentRow(row);
@@ -64,17 +38,7 @@ TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(paren
     top->addWidget(DBGridLPU1, 1);
 
     auto* right = new QVBoxLayout;
-    auto* period = named(new QGroupBox(QStringLiteral("За период"), this), "GroupBox1");
-    auto* months = new QGridLayout(period);
-    DBLCBFrom = named(new QComboBox(period), "DBLCBFrom");
-    DBLCBTo = named(new QComboBox(period), "DBLCBTo");
-    FillMonthCombo(DBLCBFrom, zr_);
-    FillMonthCombo(DBLCBTo, zr_);
-    months->addWidget(platform::widgets::label(period, "Label1", QStringLiteral("с")), 0, 0);
-    months->addWidget(DBLCBFrom, 0, 1);
-    months->addWidget(platform::widgets::label(period, "Label2", QStringLiteral("по")), 1, 0);
-    months->addWidget(DBLCBTo, 1, 1);
-    right->addWidget(period);
+    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label1", "Label2"));
     AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все районы"));
     right->addWidget(AllLPU);
     right->addStretch(1);
@@ -127,10 +91,8 @@ void TfAdrRegZ2::BitBtn2Click() {
             OpenReportTemplate(options.excelPath, QStringLiteral("t27.xlt"));
         FillDistrictPlan(zr_, *book, districts, options);
         book->show();
-    } catch (const ReportTemplateMissing& missing) {
-        ShowText(missing.text(), this);
     } catch (const std::exception& error) {
-        core::HandleAppError(error, this);
+        ReportFormFailure(error, this);
     }
     BitBtn2->setEnabled(true);
 }

@@ -1,11 +1,12 @@
 #include "workbooks/form/AnGUZOForm.h"
 
 #include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/form/FormRun.h"
+#include "workbooks/form/ListGrid.h"
 #include "workbooks/form/RadioGroup.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/AppErrorHandler.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,25 +31,6 @@ namespace workbooks {
 
 namespace {
 
-// The institution list with the grid's own column titles.
-class LpuTitles : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            const QString field =
-                sourceModel()->headerData(section, orientation, role).toString().toUpper();
-            if (field == QStringLiteral("ID")) {
-                return QStringLiteral("Код ЛПУ");
-            }
-            if (field == QStringLiteral("NAME")) {
-                return QStringLiteral("Наименование ЛПУ");
-            }
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
-
 QString monthText(core::TZrDBase& zr, int month) {
     if (zr.MONTH != nullptr && zr.MONTH->isOpen()) {
         const QVariant name = zr.MONTH->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
@@ -59,25 +40,6 @@ QString monthText(core::TZrDBase& zr, int month) {
     }
     return core::CapitalizeFirst(core::MonthName(month));
 }
-
-// Leaves the running state however the run ends.
-class RunningGuard {
-public:
-    RunningGuard(bool& flag, QWidget* button) : flag_(flag), button_(button) {
-        flag_ = true;
-        button_->setEnabled(false);
-    }
-    ~RunningGuard() {
-        flag_ = false;
-        button_->setEnabled(true);
-    }
-    RunningGuard(const RunningGuard&) = delete;
-    RunningGuard& operator=(const RunningGuard&) = delete;
-
-private:
-    bool& flag_;
-    QWidget* button_;
-};
 
 } // namespace
 
@@ -102,42 +64,12 @@ void TfmAnGUZO::buildLayout() {
     auto* left = new QVBoxLayout;
     RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setToolTip(QStringLiteral("DoubleClick Для выбора ЛПУ"));
-    auto* titles = new LpuTitles(this);
-    titles->setSourceModel(zr_.LPUSQL->dataSource());
-    RxDBGrid1->setModel(titles);
-    for (int c = 0; c < titles->columnCount(); ++c) {
-        const QString field =
-            zr_.LPUSQL->dataSource()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        RxDBGrid1->setColumnHidden(c,
-                                   field.compare(QStringLiteral("ID"), Qt::CaseInsensitive) &&
-                                       field.compare(QStringLiteral("NAME"), Qt::CaseInsensitive));
-    }
-    RxDBGrid1->setCellStyler([this](int sourceRow, int) {
-        platform::widgets::CellStyle style;
-        const QVariant id = zr_.LPUSQL->table().value(sourceRow, QStringLiteral("ID"));
-        if (id.isValid() && SelectedLpus.contains(id.toString())) {
-            style.background = QColor(128, 128, 128);
-            style.foreground = Qt::white;
-        }
-        return style;
-    });
+    ShowListColumns(RxDBGrid1, *zr_.LPUSQL, {kLpuCode, kLpuName}, this);
+    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
+                   [this](const QVariant& id) { return SelectedLpus.contains(id.toString()); });
     // The grid moves the shared list itself: the institution under the
     // cursor here is the main window's afterwards.
-    RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
-    connect(RxDBGrid1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
-        if (!syncing_ && row >= 0) {
-            syncing_ = true;
-            zr_.LPUSQL->setCurrentRow(row);
-            syncing_ = false;
-        }
-    });
-    connect(zr_.LPUSQL, &core::SharedList::scrolled, this, [this] {
-        if (!syncing_) {
-            syncing_ = true;
-            RxDBGrid1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
-            syncing_ = false;
-        }
-    });
+    FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
         zr_.LPUSQL->setCurrentRow(row);
         DBGridLPUADbClick();
@@ -443,11 +375,8 @@ void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& conte
         if (book) {
             book->show();
         }
-    } catch (const TemplateMissing& missing) {
-        platform::ui::showMessage(
-            {missing.text(), QStringLiteral("Ошибка"), platform::ui::Icon::Warning}, this);
     } catch (const std::exception& error) {
-        core::HandleAppError(error, this);
+        ReportRunFailure(error, this);
     }
     pb1->setValue(0);
 }

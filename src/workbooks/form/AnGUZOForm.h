@@ -107,7 +107,6 @@ private:
     WorkbookHooks hooks_;
     int analysisNumber_ = 0;
     bool running_ = false;
-    bool syncing_ = false;
 };
 
 } // namespace workbooks

@@ -42,6 +42,9 @@ struct AnalysisOptions {
     bool cbEKMP = false;
 };
 
+// The population of an origin choice (rgIng) as the summaries title it.
+QString PopulationText(int rgIng);
+
 struct GeneratorRun {
     explicit GeneratorRun(platform::fb::Database& database, RunContext runContext = {},
                           AnalysisOptions runOptions = {})
@@ -102,7 +105,7 @@ std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorR
 // stopped with a message of its own or made no workbook.
 using Generator = std::function<std::unique_ptr<platform::sheet::Workbook>(GeneratorRun&)>;
 
-// The generator of a number; nullptr while it is not built.
+// The generator of a number; nullptr for a number without one.
 const Generator* FindGenerator(int number);
 
 // The message analyses show when an institution has no accepted register.

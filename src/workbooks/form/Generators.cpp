@@ -43,6 +43,17 @@ TemplateMissing::TemplateMissing(const QString& path)
     : std::runtime_error(path.toStdString()),
       text_(QStringLiteral("Не найден шаблон \"%1\". Отчет не сформирован.").arg(path)) {}
 
+QString PopulationText(int rgIng) {
+    switch (rgIng) {
+    case 1:
+        return QStringLiteral("местное население");
+    case 2:
+        return QStringLiteral("иногороднее население");
+    default:
+        return QStringLiteral("местное+иногороднее население");
+    }
+}
+
 std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorRun& run,
                                                                 const QString& name) {
     QString relative = name;

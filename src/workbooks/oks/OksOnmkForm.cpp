@@ -1,11 +1,11 @@
 #include "workbooks/oks/OksOnmkForm.h"
 
+#include "workbooks/form/FormRun.h"
 #include "workbooks/form/GeneratorRun.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/sheet/Workbook.h"
@@ -115,8 +115,7 @@ void TfmOKS_ONMK::btnStartClick() {
     if (!actsReachable()) {
         return;
     }
-    running_ = true;
-    btnStart->setEnabled(false);
+    RunningGuard guard(running_, btnStart);
     try {
         auto book = MakeOksOnmkWorkbook(zr_.MainSDB, *zr_.con1, core::ExcelPath, from, to,
                                         core::WorkYear, [this](int done, int total) {
@@ -125,15 +124,10 @@ void TfmOKS_ONMK::btnStartClick() {
                                             QCoreApplication::processEvents();
                                         });
         book->show();
-    } catch (const TemplateMissing& missing) {
-        platform::ui::showMessage(
-            {missing.text(), QStringLiteral("Ошибка"), platform::ui::Icon::Warning}, this);
     } catch (const std::exception& error) {
-        core::HandleAppError(error, this);
+        ReportRunFailure(error, this);
     }
     pb1->setValue(0);
-    running_ = false;
-    btnStart->setEnabled(true);
 }
 
 void TfmOKS_ONMK::reject() {

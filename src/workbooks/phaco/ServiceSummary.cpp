@@ -26,17 +26,6 @@ const ServiceKind kHim{"*", "Свод по химиотерапии",
                        "В принятых за выбранный период отчетах нет ни одной услуги "
                        "химиотерапии"};
 
-QString populationText(int rgIng) {
-    switch (rgIng) {
-    case 1:
-        return QStringLiteral("местное население");
-    case 2:
-        return QStringLiteral("иногороднее население");
-    default:
-        return QStringLiteral("местное+иногороднее население");
-    }
-}
-
 void setParams(Query& query, const GeneratorRun& run) {
     query.setParam(QStringLiteral("lpu"), run.lpuId);
     query.setParam(QStringLiteral("ds"), run.context.periodStart);
@@ -71,7 +60,7 @@ std::unique_ptr<platform::sheet::Workbook> makeServiceSummary(GeneratorRun& run,
     if (kind.heading != nullptr) {
         sheet.cell(1, 1).setText(QString::fromUtf8(kind.heading));
     }
-    sheet.cell(2, 1).setText(run.lpuName.trimmed() + u' ' + populationText(run.options.rgIng));
+    sheet.cell(2, 1).setText(run.lpuName.trimmed() + u' ' + PopulationText(run.options.rgIng));
     sheet.cell(3, 1).setText(QStringLiteral("За период: ") + run.options.fromText +
                              QStringLiteral(" - ") + run.options.toText + u' ' +
                              QString::number(run.workYear) + QStringLiteral("г."));

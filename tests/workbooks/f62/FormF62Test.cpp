@@ -73,8 +73,7 @@ protected:
     std::unique_ptr<Workbook> generate(QStringList lpus = {}) {
         GeneratorRun r = fixture.run(56, 3, 1, 12);
         r.selectedLpus = lpus;
-        std::unique_ptr<Workbook> book = MakeF62(r);
-        return book ? fixture.readBack(*book) : nullptr;
+        return fixture.generate(MakeF62, r);
     }
     WorkbookFixture fixture;
     platform::ui::ScriptedResponder dialogs;

@@ -50,9 +50,7 @@ protected:
         return r;
     }
     std::unique_ptr<Workbook> generate(const GeneratorRun& r) {
-        GeneratorRun copy = r;
-        std::unique_ptr<Workbook> book = MakeVmpSvod(copy);
-        return book ? fixture.readBack(*book) : nullptr;
+        return fixture.generate(MakeVmpSvod, r);
     }
     WorkbookFixture fixture;
     platform::ui::ScriptedResponder dialogs;

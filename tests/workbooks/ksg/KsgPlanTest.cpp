@@ -82,10 +82,7 @@ protected:
         r.options.rgTip = 0;
         return r;
     }
-    std::unique_ptr<Workbook> generate(GeneratorRun r) {
-        std::unique_ptr<Workbook> book = MakeKsgPlan(r);
-        return book ? fixture.readBack(*book) : nullptr;
-    }
+    std::unique_ptr<Workbook> generate(GeneratorRun r) { return fixture.generate(MakeKsgPlan, r); }
 
     WorkbookFixture fixture;
     platform::ui::ScriptedResponder dialogs;

@@ -2,6 +2,7 @@
 // additions, their workbooks saved and read back; every expected figure is
 // worked out from the rows in the comments.
 #include "../WorkbookFixture.h"
+#include "support/RunScript.h"
 
 #include "workbooks/cells/CellRoutines.h"
 #include "workbooks/modern/Modernisation.h"
@@ -64,20 +65,12 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PROFILE, KD, KDOMS, MOD_KD, K
 
 class ModernisationTest : public ::testing::Test {
 protected:
-    ModernisationTest() {
-        for (const QString& statement :
-             QString::fromUtf8(kModernRows).split(u';', Qt::SkipEmptyParts)) {
-            if (!statement.trimmed().isEmpty()) {
-                platform::fb::Query(fixture.db(), statement).exec();
-            }
-        }
-    }
+    ModernisationTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kModernRows)); }
 
-    std::unique_ptr<Workbook> generate(std::unique_ptr<Workbook> (*generator)(GeneratorRun&),
-                                       GeneratorRun run) {
-        std::unique_ptr<Workbook> book = generator(run);
+    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
+        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
         EXPECT_TRUE(book);
-        return book ? fixture.readBack(*book) : nullptr;
+        return book;
     }
 
     WorkbookFixture fixture;

@@ -1,6 +1,7 @@
 // The order 146 form and summary on the rows of WorkbookFixture.h and the
 // additions below; workbooks saved and read back.
 #include "../WorkbookFixture.h"
+#include "support/RunScript.h"
 
 #include "workbooks/order146/Order146.h"
 
@@ -39,20 +40,12 @@ QString formRow(Worksheet& sheet, int row) {
 
 class Order146Test : public ::testing::Test {
 protected:
-    Order146Test() {
-        for (const QString& statement :
-             QString::fromUtf8(kOrderRows).split(u';', Qt::SkipEmptyParts)) {
-            if (!statement.trimmed().isEmpty()) {
-                platform::fb::Query(fixture.db(), statement).exec();
-            }
-        }
-    }
+    Order146Test() { testsupport::runScript(fixture.db(), QString::fromUtf8(kOrderRows)); }
 
-    std::unique_ptr<Workbook> generate(std::unique_ptr<Workbook> (*generator)(GeneratorRun&),
-                                       GeneratorRun run) {
-        std::unique_ptr<Workbook> book = generator(run);
+    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
+        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
         EXPECT_TRUE(book);
-        return book ? fixture.readBack(*book) : nullptr;
+        return book;
     }
 
     WorkbookFixture fixture;

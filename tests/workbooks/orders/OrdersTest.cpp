@@ -88,11 +88,10 @@ protected:
         testsupport::runScript(fixture.db(), QString::fromUtf8(kMunicipal));
         testsupport::runScript(fixture.db(), QString::fromUtf8(k230));
     }
-    std::unique_ptr<Workbook> generate(std::unique_ptr<Workbook> (*generator)(GeneratorRun&),
-                                       GeneratorRun run) {
-        std::unique_ptr<Workbook> book = generator(run);
+    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
+        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
         EXPECT_TRUE(book);
-        return book ? fixture.readBack(*book) : nullptr;
+        return book;
     }
 
     WorkbookFixture fixture;

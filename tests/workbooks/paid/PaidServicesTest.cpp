@@ -59,10 +59,7 @@ protected:
         r.options.cbOplat[0] = r.options.cbOplat[3] = true;
         return r;
     }
-    std::unique_ptr<Workbook> generate(GeneratorRun r) {
-        std::unique_ptr<Workbook> book = MakeUslPlan(r);
-        return book ? fixture.readBack(*book) : nullptr;
-    }
+    std::unique_ptr<Workbook> generate(GeneratorRun r) { return fixture.generate(MakeUslPlan, r); }
     WorkbookFixture fixture;
     platform::ui::ScriptedResponder dialogs;
     platform::ui::ScopedResponder scope{dialogs};

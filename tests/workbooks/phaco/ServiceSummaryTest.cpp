@@ -1,6 +1,7 @@
 // The phacoemulsification and chemotherapy summaries of institution 27 on
 // the rows of WorkbookFixture.h and the service sheets below.
 #include "../WorkbookFixture.h"
+#include "support/RunScript.h"
 
 #include "workbooks/phaco/ServiceSummary.h"
 
@@ -43,25 +44,17 @@ INSERT INTO MTLUSL (ID, ID_ILL, REPN, NOM_MTL, USLUG, KOLVO) VALUES (6, 4041, 40
 
 class ServiceSummaryTest : public ::testing::Test {
 protected:
-    ServiceSummaryTest() {
-        for (const QString& statement :
-             QString::fromUtf8(kServiceRows).split(u';', Qt::SkipEmptyParts)) {
-            if (!statement.trimmed().isEmpty()) {
-                platform::fb::Query(fixture.db(), statement).exec();
-            }
-        }
-    }
+    ServiceSummaryTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kServiceRows)); }
 
     GeneratorRun run(int number, int fromMonth, int toMonth, int rgIng) {
         GeneratorRun r = fixture.run(number, 27, fromMonth, toMonth);
         r.options.rgIng = rgIng;
         return r;
     }
-    std::unique_ptr<Workbook> generate(std::unique_ptr<Workbook> (*generator)(GeneratorRun&),
-                                       GeneratorRun r) {
-        std::unique_ptr<Workbook> book = generator(r);
+    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun r) {
+        std::unique_ptr<Workbook> book = fixture.generate(generator, r);
         EXPECT_TRUE(book);
-        return book ? fixture.readBack(*book) : nullptr;
+        return book;
     }
 
     WorkbookFixture fixture;

@@ -1,6 +1,7 @@
 // The single-channel summary on the rows of WorkbookFixture.h with their
 // single-channel money set below; the workbook saved and read back.
 #include "../WorkbookFixture.h"
+#include "support/RunScript.h"
 
 #include "workbooks/single/SingleChannel.h"
 
@@ -34,18 +35,10 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, COST_TRP, ONECH_CO
 
 class SingleChannelTest : public ::testing::Test {
 protected:
-    SingleChannelTest() {
-        for (const QString& statement :
-             QString::fromUtf8(kOnechRows).split(u';', Qt::SkipEmptyParts)) {
-            if (!statement.trimmed().isEmpty()) {
-                platform::fb::Query(fixture.db(), statement).exec();
-            }
-        }
-    }
+    SingleChannelTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kOnechRows)); }
 
     std::unique_ptr<Workbook> generate(GeneratorRun run) {
-        std::unique_ptr<Workbook> book = MakeOnechSvod(run);
-        return book ? fixture.readBack(*book) : nullptr;
+        return fixture.generate(MakeOnechSvod, run);
     }
     GeneratorRun run(int fromMonth, int toMonth, int rgIng) {
         GeneratorRun r = fixture.run(36, 3, fromMonth, toMonth);

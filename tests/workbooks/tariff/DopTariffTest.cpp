@@ -57,8 +57,7 @@ protected:
         GeneratorRun r = fixture.run(55, 3, 1, 12);
         r.options.cbOplat[0] = true;
         r.options.cbOplat[1] = vmp;
-        std::unique_ptr<Workbook> book = MakeDopTarifSvod(r);
-        return book ? fixture.readBack(*book) : nullptr;
+        return fixture.generate(MakeDopTarifSvod, r);
     }
     WorkbookFixture fixture;
     platform::ui::ScriptedResponder dialogs;
