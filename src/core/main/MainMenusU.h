@@ -59,9 +59,9 @@ struct MainMenuItem {
     int code; // reference book, dated-book tab or analysis page; -1 when none
     VisibilityRule rule;
     RuleMoment moment;
-    // False while the window the item opens is not built yet (reference
-    // books, analysis, workbooks): the item is shown by its rule but stays
-    // disabled.
+    // False when a subsystem above core opens the item (reference books,
+    // analysis, workbooks): the item stays disabled until that subsystem's
+    // installer connects it, so a program without it shows it greyed.
     bool connected;
 };
 

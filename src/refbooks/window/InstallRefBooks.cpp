@@ -50,6 +50,19 @@ TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     book("N25", rcHolidays, false);
     book("N45", rcDiagGroups, false);
     book("N102", rcKSGExtra, false);
+    book("N18", rcAllTables, false);
+    book("N68", rcVeterans, false);
+    book("btn_drugs", rcDrugs, false);
+    // Plans.
+    book("N10", rcPlanProfiles, false);
+    book("N100", rcPlanBeds, false);
+    book("N11", rcPlanCommon, false);
+    // Requisites of the fund, the health authority and the insurers.
+    book("N27", rcFundRequisites, false);
+    book("N39", rcAuthorityRequisites, false);
+    book("N42", rcInsurerRequisites3, false);
+    book("N43", rcInsurerRequisites2, false);
+    book("N73", rcInsurerRequisites5, false);
 
     auto dated = [&mainForm, form, dm](const char* item, int page, const char* caption) {
         if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {

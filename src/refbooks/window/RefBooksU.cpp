@@ -68,8 +68,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     layout->addWidget(PCRefBooks, 1);
 
     auto& db = dm_.MainSDB;
-    // Books whose own pages come later: the window prepares them now and
-    // lists them read-only.
+    // Every book is fetched through its own statement; the pages below show
+    // and edit these lists.
     addBook(
         "PASS_LPU",
         "select p.*, l.NAME as LPUNAME, pr.NAME as PROFILENAME, ts.NAME as TSNAME, m.NAME as "
