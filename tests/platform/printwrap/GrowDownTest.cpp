@@ -163,5 +163,5 @@ TEST(GrowDown, ThePaintedRowsBelowALongValueDoNotTouchIt) {
     // The next row's text starts below the value's box.
     const auto [nextTop, nextBottom] = span(placed, 3);
     EXPECT_GE(nextTop, bottom - 1e-9);
-    EXPECT_GT(inkRows(10 + nextTop, 10 + nextBottom - 0.3, left, left + kValue), 0);
+    EXPECT_GT(inkRows(10 + nextTop + 0.3, 10 + nextBottom - 0.3, left, left + kValue), 0);
 }
