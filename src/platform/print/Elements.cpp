@@ -72,6 +72,15 @@ TextElement& TextElement::autoStretch(bool on) {
     return *this;
 }
 
+TextElement& TextElement::growDown(bool on) {
+    if (on) {
+        wordWrap_ = true;
+        autoStretch_ = true;
+    }
+    pushesBelow_ = on;
+    return *this;
+}
+
 TextElement& TextElement::frame(Sides sides, double widthMm) {
     frameSides_ = sides;
     frameWidth_ = widthMm;

@@ -82,6 +82,11 @@ public:
     TextElement& wordWrap(bool on = true);
     // The box grows downward to the height of its text, and its band with it.
     TextElement& autoStretch(bool on = true);
+    // A value too long for the box's width wraps onto further lines instead of
+    // being cut at the edge; the box and its band grow to hold them, and what
+    // lies below the box in the band moves down as far, so rows of a form stay
+    // clear of one another. A value that fits keeps the box as drawn.
+    TextElement& growDown(bool on = true);
     TextElement& frame(Sides sides = AllSides, double widthMm = 0.2);
     // Room kept between the box's edges and its text.
     TextElement& padding(double mm);
@@ -118,6 +123,7 @@ public:
     Qt::Alignment alignment() const { return alignment_; }
     bool wraps() const { return wordWrap_; }
     bool stretches() const { return autoStretch_; }
+    bool pushesBelow() const { return pushesBelow_; }
     Sides frameSides() const { return frameSides_; }
     double frameWidth() const { return frameWidth_; }
     double paddingMm() const { return padding_; }
@@ -143,6 +149,7 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap_ = false;
     bool autoStretch_ = false;
+    bool pushesBelow_ = false;
     Sides frameSides_;
     double frameWidth_ = 0.2;
     double padding_ = 0;

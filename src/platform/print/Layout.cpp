@@ -305,10 +305,62 @@ private:
                     measure_.heightMm(text->font(report_.font()), out.text, inner, text->wraps()) +
                     2 * text->paddingMm();
                 out.height = std::max(out.height, needed);
-                placed.height = std::max(placed.height, box.top() + out.height);
             }
         }
+        pushDown(placed);
         return placed;
+    }
+
+    static double topOf(const Element& element) {
+        if (const TextElement* text = element.asText()) {
+            return text->geometry().top();
+        }
+        const ShapeElement& shape = *element.asShape();
+        return shape.kind() == ShapeElement::Kind::Line
+                   ? std::min(shape.line(0).p1().y(), shape.line(0).p2().y())
+                   : shape.box(0).top();
+    }
+
+    // Moves what lies below a grown pushing text down by its growth, and sets
+    // the band's height to hold every stretched text where it ends up. Elements
+    // are taken from the top down so that a push carries on through the rows
+    // it moved; side-by-side texts that both grow push by the larger growth.
+    static void pushDown(PlacedBand& placed) {
+        const auto& elements = placed.band->elements();
+        std::vector<size_t> order(elements.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return topOf(*elements[a]) < topOf(*elements[b]);
+        });
+        struct Push {
+            double from; // the pushing box's bottom as drawn
+            double by;
+        };
+        std::vector<Push> pushes;
+        const auto shiftAt = [&](double top) {
+            double shift = 0;
+            for (const Push& push : pushes) {
+                if (push.from <= top + tolerance) {
+                    shift = std::max(shift, push.by);
+                }
+            }
+            return shift;
+        };
+        for (const size_t i : order) {
+            PlacedElement& out = placed.elements[i];
+            out.shift = shiftAt(topOf(*elements[i]));
+            const TextElement* text = elements[i]->asText();
+            if (text == nullptr || !out.printed || !text->stretches()) {
+                continue;
+            }
+            const QRectF& box = text->geometry();
+            placed.height = std::max(placed.height, box.top() + out.shift + out.height);
+            if (text->pushesBelow() && out.height > box.height() + tolerance) {
+                pushes.push_back({box.bottom(), out.shift + out.height - box.height()});
+            }
+        }
+        placed.height =
+            std::max(placed.height, placed.band->height() + shiftAt(placed.band->height()));
     }
 
     Page& page() { return layout_.pages.back(); }

@@ -22,6 +22,7 @@ struct PlacedElement {
     bool printed = false;
     QString text;      // empty for shapes and page-dependent texts
     double height = 0; // mm, after stretching
+    double shift = 0;  // mm the element moved down, pushed by grown texts above it
 };
 
 struct PlacedBand {

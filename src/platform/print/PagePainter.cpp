@@ -45,7 +45,7 @@ public:
         for (size_t i = 0; i < elements.size(); ++i) {
             const PlacedElement& shown = placed.elements[i];
             if (!shown.printed ||
-                (placed.clipped && startsBelow(*elements[i], placed, bodyBottom))) {
+                (placed.clipped && startsBelow(*elements[i], placed, shown.shift, bodyBottom))) {
                 continue;
             }
             if (const TextElement* text = elements[i]->asText()) {
@@ -53,9 +53,12 @@ public:
                 state.recordNumber = placed.recordNumber;
                 const QString content =
                     text->dependsOnPage() ? text->text(placed.record, state) : shown.text;
-                paintText(*text, content, origin, shown.height);
+                paintText(*text, content, origin + QPointF(0, shown.shift), shown.height);
             } else if (const ShapeElement* shape = elements[i]->asShape()) {
-                paintShape(*shape, origin, placed.height - placed.band->height());
+                // A shape pushed down keeps its lower edge's distance from the
+                // band's bottom: it grows only by what the band grew beyond the push.
+                paintShape(*shape, origin + QPointF(0, shown.shift),
+                           placed.height - placed.band->height() - shown.shift);
             }
         }
         painter_.restore();
@@ -63,17 +66,18 @@ public:
 
 private:
     // Text under the cut would stay in the file, found by a search though unseen.
-    static bool startsBelow(const Element& element, const PlacedBand& placed, double bodyBottom) {
+    static bool startsBelow(const Element& element, const PlacedBand& placed, double shift,
+                            double bodyBottom) {
         double top = 0;
         if (const TextElement* text = element.asText()) {
             top = text->geometry().top();
         } else if (const ShapeElement* shape = element.asShape()) {
-            const double growth = placed.height - placed.band->height();
+            const double growth = placed.height - placed.band->height() - shift;
             top = shape->kind() == ShapeElement::Kind::Line
                       ? std::min(shape->line(growth).p1().y(), shape->line(growth).p2().y())
                       : shape->box(growth).top();
         }
-        return placed.top + top >= bodyBottom;
+        return placed.top + shift + top >= bodyBottom;
     }
 
     QPen pen(double widthMm, Qt::PenStyle style = Qt::SolidLine) const {

@@ -57,17 +57,23 @@ void TFormPrintM::build() {
     // Decided once, when the print form is made.
     const bool costPrinted = core::WorkYear > 2010;
 
-    Band& band = report_.addTitle(262);
-    band.addLabel({0, 0, width, 7}, QStringLiteral("МЕДИКО-ТЕХНОЛОГИЧЕСКИЙ ЛИСТ"))
+    // Each graph is a band of its own: a long value grows its graph, and a
+    // sheet grown past the page goes on to the next one between graphs rather
+    // than being cut at the foot.
+    report_.addTitle(9)
+        .addLabel({0, 0, width, 7}, QStringLiteral("МЕДИКО-ТЕХНОЛОГИЧЕСКИЙ ЛИСТ"))
         .bold()
         .fontSize(12)
         .align(Qt::AlignHCenter);
-    double y = 9;
     const auto line = [&](const QString& caption, Expr value) {
-        band.addLabel({0, y, kCaption, kLine}, caption);
-        band.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
+        Band& band = report_.addTitle(kLine);
+        band.addLabel({0, 0, kCaption, kLine}, caption);
+        band.addExpression({kCaption, 0, width - kCaption, kLine}, std::move(value))
+            .growDown()
             .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
-        y += kLine;
+    };
+    const auto legend = [&](const QString& text) {
+        report_.addTitle(4).addLabel({0, 0, width, 4}, text).fontSize(6);
     };
     const auto of = [](const FormDataset& dataset, QStringList fields) {
         return [&dataset, fields](const Record&) { return texts(dataset, fields); };
@@ -78,11 +84,8 @@ void TFormPrintM::build() {
     line(QStringLiteral("Дата печати МТЛ:"), [this](const Record&) { return TekDate; });
     line(QStringLiteral("Отделение"), of(mtl, {"OTDELENIE"}));
     line(QStringLiteral("Вид оплаты"), of(mtl2, {"OPLAT"}));
-    band.addLabel({0, y, width, 4},
-                  QStringLiteral("(ОМС - 1; бюджет - 2; платные услуги - 3; в т.ч. ДМС - 4; "
-                                 "другое - 5)"))
-        .fontSize(6);
-    y += 4;
+    legend(QStringLiteral("(ОМС - 1; бюджет - 2; платные услуги - 3; в т.ч. ДМС - 4; "
+                          "другое - 5)"));
     line(QStringLiteral("1.Номер истории болезни"), [&](const Record&) {
         return card.text("NOMIB") + QStringLiteral("   c ") + mtl.text("STARTD") +
                QStringLiteral(" по ") + mtl.text("FINISH") + QStringLiteral("   Профиль койки ") +
@@ -106,11 +109,8 @@ void TFormPrintM::build() {
         return mtl.text("kvd1") + QStringLiteral("   ") + mtl.text("kvd2") + QStringLiteral("   ") +
                mtl.text("kvd3");
     });
-    band.addLabel({0, y, width, 4},
-                  QStringLiteral("7.1- Код врачебных действий сопутствующих заболеваний: "
-                                 "к-консультация, л-лечение, д-диагностика."))
-        .fontSize(6);
-    y += 4;
+    legend(QStringLiteral("7.1- Код врачебных действий сопутствующих заболеваний: "
+                          "к-консультация, л-лечение, д-диагностика."));
     line(QStringLiteral("8.Стандарт обследования"), of(mtl, {"NAME_1"}));
     line(QStringLiteral("9.Стандарт лечения"), of(mtl, {"NAME_2"}));
     line(QStringLiteral("10.Критерии качества МЭСа"), of(mtl, {"KACH"}));
@@ -155,12 +155,12 @@ void TFormPrintM::build() {
         return DoctorFromSheet ? mtl.text("VR_FIO") : card.text("VR_FIO");
     });
     line(QStringLiteral("Зав. отделением:"), [](const Record&) { return QString(); });
-    y += 2;
-    band.addLabel({0, y, width, 4},
+    Band& note = report_.addTitle(14);
+    note.addLabel({0, 2, width, 4},
                   QStringLiteral("Графы  1, 2, 3, 4, 5, 6, 6. 1, 7, 7.1, 15, 16,"))
         .fontSize(6);
-    band.addLabel({0, y + 4, width, 4}, QStringLiteral("17, 19, 21 - заполнить")).fontSize(6);
-    band.addLabel({0, y + 8, width, 4}, QStringLiteral("В остальных графах обвести нужный код."))
+    note.addLabel({0, 6, width, 4}, QStringLiteral("17, 19, 21 - заполнить")).fontSize(6);
+    note.addLabel({0, 10, width, 4}, QStringLiteral("В остальных графах обвести нужный код."))
         .fontSize(6);
 }
 

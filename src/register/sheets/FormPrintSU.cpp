@@ -82,6 +82,7 @@ void TFormPrintS::build() {
     const auto line = [&](const QString& caption, Expr value) {
         graphs.addLabel({0, y, kCaption, kLine}, caption);
         graphs.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
+            .growDown()
             .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
         y += kLine;
     };
@@ -180,6 +181,7 @@ void TFormPrintS::build() {
     const auto summaryLine = [&](const QString& caption, Expr value) {
         summary.addLabel({0, y, kCaption, kLine}, caption);
         summary.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
+            .growDown()
             .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
         y += kLine;
     };

@@ -47,6 +47,7 @@ void TfmPrintMTLUs::build() {
     const auto line = [&](const QString& caption, Expr value) {
         title.addLabel({0, y, kCaption, kLine}, caption);
         title.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
+            .growDown()
             .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
         y += kLine;
     };
