@@ -1,5 +1,7 @@
 #include "refbooks/lists/BookFileLoads.h"
 
+#include "refbooks/lists/ListLoads.h"
+
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
@@ -54,14 +56,7 @@ struct Position {
     }
 
     [[noreturn]] void fail(const char* failure, const std::exception& error) const {
-        QString detail = QStringLiteral("Файл %1, запись %2").arg(file).arg(record);
-        if (!field.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field;
-        }
-        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        detail +=
-            QStringLiteral(": ") + (engine ? engine->message() : QString::fromUtf8(error.what()));
-        throw LoadError(QString::fromUtf8(failure), detail);
+        throwRecordFailure(QString::fromUtf8(failure), file, record, field, error);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "refbooks/lists/DrugFiles.h"
 
+#include "refbooks/lists/ListLoads.h"
+
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
@@ -77,17 +79,7 @@ int loadDrugs(platform::fb::Database& database, const QString& file, const LoadP
         }
         transaction.commit();
     } catch (const std::exception& error) {
-        QString detail =
-            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
-        if (!field.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field;
-        }
-        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
-        detail += QStringLiteral(": ") + (engine ? engine->message()
-                                          : dbf  ? dbf->problem()
-                                                 : QString::fromUtf8(error.what()));
-        throw LoadError(failure, detail);
+        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
     }
     return loaded;
 }

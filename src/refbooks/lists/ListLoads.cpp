@@ -12,6 +12,22 @@
 
 namespace refbooks {
 
+void throwRecordFailure(const QString& failure, const QString& fileName, int record,
+                        const QString& field, const std::exception& error) {
+    QString detail = QStringLiteral("Файл %1, запись %2").arg(fileName).arg(record);
+    if (!field.isEmpty()) {
+        detail += QStringLiteral(", поле ") + field;
+    }
+    const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
+    const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
+    const auto* own = dynamic_cast<const LoadError*>(&error);
+    detail += QStringLiteral(": ") + (engine ? engine->message()
+                                      : dbf  ? dbf->problem()
+                                      : own  ? own->detail()
+                                             : QString::fromUtf8(error.what()));
+    throw LoadError(failure, detail);
+}
+
 int loadCodeNameBook(platform::fb::Database& database, const QString& table, const QString& file,
                      bool oem, const LoadProgress& progress) {
     const QString failure = QStringLiteral("Не удалось загрузить справочник ") + table;
@@ -53,15 +69,7 @@ int loadCodeNameBook(platform::fb::Database& database, const QString& table, con
         }
         transaction.commit();
     } catch (const std::exception& error) {
-        QString detail =
-            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
-        if (!field.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field;
-        }
-        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        detail +=
-            QStringLiteral(": ") + (engine ? engine->message() : QString::fromUtf8(error.what()));
-        throw LoadError(failure, detail);
+        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
     }
     return loaded;
 }

@@ -1,5 +1,7 @@
 #include "refbooks/lists/VeteranRegister.h"
 
+#include "refbooks/lists/ListLoads.h"
+
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
@@ -179,17 +181,7 @@ int loadVeterans(platform::fb::Database& database, const QString& file, int mont
         }
         transaction.commit();
     } catch (const std::exception& error) {
-        QString detail =
-            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
-        if (!field.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field;
-        }
-        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        const auto* own = dynamic_cast<const LoadError*>(&error);
-        detail += QStringLiteral(": ") + (engine ? engine->message()
-                                          : own  ? own->detail()
-                                                 : QString::fromUtf8(error.what()));
-        throw LoadError(failure, detail);
+        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
     }
     return loaded;
 }
