@@ -6,6 +6,7 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include <QFileInfo>
 
@@ -21,11 +22,7 @@ using platform::text::CodePage;
 namespace {
 
 std::unique_ptr<DbfTable> openFile(const QString& path, CodePage page, const char* message) {
-    try {
-        return std::make_unique<DbfTable>(path, page);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(message), QString::fromUtf8(error.what()));
-    }
+    return openLoadFile(path, page, QString::fromUtf8(message));
 }
 
 // Reads and stores the records of a file one by one, remembering where it

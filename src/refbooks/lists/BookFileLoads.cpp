@@ -1,15 +1,13 @@
 #include "refbooks/lists/BookFileLoads.h"
 
-#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
-#include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <memory>
@@ -29,36 +27,10 @@ constexpr auto kFilePage = platform::text::CodePage::Win1251;
 // book's query looks for exactly that value.
 const QDate kZeroDate(1899, 12, 30);
 
-// Opens the file and checks every field the load reads, so that a wrong
-// file is refused before the book loses a row.
 std::unique_ptr<DbfTable> openSource(const QString& file, const QStringList& fields,
                                      const char* failure) {
-    try {
-        auto source = std::make_unique<DbfTable>(file, kFilePage);
-        for (const QString& field : fields) {
-            source->requireField(field);
-        }
-        return source;
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(failure), QString::fromUtf8(error.what()));
-    }
+    return openLoadFile(file, kFilePage, QString::fromUtf8(failure), fields);
 }
-
-// Where a load stands, so that its failure names the record and field.
-struct Position {
-    QString file;
-    int record = 0;
-    QString field;
-
-    QVariant read(const DbfTable& source, const char* name) {
-        field = QString::fromLatin1(name);
-        return source.value(record, field);
-    }
-
-    [[noreturn]] void fail(const char* failure, const std::exception& error) const {
-        throwRecordFailure(QString::fromUtf8(failure), file, record, field, error);
-    }
-};
 
 [[noreturn]] void badValue(const QString& problem) {
     throw std::runtime_error(problem.toStdString());
@@ -113,24 +85,21 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
         }
     };
     Transaction transaction(database);
-    Position at{QFileInfo(file).fileName(), 0, {}};
-    int stored = 0;
-    try {
-        show(listtext::deletingOld);
-        deleteAll(database, "NR_PENSION", transaction);
-        show(listtext::loadingBook);
-        // The register repeats whole records; one of each is enough.
-        QSet<QString> seen;
-        const int total = source->recordCount();
-        for (at.record = 1; at.record <= total; ++at.record) {
-            if (source->isDeleted(at.record)) {
-                continue;
-            }
-            const QString snils = at.read(*source, "SNILS").toString();
-            const QString family = at.read(*source, "FAMILY").toString();
-            const QString name = at.read(*source, "NAME").toString();
-            const QString father = at.read(*source, "FATHER").toString();
-            const QVariant birthday = at.read(*source, "BIRTHDAY");
+    // The register repeats whole records; one of each is enough.
+    QSet<QString> seen;
+    return storeRecords(
+        transaction, *source, QString::fromUtf8(listtext::pensionersInsert),
+        [&] {
+            show(listtext::deletingOld);
+            deleteAll(database, "NR_PENSION", transaction);
+            show(listtext::loadingBook);
+        },
+        [&](RecordPlace& at) {
+            const QString snils = at.read("SNILS").toString();
+            const QString family = at.read("FAMILY").toString();
+            const QString name = at.read("NAME").toString();
+            const QString father = at.read("FATHER").toString();
+            const QVariant birthday = at.read("BIRTHDAY");
             QDate born;
             if (birthday.typeId() == QMetaType::QDate) {
                 born = birthday.toDate();
@@ -141,12 +110,12 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
                     badValue(QStringLiteral("не дата: ") + birthday.toString());
                 }
             }
-            at.field.clear();
+            at.clearField();
             const QString key =
                 QStringList{snils, family, name, father, born.toString(Qt::ISODate)}.join(
                     QChar(0x1f));
             if (seen.contains(key)) {
-                continue;
+                return false;
             }
             seen.insert(key);
             insert.setParam(QStringLiteral("p_SNILS"), strippedSnils(snils));
@@ -155,16 +124,9 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
             insert.setParam(QStringLiteral("p_FATHER"), father);
             insert.setParam(QStringLiteral("p_DR"), born.isValid() ? QVariant(born) : QVariant());
             insert.exec(&transaction);
-            ++stored;
-            if (progress) {
-                progress(at.record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        at.fail(listtext::pensionersInsert, error);
-    }
-    return stored;
+            return true;
+        },
+        progress);
 }
 
 int loadSpecialities(platform::fb::Database& database, const QString& file,
@@ -173,34 +135,22 @@ int loadSpecialities(platform::fb::Database& database, const QString& file,
     Query insert(database, QStringLiteral("insert into SPEZ\r\n(KOD_ST, NAME_ST)\r\nvalues\r\n(:p_"
                                           "KOD_ST, :p_NAME_ST)"));
     Transaction transaction(database);
-    Position at{QFileInfo(file).fileName(), 0, {}};
-    int stored = 0;
-    try {
-        deleteAll(database, "spez", transaction);
-        const int total = source->recordCount();
-        for (at.record = 1; at.record <= total; ++at.record) {
-            if (source->isDeleted(at.record)) {
-                continue;
-            }
-            const QVariant code = at.read(*source, "KOD_ST");
-            const QString name = at.read(*source, "NAME_ST").toString();
-            at.field.clear();
+    return storeRecords(
+        transaction, *source, QString::fromUtf8(listtext::specialitiesInsert),
+        [&] { deleteAll(database, "spez", transaction); },
+        [&](RecordPlace& at) {
+            const QVariant code = at.read("KOD_ST");
+            const QString name = at.read("NAME_ST").toString();
+            at.clearField();
             // A numeric code is stored as its digits, as the engine would
             // convert it.
             insert.setParam(QStringLiteral("p_KOD_ST"),
                             code.isValid() ? QVariant(code.toString()) : QVariant());
             insert.setParam(QStringLiteral("p_NAME_ST"), name);
             insert.exec(&transaction);
-            ++stored;
-            if (progress) {
-                progress(at.record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        at.fail(listtext::specialitiesInsert, error);
-    }
-    return stored;
+            return true;
+        },
+        progress);
 }
 
 int loadHolidays(platform::fb::Database& database, const QString& file,
@@ -209,31 +159,19 @@ int loadHolidays(platform::fb::Database& database, const QString& file,
     Query insert(database, QStringLiteral("insert into HOLIDAY\r\n(HOLIDAY, HOLINAME)\r\nvalues\r\n"
                                           "(:p_HOLIDAY, :p_HOLINAME)"));
     Transaction transaction(database);
-    Position at{QFileInfo(file).fileName(), 0, {}};
-    int stored = 0;
-    try {
-        Query(database, QStringLiteral("delete\r\nfrom holiday")).exec(&transaction);
-        const int total = source->recordCount();
-        for (at.record = 1; at.record <= total; ++at.record) {
-            if (source->isDeleted(at.record)) {
-                continue;
-            }
-            const QDate day = requiredDate(at.read(*source, "HOLIDAY"));
-            const QString name = at.read(*source, "HOLINAME").toString();
-            at.field.clear();
+    return storeRecords(
+        transaction, *source, QString::fromUtf8(listtext::holidaysInsert),
+        [&] { Query(database, QStringLiteral("delete\r\nfrom holiday")).exec(&transaction); },
+        [&](RecordPlace& at) {
+            const QDate day = requiredDate(at.read("HOLIDAY"));
+            const QString name = at.read("HOLINAME").toString();
+            at.clearField();
             insert.setParam(QStringLiteral("p_HOLIDAY"), day);
             insert.setParam(QStringLiteral("p_HOLINAME"), name);
             insert.exec(&transaction);
-            ++stored;
-            if (progress) {
-                progress(at.record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        at.fail(listtext::holidaysInsert, error);
-    }
-    return stored;
+            return true;
+        },
+        progress);
 }
 
 int exportHolidays(platform::fb::Database& database, const QString& file) {
@@ -266,34 +204,29 @@ int loadExtraKsgCosts(platform::fb::Database& database, const QString& file,
                                           "(\r\n:ids, :kod_mes, :stac_diag, :costs, :start_d, "
                                           ":end_d)"));
     Transaction transaction(database);
-    Position at{QFileInfo(file).fileName(), 0, {}};
-    int stored = 0;
-    try {
-        deleteAll(database, "ksg_cost_2", transaction);
-        // The book was emptied above, so the IDs stored by this run are all
-        // the book holds.
-        QSet<qint64> storedIds;
-        const int total = source->recordCount();
-        auto dateOrZero = [](const QVariant& value) {
-            return value.typeId() == QMetaType::QDate && value.toDate().isValid() ? value.toDate()
-                                                                                  : kZeroDate;
-        };
-        for (at.record = 1; at.record <= total; ++at.record) {
-            if (source->isDeleted(at.record)) {
-                continue;
-            }
-            const QVariant id = at.read(*source, "ID");
+    // The book is emptied first, so the IDs stored by this run are all the
+    // book holds.
+    QSet<qint64> storedIds;
+    auto dateOrZero = [](const QVariant& value) {
+        return value.typeId() == QMetaType::QDate && value.toDate().isValid() ? value.toDate()
+                                                                              : kZeroDate;
+    };
+    return storeRecords(
+        transaction, *source, QString::fromUtf8(listtext::ksgInsert),
+        [&] { deleteAll(database, "ksg_cost_2", transaction); },
+        [&](RecordPlace& at) {
+            const QVariant id = at.read("ID");
             if (!id.isValid()) {
                 badValue(QStringLiteral("код не указан"));
             }
-            const QString ksg = at.read(*source, "KOD_MESS").toString();
-            const QString diagnosis = at.read(*source, "STAC_DIAGS").toString();
-            const QVariant cost = at.read(*source, "COST");
-            const QDate start = dateOrZero(at.read(*source, "START_DATE"));
-            const QDate end = dateOrZero(at.read(*source, "END_DATE"));
-            at.field.clear();
+            const QString ksg = at.read("KOD_MESS").toString();
+            const QString diagnosis = at.read("STAC_DIAGS").toString();
+            const QVariant cost = at.read("COST");
+            const QDate start = dateOrZero(at.read("START_DATE"));
+            const QDate end = dateOrZero(at.read("END_DATE"));
+            at.clearField();
             if (storedIds.contains(id.toLongLong())) {
-                continue;
+                return false;
             }
             insert.setParam(QStringLiteral("ids"), id.toLongLong());
             insert.setParam(QStringLiteral("kod_mes"), ksg);
@@ -303,16 +236,9 @@ int loadExtraKsgCosts(platform::fb::Database& database, const QString& file,
             insert.setParam(QStringLiteral("end_d"), end);
             insert.exec(&transaction);
             storedIds.insert(id.toLongLong());
-            ++stored;
-            if (progress) {
-                progress(at.record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        at.fail(listtext::ksgInsert, error);
-    }
-    return stored;
+            return true;
+        },
+        progress);
 }
 
 } // namespace refbooks

@@ -1,11 +1,10 @@
 #include "refbooks/lists/DrugFiles.h"
 
-#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
-#include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/Transaction.h"
@@ -32,56 +31,40 @@ QVariant number(const QVariant& stored) {
 int loadDrugs(platform::fb::Database& database, const QString& file, const LoadProgress& progress) {
     const QString failure = QStringLiteral("Не удалось загрузить справочник лекарственных "
                                            "препаратов");
-    std::unique_ptr<platform::dbf::DbfTable> source;
-    try {
-        source = std::make_unique<platform::dbf::DbfTable>(file, CodePage::Cp866);
-        for (const char* column : kColumns) {
-            source->requireField(QString::fromLatin1(column));
-        }
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(failure, QString::fromUtf8(error.what()));
+    QStringList fields;
+    for (const char* column : kColumns) {
+        fields.append(QString::fromLatin1(column));
     }
+    const auto source = openLoadFile(file, CodePage::Cp866, failure, fields);
     platform::fb::Query insert(
         database, QStringLiteral("insert into SPR_LEKAR_TRN (ID, NAME_RUS, NAME_LATIN, INN_ID)\r\n"
                                  "values (:ID, :NAME_RUS, :NAME_LATIN, :INN_ID)"));
     platform::fb::Transaction transaction(database);
-    int loaded = 0;
-    int record = 0;
-    QString field;
-    try {
-        platform::fb::Query(database, QStringLiteral("delete from SPR_LEKAR_TRN"))
-            .exec(&transaction);
-        const int total = source->recordCount();
-        for (record = 1; record <= total; ++record) {
-            if (source->isDeleted(record)) {
-                continue;
-            }
+    return storeRecords(
+        transaction, *source, failure,
+        [&] {
+            platform::fb::Query(database, QStringLiteral("delete from SPR_LEKAR_TRN"))
+                .exec(&transaction);
+        },
+        [&](RecordPlace& at) {
             for (const char* column : kColumns) {
-                field = QString::fromLatin1(column);
-                const QVariant stored = source->value(record, field);
+                const QVariant stored = at.read(column);
                 const bool isNumber =
-                    field == QLatin1String("ID") || field == QLatin1String("INN_ID");
-                insert.setParam(field, isNumber ? number(stored) : QVariant(stored.toString()));
+                    at.field() == QLatin1String("ID") || at.field() == QLatin1String("INN_ID");
+                insert.setParam(at.field(),
+                                isNumber ? number(stored) : QVariant(stored.toString()));
             }
             // A record without a key would pass the insert only to be lost
             // to every lookup by ID.
-            field = QStringLiteral("ID");
-            if (!source->value(record, field).isValid()) {
+            if (!at.read("ID").isValid()) {
                 throw platform::dbf::DbfError(QFileInfo(file).fileName(),
                                               QStringLiteral("пустой код препарата"));
             }
-            field.clear();
+            at.clearField();
             insert.exec(&transaction);
-            ++loaded;
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
-    }
-    return loaded;
+            return true;
+        },
+        progress);
 }
 
 int exportDrugs(platform::fb::Database& database, const QString& file) {

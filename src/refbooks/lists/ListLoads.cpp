@@ -1,12 +1,12 @@
 #include "refbooks/lists/ListLoads.h"
 
+#include "refbooks/lists/RecordLoop.h"
+
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
-
-#include <QFileInfo>
 
 #include <memory>
 
@@ -31,47 +31,30 @@ void throwRecordFailure(const QString& failure, const QString& fileName, int rec
 int loadCodeNameBook(platform::fb::Database& database, const QString& table, const QString& file,
                      bool oem, const LoadProgress& progress) {
     const QString failure = QStringLiteral("Не удалось загрузить справочник ") + table;
-    std::unique_ptr<platform::dbf::DbfTable> source;
-    try {
-        source = std::make_unique<platform::dbf::DbfTable>(
-            file, oem ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(failure, QString::fromUtf8(error.what()));
-    }
+    const auto source = openLoadFile(
+        file, oem ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251, failure);
     // The table is one of the program's own names, never the user's.
     platform::fb::Query insert(
         database,
         QStringLiteral("insert into %1\r\n(ID, NAME) values (:p_ID, :p_NAME)").arg(table));
     platform::fb::Transaction transaction(database);
-    int loaded = 0;
-    int record = 0;
-    QString field;
-    try {
-        platform::fb::Query(database, QStringLiteral("delete from ") + table).exec(&transaction);
-        const int total = source->recordCount();
-        for (record = 1; record <= total; ++record) {
-            if (source->isDeleted(record)) {
-                continue;
-            }
-            field = QStringLiteral("ID");
-            const QVariant id = source->value(record, field);
-            field = QStringLiteral("NAME");
-            const QString name = source->value(record, field).toString();
-            field.clear();
+    return storeRecords(
+        transaction, *source, failure,
+        [&] {
+            platform::fb::Query(database, QStringLiteral("delete from ") + table)
+                .exec(&transaction);
+        },
+        [&](RecordPlace& at) {
+            const QVariant id = at.read("ID");
+            const QString name = at.read("NAME").toString();
+            at.clearField();
             insert.setParam(QStringLiteral("p_ID"),
                             id.isValid() ? QVariant(id.toLongLong()) : QVariant());
             insert.setParam(QStringLiteral("p_NAME"), name);
             insert.exec(&transaction);
-            ++loaded;
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
-    }
-    return loaded;
+            return true;
+        },
+        progress);
 }
 
 } // namespace refbooks

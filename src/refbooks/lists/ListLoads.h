@@ -12,16 +12,16 @@ class Database;
 
 namespace refbooks {
 
-// Replaces a book of codes and names (LST_OPER, ANEST, COMPOPER) with the
-// ID and NAME of a dBase file in one transaction; the first bad record
-// rolls back, deletion included. `oem`: the names are in the OEM code
-// page. Returns the number of rows loaded.
 // Turns the failure of one record of a load into the load's error: the
 // file, the record, the field when it is known, and the cause as the engine
 // or the file reader put it, so the user can find the record to mend.
 [[noreturn]] void throwRecordFailure(const QString& failure, const QString& fileName, int record,
                                      const QString& field, const std::exception& error);
 
+// Replaces a book of codes and names (LST_OPER, ANEST, COMPOPER) with the
+// ID and NAME of a dBase file in one transaction; the first bad record
+// rolls back, deletion included. `oem`: the names are in the OEM code
+// page. Returns the number of rows loaded.
 int loadCodeNameBook(platform::fb::Database& database, const QString& table, const QString& file,
                      bool oem, const LoadProgress& progress = {});
 

@@ -1,15 +1,12 @@
 #include "refbooks/lists/VeteranRegister.h"
 
-#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
-#include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/Transaction.h"
-
-#include <QFileInfo>
 
 #include <array>
 #include <memory>
@@ -131,59 +128,39 @@ int loadVeterans(platform::fb::Database& database, const QString& file, int mont
     if (month < 1 || month > 4) {
         throw LoadError(failure, QString::fromUtf8(kNoSuchMonth));
     }
-    std::unique_ptr<platform::dbf::DbfTable> source;
-    try {
-        source = std::make_unique<platform::dbf::DbfTable>(file, platform::text::CodePage::Win1251);
-        for (const SourceField& field : kTexts) {
-            source->requireField(QString::fromLatin1(field.file));
-        }
-        source->requireField(QStringLiteral("DR"));
-        source->requireField(QStringLiteral("DS"));
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(failure, QString::fromUtf8(error.what()));
+    QStringList fields;
+    for (const SourceField& field : kTexts) {
+        fields.append(QString::fromLatin1(field.file));
     }
+    fields << QStringLiteral("DR") << QStringLiteral("DS");
+    const auto source = openLoadFile(file, platform::text::CodePage::Win1251, failure, fields);
     platform::fb::Query load(
         database, QStringLiteral("execute procedure LOAD_VETERAN(:p_fam, :p_im, :p_ot, :p_w, "
                                  ":p_dr, :p_seria, :p_number, :p_adress, :p_ss, :p_ds, :p_month)"));
     platform::fb::Transaction transaction(database);
-    int loaded = 0;
-    int record = 0;
-    QString field;
-    try {
-        const int total = source->recordCount();
-        for (record = 1; record <= total; ++record) {
-            if (source->isDeleted(record)) {
-                continue;
-            }
+    return storeRecords(
+        transaction, *source, failure, {},
+        [&](RecordPlace& at) {
             for (const SourceField& text : kTexts) {
-                field = QString::fromLatin1(text.file);
                 load.setParam(QString::fromLatin1(text.param),
-                              source->value(record, field).toString().trimmed());
+                              at.read(text.file).toString().trimmed());
             }
             for (const char* name : {"DR", "DS"}) {
-                field = QString::fromLatin1(name);
                 bool ok = true;
-                const QVariant date = dateValue(source->value(record, field), &ok);
+                const QVariant date = dateValue(at.read(name), &ok);
                 if (!ok) {
                     throw LoadError(failure, QStringLiteral("не дата"));
                 }
-                load.setParam(field == QLatin1String("DR") ? QStringLiteral("p_dr")
-                                                           : QStringLiteral("p_ds"),
+                load.setParam(at.field() == QLatin1String("DR") ? QStringLiteral("p_dr")
+                                                                : QStringLiteral("p_ds"),
                               date);
             }
-            field.clear();
+            at.clearField();
             load.setParam(QStringLiteral("p_month"), month);
             load.exec(&transaction);
-            ++loaded;
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        throwRecordFailure(failure, QFileInfo(file).fileName(), record, field, error);
-    }
-    return loaded;
+            return true;
+        },
+        progress);
 }
 
 void deleteVeterans(platform::fb::Database& database, int month, bool deleteAll) {

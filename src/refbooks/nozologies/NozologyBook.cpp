@@ -5,9 +5,8 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/RecordLoop.h"
 #include "refbooks/nozologies/NozInCodeList.h"
-
-#include <QFileInfo>
 
 namespace refbooks {
 
@@ -22,52 +21,26 @@ const char* const kFields[] = {"CODE", "NAIM", "OMS", "OMS_VZ", "OMS_D", "M",
 
 int loadNozologies(platform::fb::Database& database, const QString& file, bool oem,
                    const LoadProgress& progress) {
-    std::unique_ptr<DbfTable> source;
-    try {
-        source = std::make_unique<DbfTable>(file, oem ? platform::text::CodePage::Cp866
-                                                      : platform::text::CodePage::Win1251);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(noztext::openFailed), QString::fromUtf8(error.what()));
-    }
+    const auto source = openLoadFile(
+        file, oem ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251,
+        QString::fromUtf8(noztext::openFailed));
     Query insert(database, QStringLiteral("insert into NOZOLOG\r\n"
                                           "(CODE, NAIM, OMS, OMS_VZ, OMS_D, M, F, BUD, D_0, B_VZ, "
                                           "B_D)\r\nvalues (:CODE, :NAIM, :OMS, :OMS_VZ, :OMS_D, "
                                           ":M, :F, :BUD, :D_0, :B_VZ, :B_D)"));
     Transaction transaction(database);
-    int inserted = 0;
-    const int total = source->recordCount();
-    QString field;
-    try {
-        Query(database, QStringLiteral("delete from NOZOLOG")).exec(&transaction);
-        for (int record = 1; record <= total; ++record) {
-            if (source->isDeleted(record)) {
-                continue;
-            }
+    return storeRecords(
+        transaction, *source, QString::fromUtf8(noztext::insertFailed),
+        [&] { Query(database, QStringLiteral("delete from NOZOLOG")).exec(&transaction); },
+        [&](RecordPlace& at) {
             for (const char* name : kFields) {
-                field = QString::fromLatin1(name);
-                insert.setParam(field, source->value(record, field).toString());
+                insert.setParam(QString::fromLatin1(name), at.read(name).toString());
             }
-            field.clear();
+            at.clearField();
             insert.exec(&transaction);
-            ++inserted;
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        const int record = inserted + 1;
-        QString detail =
-            QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
-        if (!field.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field;
-        }
-        const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        detail +=
-            QStringLiteral(": ") + (engine ? engine->message() : QString::fromUtf8(error.what()));
-        throw LoadError(QString::fromUtf8(noztext::insertFailed), detail);
-    }
-    return inserted;
+            return true;
+        },
+        progress);
 }
 
 MatchResult recalcCorrespondence(platform::fb::Database& database, const QDate& onDate,

@@ -6,6 +6,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include <QFileInfo>
 
@@ -31,11 +32,7 @@ namespace {
 constexpr auto kSourcePage = platform::text::CodePage::Win1251;
 
 std::unique_ptr<DbfTable> openSource(const QString& path, const char* message) {
-    try {
-        return std::make_unique<DbfTable>(path, kSourcePage);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(message), QString::fromUtf8(error.what()));
-    }
+    return openLoadFile(path, kSourcePage, QString::fromUtf8(message));
 }
 
 QString where(const DbfTable& file, int record) {
