@@ -7,10 +7,12 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/RecordLoop.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 
 namespace refbooks {
@@ -58,11 +60,7 @@ platform::fb::ResultTable licencesOf(platform::fb::Database& database, const QSt
 }
 
 std::unique_ptr<DbfTable> openLicenceFile(const QString& file) {
-    try {
-        return std::make_unique<DbfTable>(file, CodePage::Win1251);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(lictext::openFailed), QString::fromUtf8(error.what()));
-    }
+    return openLoadFile(file, CodePage::Win1251, QString::fromUtf8(lictext::openFailed));
 }
 
 QVariant read(const DbfTable& file, int record, const QString& field) {
@@ -162,37 +160,45 @@ int exportPolyclinicLicences(platform::fb::Database& database, int lpu, const Li
     return rows.rowCount();
 }
 
-int loadHospitalLicences(platform::fb::Database& database, int lpu, const QString& file) {
+namespace {
+
+// A field as the licence tables keep it: blank text is no value.
+QVariant storedValue(const DbfTable& source, int record, const QString& field) {
+    QVariant value = orNull(read(source, record, field));
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
+        value = QVariant();
+    }
+    return value;
+}
+
+// Replaces the institution's licences with the records of the file: first
+// every record must be the institution's (`owned`), then `erase` and the
+// inserts run in one transaction. `bind` sets the insert's parameters from
+// a record.
+int replaceLicences(platform::fb::Database& database, int lpu, const QString& file,
+                    const std::function<bool(const DbfTable& source, int record)>& owned,
+                    const QString& erase, Query& insert,
+                    const std::function<void(const DbfTable& source, int record)>& bind) {
     const auto source = openLicenceFile(file);
     QList<int> records;
     for (int record = 1; record <= source->recordCount(); ++record) {
         if (source->isDeleted(record)) {
             continue;
         }
-        if (read(*source, record, QStringLiteral("LPU_CODE")).toLongLong() != lpu) {
+        if (!owned(*source, record)) {
             throw LoadError(QString::fromUtf8(lictext::otherLpu), where(file, record));
         }
         records.append(record);
     }
-    const QStringList names{"LPU_CODE", "PROF_CODE", "VOZRAST", "DATE_BEG", "DATE_END",
-                            "TIP_STAC", "MZ",        "UR_B",    "VOZ_B",    "OPLAT"};
-    Query insert(database,
-                 platform::fb::sqltext::insertStatement(QStringLiteral("PASS_LPU"), names));
     Transaction transaction(database);
     int record = 0;
     try {
-        Query erase(database, QStringLiteral("delete from PASS_LPU where LPU_CODE = :LPU"));
-        erase.setParam(QStringLiteral("LPU"), lpu);
-        erase.exec(&transaction);
+        Query eraser(database, erase);
+        eraser.setParam(QStringLiteral("LPU"), lpu);
+        eraser.exec(&transaction);
         for (int current : records) {
             record = current;
-            for (const QString& name : names) {
-                QVariant value = orNull(read(*source, current, name));
-                if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
-                    value = QVariant();
-                }
-                insert.setParam(name, value);
-            }
+            bind(*source, current);
             insert.exec(&transaction);
         }
         transaction.commit();
@@ -203,54 +209,51 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
     return static_cast<int>(records.size());
 }
 
+} // namespace
+
+int loadHospitalLicences(platform::fb::Database& database, int lpu, const QString& file) {
+    const QStringList names{"LPU_CODE", "PROF_CODE", "VOZRAST", "DATE_BEG", "DATE_END",
+                            "TIP_STAC", "MZ",        "UR_B",    "VOZ_B",    "OPLAT"};
+    Query insert(database,
+                 platform::fb::sqltext::insertStatement(QStringLiteral("PASS_LPU"), names));
+    return replaceLicences(
+        database, lpu, file,
+        [lpu](const DbfTable& source, int record) {
+            return read(source, record, QStringLiteral("LPU_CODE")).toLongLong() == lpu;
+        },
+        QStringLiteral("delete from PASS_LPU where LPU_CODE = :LPU"), insert,
+        [&](const DbfTable& source, int record) {
+            for (const QString& name : names) {
+                insert.setParam(name, storedValue(source, record, name));
+            }
+        });
+}
+
 int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QString& file) {
-    const auto source = openLicenceFile(file);
     Query owner(database, QStringLiteral("select ID from lpu\r\nwhere OGPH=:ogrn"));
-    QList<int> records;
-    for (int record = 1; record <= source->recordCount(); ++record) {
-        if (source->isDeleted(record)) {
-            continue;
-        }
-        owner.setParam(QStringLiteral("ogrn"),
-                       read(*source, record, QStringLiteral("OGPH")).toString().trimmed());
-        const auto found = owner.open();
-        if (found.rowCount() == 0 || found.integer(0, 0) != lpu) {
-            throw LoadError(QString::fromUtf8(lictext::otherLpu), where(file, record));
-        }
-        records.append(record);
-    }
     Query insert(
         database,
         QStringLiteral("insert into pass_pol (lpu_code, spez_code, urov, vozrast, date_beg, "
                        "date_end, kategor, mz, voz_b, ur_b) values (:p_lpu_code, "
                        ":p_spez_code, :p_urov, :p_vozrast, :p_date_beg, :p_date_end, "
                        ":p_kategor, :p_mz, :p_voz_b, :p_ur_b)"));
-    Transaction transaction(database);
-    int record = 0;
-    try {
-        Query erase(database, QStringLiteral("delete from PASS_POL\r\nwhere LPU_CODE=:lpu"));
-        erase.setParam(QStringLiteral("lpu"), lpu);
-        erase.exec(&transaction);
-        for (int current : records) {
-            record = current;
+    return replaceLicences(
+        database, lpu, file,
+        [&](const DbfTable& source, int record) {
+            owner.setParam(QStringLiteral("ogrn"),
+                           read(source, record, QStringLiteral("OGPH")).toString().trimmed());
+            const auto found = owner.open();
+            return found.rowCount() > 0 && found.integer(0, 0) == lpu;
+        },
+        QStringLiteral("delete from PASS_POL\r\nwhere LPU_CODE=:lpu"), insert,
+        [&](const DbfTable& source, int record) {
             insert.setParam(QStringLiteral("p_lpu_code"), lpu);
             for (const char* column : {"spez_code", "urov", "vozrast", "date_beg", "date_end",
                                        "kategor", "mz", "voz_b", "ur_b"}) {
-                QVariant value =
-                    orNull(read(*source, current, QString::fromLatin1(column).toUpper()));
-                if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
-                    value = QVariant();
-                }
-                insert.setParam(QStringLiteral("p_") + QString::fromLatin1(column), value);
+                insert.setParam(QStringLiteral("p_") + QString::fromLatin1(column),
+                                storedValue(source, record, QString::fromLatin1(column).toUpper()));
             }
-            insert.exec(&transaction);
-        }
-        transaction.commit();
-    } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        where(file, record) + ": " + error.message());
-    }
-    return static_cast<int>(records.size());
+        });
 }
 
 void removeBudgetPart(platform::fb::Database& database, int lpu, LicenceTable table) {
