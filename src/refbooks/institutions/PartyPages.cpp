@@ -191,18 +191,15 @@ void TCompanyPage::SBLoadCompClick() {
     if (file.isEmpty()) {
         return;
     }
-    int added = 0;
-    try {
-        added =
-            loadCompanies(database_, file, CBDelAllComp->isChecked(), CBOEMChar->isChecked(),
-                          [this](int done, int total) { stepProgress(PBLoadComp, done, total); });
-    } catch (const LoadError& error) {
-        PBLoadComp->setValue(0);
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
+    const auto added = runFileLoad(PBLoadComp, this, [&](const LoadProgress& step) {
+        return loadCompanies(database_, file, CBDelAllComp->isChecked(), CBOEMChar->isChecked(),
+                             step);
+    });
+    if (!added) {
         return;
     }
     companies_.refreshOrOpen(database_);
-    ui::information(QString::fromUtf8(partytext::companyDone) + QString::number(added),
+    ui::information(QString::fromUtf8(partytext::companyDone) + QString::number(*added),
                     QStringLiteral("Информация"), this);
     PBLoadComp->setValue(0);
 }

@@ -150,18 +150,15 @@ void TAllTablesPage::loadSpecialitiesFile() {
     if (file.isEmpty()) {
         return;
     }
-    int stored = 0;
-    try {
-        stored = loadSpecialities(
-            database_, file, [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        progress->setValue(0);
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
+    const auto stored = runFileLoad(progress, this, [&](const LoadProgress& step) {
+        return loadSpecialities(database_, file, step);
+    });
+    if (!stored) {
         return;
     }
     progress->setValue(0);
     SpeedButton6Click();
-    ui::information(QString::fromUtf8(listtext::specialitiesDone) + QString::number(stored),
+    ui::information(QString::fromUtf8(listtext::specialitiesDone) + QString::number(*stored),
                     QStringLiteral("Информация"), this);
 }
 

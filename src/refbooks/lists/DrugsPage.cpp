@@ -64,12 +64,8 @@ void TDrugsPage::btn1Click() {
     if (file.isEmpty()) {
         return;
     }
-    try {
-        loadDrugs(database_, file,
-                  [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
-    }
+    runFileLoad(progress, this,
+                [&](const LoadProgress& step) { return loadDrugs(database_, file, step); });
     progress->setValue(0);
     drugs_.refreshOrOpen(database_);
 }

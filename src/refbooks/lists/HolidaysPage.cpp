@@ -231,12 +231,9 @@ void THolidaysPage::SpeedButton12Click() {
     if (file.isEmpty()) {
         return;
     }
-    try {
-        loadHolidays(database_, file,
-                     [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        progress->setValue(0);
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
+    if (!runFileLoad(progress, this, [&](const LoadProgress& step) {
+            return loadHolidays(database_, file, step);
+        })) {
         return;
     }
     progress->setValue(0);

@@ -71,21 +71,18 @@ void TKsgExtraPage::BitBtn11Click() {
     if (file.isEmpty()) {
         return;
     }
-    int stored = 0;
-    try {
-        stored = loadExtraKsgCosts(
-            database_, file, [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        progress->setValue(0);
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
+    const auto stored = runFileLoad(progress, this, [&](const LoadProgress& step) {
+        return loadExtraKsgCosts(database_, file, step);
+    });
+    if (!stored) {
         return;
     }
     progress->setValue(0);
     deKSG->setDate(QDate::currentDate());
     OpenDopKSG(QDate::currentDate());
-    ui::information(
-        QString::fromUtf8(listtext::ksgDone).replace(QStringLiteral("%d"), QString::number(stored)),
-        QStringLiteral("Информация"), this);
+    ui::information(QString::fromUtf8(listtext::ksgDone)
+                        .replace(QStringLiteral("%d"), QString::number(*stored)),
+                    QStringLiteral("Информация"), this);
 }
 
 void TKsgExtraPage::hideEvent(QHideEvent* event) {

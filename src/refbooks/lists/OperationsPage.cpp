@@ -63,12 +63,9 @@ void TOperationsPage::SpeedButton4Click() {
     if (file.isEmpty()) {
         return;
     }
-    try {
-        loadCodeNameBook(database_, table, file, CBOEM->isChecked(),
-                         [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
-    }
+    runFileLoad(progress, this, [&](const LoadProgress& step) {
+        return loadCodeNameBook(database_, table, file, CBOEM->isChecked(), step);
+    });
     progress->setValue(0);
     book->refreshOrOpen(database_);
 }

@@ -110,12 +110,9 @@ void TVeteransPage::BitBtn5Click() {
     if (file.isEmpty()) {
         return;
     }
-    try {
-        loadVeterans(database_, file, date.month(),
-                     [this](int done, int total) { stepProgress(progress, done, total); });
-    } catch (const LoadError& error) {
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
-    }
+    runFileLoad(progress, this, [&](const LoadProgress& step) {
+        return loadVeterans(database_, file, date.month(), step);
+    });
     progress->setValue(0);
     OpenVeterans();
 }

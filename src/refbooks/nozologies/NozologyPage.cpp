@@ -127,18 +127,14 @@ void TNozologyPage::SBUpDateNozClick() {
         return;
     }
     PBLoadNoz->setValue(0);
-    int inserted = 0;
-    try {
-        inserted =
-            loadNozologies(database_, file, CBOEMCharNoz->isChecked(),
-                           [this](int done, int total) { stepProgress(PBLoadNoz, done, total); });
-    } catch (const LoadError& error) {
-        PBLoadNoz->setValue(0);
-        ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
+    const auto inserted = runFileLoad(PBLoadNoz, this, [&](const LoadProgress& step) {
+        return loadNozologies(database_, file, CBOEMCharNoz->isChecked(), step);
+    });
+    if (!inserted) {
         return;
     }
     nozologies_.refreshOrOpen(database_);
-    ui::information(QString::fromUtf8(noztext::loaded) + QString::number(inserted),
+    ui::information(QString::fromUtf8(noztext::loaded) + QString::number(*inserted),
                     QStringLiteral("Информация"), this);
     PBLoadNoz->setValue(0);
     ui::execModal(recalc_);

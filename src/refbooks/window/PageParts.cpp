@@ -1,6 +1,7 @@
 #include "refbooks/window/PageParts.h"
 
 #include "core/data/ZrDBaseLookups.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/window/BookTable.h"
 
@@ -59,6 +60,17 @@ void stepProgress(QProgressBar* bar, int done, int total) {
     bar->setMaximum(total);
     bar->setValue(done);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::optional<int> runFileLoad(QProgressBar* bar, QWidget* parent,
+                               const std::function<int(const LoadProgress& progress)>& load) {
+    try {
+        return load([bar](int done, int total) { stepProgress(bar, done, total); });
+    } catch (const LoadError& error) {
+        bar->setValue(0);
+        platform::ui::error(error.fullText(), QStringLiteral("Ошибка"), parent);
+        return std::nullopt;
+    }
 }
 
 } // namespace refbooks

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "refbooks/standards/StandardsLoad.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 class QAbstractItemModel;
@@ -40,5 +44,10 @@ Choices choicesFromList(platform::fb::Database& db, core::SharedList& list, cons
 void fillChoiceBox(QComboBox* box, const Choices& choices);
 // Steps a progress bar and lets the window repaint.
 void stepProgress(QProgressBar* bar, int done, int total);
+// Runs a load of a book's file with its progress on `bar` and returns what
+// the load counted. A load refused or failed is shown to the user and
+// empties the bar; then nothing is returned.
+std::optional<int> runFileLoad(QProgressBar* bar, QWidget* parent,
+                               const std::function<int(const LoadProgress& progress)>& load);
 
 } // namespace refbooks
