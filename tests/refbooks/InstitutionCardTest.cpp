@@ -4,13 +4,13 @@
 #include "platform/fb/Query.h"
 #include "platform/print/Report.h"
 #include "platform/ui/ModalRunner.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/institutions/PartyPages.h"
 #include "refbooks/licences/LicencePage.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/NozologyPage.h"
 #include "refbooks/window/BookTable.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/DataModuleTest.h"
@@ -28,19 +28,8 @@ namespace {
 
 // The institution card and the party pages on the test-scale year, driven
 // through the window's prepare / finish.
-class InstitutionPagesTest : public testsupport::MainWindowTest {
+class InstitutionPagesTest : public refbookstest::RefBooksWindowTest {
 protected:
-    TRefBooksForm* form = nullptr;
-
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        form = InstallRefBooks(*mainForm);
-    }
-    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
-    int institution() { return mainForm->ZrDBase->LPUSQL->value("ID").toInt(); }
     QLineEdit* line(const char* column) {
         return static_cast<QLineEdit*>(form->institutionCard->editor(QString::fromLatin1(column)));
     }

@@ -2,12 +2,12 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/plans/DivForm.h"
 #include "refbooks/plans/EditableBookModel.h"
 #include "refbooks/plans/PistacPage.h"
 #include "refbooks/plans/PlanPage.h"
 #include "refbooks/window/BookTable.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 
@@ -24,20 +24,18 @@ namespace {
 
 // The plan pages on the test-scale year, one institution's plans replaced
 // by a small fixture.
-class PlanPagesTest : public testsupport::MainWindowTest {
+class PlanPagesTest : public refbookstest::RefBooksWindowTest {
 protected:
-    TRefBooksForm* form = nullptr;
     int lpu = 0;
 
     void SetUp() override {
-        MainWindowTest::SetUp();
+        RefBooksWindowTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        form = InstallRefBooks(*mainForm);
         core::PayMode = 1;
         core::CareType = 1;
-        lpu = mainForm->ZrDBase->LPUSQL->value("ID").toInt();
+        lpu = institution();
         for (const char* sql :
              {"delete from PLAN_DIV", "delete from PLAN2MONTH", "delete from PLANINDEX",
               "delete from PLAN_KOEK", "delete from PISTAC"}) {
@@ -51,7 +49,6 @@ protected:
         Query(db(), "execute procedure upd_month(1)").exec();
     }
 
-    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
     int profile() {
         return static_cast<int>(
             Query(db(), "select min(TIP_PROF) from PROFIL").open().integer(0, 0));

@@ -2,11 +2,11 @@
 #include "core/main/RefBookEntry.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 
@@ -22,23 +22,16 @@ using platform::fb::Query;
 
 namespace {
 
-// The main window on the test-scale year with the reference books plugged
-// in; tests drive the window through prepare / finish.
-class RefBooksFormTest : public testsupport::MainWindowTest {
+class RefBooksFormTest : public refbookstest::RefBooksWindowTest {
 protected:
-    TRefBooksForm* form = nullptr;
-
     void SetUp() override {
-        MainWindowTest::SetUp();
+        RefBooksWindowTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        form = InstallRefBooks(*mainForm);
         core::PayMode = 1;
         core::CareType = 1;
     }
-
-    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/lists/AllTablesPage.h"
 #include "refbooks/lists/BookFileLoads.h"
@@ -11,7 +12,6 @@
 #include "refbooks/lists/KsgExtraPage.h"
 #include "refbooks/lists/TableEditModel.h"
 #include "refbooks/window/BookTable.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/FirebirdServer.h"
 #include "support/MainWindowStart.h"
@@ -186,18 +186,7 @@ TEST(HolidaysPage, ExportTellsWhetherTheFileWasWritten) {
 
 namespace {
 
-class KsgWindowTest : public testsupport::MainWindowTest {
-protected:
-    TRefBooksForm* form = nullptr;
-
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        form = InstallRefBooks(*mainForm);
-    }
-};
+using KsgWindowTest = refbookstest::RefBooksWindowTest;
 
 } // namespace
 

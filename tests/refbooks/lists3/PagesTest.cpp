@@ -1,13 +1,13 @@
 #include "core/data/CommonU.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/RequisitesPage.h"
 #include "refbooks/lists/VeteransPage.h"
 #include "refbooks/window/BookTable.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 
@@ -24,34 +24,7 @@ using platform::ui::FileDialogKind;
 
 namespace {
 
-// The reference-book window on the test-scale year, driven through
-// prepare / finish as the window's own tests do.
-class ListPagesTest : public testsupport::MainWindowTest {
-protected:
-    TRefBooksForm* form = nullptr;
-
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        form = InstallRefBooks(*mainForm);
-    }
-
-    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
-
-    void screenshot(const QString& name) {
-        const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
-        if (path.isEmpty()) {
-            return;
-        }
-        form->placeWindow();
-        form->resize(form->width(), 560);
-        form->show();
-        form->grab().save(path + "/" + name);
-        form->hide();
-    }
-};
+using ListPagesTest = refbookstest::RefBooksWindowTest;
 
 // Answers the date dialog with a date (and the box "Удалить все записи").
 platform::ui::ModalHandler datesAnswer(const QDate& date, bool all = false,

@@ -1,10 +1,10 @@
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/HolidaysPage.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 #include "refbooks/window/RowButtons.h"
@@ -23,20 +23,8 @@ using platform::ui::Button;
 
 namespace {
 
-class HandKeptRowsTest : public testsupport::MainWindowTest {
+class HandKeptRowsTest : public refbookstest::RefBooksWindowTest {
 protected:
-    TRefBooksForm* form = nullptr;
-
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        form = InstallRefBooks(*mainForm);
-    }
-
-    platform::fb::Database& db() { return mainForm->ZrDBase->MainSDB; }
-
     QVariant scalar(const QString& sql) { return Query(db(), sql).open().value(0, 0); }
     int count(const QString& table, const QString& where = QStringLiteral("1 = 1")) {
         return scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
@@ -50,18 +38,6 @@ protected:
             }
         }
         return -1;
-    }
-
-    void screenshot(const QString& name) {
-        const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
-        if (path.isEmpty()) {
-            return;
-        }
-        form->placeWindow();
-        form->resize(form->width(), 560);
-        form->show();
-        form->grab().save(path + "/" + name);
-        form->hide();
     }
 };
 
