@@ -71,34 +71,18 @@ PlanPrintData loadPlanPrint(platform::fb::Database& db, int lpu, int payMode,
 
 namespace {
 
-// Sums of a block (or of the hospital-replacing care).
-struct Totals {
-    double yearMidBed = 0;
-    std::array<double, 4> hospitalisations{};
-    std::array<double, 4> bedDays{};
-    std::array<double, 4> money{};
+// Sums of a block of profiles; bed work and length of stay are summed
+// only to be averaged over the lines.
+struct BlockTotals : PlanFigures {
     double yearWorkBed = 0;
     double lengthOfStay = 0;
     int lines = 0;
 
-    void add(const PlanPrintLine& line) {
-        yearMidBed += line.yearMidBed;
-        for (int level = 0; level < 4; ++level) {
-            hospitalisations[level] += line.hospitalisations[level];
-            bedDays[level] += line.bedDays[level];
-            money[level] += line.money[level];
-        }
+    void addLine(const PlanPrintLine& line) {
+        add(line);
         yearWorkBed += line.yearWorkBed;
         lengthOfStay += line.lengthOfStay;
         ++lines;
-    }
-    void add(const Totals& other) {
-        yearMidBed += other.yearMidBed;
-        for (int level = 0; level < 4; ++level) {
-            hospitalisations[level] += other.hospitalisations[level];
-            bedDays[level] += other.bedDays[level];
-            money[level] += other.money[level];
-        }
     }
 };
 
@@ -107,10 +91,11 @@ double sum4(const std::array<double, 4>& values) {
 }
 
 // Columns 2 to 20 of a profile or a total row.
-void writeFigures(platform::sheet::Worksheet& sheet, int row, double yearMidBed,
-                  const std::array<double, 4>& pg, const std::array<double, 4>& kd,
-                  const std::array<double, 4>& money) {
-    sheet.cell(row, 2).setNumber(yearMidBed);
+void writeFigures(platform::sheet::Worksheet& sheet, int row, const PlanFigures& figures) {
+    const auto& pg = figures.hospitalisations;
+    const auto& kd = figures.bedDays;
+    const auto& money = figures.money;
+    sheet.cell(row, 2).setNumber(figures.yearMidBed);
     for (int level = 0; level < 4; ++level) {
         sheet.cell(row, 3 + level).setNumber(pg[level]);
         sheet.cell(row, 7 + level).setNumber(kd[level]);
@@ -123,11 +108,20 @@ void writeFigures(platform::sheet::Worksheet& sheet, int row, double yearMidBed,
 
 } // namespace
 
+void PlanFigures::add(const PlanFigures& other) {
+    yearMidBed += other.yearMidBed;
+    for (int level = 0; level < 4; ++level) {
+        hospitalisations[level] += other.hospitalisations[level];
+        bedDays[level] += other.bedDays[level];
+        money[level] += other.money[level];
+    }
+}
+
 int writePlanSheet(platform::sheet::Workbook& book, const PlanPrintData& data) {
     auto& sheet = book.sheet(1);
     sheet.cell(2, 1).setText(data.institution + QStringLiteral(" плановые показатели по профилям"));
     int row = 5;
-    Totals replacing;
+    PlanFigures replacing;
     for (int first = 0; first < data.lines.size();) {
         const int careType = data.lines.at(first).careType;
         sheet.cell(row, 2).setText(careTypeTitle(careType));
@@ -142,21 +136,19 @@ int writePlanSheet(platform::sheet::Workbook& book, const PlanPrintData& data) {
         sheet.cell(row, 1).setText(costs);
         sheet.cell(row, 1).setItalic(true);
         ++row;
-        Totals block;
+        BlockTotals block;
         int next = first;
         for (; next < data.lines.size() && data.lines.at(next).careType == careType; ++next) {
             const PlanPrintLine& line = data.lines.at(next);
             sheet.cell(row, 1).setText(line.profile);
-            writeFigures(sheet, row, line.yearMidBed, line.hospitalisations, line.bedDays,
-                         line.money);
+            writeFigures(sheet, row, line);
             sheet.cell(row, 21).setNumber(line.yearWorkBed);
             sheet.cell(row, 22).setNumber(std::round(line.lengthOfStay));
-            block.add(line);
+            block.addLine(line);
             ++row;
         }
         sheet.cell(row, 1).setText(QStringLiteral("Итого:"));
-        writeFigures(sheet, row, block.yearMidBed, block.hospitalisations, block.bedDays,
-                     block.money);
+        writeFigures(sheet, row, block);
         // Bed work and length of stay are per profile: the block shows their
         // average, as the plan grid's footer does.
         sheet.cell(row, 21).setNumber(
@@ -172,8 +164,7 @@ int writePlanSheet(platform::sheet::Workbook& book, const PlanPrintData& data) {
     }
     ++row;
     sheet.cell(row, 1).setText(QStringLiteral("Итого по СЗП: "));
-    writeFigures(sheet, row, replacing.yearMidBed, replacing.hospitalisations, replacing.bedDays,
-                 replacing.money);
+    writeFigures(sheet, row, replacing);
     sheet.cell(row, 21).setNumber(0);
     sheet.cell(row, 22).setNumber(0);
     sheet.range(row, 1, row, 12).setBold(true);

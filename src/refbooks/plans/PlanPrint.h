@@ -19,14 +19,20 @@ class Workbook;
 // the hospital-replacing care.
 namespace refbooks {
 
-// Levels in the order the print shows them: Р, С, Г, К.
-struct PlanPrintLine {
-    int careType = 0;
-    QString profile;
+// The figures of a profile that its totals sum. Levels in the order the
+// print shows them: Р, С, Г, К.
+struct PlanFigures {
     double yearMidBed = 0;
     std::array<double, 4> hospitalisations{};
     std::array<double, 4> bedDays{};
     std::array<double, 4> money{};
+
+    void add(const PlanFigures& other);
+};
+
+struct PlanPrintLine : PlanFigures {
+    int careType = 0;
+    QString profile;
     double yearWorkBed = 0;
     double lengthOfStay = 0;
 };
