@@ -26,11 +26,6 @@ using platform::widgets::buttonWithoutDefault;
 namespace {
 const QString kPensioners = QStringLiteral("NR_PENSION");
 const QString kSpecialities = QStringLiteral("SPEZ");
-
-QString askFile(const QString& name, QWidget* parent) {
-    return ui::openFileName(name, name, name + QStringLiteral(" (") + name + QLatin1Char(')'),
-                            parent);
-}
 } // namespace
 
 TAllTablesPage::TAllTablesPage(platform::fb::Database& database, QWidget* parent)
@@ -119,7 +114,7 @@ void TAllTablesPage::SpeedButton9Click() {
 }
 
 void TAllTablesPage::loadPensionersFile() {
-    const QString file = askFile(QStringLiteral("reestrsv.dbf"), this);
+    const QString file = askLoadFile(QStringLiteral("reestrsv.dbf"), this);
     if (file.isEmpty()) {
         return;
     }
@@ -146,7 +141,7 @@ void TAllTablesPage::loadPensionersFile() {
 }
 
 void TAllTablesPage::loadSpecialitiesFile() {
-    const QString file = askFile(QStringLiteral("spez2006.dbf"), this);
+    const QString file = askLoadFile(QStringLiteral("spez2006.dbf"), this);
     if (file.isEmpty()) {
         return;
     }

@@ -65,9 +65,7 @@ void TKsgExtraPage::deKSGKeyPress() {
 }
 
 void TKsgExtraPage::BitBtn11Click() {
-    const QString name = QStringLiteral("dopksg.dbf");
-    const QString file =
-        ui::openFileName(name, name, name + QStringLiteral(" (") + name + QLatin1Char(')'), this);
+    const QString file = askLoadFile(QStringLiteral("dopksg.dbf"), this);
     if (file.isEmpty()) {
         return;
     }

@@ -58,8 +58,7 @@ void TOperationsPage::SpeedButton4Click() {
                                              : &complications_;
     const QString table = book->name();
     const QString name = table.toLower() + QStringLiteral(".dbf");
-    const QString file =
-        ui::openFileName(name, name, name + QStringLiteral(" (") + name + QLatin1Char(')'), this);
+    const QString file = askLoadFile(name, this);
     if (file.isEmpty()) {
         return;
     }

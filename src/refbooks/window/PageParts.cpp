@@ -62,6 +62,11 @@ void stepProgress(QProgressBar* bar, int done, int total) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+QString askLoadFile(const QString& name, QWidget* parent) {
+    return platform::ui::openFileName(
+        name, name, name + QStringLiteral(" (") + name + QLatin1Char(')'), parent);
+}
+
 std::optional<int> runFileLoad(QProgressBar* bar, QWidget* parent,
                                const std::function<int(const LoadProgress& progress)>& load) {
     try {

@@ -44,6 +44,9 @@ Choices choicesFromList(platform::fb::Database& db, core::SharedList& list, cons
 void fillChoiceBox(QComboBox* box, const Choices& choices);
 // Steps a progress bar and lets the window repaint.
 void stepProgress(QProgressBar* bar, int done, int total);
+// Asks for an existing file of the given name, e.g. "dopksg.dbf"; empty
+// when the user cancels.
+QString askLoadFile(const QString& name, QWidget* parent);
 // Runs a load of a book's file with its progress on `bar` and returns what
 // the load counted. A load refused or failed is shown to the user and
 // empties the bar; then nothing is returned.
