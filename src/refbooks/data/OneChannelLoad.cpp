@@ -6,6 +6,8 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/data/DMU.h"
+#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/RecordLoop.h"
 #include "refbooks/standards/StandardsLoad.h"
 
 #include <QApplication>
@@ -42,13 +44,9 @@ OneChannelVerdict judgeOneChannelLoad(platform::fb::Database& database, const QD
 
 int loadOneChannel(platform::fb::Database& database, const QString& file, const QDate& start,
                    const QDate& end, bool closeBefore) {
-    std::unique_ptr<platform::dbf::DbfTable> source;
-    try {
-        source = std::make_unique<platform::dbf::DbfTable>(file, platform::text::CodePage::Win1251);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QStringLiteral("Невозможно открыть файл стоимостей (onech_cost.dbf)"),
-                        QString::fromUtf8(error.what()));
-    }
+    const auto source =
+        openLoadFile(file, platform::text::CodePage::Win1251,
+                     QStringLiteral("Невозможно открыть файл стоимостей (onech_cost.dbf)"));
     struct Row {
         int record;
         QVariant lpu, careKind, cost;
@@ -66,10 +64,9 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             rows.append(row);
             scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
         } catch (const platform::dbf::DbfError& error) {
-            throw LoadError(kInsertFailed, QStringLiteral("Файл %1, запись %2: %3")
-                                               .arg(QFileInfo(file).fileName())
-                                               .arg(record)
-                                               .arg(QString::fromUtf8(error.what())));
+            throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), record) +
+                                               QStringLiteral(": ") +
+                                               QString::fromUtf8(error.what()));
         }
     }
 
@@ -97,10 +94,8 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             insert.setParam(QStringLiteral("cost"), row.cost);
             insert.exec(&transaction);
         } catch (const platform::fb::EngineError& error) {
-            throw LoadError(kInsertFailed, QStringLiteral("Файл %1, запись %2: %3")
-                                               .arg(QFileInfo(file).fileName())
-                                               .arg(row.record)
-                                               .arg(error.message()));
+            throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), row.record) +
+                                               QStringLiteral(": ") + error.message());
         }
         QApplication::processEvents();
     }

@@ -6,6 +6,7 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/ListLoads.h"
 #include "refbooks/lists/RecordLoop.h"
 
 #include <QFileInfo>
@@ -43,13 +44,9 @@ public:
         field_.clear();
     }
     [[noreturn]] void fail(const QString& problem) const {
-        QString detail = QStringLiteral("Файл %1, запись %2")
-                             .arg(QFileInfo(file_.path()).fileName())
-                             .arg(record_);
-        if (!field_.isEmpty()) {
-            detail += QStringLiteral(", поле ") + field_;
-        }
-        throw LoadError(QString::fromUtf8(failure_), detail + QStringLiteral(": ") + problem);
+        throw LoadError(QString::fromUtf8(failure_),
+                        recordPlaceText(QFileInfo(file_.path()).fileName(), record_, field_) +
+                            QStringLiteral(": ") + problem);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/ListLoads.h"
 #include "refbooks/lists/RecordLoop.h"
 
 #include <QDir>
@@ -39,11 +40,7 @@ QVariant orNull(const QVariant& value) {
 }
 
 QString where(const QString& file, int record, const QString& field = {}) {
-    QString text = QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file).fileName()).arg(record);
-    if (!field.isEmpty()) {
-        text += QStringLiteral(", поле ") + field;
-    }
-    return text;
+    return recordPlaceText(QFileInfo(file).fileName(), record, field);
 }
 
 platform::fb::ResultTable licencesOf(platform::fb::Database& database, const QString& sql, int lpu,

@@ -12,12 +12,17 @@
 
 namespace refbooks {
 
+QString recordPlaceText(const QString& fileName, int record, const QString& field) {
+    QString text = QStringLiteral("Файл %1, запись %2").arg(fileName).arg(record);
+    if (!field.isEmpty()) {
+        text += QStringLiteral(", поле ") + field;
+    }
+    return text;
+}
+
 void throwRecordFailure(const QString& failure, const QString& fileName, int record,
                         const QString& field, const std::exception& error) {
-    QString detail = QStringLiteral("Файл %1, запись %2").arg(fileName).arg(record);
-    if (!field.isEmpty()) {
-        detail += QStringLiteral(", поле ") + field;
-    }
+    QString detail = recordPlaceText(fileName, record, field);
     const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
     const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
     const auto* own = dynamic_cast<const LoadError*>(&error);

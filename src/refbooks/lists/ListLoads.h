@@ -12,6 +12,10 @@ class Database;
 
 namespace refbooks {
 
+// Where a load met a record it could not take: "Файл reestrsv.dbf, запись
+// 2", with ", поле BIRTHDAY" when the field is known.
+QString recordPlaceText(const QString& fileName, int record, const QString& field = {});
+
 // Turns the failure of one record of a load into the load's error: the
 // file, the record, the field when it is known, and the cause as the engine
 // or the file reader put it, so the user can find the record to mend.

@@ -6,6 +6,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
+#include "refbooks/lists/ListLoads.h"
 #include "refbooks/lists/RecordLoop.h"
 
 #include <QFileInfo>
@@ -36,7 +37,7 @@ std::unique_ptr<DbfTable> openSource(const QString& path, const char* message) {
 }
 
 QString where(const DbfTable& file, int record) {
-    return QStringLiteral("Файл %1, запись %2").arg(QFileInfo(file.path()).fileName()).arg(record);
+    return recordPlaceText(QFileInfo(file.path()).fileName(), record);
 }
 
 // Records that are not marked deleted, by their numbers.
@@ -64,8 +65,9 @@ QVariant field(const DbfTable& file, int record, const QString& name) {
     try {
         return file.value(record, name);
     } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString(), where(file, record) + QStringLiteral(", поле ") + name + ": " +
-                                       QString::fromUtf8(error.what()));
+        throw LoadError(QString(),
+                        recordPlaceText(QFileInfo(file.path()).fileName(), record, name) + ": " +
+                            QString::fromUtf8(error.what()));
     }
 }
 
