@@ -2,7 +2,6 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
-#include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -31,9 +30,6 @@ using platform::fb::Query;
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
-using testsupport::pdfText;
 using testsupport::pressKey;
 
 // Institution 10 (and 20, whose department 5 has another name) with
