@@ -38,6 +38,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/GuardedApplication.h"
 #include "support/BenchYear.h"
+#include "support/Timing.h"
 #include "testdata/FillFiles.h"
 
 #include <QDir>
@@ -53,8 +54,8 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.5;
-constexpr double kGoalSeconds = 10.0;
+using bench::kGoalRatio;
+using bench::kGoalSeconds;
 
 using namespace analysis;
 
@@ -320,160 +321,140 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Insti
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::runHeadless();
-    platform::ui::GuardedApplication app(argc, argv);
-    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "books"},
-                                                    " [--sheets DIR] [--books DIR]");
-    if (!arguments) {
-        return 64;
-    }
-    const QString sheets = arguments->own.value(
-        "sheets", QDir(QCoreApplication::applicationDirPath()).filePath("../templates"));
-    const QString books = arguments->own.value("books");
-    platform::sheet::Workbook::setDesktopOpening(false);
+    return bench::runOnYear(
+        argc, argv, {"sheets", "books"}, " [--sheets DIR] [--books DIR]",
+        [](const bench::YearArguments& arguments, const QString& database,
+           const QTemporaryDir& dir) {
+            const QString sheets = arguments.own.value("sheets", bench::builtSheets());
+            const QString books = arguments.own.value("books");
+            platform::sheet::Workbook::setDesktopOpening(false);
 
-    QTemporaryDir dir;
-    try {
-        const QString database = bench::yearDatabase(*arguments, dir.path());
-        if (database.isEmpty()) {
-            return 1;
-        }
+            platform::fb::Database db;
+            bench::attachFile(db, database);
+            const int workYear = bench::takeWorkYear(db);
+            const std::vector<Institution> lpus = LoadInstitutions(db);
 
-        platform::fb::Database db;
-        platform::fb::ConnectParams params;
-        params.path = database;
-        db.attach(params);
-        const auto year = platform::fb::Query(db, "select max(extract(year from date_beg)) "
-                                                  "from reports")
-                              .open();
-        const int workYear = static_cast<int>(year.integer(0, 0));
-        core::WorkYear = static_cast<std::uint16_t>(workYear);
-        const std::vector<Institution> lpus = LoadInstitutions(db);
+            PassOptions options;
+            options.workYear = workYear;
+            options.fromMonth = 1;
+            options.toMonth = 12;
+            options.origin = Origin::Both;
+            options.groups = {true, true, true, true, true, true, false};
 
-        PassOptions options;
-        options.workYear = workYear;
-        options.fromMonth = 1;
-        options.toMonth = 12;
-        options.origin = Origin::Both;
-        options.groups = {true, true, true, true, true, true, false};
-
-        struct Analysis {
-            const char* name;
-            const char* sheet;
-            int startRow;
-            int kind;
-            int typeCalc;
-            std::function<void(PassOutput&)> run;
-            int columns;
-            int fixedRows;
-            int startCol = 1;
-            int fixedCols = 2;
-        };
-        std::vector<Analysis> analyses;
-        analyses.push_back({"ЭКОН2", "t2.xlt", 6, 2, 0,
-                            [&](PassOutput& out) { CalcTS2(db, lpus, options, out); }, 5, 1});
-        for (int item = 0; item < 3; ++item) {
-            static const char* names[] = {"ЭКОН3", "ЭКОН4", "ЭКОН5"};
-            static const char* books[] = {"t3.xlt", "t4.xlt", "t5.xlt"};
-            analyses.push_back({names[item], books[item], 8, 3, item,
-                                [&, item](PassOutput& out) {
-                                    PassOptions o = options;
-                                    o.typeCalc = item;
-                                    CalcTS3(db, lpus, o, out);
-                                },
-                                18, 1});
-        }
-        analyses.push_back({"ЭКОН6", "t6.xlt", 9, 6, 0,
-                            [&](PassOutput& out) { CalcTS4(db, lpus, options, out); }, 99, 3});
-        analyses.push_back({"ЭКСП1", "t7.xlt", 56, 15, 0,
-                            [&](PassOutput& out) { CalcTS5(db, lpus, options, out); }, 40, 0, 1,
-                            3});
-        analyses.push_back({"ЭКСП2", "t8.xlt", 56, 16, 0,
-                            [&](PassOutput& out) { CalcTS6(db, lpus, options, out); }, 60, 0, 1,
-                            3});
-        analyses.push_back({"ОМС1", "t9.xlt", 12, 11, 0,
-                            [&](PassOutput& out) { CalcTS7(db, lpus, options, out); }, 28, 3, 2,
-                            3});
-        analyses.push_back({"ОМС2", "t10.xlt", 8, 12, 0,
-                            [&](PassOutput& out) { CalcTS8(db, options, out); }, 8, 1});
-        analyses.push_back({"ОМС3", "t11.xlt", 10, 14, 0,
-                            [&](PassOutput& out) { CalcTS9(db, lpus, options, out); }, 18, 3, 1,
-                            1});
-        analyses.push_back({"ОМС4", "t12.xlt", 9, 14, 0,
-                            [&](PassOutput& out) { CalcTS10(db, lpus, options, out); }, 17, 2, 1,
-                            1});
-        analyses.push_back({"ОМС5", "t13.xlt", 10, 14, 0,
-                            [&](PassOutput& out) { CalcTS11(db, lpus, options, out); }, 34, 3, 1,
-                            1});
-        analyses.push_back({"ОМС6", "t20.xlt", 10, 13, 0,
-                            [&](PassOutput& out) { CalcTS15(db, options, out); }, 10, 1});
-
-        std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
-                    "sheet, s", "ratio", "goal");
-        bool allMet = true;
-        for (const Analysis& a : analyses) {
-            PassOptions o = options;
-            o.typeCalc = a.typeCalc;
-            QFile script(dir.filePath("queries.sql"));
-            if (!script.open(QIODevice::WriteOnly)) {
-                return 1;
+            struct Analysis {
+                const char* name;
+                const char* sheet;
+                int startRow;
+                int kind;
+                int typeCalc;
+                std::function<void(PassOutput&)> run;
+                int columns;
+                int fixedRows;
+                int startCol = 1;
+                int fixedCols = 2;
+            };
+            std::vector<Analysis> analyses;
+            analyses.push_back({"ЭКОН2", "t2.xlt", 6, 2, 0,
+                                [&](PassOutput& out) { CalcTS2(db, lpus, options, out); }, 5, 1});
+            for (int item = 0; item < 3; ++item) {
+                static const char* names[] = {"ЭКОН3", "ЭКОН4", "ЭКОН5"};
+                static const char* books[] = {"t3.xlt", "t4.xlt", "t5.xlt"};
+                analyses.push_back({names[item], books[item], 8, 3, item,
+                                    [&, item](PassOutput& out) {
+                                        PassOptions o = options;
+                                        o.typeCalc = item;
+                                        CalcTS3(db, lpus, o, out);
+                                    },
+                                    18, 1});
             }
-            script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
-            script.close();
-            if (!books.isEmpty()) {
-                QFile::remove(QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
-                QFile::copy(script.fileName(),
-                            QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+            analyses.push_back({"ЭКОН6", "t6.xlt", 9, 6, 0,
+                                [&](PassOutput& out) { CalcTS4(db, lpus, options, out); }, 99, 3});
+            analyses.push_back({"ЭКСП1", "t7.xlt", 56, 15, 0,
+                                [&](PassOutput& out) { CalcTS5(db, lpus, options, out); }, 40, 0, 1,
+                                3});
+            analyses.push_back({"ЭКСП2", "t8.xlt", 56, 16, 0,
+                                [&](PassOutput& out) { CalcTS6(db, lpus, options, out); }, 60, 0, 1,
+                                3});
+            analyses.push_back({"ОМС1", "t9.xlt", 12, 11, 0,
+                                [&](PassOutput& out) { CalcTS7(db, lpus, options, out); }, 28, 3, 2,
+                                3});
+            analyses.push_back({"ОМС2", "t10.xlt", 8, 12, 0,
+                                [&](PassOutput& out) { CalcTS8(db, options, out); }, 8, 1});
+            analyses.push_back({"ОМС3", "t11.xlt", 10, 14, 0,
+                                [&](PassOutput& out) { CalcTS9(db, lpus, options, out); }, 18, 3, 1,
+                                1});
+            analyses.push_back({"ОМС4", "t12.xlt", 9, 14, 0,
+                                [&](PassOutput& out) { CalcTS10(db, lpus, options, out); }, 17, 2,
+                                1, 1});
+            analyses.push_back({"ОМС5", "t13.xlt", 10, 14, 0,
+                                [&](PassOutput& out) { CalcTS11(db, lpus, options, out); }, 34, 3,
+                                1, 1});
+            analyses.push_back({"ОМС6", "t20.xlt", 10, 13, 0,
+                                [&](PassOutput& out) { CalcTS15(db, options, out); }, 10, 1});
+
+            std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
+                        "sheet, s", "ratio", "goal");
+            bool allMet = true;
+            for (const Analysis& a : analyses) {
+                PassOptions o = options;
+                o.typeCalc = a.typeCalc;
+                QFile script(dir.filePath("queries.sql"));
+                if (!script.open(QIODevice::WriteOnly)) {
+                    return 1;
+                }
+                script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
+                script.close();
+                if (!books.isEmpty()) {
+                    QFile::remove(QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+                    QFile::copy(script.fileName(),
+                                QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+                }
+                // The embedded engine lets one process at a time open the file.
+                db.detach();
+                runIsql(script.fileName(), database); // warms the file cache
+                const double isql = runIsql(script.fileName(), database);
+                bench::attachFile(db, database);
+
+                QElapsedTimer timer;
+                TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+                PassOutput plain{grid, {}, nullptr, {}, {}};
+                timer.start();
+                a.run(plain);
+                const double gridSeconds = timer.nsecsElapsed() / 1e9;
+
+                TextGrid grid2(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+                timer.restart();
+                auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+                PassOutput out{grid2, {}, book.get(), {}, {}};
+                out.cursor.startRow = out.cursor.pasteRow = a.startRow;
+                out.cursor.startCol = out.cursor.pasteCol = a.startCol;
+                PasteEmpty(*book, a.startCol == 2 ? "B1:B1" : "A1:A1", out.cursor, 'R');
+                a.run(out);
+                const double computed = timer.nsecsElapsed() / 1e9;
+                FinishTemplateWorkbook(*book, a.startCol, a.startRow);
+                book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
+                                 .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
+                const double bookSeconds = timer.nsecsElapsed() / 1e9;
+                // What the workbook layer alone spends: the book's time beyond
+                // the plain calculation.
+                const double sheetSeconds = std::max(bookSeconds - gridSeconds, 0.0);
+                const double ratio = gridSeconds / std::max(isql, 1e-6);
+                const bool met = isql >= 0 && ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
+                allMet = allMet && met;
+                (void)computed;
+                std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", a.name,
+                            gridSeconds, bookSeconds, isql, sheetSeconds, ratio,
+                            isql < 0 ? "invalid: the queries failed in isql"
+                            : met    ? "met"
+                                     : "missed",
+                            grid.rowCount());
             }
-            // The embedded engine lets one process at a time open the file.
-            db.detach();
-            runIsql(script.fileName(), database); // warms the file cache
-            const double isql = runIsql(script.fileName(), database);
-            db.attach(params);
-
-            QElapsedTimer timer;
-            TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-            PassOutput plain{grid, {}, nullptr, {}, {}};
-            timer.start();
-            a.run(plain);
-            const double gridSeconds = timer.nsecsElapsed() / 1e9;
-
-            TextGrid grid2(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-            timer.restart();
-            auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
-            PassOutput out{grid2, {}, book.get(), {}, {}};
-            out.cursor.startRow = out.cursor.pasteRow = a.startRow;
-            out.cursor.startCol = out.cursor.pasteCol = a.startCol;
-            PasteEmpty(*book, a.startCol == 2 ? "B1:B1" : "A1:A1", out.cursor, 'R');
-            a.run(out);
-            const double computed = timer.nsecsElapsed() / 1e9;
-            FinishTemplateWorkbook(*book, a.startCol, a.startRow);
-            book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
-                             .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
-            const double bookSeconds = timer.nsecsElapsed() / 1e9;
-            // What the workbook layer alone spends: the book's time beyond
-            // the plain calculation.
-            const double sheetSeconds = std::max(bookSeconds - gridSeconds, 0.0);
-            const double ratio = gridSeconds / std::max(isql, 1e-6);
-            const bool met = isql >= 0 && ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
-            allMet = allMet && met;
-            (void)computed;
-            std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", a.name, gridSeconds,
-                        bookSeconds, isql, sheetSeconds, ratio,
-                        isql < 0 ? "invalid: the queries failed in isql"
-                        : met    ? "met"
-                                 : "missed",
-                        grid.rowCount());
-        }
-        std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
-                    "<= %.0f s with the workbook: %s\n",
-                    kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
-        allMet = timeWholeRegionAnalyses(db, lpus, options, sheets,
-                                         books.isEmpty() ? dir.path() : books) &&
-                 allMet;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+            std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
+                        "<= %.0f s with the workbook: %s\n",
+                        kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+            allMet = timeWholeRegionAnalyses(db, lpus, options, sheets,
+                                             books.isEmpty() ? dir.path() : books) &&
+                     allMet;
+            return 0;
+        });
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/reestr/FormReestrU.h"
 #include "support/BenchYear.h"
+#include "support/NoMainWindow.h"
 #include "testdata/FillFiles.h"
 
 #include <QDir>
@@ -58,12 +59,6 @@ reg::ReestrConditions monthSelection() {
     return conditions;
 }
 
-struct NoHooks : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
-
 struct Largest {
     qint64 repn = 0;
     qint64 cases = 0;
@@ -76,9 +71,7 @@ struct Largest {
 // The report whose month and payment source hold the most accepted cases.
 Largest findLargest(const QString& path) {
     platform::fb::Database db;
-    platform::fb::ConnectParams params;
-    params.path = path;
-    db.attach(params);
+    bench::attachFile(db, path);
     Largest largest;
     const auto top =
         platform::fb::Query(db, "select first 1 r.date_beg, r.oplat, count(*) from stacion s "
@@ -133,117 +126,102 @@ double runIsql(const QString& scriptFile, const QString& database) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::runHeadless();
-    platform::ui::GuardedApplication app(argc, argv);
-    const auto arguments = bench::readYearArguments(
-        app.arguments(), {"runs"}, " [--runs N]",
-        [](const QString&, const QString& value) { return value.toInt() > 0; });
-    if (!arguments) {
-        return 64;
-    }
-    const int runs = arguments->own.value("runs", "5").toInt();
+    return bench::runOnYear(
+        argc, argv, {"runs"}, " [--runs N]",
+        [](const bench::YearArguments& arguments, const QString& database,
+           const QTemporaryDir& dir) {
+            const int runs = arguments.own.value("runs", "5").toInt();
 
-    QTemporaryDir dir;
-    try {
-        const QString database = bench::yearDatabase(*arguments, dir.path());
-        if (database.isEmpty()) {
-            return 1;
-        }
-
-        const Largest largest = findLargest(database);
-        std::printf("busiest month %s, payment source %d: %lld accepted cases\n",
-                    qPrintable(largest.report.dateBeg.toString("MM.yyyy")), largest.oplat,
-                    largest.cases);
-        if (largest.cases < kWantedCases) {
-            std::printf("fewer than %lld cases: the figures below say little "
-                        "(use --scale region)\n",
-                        kWantedCases);
-        }
-
-        // The engine alone: the same text through isql, once to warm the
-        // file cache, then timed; isql's own start and attachment are not
-        // the engine's work.
-        core::PayMode = largest.oplat;
-        platform::fb::Database unattached;
-        QFile script(dir.filePath("register.sql"));
-        if (!script.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(script.fileName()));
-            return 1;
-        }
-        script.write(isqlScript(unattached, largest).toUtf8());
-        script.close();
-        QFile empty(dir.filePath("empty.sql"));
-        if (!empty.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(empty.fileName()));
-            return 1;
-        }
-        empty.write("set heading off;\nselect 1 from rdb$database;\n");
-        empty.close();
-        runIsql(script.fileName(), database);
-        std::vector<double> isqlTimes;
-        std::vector<double> startupTimes;
-        for (int run = 0; run < runs; ++run) {
-            isqlTimes.push_back(runIsql(script.fileName(), database));
-            startupTimes.push_back(runIsql(empty.fileName(), database));
-        }
-        const double isqlTotal = median(isqlTimes);
-        const double startup = median(startupTimes);
-        const double engine = std::max(isqlTotal - startup, 1e-6);
-
-        // The window: entered as the main window's register button does.
-        NoHooks hooks;
-        platform::ui::ScriptedResponder dialogs;
-        platform::ui::ScopedResponder scope(dialogs);
-        core::TZrDBase zr(hooks, dir.path());
-        platform::fb::ConnectParams params;
-        params.path = database;
-        zr.MainSDB.attach(params);
-        zr.TS->open(zr.MainSDB);
-        zr.ReportsAll->open(zr.MainSDB);
-        zr.ReportsAll->locate("REPN", largest.repn);
-        core::WorkYear = static_cast<std::uint16_t>(largest.year);
-        core::CareType = static_cast<std::uint8_t>(largest.report.tipStac);
-        core::PayMode = largest.oplat;
-        reg::TFormReestr form(zr);
-        form.resize(1280, 800);
-
-        form.Conditions = monthSelection();
-        std::vector<double> windowTimes;
-        int rows = 0;
-        // One open to warm the caches, then the timed ones.
-        for (int run = 0; run <= runs; ++run) {
-            QElapsedTimer timer;
-            double seconds = 0;
-            platform::ui::ScopedModalHandler modal([&](QDialog&) {
-                seconds = timer.nsecsElapsed() / 1e9;
-                rows = static_cast<int>(form.shownRows().size());
-                return int(QDialog::Rejected);
-            });
-            timer.start();
-            form.Enter2Reestr(true);
-            std::printf("register window, %s: %.3f s (%d rows, %s)\n",
-                        run == 0 ? "warming open" : "timed open", seconds, rows,
-                        qPrintable(form.LabelILL->text()));
-            if (run > 0) {
-                windowTimes.push_back(seconds);
+            const Largest largest = findLargest(database);
+            std::printf("busiest month %s, payment source %d: %lld accepted cases\n",
+                        qPrintable(largest.report.dateBeg.toString("MM.yyyy")), largest.oplat,
+                        largest.cases);
+            if (largest.cases < kWantedCases) {
+                std::printf("fewer than %lld cases: the figures below say little "
+                            "(use --scale region)\n",
+                            kWantedCases);
             }
-        }
-        const double windowSeconds = median(windowTimes);
-        if (!dialogs.messages().isEmpty()) {
-            std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
-        }
-        const double ratio = engine > 0 ? windowSeconds / engine : 0;
-        std::printf("medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
-                    "it starting and attaching; engine %.3f s)\n",
-                    runs, windowSeconds, isqlTotal, startup, engine);
-        std::printf("ratio window/engine: %.2f (goal <= %.1f): %s\n", ratio, kGoalRatio,
-                    ratio <= kGoalRatio ? "met" : "missed");
-        const double per10k = rows > 0 ? windowSeconds * 10000.0 / rows : 0;
-        std::printf("per 10,000 cases: %.3f s (goal < %.1f s): %s\n", per10k, kGoalSeconds,
-                    per10k < kGoalSeconds ? "met" : "missed");
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+
+            // The engine alone: the same text through isql, once to warm the
+            // file cache, then timed; isql's own start and attachment are not
+            // the engine's work.
+            core::PayMode = largest.oplat;
+            platform::fb::Database unattached;
+            QFile script(dir.filePath("register.sql"));
+            if (!script.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(script.fileName()));
+                return 1;
+            }
+            script.write(isqlScript(unattached, largest).toUtf8());
+            script.close();
+            QFile empty(dir.filePath("empty.sql"));
+            if (!empty.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(empty.fileName()));
+                return 1;
+            }
+            empty.write("set heading off;\nselect 1 from rdb$database;\n");
+            empty.close();
+            runIsql(script.fileName(), database);
+            std::vector<double> isqlTimes;
+            std::vector<double> startupTimes;
+            for (int run = 0; run < runs; ++run) {
+                isqlTimes.push_back(runIsql(script.fileName(), database));
+                startupTimes.push_back(runIsql(empty.fileName(), database));
+            }
+            const double isqlTotal = median(isqlTimes);
+            const double startup = median(startupTimes);
+            const double engine = std::max(isqlTotal - startup, 1e-6);
+
+            // The window: entered as the main window's register button does.
+            bench::NoMainWindow hooks;
+            platform::ui::ScriptedResponder dialogs;
+            platform::ui::ScopedResponder scope(dialogs);
+            core::TZrDBase zr(hooks, dir.path());
+            bench::attachFile(zr.MainSDB, database);
+            zr.TS->open(zr.MainSDB);
+            zr.ReportsAll->open(zr.MainSDB);
+            zr.ReportsAll->locate("REPN", largest.repn);
+            core::WorkYear = static_cast<std::uint16_t>(largest.year);
+            core::CareType = static_cast<std::uint8_t>(largest.report.tipStac);
+            core::PayMode = largest.oplat;
+            reg::TFormReestr form(zr);
+            form.resize(1280, 800);
+
+            form.Conditions = monthSelection();
+            std::vector<double> windowTimes;
+            int rows = 0;
+            // One open to warm the caches, then the timed ones.
+            for (int run = 0; run <= runs; ++run) {
+                QElapsedTimer timer;
+                double seconds = 0;
+                platform::ui::ScopedModalHandler modal([&](QDialog&) {
+                    seconds = timer.nsecsElapsed() / 1e9;
+                    rows = static_cast<int>(form.shownRows().size());
+                    return int(QDialog::Rejected);
+                });
+                timer.start();
+                form.Enter2Reestr(true);
+                std::printf("register window, %s: %.3f s (%d rows, %s)\n",
+                            run == 0 ? "warming open" : "timed open", seconds, rows,
+                            qPrintable(form.LabelILL->text()));
+                if (run > 0) {
+                    windowTimes.push_back(seconds);
+                }
+            }
+            const double windowSeconds = median(windowTimes);
+            if (!dialogs.messages().isEmpty()) {
+                std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
+            }
+            const double ratio = engine > 0 ? windowSeconds / engine : 0;
+            std::printf("medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
+                        "it starting and attaching; engine %.3f s)\n",
+                        runs, windowSeconds, isqlTotal, startup, engine);
+            std::printf("ratio window/engine: %.2f (goal <= %.1f): %s\n", ratio, kGoalRatio,
+                        ratio <= kGoalRatio ? "met" : "missed");
+            const double per10k = rows > 0 ? windowSeconds * 10000.0 / rows : 0;
+            std::printf("per 10,000 cases: %.3f s (goal < %.1f s): %s\n", per10k, kGoalSeconds,
+                        per10k < kGoalSeconds ? "met" : "missed");
+            return 0;
+        },
+        [](const QString&, const QString& value) { return value.toInt() > 0; });
 }

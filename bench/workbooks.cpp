@@ -23,6 +23,8 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "refbooks/data/DMU.h"
 #include "support/BenchYear.h"
+#include "support/NoMainWindow.h"
+#include "support/Timing.h"
 #include "testdata/DbfFolder.h"
 #include "testdata/FillFiles.h"
 #include "workbooks/archive/ArchiveForms.h"
@@ -74,7 +76,6 @@
 #include "workbooks/summary/RegisterSummary.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -86,17 +87,67 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.5;
-constexpr double kGoalSeconds = 10.0;
-
 using namespace workbooks;
+using bench::kGoalRatio;
+using bench::kGoalSeconds;
+using bench::seconds;
 using platform::fb::Query;
+using Book = std::unique_ptr<platform::sheet::Workbook>;
+using Books = std::vector<Book>;
 
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
+// A generator of one workbook as one of several.
+std::function<Books(GeneratorRun&)> one(Book (*generator)(GeneratorRun&)) {
+    return [generator](GeneratorRun& run) {
+        Books books;
+        books.push_back(generator(run));
+        return books;
+    };
+}
+
+// An analysis as the tables time it: its statements alone (once to warm the
+// page cache and the engine, then timed) against its generator with its
+// workbooks written to files, each on a fresh run.
+struct TimedAnalysis {
+    int number;
+    std::function<GeneratorRun()> prepared;
+    std::function<void(GeneratorRun&)> queries;
+    std::function<Books(GeneratorRun&)> generator;
+    // Files "a<number>_<book>.xlsx" rather than one "a<number>.xlsx".
+    bool numberedFiles = false;
+    // A generator that runs its own statement per row: its queries are the
+    // generator, at a ratio of 1.
+    bool queriesAreGenerator = false;
+};
+
+// Prints the analysis's line into the table; true when it met the goal.
+bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
+    GeneratorRun warm = a.prepared();
+    a.queries(warm);
+    GeneratorRun q = a.prepared();
+    const double query = seconds([&] { a.queries(q); });
+    GeneratorRun g = a.prepared();
+    Books books;
+    const double generated = seconds([&] { books = a.generator(g); });
+    double file = 0;
+    int made = 0;
+    for (size_t i = 0; i < books.size(); ++i) {
+        if (!books[i]) {
+            continue;
+        }
+        ++made;
+        const QString name = a.numberedFiles ? QStringLiteral("a%1_%2.xlsx").arg(a.number).arg(i)
+                                             : QStringLiteral("a%1.xlsx").arg(a.number);
+        file += seconds([&] { books[i]->saveAs(QDir(folder).filePath(name)); });
+    }
+    bench::GeneratorVerdict verdict = bench::judgeGenerator(generated, query, file);
+    if (a.queriesAreGenerator) {
+        verdict.ratio = 1.0;
+        verdict.met = generated + file <= kGoalSeconds;
+    }
+    std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", a.number, generated, query, file,
+                verdict.ratio, verdict.met ? "met" : "missed", made > 0 ? "" : " (no workbook)");
+    std::fflush(stdout);
+    return verdict.met;
 }
 
 // The statements each generator runs, with its parameters, without a sheet.
@@ -379,26 +430,11 @@ bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, cons
         {39, MakeFacoSvod},       {41, MakeHimSvod}};
     bool allMet = true;
     for (const auto& [number, generator] : analyses) {
-        GeneratorRun warm = makeRun(number);
-        fundingQueries(warm, number);
-        GeneratorRun q = makeRun(number);
-        const double query = seconds([&] { fundingQueries(q, number); });
-        GeneratorRun g = makeRun(number);
-        std::unique_ptr<platform::sheet::Workbook> book;
-        const double generated = seconds([&] { book = generator(g); });
-        double file = 0;
-        if (book) {
-            file = seconds([&] {
-                book->saveAs(QDir(folder).filePath(QStringLiteral("a%1.xlsx").arg(number)));
-            });
-        }
-        const double total = generated + file;
-        const double ratio = total / std::max(query + file, 1e-6);
-        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
-        allMet = allMet && met;
-        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", number, generated, query, file, ratio,
-                    met ? "met" : "missed", book ? "" : " (no workbook)");
-        std::fflush(stdout);
+        const int n = number;
+        allMet = timeAnalysis({n, [&] { return makeRun(n); },
+                               [n](GeneratorRun& r) { fundingQueries(r, n); }, one(generator)},
+                              folder) &&
+                 allMet;
     }
     return allMet;
 }
@@ -482,55 +518,32 @@ void volumesAndFormsQueries(GeneratorRun& run, int analysis) {
     }
 }
 
+// A generator run with the payment boxes its form presets.
+template <Book (*generator)(GeneratorRun&)> Book withPresetPayments(GeneratorRun& run) {
+    presetPayments(run);
+    return generator(run);
+}
+
 template <class List> void addVolumesAndForms(List& analyses) {
-    using Made = std::unique_ptr<platform::sheet::Workbook>;
     auto queries = [](int analysis) {
         return [analysis](GeneratorRun& r) { volumesAndFormsQueries(r, analysis); };
     };
-    analyses.push_back({24,
-                        [](GeneratorRun& r) -> Made {
-                            presetPayments(r);
-                            return MakeVolCost(r);
-                        },
-                        queries(24)});
-    analyses.push_back({50,
-                        [](GeneratorRun& r) -> Made {
-                            presetPayments(r);
-                            return MakeVolCost(r);
-                        },
-                        queries(50)});
+    analyses.push_back({24, withPresetPayments<MakeVolCost>, queries(24)});
+    analyses.push_back({50, withPresetPayments<MakeVolCost>, queries(50)});
     analyses.push_back({40, MakeKsgSvod, queries(40)});
     analyses.push_back({51, MakeDopCostMes, queries(51)});
-    analyses.push_back({52,
-                        [](GeneratorRun& r) -> Made {
-                            presetPayments(r);
-                            return MakeFmpp(r);
-                        },
-                        queries(52)});
-    analyses.push_back({58,
-                        [](GeneratorRun& r) -> Made {
-                            presetPayments(r);
-                            return MakeFmpp2017(r);
-                        },
-                        queries(58)});
+    analyses.push_back({52, withPresetPayments<MakeFmpp>, queries(52)});
+    analyses.push_back({58, withPresetPayments<MakeFmpp2017>, queries(58)});
 }
 
 // ---- The statistical report forms ------------------------------------------
 // Each form over the whole year: its reading alone, then the whole run with
 // its workbook written to a file. Goal: none longer than 10 s.
-struct QuietMainWindow : core::MainWindowHooks {
-    void setAnalysisN49Visible(bool) override {}
-    void setInputDataN59Visible(bool) override {}
-    void setDatabaseName(const QString&) override {}
-};
-
 bool benchReportForms(const QString& database, int workYear, int lpuId, const QString& sheets,
                       const QString& out) {
-    QuietMainWindow hooks;
+    bench::NoMainWindow hooks;
     core::TZrDBase zr(hooks, out);
-    platform::fb::ConnectParams params;
-    params.path = database;
-    zr.MainSDB.attach(params);
+    bench::attachFile(zr.MainSDB, database);
     zr.RAYON->open(zr.MainSDB);
     const QDateTime now = QDateTime::currentDateTime();
     struct Form {
@@ -538,37 +551,30 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
         std::function<void()> reading;
         std::function<std::unique_ptr<platform::sheet::Workbook>()> run;
     };
+    const auto wholeYear = [&](MonthPeriod& period) {
+        period.fromMonth = 1;
+        period.toMonth = 12;
+        period.workYear = workYear;
+        period.now = now;
+    };
     DeathsOptions deaths;
-    deaths.fromMonth = 1;
-    deaths.toMonth = 12;
+    wholeYear(deaths);
     deaths.fromTitle = "Январь";
     deaths.toTitle = "Декабрь";
-    deaths.workYear = workYear;
     deaths.allLpu = true;
     deaths.excelPath = sheets;
-    deaths.now = now;
     DistrictPlanOptions district;
-    district.fromMonth = 1;
-    district.toMonth = 12;
-    district.workYear = workYear;
+    wholeYear(district);
     district.allDistricts = true;
-    district.now = now;
     AddressListOptions address;
-    address.fromMonth = 1;
-    address.toMonth = 12;
-    address.workYear = workYear;
+    wholeYear(address);
     address.lpuId = lpuId;
-    address.now = now;
     SheetCountOptions counts;
-    counts.fromMonth = 1;
-    counts.toMonth = 12;
-    counts.workYear = workYear;
+    wholeYear(counts);
     counts.careKinds = {true, true, true, true};
     counts.payment = SheetPayment::OmsAndBudget;
     PerInsurerOptions insurers;
-    insurers.fromMonth = 1;
-    insurers.toMonth = 12;
-    insurers.workYear = workYear;
+    wholeYear(insurers);
     RegisterSummaryOptions summary;
     summary.month = 1;
     summary.workYear = workYear;
@@ -653,12 +659,10 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
         if (book) {
             written = seconds([&] { book->saveAs(QDir(outDir).filePath(file)); });
         }
-        const double total = generated + written;
-        const double ratio = total / std::max(query + written, 1e-6);
-        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
-        allMet = allMet && met;
-        std::printf("%-4s %9.3f %9.3f %9.3f %7.2f %s\n", name, generated, query, written, ratio,
-                    met ? "met" : "missed");
+        const bench::GeneratorVerdict verdict = bench::judgeGenerator(generated, query, written);
+        allMet = allMet && verdict.met;
+        std::printf("%-4s %9.3f %9.3f %9.3f %7.2f %s\n", name, generated, query, written,
+                    verdict.ratio, verdict.met ? "met" : "missed");
         std::fflush(stdout);
     };
 
@@ -876,14 +880,6 @@ void gemoQueries(GeneratorRun& run) {
 // Runs and times the six analyses like the table in main; true when all
 // met the goal.
 bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QString& folder) {
-    using Books = std::vector<std::unique_ptr<platform::sheet::Workbook>>;
-    auto one = [](std::unique_ptr<platform::sheet::Workbook> (*generator)(GeneratorRun&)) {
-        return std::function<Books(GeneratorRun&)>([generator](GeneratorRun& run) {
-            Books books;
-            books.push_back(generator(run));
-            return books;
-        });
-    };
     struct Entry {
         int number;
         std::function<Books(GeneratorRun&)> generator;
@@ -913,31 +909,7 @@ bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QStr
             run.context.analysisCareType = e.careType;
             return run;
         };
-        GeneratorRun warm = prepared();
-        e.queries(warm);
-        GeneratorRun q = prepared();
-        const double query = seconds([&] { e.queries(q); });
-        GeneratorRun g = prepared();
-        Books books;
-        const double generated = seconds([&] { books = e.generator(g); });
-        double file = 0;
-        int made = 0;
-        for (size_t i = 0; i < books.size(); ++i) {
-            if (books[i]) {
-                ++made;
-                file += seconds([&] {
-                    books[i]->saveAs(
-                        QDir(folder).filePath(QStringLiteral("a%1_%2.xlsx").arg(e.number).arg(i)));
-                });
-            }
-        }
-        const double total = generated + file;
-        const double ratio = total / std::max(query + file, 1e-6);
-        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
-        allMet = allMet && met;
-        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", e.number, generated, query, file, ratio,
-                    met ? "met" : "missed", made > 0 ? "" : " (no workbook)");
-        std::fflush(stdout);
+        allMet = timeAnalysis({e.number, prepared, e.queries, e.generator, true}, folder) && allMet;
     }
     return allMet;
 }
@@ -982,9 +954,7 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
     const QString actsPath = QFileInfo(probe.db.params().path).dir().filePath("acts.fdb");
     if (QFileInfo::exists(actsPath)) {
         platform::fb::Database acts;
-        platform::fb::ConnectParams params;
-        params.path = actsPath;
-        acts.attach(params);
+        bench::attachFile(acts, actsPath);
         testdata::writeDbfFolder(probe.db, acts, registerDir.path());
         insured = registerDir.path();
     }
@@ -1091,27 +1061,12 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
                         plan.number);
             continue;
         }
-        GeneratorRun warm = prepared(plan.number);
-        openStatements(warm, plan.statements);
-        GeneratorRun q = prepared(plan.number);
-        const double query = seconds([&] { openStatements(q, plan.statements); });
-        GeneratorRun g = prepared(plan.number);
-        std::unique_ptr<platform::sheet::Workbook> book;
-        const double generated = seconds([&] { book = plan.generator(g); });
-        double file = 0;
-        if (book) {
-            file = seconds([&] {
-                book->saveAs(QDir(folder).filePath(QStringLiteral("a%1.xlsx").arg(plan.number)));
-            });
-        }
-        const double total = generated + file;
         // 54 runs one statement per removal: its queries are the generator.
-        const double ratio = plan.statements.empty() ? 1.0 : total / std::max(query + file, 1e-6);
-        const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
-        allMet = allMet && met;
-        std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", plan.number, generated, query, file,
-                    ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
-        std::fflush(stdout);
+        TimedAnalysis timed{plan.number, [&] { return prepared(plan.number); },
+                            [&](GeneratorRun& r) { openStatements(r, plan.statements); },
+                            one(plan.generator)};
+        timed.queriesAreGenerator = plan.statements.empty();
+        allMet = timeAnalysis(timed, folder) && allMet;
     }
     return allMet;
 }
@@ -1119,130 +1074,97 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::runHeadless();
-    platform::ui::GuardedApplication app(argc, argv);
-    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "keep"},
-                                                    " [--sheets DIR] [--keep DIR]");
-    if (!arguments) {
-        return 64;
-    }
-    const QString sheets = arguments->own.value(
-        "sheets", QDir(QCoreApplication::applicationDirPath()).filePath("../templates"));
-    const QString keep = arguments->own.value("keep");
-    platform::sheet::Workbook::setDesktopOpening(false);
-    // Messages of the generators (none expected) are answered, not shown.
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope(dialogs);
+    return bench::runOnYear(
+        argc, argv, {"sheets", "keep"}, " [--sheets DIR] [--keep DIR]",
+        [](const bench::YearArguments& arguments, const QString& database,
+           const QTemporaryDir& dir) {
+            const QString sheets = arguments.own.value("sheets", bench::builtSheets());
+            const QString keep = arguments.own.value("keep");
+            platform::sheet::Workbook::setDesktopOpening(false);
+            // Messages of the generators (none expected) are answered, not shown.
+            platform::ui::ScriptedResponder dialogs;
+            platform::ui::ScopedResponder scope(dialogs);
 
-    QTemporaryDir dir;
-    try {
-        const QString database = bench::yearDatabase(*arguments, dir.path());
-        if (database.isEmpty()) {
-            return 1;
-        }
-
-        platform::fb::Database db;
-        platform::fb::ConnectParams params;
-        params.path = database;
-        db.attach(params);
-        const int workYear = static_cast<int>(
-            Query(db, "select max(extract(year from date_beg)) from reports").open().integer(0, 0));
-        core::WorkYear = static_cast<std::uint16_t>(workYear);
-        const auto biggest = Query(db, "select first 1 r.lpu, l.name from reports r "
-                                       "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
-                                       "where r.see1 = 1 and r.see2 = 1 and r.tip_stac = 1 "
-                                       "and r.oplat = 1 group by r.lpu, l.name "
-                                       "order by count(*) desc")
-                                 .open();
-        if (biggest.rowCount() == 0) {
-            std::fprintf(stderr, "the year has no accepted registers\n");
-            return 1;
-        }
-
-        auto makeRun = [&](int number) {
-            GeneratorRun run(db);
-            run.context.analysisNumber = number;
-            run.context.periodStart = QDate(workYear, 1, 1);
-            run.context.periodEnd = QDate(workYear, 12, 31);
-            run.context.periodMonths = 12;
-            run.context.analysisCareType = 1;
-            run.options.fromMonth = 1;
-            run.options.toMonth = 12;
-            run.options.fromText = "Январь";
-            run.options.toText = "Декабрь";
-            run.options.cbMest = run.options.cbInog = run.options.cbAllLpu = true;
-            for (bool& box : run.options.cbTS) {
-                box = true;
+            platform::fb::Database db;
+            bench::attachFile(db, database);
+            const int workYear = bench::takeWorkYear(db);
+            const auto biggest =
+                Query(db, "select first 1 r.lpu, l.name from reports r "
+                          "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
+                          "where r.see1 = 1 and r.see2 = 1 and r.tip_stac = 1 "
+                          "and r.oplat = 1 group by r.lpu, l.name "
+                          "order by count(*) desc")
+                    .open();
+            if (biggest.rowCount() == 0) {
+                std::fprintf(stderr, "the year has no accepted registers\n");
+                return 1;
             }
-            run.workYear = workYear;
-            run.payMode = 1;
-            run.excelPath = sheets;
-            run.lpuId = static_cast<int>(biggest.integer(0, 0));
-            run.lpuName = biggest.text(0, 1);
-            return run;
-        };
 
-        struct Analysis {
-            int number;
-            std::unique_ptr<platform::sheet::Workbook> (*generator)(GeneratorRun&);
-            std::function<void(GeneratorRun&)> queries;
-        };
-        std::vector<Analysis> analyses{
-            {1, MakePlanKD, planQueries},
-            {2, MakeAvgStay, avgStayQueries},
-            {11, MakeOtdelPlanKD, [](GeneratorRun& r) { departmentQueries(r, 11); }},
-            {12, MakeOperCount, [](GeneratorRun& r) { departmentQueries(r, 12); }},
-            {13, MakeOtdelIndicators, [](GeneratorRun& r) { departmentQueries(r, 13); }},
-            {14, MakeMesLevels, mesLevelQueries},
-            {15, MakeProfMes, [](GeneratorRun& r) { departmentQueries(r, 15); }},
-            {20, MakeOms10, [](GeneratorRun& r) { archiveQueries(r, 20); }},
-            {21, MakeEcon10, [](GeneratorRun& r) { archiveQueries(r, 21); }},
-            {22, MakeEcon12, [](GeneratorRun& r) { archiveQueries(r, 22); }},
-            {23, MakeEcon13, [](GeneratorRun& r) { archiveQueries(r, 23); }},
-            {81, MakeLekSvod, [](GeneratorRun& r) { archiveQueries(r, 81); }},
-        };
-        addVolumesAndForms(analyses);
+            auto makeRun = [&](int number) {
+                GeneratorRun run(db);
+                run.context.analysisNumber = number;
+                run.context.periodStart = QDate(workYear, 1, 1);
+                run.context.periodEnd = QDate(workYear, 12, 31);
+                run.context.periodMonths = 12;
+                run.context.analysisCareType = 1;
+                run.options.fromMonth = 1;
+                run.options.toMonth = 12;
+                run.options.fromText = "Январь";
+                run.options.toText = "Декабрь";
+                run.options.cbMest = run.options.cbInog = run.options.cbAllLpu = true;
+                for (bool& box : run.options.cbTS) {
+                    box = true;
+                }
+                run.workYear = workYear;
+                run.payMode = 1;
+                run.excelPath = sheets;
+                run.lpuId = static_cast<int>(biggest.integer(0, 0));
+                run.lpuName = biggest.text(0, 1);
+                return run;
+            };
 
-        std::printf("institution of the one-institution analyses: %d %s\n",
-                    static_cast<int>(biggest.integer(0, 0)), qPrintable(biggest.text(0, 1)));
-        std::printf("%-4s %9s %9s %9s %7s %s\n", "no.", "gen, s", "query, s", "file, s", "ratio",
-                    "goal");
-        bool allMet = true;
-        for (const Analysis& a : analyses) {
-            GeneratorRun warm = makeRun(a.number);
-            a.queries(warm); // warms the page cache and the engine
-            GeneratorRun q = makeRun(a.number);
-            const double query = seconds([&] { a.queries(q); });
-            GeneratorRun g = makeRun(a.number);
-            std::unique_ptr<platform::sheet::Workbook> book;
-            const double generated = seconds([&] { book = a.generator(g); });
-            double file = 0;
-            if (book) {
-                file = seconds([&] {
-                    book->saveAs(QDir(keep.isEmpty() ? dir.path() : keep)
-                                     .filePath(QStringLiteral("a%1.xlsx").arg(a.number)));
-                });
+            struct Analysis {
+                int number;
+                std::unique_ptr<platform::sheet::Workbook> (*generator)(GeneratorRun&);
+                std::function<void(GeneratorRun&)> queries;
+            };
+            std::vector<Analysis> analyses{
+                {1, MakePlanKD, planQueries},
+                {2, MakeAvgStay, avgStayQueries},
+                {11, MakeOtdelPlanKD, [](GeneratorRun& r) { departmentQueries(r, 11); }},
+                {12, MakeOperCount, [](GeneratorRun& r) { departmentQueries(r, 12); }},
+                {13, MakeOtdelIndicators, [](GeneratorRun& r) { departmentQueries(r, 13); }},
+                {14, MakeMesLevels, mesLevelQueries},
+                {15, MakeProfMes, [](GeneratorRun& r) { departmentQueries(r, 15); }},
+                {20, MakeOms10, [](GeneratorRun& r) { archiveQueries(r, 20); }},
+                {21, MakeEcon10, [](GeneratorRun& r) { archiveQueries(r, 21); }},
+                {22, MakeEcon12, [](GeneratorRun& r) { archiveQueries(r, 22); }},
+                {23, MakeEcon13, [](GeneratorRun& r) { archiveQueries(r, 23); }},
+                {81, MakeLekSvod, [](GeneratorRun& r) { archiveQueries(r, 81); }},
+            };
+            addVolumesAndForms(analyses);
+
+            std::printf("institution of the one-institution analyses: %d %s\n",
+                        static_cast<int>(biggest.integer(0, 0)), qPrintable(biggest.text(0, 1)));
+            std::printf("%-4s %9s %9s %9s %7s %s\n", "no.", "gen, s", "query, s", "file, s",
+                        "ratio", "goal");
+            const QString folder = keep.isEmpty() ? dir.path() : keep;
+            bool allMet = true;
+            for (const Analysis& a : analyses) {
+                allMet = timeAnalysis({a.number, [&] { return makeRun(a.number); }, a.queries,
+                                       one(a.generator)},
+                                      folder) &&
+                         allMet;
             }
-            const double total = generated + file;
-            const double ratio = total / std::max(query + file, 1e-6);
-            const bool met = ratio <= kGoalRatio && total <= kGoalSeconds;
-            allMet = allMet && met;
-            std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", a.number, generated, query, file,
-                        ratio, met ? "met" : "missed", book ? "" : " (no workbook)");
-            std::fflush(stdout);
-        }
-        allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
-        allMet = benchAnalysesII(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
-        allMet = benchPlanWorkbooks(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
-        allMet = benchFundingSummaries(makeRun, keep.isEmpty() ? dir.path() : keep) && allMet;
-        std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
-                    "%s\n",
-                    kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
-        benchReportForms(database, workYear, static_cast<int>(biggest.integer(0, 0)), sheets,
-                         keep.isEmpty() ? dir.path() : keep);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+            allMet = benchDiagInputOks(db, database, sheets, keep, dir.path()) && allMet;
+            allMet = benchAnalysesII(makeRun, folder) && allMet;
+            allMet = benchPlanWorkbooks(makeRun, folder) && allMet;
+            allMet = benchFundingSummaries(makeRun, folder) && allMet;
+            std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
+                        "%s\n",
+                        kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+            benchReportForms(database, workYear, static_cast<int>(biggest.integer(0, 0)), sheets,
+                             folder);
+            return 0;
+        });
 }

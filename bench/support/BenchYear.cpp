@@ -1,11 +1,16 @@
 #include "support/BenchYear.h"
 
+#include "core/data/CommonU.h"
+#include "platform/fb/Database.h"
+#include "platform/fb/Query.h"
+#include "platform/ui/GuardedApplication.h"
 #include "testdata/FillFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <utility>
@@ -78,6 +83,47 @@ QString yearDatabase(const YearArguments& arguments, const QString& dir) {
         return arguments.database;
     }
     return generateYear(arguments.templates, dir, arguments.generate);
+}
+
+int runOnYear(int argc, char** argv, const QStringList& ownNames, const char* ownUsage,
+              const YearBody& body,
+              const std::function<bool(const QString& name, const QString& value)>& accepts) {
+    runHeadless();
+    platform::ui::GuardedApplication app(argc, argv);
+    const auto arguments = readYearArguments(app.arguments(), ownNames, ownUsage, accepts);
+    if (!arguments) {
+        return 64;
+    }
+    QTemporaryDir dir;
+    try {
+        const QString database = yearDatabase(*arguments, dir.path());
+        if (database.isEmpty()) {
+            return 1;
+        }
+        return body(*arguments, database, dir);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+QString builtSheets() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("../templates");
+}
+
+void attachFile(platform::fb::Database& db, const QString& path) {
+    platform::fb::ConnectParams params;
+    params.path = path;
+    db.attach(params);
+}
+
+int takeWorkYear(platform::fb::Database& db) {
+    const int year = static_cast<int>(
+        platform::fb::Query(db, "select max(extract(year from date_beg)) from reports")
+            .open()
+            .integer(0, 0));
+    core::WorkYear = static_cast<std::uint16_t>(year);
+    return year;
 }
 
 } // namespace bench

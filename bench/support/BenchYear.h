@@ -9,6 +9,12 @@
 #include <functional>
 #include <optional>
 
+class QTemporaryDir;
+
+namespace platform::fb {
+class Database;
+}
+
 namespace bench {
 
 // Before the application starts: no window reaches a display unless one is
@@ -46,5 +52,26 @@ std::optional<YearArguments> readYearArguments(
 // The year to measure: the one given, else one generated in `dir`; empty
 // when a template is missing.
 QString yearDatabase(const YearArguments& arguments, const QString& dir);
+
+// The frame of a year-scale benchmark's main: a headless application, its
+// arguments (64 for a wrong one), the year to measure in a temporary folder
+// (1 when a template is missing) and then `body`'s exit code; an exception
+// out of either is said on stderr and gives 1.
+using YearBody = std::function<int(const YearArguments& arguments, const QString& database,
+                                   const QTemporaryDir& dir)>;
+int runOnYear(int argc, char** argv, const QStringList& ownNames, const char* ownUsage,
+              const YearBody& body,
+              const std::function<bool(const QString& name, const QString& value)>& accepts = {});
+
+// The build's workbook templates, which a benchmark reads unless given its
+// own (--sheets).
+QString builtSheets();
+
+// Attaches `db` to the database file at `path`.
+void attachFile(platform::fb::Database& db, const QString& path);
+
+// The year of the year database's latest register, made the program's
+// working year as the start would make it.
+int takeWorkYear(platform::fb::Database& db);
 
 } // namespace bench

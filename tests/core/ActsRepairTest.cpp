@@ -6,6 +6,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -17,8 +18,6 @@ namespace ui = platform::ui;
 using platform::fb::Query;
 
 namespace {
-
-using NoHooks = testsupport::NoMainWindowHooks;
 
 // Registers of March 2024 of institution 10 (federal code 450010):
 //   1 accepted, ОМС, local: case 100 (МЭК 50, МЭЭ 20; two sheets, key 9100,
@@ -55,25 +54,13 @@ const char* const kYearData =
     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (7, 300, 3, 1, 2);"
     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (8, 400, 4, 1, 1);";
 
-class ActsRepairTest : public ::testing::Test {
+class ActsRepairTest : public testsupport::ActsDataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::ActsDatabase acts;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<TZrDBase> zr;
-
     void SetUp() override {
         ResetRunState();
-        zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
-        zr->ibDBParams = params;
-        zr->AktDBConfigured = true;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        openDataModule();
+        zr->ibDBParams = zr->MainSDB.params();
+        configureActs();
     }
 
     // One sanction row; "null" stands for an empty act mark.

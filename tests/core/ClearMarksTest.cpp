@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -20,23 +21,14 @@ using platform::fb::Query;
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 // Register 1 is accepted and paid by ОМС and holds one case of every mark
 // (id = 100 + mark, and 199 without a mark); register 2 is accepted but paid
 // from the budget, register 3 is not accepted by the economists and register
 // 4 is accepted and paid as ВМП; each of them holds one case of every mark
 // as well (id = register * 100 + mark).
-class ClearMarksTest : public ::testing::Test {
+class ClearMarksTest : public testsupport::DataModuleTest {
 protected:
     static constexpr int kMarks[] = {0, 10, 20, 21, 30, 40};
-
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<TZrDBase> zr;
 
     void SetUp() override {
         ResetRunState();
@@ -60,11 +52,7 @@ protected:
             }
         }
         script += "insert into STACION (ID_ILL, REPN) values (199, 1);";
-        year.run(script);
-        zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule(script);
     }
 
     // Case id -> mark (-1 for none).

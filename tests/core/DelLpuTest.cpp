@@ -6,6 +6,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -21,31 +22,19 @@ using platform::fb::Query;
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 // Three hospitals and a polyclinic (not in the list of hospitals, deleted
 // all the same); a register of hospital 10 that outlives its institution.
-class DelLpuTest : public ::testing::Test {
+class DelLpuTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<TZrDBase> zr;
-
     void SetUp() override {
         ResetRunState();
-        year.run("insert into LPU (ID, NAME, IS_STAC) values (10, 'ГБ1', 1);"
-                 "insert into LPU (ID, NAME, IS_STAC) values (20, 'ЦРБ  ', 1);"
-                 "insert into LPU (ID, NAME, IS_STAC) values (30, 'ГБ3', 1);"
-                 "insert into LPU (ID, NAME, IS_STAC) values (40, 'Поликлиника', 0);"
-                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
-                 "SEE1, SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);");
-        zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule(
+            "insert into LPU (ID, NAME, IS_STAC) values (10, 'ГБ1', 1);"
+            "insert into LPU (ID, NAME, IS_STAC) values (20, 'ЦРБ  ', 1);"
+            "insert into LPU (ID, NAME, IS_STAC) values (30, 'ГБ3', 1);"
+            "insert into LPU (ID, NAME, IS_STAC) values (40, 'Поликлиника', 0);"
+            "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+            "SEE1, SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);");
         zr->LPUSQL->setSql(zr->LpuSqlFor(QString::fromLatin1(LpuWhereWithHospital)));
         zr->LPUSQL->open(zr->MainSDB);
     }

@@ -9,6 +9,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/SettingsFile.h"
 #include "support/TestData.h"
 
 #include <QApplication>
@@ -56,19 +57,7 @@ protected:
               << "Y2025=База 2025 года"
               << "[Y2025]"
               << "MainSDB=" + data.yearPath() << "Year=2025";
-        QByteArray bytes;
-        bool inDatabases = false;
-        for (const QString& line : lines) {
-            if (line.startsWith('[')) {
-                inDatabases = line == QStringLiteral("[DataBases]");
-            }
-            const auto page =
-                inDatabases ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251;
-            bytes += platform::text::encode(page, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testsupport::writeSettingsFile(folder.file("trellant.ini"), lines);
     }
 
     void start(const QString& extraParams = {}) {

@@ -3,6 +3,7 @@
 #include "BuildPaths.h"
 #include "platform/fb/Query.h"
 #include "platform/text/CodePage.h"
+#include "support/SettingsFile.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -39,16 +40,10 @@ protected:
     }
 
     void writeIni() {
-        const QStringList lines{
-            "[Params]", "DefaultDatabase=0",      "[DataBases]", "Y2025=База 2025 года",
-            "[Y2025]",  "MainSDB=" + year.path(), "Year=2025"};
-        QByteArray bytes;
-        for (const QString& line : lines) {
-            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testsupport::writeSettingsFile(folder.file("trellant.ini"),
+                                       {"[Params]", "DefaultDatabase=0", "[DataBases]",
+                                        "Y2025=База 2025 года", "[Y2025]", "MainSDB=" + year.path(),
+                                        "Year=2025"});
     }
 
     // Runs the program to its end; its output.

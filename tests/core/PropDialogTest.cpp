@@ -3,6 +3,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -15,25 +16,13 @@ namespace ui = platform::ui;
 
 namespace {
 
-using NoHooks = testsupport::NoMainWindowHooks;
-
 // A data module on a year database whose sanction folder and
 // insured-persons folder were read at the start.
-class PropDialogTest : public ::testing::Test {
+class PropDialogTest : public testsupport::DataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<TZrDBase> zr;
-
     void SetUp() override {
         ResetRunState();
-        zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
+        openDataModule();
         zr->StacionarPath = QStringLiteral("/fund/sank/");
         zr->POLIS.setFolder(QStringLiteral("/fund/polis/"));
         zr->ARCHIVE.setFolder(QStringLiteral("/fund/polis/"));

@@ -12,6 +12,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
+#include "support/SettingsFile.h"
 #include "support/TemplateDatabase.h"
 
 #include <QComboBox>
@@ -60,21 +61,9 @@ protected:
 
     // Lines of the settings file; "{db}" stands for the database path. The
     // DataBases values are written in the OEM code page, as the fund keeps them.
-    void writeIni(const QStringList& lines) {
-        QByteArray bytes;
-        bool inDatabases = false;
-        for (QString line : lines) {
-            line.replace(QStringLiteral("{db}"), year.path());
-            if (line.startsWith('[')) {
-                inDatabases = line == QStringLiteral("[DataBases]");
-            }
-            const auto page =
-                inDatabases ? platform::text::CodePage::Cp866 : platform::text::CodePage::Win1251;
-            bytes += platform::text::encode(page, line) + "\r\n";
-        }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+    void writeIni(QStringList lines) {
+        lines.replaceInStrings(QStringLiteral("{db}"), year.path());
+        testsupport::writeSettingsFile(folder.file("trellant.ini"), lines);
     }
 
     QStringList standardIni(const QString& extra = {}) {

@@ -10,6 +10,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
 
@@ -30,49 +31,37 @@ using NoHooks = testsupport::NoMainWindowHooks;
 // A data module on a private year database and acts database, with two
 // institutions and registers 1 (accepted, with a МЭК sum on its case) and
 // 2 (a second register of the same month, not accepted).
-class ZrDBaseTest : public ::testing::Test {
+class ZrDBaseTest : public testsupport::ActsDataModuleTest {
 protected:
-    testsupport::YearDatabase year;
-    testsupport::ActsDatabase acts;
-    testsupport::TempDir folder;
-    NoHooks hooks;
-    ui::ScriptedResponder dialogs;
-    ui::ScopedResponder scope{dialogs};
-    std::unique_ptr<TZrDBase> zr;
-
     void SetUp() override {
         ResetRunState();
-        year.run("insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (10, 'Больница', 'Г', "
-                 "1, 1);"
-                 "insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (20, 'Поликлиника', "
-                 "'Р', 2, 0);"
-                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
-                 "SUM_DBF, SEE1, SEE2)"
-                 " values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1000, 1, 1);"
-                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
-                 "SUM_DBF, SEE1, SEE2)"
-                 " values (2, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 500, 1, 0);"
-                 "insert into STACION (ID_ILL, REPN, SUM_MEK) values (100, 1, 50);"
-                 "insert into STACION (ID_ILL, REPN) values (200, 2);"
-                 // sheets of the register's own source and of another one
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
-                 "MOD_FFOMS_COST, ONECH_COST)"
-                 " values (1, 100, 1, 1, 1, 5, 600, 100, 10);"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
-                 "MOD_FFOMS_COST, ONECH_COST)"
-                 " values (2, 100, 1, 2, 2, 7, 300, 40, 20);");
+        openDataModule(
+            "insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (10, 'Больница', 'Г', "
+            "1, 1);"
+            "insert into LPU (ID, NAME, UROV, LPU_GRPS, IS_STAC) values (20, 'Поликлиника', "
+            "'Р', 2, 0);"
+            "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+            "SUM_DBF, SEE1, SEE2)"
+            " values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1000, 1, 1);"
+            "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+            "SUM_DBF, SEE1, SEE2)"
+            " values (2, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 500, 1, 0);"
+            "insert into STACION (ID_ILL, REPN, SUM_MEK) values (100, 1, 50);"
+            "insert into STACION (ID_ILL, REPN) values (200, 2);"
+            // sheets of the register's own source and of another one
+            "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
+            "MOD_FFOMS_COST, ONECH_COST)"
+            " values (1, 100, 1, 1, 1, 5, 600, 100, 10);"
+            "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST, "
+            "MOD_FFOMS_COST, ONECH_COST)"
+            " values (2, 100, 1, 2, 2, 7, 300, 40, 20);");
         acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
                  "ID_AKT)"
                  " values (1, 1, 1, '31.03.2024', 100, 50, 1, null);"
                  "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
                  "ID_AKT)"
                  " values (2, 1, 1, '31.03.2024', 100, 20, 2, 7);");
-        zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        platform::fb::ConnectParams params;
-        params.path = year.path();
-        zr->MainSDB.attach(params);
-        zr->AktDBConfigured = true;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        configureActs();
         zr->con1->open();
     }
 

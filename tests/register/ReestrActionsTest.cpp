@@ -1,9 +1,9 @@
 #include "BuildPaths.h"
+#include "ReestrFixture.h"
 #include "platform/os/Launcher.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/SanktTestFixture.h"
 #include "register/filter/FilterText.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/reestr/ReestrPrint.h"
@@ -22,69 +22,37 @@ namespace {
 // costed by its standard and an unpriced sheet without standard days, case
 // 102 (Петров, 2779) with one sheet, case 104 with an МЭК sum of its own
 // and case 103 with no sheet at all (not in the register).
-class ReestrActionsTest : public sankttest::SanktDatabases {
+class ReestrActionsTest : public sankttest::ReestrFixture {
 protected:
-    std::unique_ptr<TFormReestr> form;
-
     void SetUp() override {
-        SanktDatabases::SetUp();
-        core::WorkYear = 2024;
-        core::CareType = 1;
-        core::PayMode = 1;
+        ReestrFixture::SetUp();
         core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
         Workbook::clearShownFiles();
-        year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
-                 "update LPU set OGPH = '1024500000001' where ID = 10;"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (1, '2778', 'Надежда');"
-                 "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (2, '2779', 'Вера');"
-                 "insert into TERR (TERR_CODE, TERR_NAME) values (45, 'Курганская обл.');"
-                 "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I20.0', 'Стенокардия');"
-                 "update STACION set MTLCNT = 2, MTLCOSTMTL = 1000, FAMILY = 'Иванов', NAME = "
-                 "'Иван', FATHER = 'Петрович', POLIS = '2778', POL = 1, DR = '05.05.1950', "
-                 "IN_STAC = '01.03.2024', OUT_STAC = '10.03.2024' where ID_ILL = 101;"
-                 "update STACION set MTLCNT = 1, MTLCOSTMTL = 800, FAMILY = 'Петров', NAME = "
-                 "'Пётр', POLIS = '2779', IN_STAC = '02.03.2024', OUT_STAC = '05.03.2024' "
-                 "where ID_ILL = 102;"
-                 "update STACION set MTLCNT = 1, MTLCOSTMTL = 500, FAMILY = 'Сидоров' "
-                 "where ID_ILL = 104;"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST, STAC_DIAG) "
-                 "values (1, 101, 1, 1, 1, 5, 1000, 'I20.0');"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
-                 "values (2, 101, 1, 2, 1, 2, 0);"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
-                 "values (3, 102, 1, 1, 1, 4, 800);"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
-                 "values (4, 104, 1, 1, 1, 3, 500);"
-                 "insert into PARENTS (ID, ID_ILL, REPN, FAMILY, NAME, SERIA, NUMBER, POLIS, "
-                 "OBL, ADR) values (1, 101, 1, 'Иванова', 'Мария', 'AB', '123', '2778', '45', "
-                 "'Курган, ул. Ленина, 1');");
-        zr->TS->open(zr->MainSDB);
-        zr->ReportsAll->open(zr->MainSDB);
-        ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
-        form = std::make_unique<TFormReestr>(*zr);
-    }
-
-    void TearDown() override { core::ResetRunState(); }
-
-    void inRegister(const std::function<void()>& whileShown,
-                    const std::function<int(QDialog&)>& other = {}) {
-        ui::ScopedModalHandler modal([&](QDialog& dialog) {
-            if (&dialog != form.get()) {
-                return other ? other(dialog) : int(QDialog::Rejected);
-            }
-            whileShown();
-            return int(QDialog::Rejected);
-        });
-        form->Enter2Reestr(true);
-    }
-
-    int rowOf(qint64 idIll) {
-        for (int row : form->shownRows()) {
-            if (form->valueAt(row, "ID_ILL").toLongLong() == idIll) {
-                return row;
-            }
-        }
-        return -1;
+        openRegister("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
+                     "update LPU set OGPH = '1024500000001' where ID = 10;"
+                     "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (1, '2778', 'Надежда');"
+                     "insert into COMPANY (ID, COMP_CODE, COMP_NAME) values (2, '2779', 'Вера');"
+                     "insert into TERR (TERR_CODE, TERR_NAME) values (45, 'Курганская обл.');"
+                     "insert into NOZOLOG (ID, CODE, NAIM) values (1, 'I20.0', 'Стенокардия');"
+                     "update STACION set MTLCNT = 2, MTLCOSTMTL = 1000, FAMILY = 'Иванов', NAME = "
+                     "'Иван', FATHER = 'Петрович', POLIS = '2778', POL = 1, DR = '05.05.1950', "
+                     "IN_STAC = '01.03.2024', OUT_STAC = '10.03.2024' where ID_ILL = 101;"
+                     "update STACION set MTLCNT = 1, MTLCOSTMTL = 800, FAMILY = 'Петров', NAME = "
+                     "'Пётр', POLIS = '2779', IN_STAC = '02.03.2024', OUT_STAC = '05.03.2024' "
+                     "where ID_ILL = 102;"
+                     "update STACION set MTLCNT = 1, MTLCOSTMTL = 500, FAMILY = 'Сидоров' "
+                     "where ID_ILL = 104;"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST, STAC_DIAG) "
+                     "values (1, 101, 1, 1, 1, 5, 1000, 'I20.0');"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
+                     "values (2, 101, 1, 2, 1, 2, 0);"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
+                     "values (3, 102, 1, 1, 1, 4, 800);"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
+                     "values (4, 104, 1, 1, 1, 3, 500);"
+                     "insert into PARENTS (ID, ID_ILL, REPN, FAMILY, NAME, SERIA, NUMBER, POLIS, "
+                     "OBL, ADR) values (1, 101, 1, 'Иванова', 'Мария', 'AB', '123', '2778', '45', "
+                     "'Курган, ул. Ленина, 1');");
     }
 };
 

@@ -1,5 +1,5 @@
+#include "ReestrFixture.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/SanktTestFixture.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/sanctions/AddSanktU.h"
 #include "register/sanctions/SanktFormU.h"
@@ -15,54 +15,21 @@ namespace {
 // The sanctions databases with register 1 readable by the register window:
 // cases 101 (insurer 2778) and 102 (2779) each have one sheet; 101 holds a
 // МЭК of 50 in both databases.
-class ReestrSanctionsTest : public sankttest::SanktDatabases {
+class ReestrSanctionsTest : public sankttest::ReestrFixture {
 protected:
-    std::unique_ptr<TFormReestr> form;
-
     void SetUp() override {
-        SanktDatabases::SetUp();
-        core::WorkYear = 2024;
-        core::CareType = 1;
-        core::PayMode = 1;
-        year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
-                 "update STACION set MTLCNT = 1, MTLCOSTMTL = 1000, FAMILY = 'Иванов', "
-                 "POLIS = '2778' where ID_ILL = 101;"
-                 "update STACION set MTLCNT = 1, MTLCOSTMTL = 800, FAMILY = 'Петров', "
-                 "POLIS = '2779' where ID_ILL = 102;"
-                 "update STACION set SUM_MEK = 50 where ID_ILL = 101;"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
-                 "values (1, 101, 1, 1, 1, 5, 1000);"
-                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
-                 "values (2, 102, 1, 1, 1, 4, 800);");
+        ReestrFixture::SetUp();
         actsRow(1, 101, 1, 50);
-        zr->TS->open(zr->MainSDB);
-        zr->ReportsAll->open(zr->MainSDB);
-        ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
-        form = std::make_unique<TFormReestr>(*zr);
-    }
-
-    void TearDown() override { core::ResetRunState(); }
-
-    // Runs the checks inside the shown register; other dialogs go to `other`.
-    void inRegister(const std::function<void()>& whileShown,
-                    const std::function<int(QDialog&)>& other) {
-        ui::ScopedModalHandler modal([&](QDialog& dialog) {
-            if (&dialog != form.get()) {
-                return other(dialog);
-            }
-            whileShown();
-            return int(QDialog::Rejected);
-        });
-        form->Enter2Reestr(true);
-    }
-
-    int rowOf(qint64 idIll) {
-        for (int row : form->shownRows()) {
-            if (form->valueAt(row, "ID_ILL").toLongLong() == idIll) {
-                return row;
-            }
-        }
-        return -1;
+        openRegister("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
+                     "update STACION set MTLCNT = 1, MTLCOSTMTL = 1000, FAMILY = 'Иванов', "
+                     "POLIS = '2778' where ID_ILL = 101;"
+                     "update STACION set MTLCNT = 1, MTLCOSTMTL = 800, FAMILY = 'Петров', "
+                     "POLIS = '2779' where ID_ILL = 102;"
+                     "update STACION set SUM_MEK = 50 where ID_ILL = 101;"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
+                     "values (1, 101, 1, 1, 1, 5, 1000);"
+                     "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) "
+                     "values (2, 102, 1, 1, 1, 4, 800);");
     }
 };
 

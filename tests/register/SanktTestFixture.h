@@ -22,13 +22,8 @@ inline const QDate kDateEnd{2024, 3, 31};
 // (accepted, March 2024) with cases 101, 102, 103 (IDCASE 5001..5003) and
 // 104 (with a МЭК sum of its own), the refusal basis 12, the reason groups
 // 0 and 10 and act 7.
-class SanktDatabases : public testsupport::DataModuleTest {
+class SanktDatabases : public testsupport::ActsDataModuleTest {
 protected:
-    testsupport::ActsDatabase acts;
-
-    // The acts connection goes before the acts database it is attached to.
-    ~SanktDatabases() override { zr.reset(); }
-
     void SetUp() override {
         core::ResetRunState();
         openDataModule(
@@ -47,9 +42,8 @@ protected:
                  "insert into ACTS (ID, ACTNUMBER) values (7, 'A-7');"
                  // rows the tests write themselves take the small keys
                  "set generator GEN_SANK_ID to 1000;");
-        zr->AktDBConfigured = true;
         zr->WhoDetail = 2;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        configureActs();
         zr->con1->open();
     }
 

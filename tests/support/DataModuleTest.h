@@ -6,6 +6,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Database.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/MainWindowStart.h"
@@ -44,6 +45,22 @@ protected:
     }
 
     void TearDown() override { core::ResetRunState(); }
+};
+
+// The same with a private acts database beside the year.
+class ActsDataModuleTest : public DataModuleTest {
+protected:
+    ActsDatabase acts;
+
+    // The acts connection goes before the acts database it is attached to.
+    ~ActsDataModuleTest() override { zr.reset(); }
+
+    // The data module told of the acts database, as a configured start
+    // leaves it; the connection is not open yet.
+    void configureActs() {
+        zr->AktDBConfigured = true;
+        zr->con1 = platform::acts::createActsDatabase(acts.path());
+    }
 };
 
 // A key press as the keyboard sends it: printable keys carry their text.

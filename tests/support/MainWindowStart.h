@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/SettingsFile.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -45,17 +46,12 @@ protected:
         }
         core::ResetRunState();
         data.year().detach(); // the start attaches it itself
-        const QStringList lines{
-            "[Params]", "DefaultDatabase=0",          "[DataBases]", "Y2025=База 2025 года",
-            "[Y2025]",  "MainSDB=" + data.yearPath(), "Year=2025"};
-        QByteArray bytes;
-        for (const QString& line : lines) {
-            bytes += platform::text::encode(platform::text::CodePage::Cp866, line) + "\r\n";
+        writeSettingsFile(folder.file("trellant.ini"),
+                          {"[Params]", "DefaultDatabase=0", "[DataBases]", "Y2025=База 2025 года",
+                           "[Y2025]", "MainSDB=" + data.yearPath(), "Year=2025"});
+        if (HasFatalFailure()) {
+            return;
         }
-        QFile file(folder.file("trellant.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
         platform::ui::ScopedModalHandler modal([](QDialog& dialog) {
             static_cast<core::TSelectYearForm&>(dialog).ButtonOpen->click();
             return dialog.result();

@@ -21,18 +21,7 @@ using platform::sheet::Worksheet;
 
 namespace {
 
-class GeneratorsTest : public ::testing::Test {
-protected:
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
-
-    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
-        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
-        EXPECT_TRUE(book);
-        return book;
-    }
-};
+using GeneratorsTest = GeneratorTest;
 
 double at(Worksheet& sheet, int row, int col) {
     return CellValue(sheet, row, col);

@@ -3,6 +3,7 @@
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/RunScript.h"
 
 #include <QStringList>
 
@@ -114,4 +115,26 @@ QString sheetRow(platform::sheet::Worksheet& sheet, int row, int first, int last
         cells << sheet.cell(row, c).text();
     }
     return cells.join(u'|');
+}
+
+GeneratorTest::GeneratorTest(std::initializer_list<const char*> scripts) {
+    for (const char* script : scripts) {
+        testsupport::runScript(fixture.db(), QString::fromUtf8(script));
+    }
+}
+
+std::unique_ptr<platform::sheet::Workbook>
+GeneratorTest::generate(const workbooks::Generator& generator, workbooks::GeneratorRun run) {
+    std::unique_ptr<platform::sheet::Workbook> book = fixture.generate(generator, std::move(run));
+    EXPECT_TRUE(book);
+    return book;
+}
+
+void ReportFormTest::openYear2025(const QString& rows) {
+    core::ResetRunState();
+    core::WorkYear = 2025;
+    core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    openDataModule(rows);
+    platform::sheet::Workbook::setDesktopOpening(false);
+    platform::sheet::Workbook::clearShownFiles();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/ui/ScriptedResponder.h"
+#include "support/DataModuleTest.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 #include "workbooks/form/GeneratorRun.h"
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
 
 namespace platform::sheet {
@@ -49,3 +54,26 @@ private:
 
 // Cells of a sheet row from `first` to `last` as their text, "|"-joined.
 QString sheetRow(platform::sheet::Worksheet& sheet, int row, int first, int last);
+
+// A test of generators on the fixture's year and the rows of its own
+// scripts (run in order); their messages are answered, not shown.
+class GeneratorTest : public ::testing::Test {
+protected:
+    explicit GeneratorTest(std::initializer_list<const char*> scripts = {});
+
+    // Runs the generator and reads its workbook back; a failure when it made none.
+    std::unique_ptr<platform::sheet::Workbook> generate(const workbooks::Generator& generator,
+                                                        workbooks::GeneratorRun run);
+
+    WorkbookFixture fixture;
+    platform::ui::ScriptedResponder dialogs;
+    platform::ui::ScopedResponder scope{dialogs};
+};
+
+// A report form's test: the data module on a private year of 2025 with the
+// test's rows, the templates of the build, no workbook opened on the
+// desktop and none shown yet.
+class ReportFormTest : public testsupport::DataModuleTest {
+protected:
+    void openYear2025(const QString& rows);
+};

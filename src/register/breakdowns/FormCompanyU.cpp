@@ -22,46 +22,27 @@ namespace reg {
 namespace widgets = platform::widgets;
 
 TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
-    : QDialog(parent), zrDBase_(zrDBase) {
+    : BreakdownWindow(zrDBase,
+                      {{QStringLiteral("COMP_NAME"), QStringLiteral("Наименование компании")},
+                       {QStringLiteral("POLIS"), QStringLiteral("Код")},
+                       {QStringLiteral("COUNT"), QStringLiteral("Больных")},
+                       {QStringLiteral("PCNT"), QStringLiteral("%")},
+                       {QStringLiteral("KDMTL"), QStringLiteral("К-д")},
+                       {QStringLiteral("COST"), QStringLiteral("Стоимость, руб"), true}},
+                      parent) {
     setObjectName(QStringLiteral("FormCompany"));
     setWindowTitle(QStringLiteral("Реестр по компаниям"));
-    model_ =
-        new BreakdownModel({{QStringLiteral("COMP_NAME"), QStringLiteral("Наименование компании")},
-                            {QStringLiteral("POLIS"), QStringLiteral("Код")},
-                            {QStringLiteral("COUNT"), QStringLiteral("Больных")},
-                            {QStringLiteral("PCNT"), QStringLiteral("%")},
-                            {QStringLiteral("KDMTL"), QStringLiteral("К-д")},
-                            {QStringLiteral("COST"), QStringLiteral("Стоимость, руб"), true}},
-                           this);
     buildLayout();
 }
 
 void TFormCompany::buildLayout() {
-    auto* layout = new QVBoxLayout(this);
-    const ReportFactLabels facts = MakeReportFactLabels(this);
-    LabelLPU = facts.lpu;
-    LabelTS = facts.careType;
-    LabelM = facts.month;
-    LabelInog = facts.origin;
-    LabelFACT = BreakdownValueLabel(this, "LabelFACT");
-    LabelCALC = BreakdownValueLabel(this, "LabelCALC");
     LabelCOST = BreakdownValueLabel(this, "LabelCOST");
-    LabelILL = BreakdownValueLabel(this, "LabelILL");
-    LabelKD = BreakdownValueLabel(this, "LabelKD");
-    const QList<HeadLine> left = ReportFactLines(facts);
-    const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
-                                {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
-                                {QStringLiteral("Разница:"), LabelCOST},
-                                {QStringLiteral("Больных:"), LabelILL},
-                                {QStringLiteral("Койко-дней:"), LabelKD}};
-    layout->addLayout(BreakdownHeadLayout(this, left, right));
-
-    RxDBGrid1 = new platform::widgets::DataGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    RxDBGrid1->setModel(model_);
-    RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("POLIS")), true);
-    layout->addWidget(RxDBGrid1, 1);
+    QVBoxLayout* layout = buildHead({{QStringLiteral("Сумма по счету:"), LabelFACT},
+                                     {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
+                                     {QStringLiteral("Разница:"), LabelCOST},
+                                     {QStringLiteral("Больных:"), LabelILL},
+                                     {QStringLiteral("Койко-дней:"), LabelKD}});
+    RxDBGrid1 = addGrid(layout, "RxDBGrid1", {QStringLiteral("POLIS")});
 
     auto* buttons = new QHBoxLayout;
     ExcelOut = widgets::buttonWithoutDefault(this, "ExcelOut", QStringLiteral("Печать"));
@@ -75,25 +56,17 @@ void TFormCompany::buildLayout() {
     platform::widgets::keepDialogPlacement(*this, QSize(900, 560));
 }
 
-BreakdownHeader TFormCompany::header() const {
-    return ReportFactsShown({LabelLPU, LabelTS, LabelM, LabelInog});
-}
-
 void TFormCompany::Enter2Company() {
-    core::ReportList* all = zrDBase_.ReportsAll;
-    if (all->isEmpty() || all->currentRow() < 0) {
+    core::ReportList* all = currentReport();
+    if (!all) {
         return;
     }
-    ShowReportFacts({LabelLPU, LabelTS, LabelM, LabelInog}, BreakdownHeaderOf(zrDBase_));
 
     CompanyBreakdown breakdown = LoadCompanyBreakdown(
         zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);
     const CompanyTotals totals = breakdown.totals;
     TotalCases = totals.cases;
-    model_->setTable(std::move(breakdown.rows));
-    if (model_->rowCount() > 0) {
-        RxDBGrid1->setCurrentSourceRow(0);
-    }
+    showRows(std::move(breakdown.rows), *RxDBGrid1);
 
     const double billed = all->value(QStringLiteral("SUM_SF")).toDouble();
     LabelCALC->setText(CurrencyText(totals.cost));

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "platform/widgets/DataGrid.h"
-#include "register/breakdowns/BreakdownRules.h"
+#include "register/breakdowns/BreakdownWindow.h"
 
-#include <QDialog>
-
-class QLabel;
 class QPushButton;
-
-namespace core {
-class TZrDBase;
-}
 
 namespace reg {
 
 // The current register of the full report list broken down by the insurer
 // of its cases, with a print into a new workbook. Created once for the run,
 // shown modally by Enter2Company.
-class TFormCompany : public QDialog {
+class TFormCompany : public BreakdownWindow {
     Q_OBJECT
 public:
     explicit TFormCompany(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
@@ -30,21 +22,10 @@ public:
     // "Закрыть"
     void CloseFormClick();
 
-    BreakdownModel& model() { return *model_; }
-    BreakdownHeader header() const;
     // The register's cases every insurer's share is counted against.
     qint64 TotalCases = 0;
 
-    // ---- Header
-    QLabel* LabelLPU;
-    QLabel* LabelTS;
-    QLabel* LabelM;
-    QLabel* LabelInog;
-    QLabel* LabelFACT;
-    QLabel* LabelCALC;
     QLabel* LabelCOST;
-    QLabel* LabelILL;
-    QLabel* LabelKD;
     // ---- List
     platform::widgets::DataGrid* RxDBGrid1;
     QPushButton* ExcelOut;
@@ -52,9 +33,6 @@ public:
 
 private:
     void buildLayout();
-
-    core::TZrDBase& zrDBase_;
-    BreakdownModel* model_;
 };
 
 } // namespace reg

@@ -44,39 +44,20 @@ const QStringList kAveraged{QStringLiteral("KDCNT"), QStringLiteral("COST2CNT"),
 } // namespace
 
 TFormProfile::TFormProfile(core::TZrDBase& zrDBase, QWidget* parent)
-    : QDialog(parent), zrDBase_(zrDBase) {
+    : BreakdownWindow(zrDBase, profileColumns(), parent) {
     setObjectName(QStringLiteral("FormProfile"));
     setWindowTitle(QStringLiteral("Реестр по профилям коек"));
-    model_ = new BreakdownModel(profileColumns(), this);
     buildLayout();
 }
 
 void TFormProfile::buildLayout() {
-    auto* layout = new QVBoxLayout(this);
-    const ReportFactLabels facts = MakeReportFactLabels(this);
-    LabelLPU = facts.lpu;
-    LabelTS = facts.careType;
-    LabelM = facts.month;
-    LabelInog = facts.origin;
-    LabelFACT = BreakdownValueLabel(this, "LabelFACT");
-    LabelCALC = BreakdownValueLabel(this, "LabelCALC");
-    LabelILL = BreakdownValueLabel(this, "LabelILL");
-    LabelKD = BreakdownValueLabel(this, "LabelKD");
     lbKDOMS = BreakdownValueLabel(this, "lbKDOMS");
-    const QList<HeadLine> left = ReportFactLines(facts);
-    const QList<HeadLine> right{{QStringLiteral("Сумма по счету:"), LabelFACT},
-                                {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
-                                {QStringLiteral("Больных:"), LabelILL},
-                                {QStringLiteral("Койко-дней:"), LabelKD},
-                                {QStringLiteral("Оплачено койко-дней:"), lbKDOMS}};
-    layout->addLayout(BreakdownHeadLayout(this, left, right));
-
-    DBGridEh1 = new platform::widgets::DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setModel(model_);
-    DBGridEh1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setColumnHidden(model_->columnOf(QStringLiteral("PR_OMS")), true);
-    DBGridEh1->setColumnHidden(model_->columnOf(QStringLiteral("COST")), true);
+    QVBoxLayout* layout = buildHead({{QStringLiteral("Сумма по счету:"), LabelFACT},
+                                     {QStringLiteral("Рассчитанная сумма:"), LabelCALC},
+                                     {QStringLiteral("Больных:"), LabelILL},
+                                     {QStringLiteral("Койко-дней:"), LabelKD},
+                                     {QStringLiteral("Оплачено койко-дней:"), lbKDOMS}});
+    DBGridEh1 = addGrid(layout, "DBGridEh1", {QStringLiteral("PR_OMS"), QStringLiteral("COST")});
     for (const BreakdownModel::Column& column : model_->columns()) {
         if (!column.title.isEmpty()) {
             DBGridEh1->setFooterSum(model_->columnOf(column.field), true);
@@ -84,7 +65,6 @@ void TFormProfile::buildLayout() {
     }
     DBGridEh1->setFooterFormatter(
         [this](int column, double sum) { return footerText(column, sum); });
-    layout->addWidget(DBGridEh1, 1);
 
     auto* buttons = new QHBoxLayout;
     SpeedButtonCalc = new QPushButton(QStringLiteral("Печать"), this);
@@ -112,24 +92,16 @@ QString TFormProfile::footerText(int column, double sum) const {
     return QString::number(static_cast<qint64>(sum));
 }
 
-BreakdownHeader TFormProfile::header() const {
-    return ReportFactsShown({LabelLPU, LabelTS, LabelM, LabelInog});
-}
-
 void TFormProfile::Enter2Profile() {
-    core::ReportList* all = zrDBase_.ReportsAll;
-    if (all->isEmpty() || all->currentRow() < 0) {
+    core::ReportList* all = currentReport();
+    if (!all) {
         return;
     }
-    ShowReportFacts({LabelLPU, LabelTS, LabelM, LabelInog}, BreakdownHeaderOf(zrDBase_));
 
     ProfileBreakdown breakdown = LoadProfileBreakdown(
         zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);
     const ProfileTotals totals = breakdown.totals;
-    model_->setTable(std::move(breakdown.rows));
-    if (model_->rowCount() > 0) {
-        DBGridEh1->setCurrentSourceRow(0);
-    }
+    showRows(std::move(breakdown.rows), *DBGridEh1);
 
     LabelCALC->setText(CurrencyText(totals.cost));
     LabelILL->setText(QString::number(totals.cnt));

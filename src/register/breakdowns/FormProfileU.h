@@ -1,23 +1,15 @@
 #pragma once
 
-#include "platform/widgets/DataGrid.h"
-#include "register/breakdowns/BreakdownRules.h"
+#include "register/breakdowns/BreakdownWindow.h"
 
-#include <QDialog>
-
-class QLabel;
 class QPushButton;
-
-namespace core {
-class TZrDBase;
-}
 
 namespace reg {
 
 // The current register of the full report list broken down by the bed
 // profile of its sheets, with a print into the workbook "t38.xlt". Created
 // once for the run, shown modally by Enter2Profile.
-class TFormProfile : public QDialog {
+class TFormProfile : public BreakdownWindow {
     Q_OBJECT
 public:
     explicit TFormProfile(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
@@ -28,18 +20,6 @@ public:
     // "Печать"
     void SpeedButtonCalcClick();
 
-    BreakdownModel& model() { return *model_; }
-    BreakdownHeader header() const;
-
-    // ---- Header
-    QLabel* LabelLPU;
-    QLabel* LabelTS;
-    QLabel* LabelM;
-    QLabel* LabelInog;
-    QLabel* LabelFACT;
-    QLabel* LabelCALC;
-    QLabel* LabelILL;
-    QLabel* LabelKD;
     QLabel* lbKDOMS;
     // ---- List
     platform::widgets::DataGrid* DBGridEh1;
@@ -48,9 +28,6 @@ public:
 private:
     void buildLayout();
     QString footerText(int column, double sum) const;
-
-    core::TZrDBase& zrDBase_;
-    BreakdownModel* model_;
 };
 
 } // namespace reg

@@ -89,14 +89,16 @@ QString mkbDescription(const FilterSelection& selection) {
     const QString from = selection.params.value(QLatin1String(flt::kMkbFrom)).toString();
     const QString to = selection.params.value(QLatin1String(flt::kMkbTo)).toString();
     const QString range = from + QStringLiteral(" до ") + to + QStringLiteral("; ");
-    if (macro.contains(QLatin1String("mtl.STAC_DIAG >="))) {
-        return QStringLiteral("По основному заболеванию от ") + range;
-    }
-    if (macro.contains(QLatin1String("mtl.ACCOMP1 between"))) {
-        return QStringLiteral("По сопутствующему заболеванию от ") + range;
-    }
-    if (macro.contains(QLatin1String("mtl.COMP1 between"))) {
-        return QStringLiteral("По осложнению от ") + range;
+    // Which diagnosis the range is of, by the fragment the selection made.
+    static const std::pair<const char*, const char*> ofDiagnosis[] = {
+        {"mtl.STAC_DIAG >=", "По основному заболеванию от "},
+        {"mtl.ACCOMP1 between", "По сопутствующему заболеванию от "},
+        {"mtl.COMP1 between", "По осложнению от "},
+    };
+    for (const auto& [fragment, text] : ofDiagnosis) {
+        if (macro.contains(QLatin1String(fragment))) {
+            return QString::fromUtf8(text) + range;
+        }
     }
     const QList<QPair<QString, QString>> counts{
         {QStringLiteral("0"), QStringLiteral("Без сопутствующих заболеваний; ")},
@@ -134,23 +136,19 @@ QString mesDescription(const FilterSelection& selection) {
         const double percent = match.captured(1).toDouble() * 100;
         return QStringLiteral("МЭС: срок меньше %1% МЭС; ").arg(QString::number(percent, 'g', 6));
     }
-    if (macro.contains(QLatin1String("mtl.KD >= 0.9"))) {
-        return QStringLiteral("МЭС: срок меньше на 10%; ");
-    }
-    if (macro.contains(QLatin1String("mtl.KD > 1*"))) {
-        return QStringLiteral("МЭС: срок от 0 до 50%; ");
-    }
-    if (macro.contains(QLatin1String("mtl.KD > 1.50"))) {
-        return QStringLiteral("МЭС: срок больше на 50%; ");
-    }
-    if (macro.contains(QLatin1String("mes.KOD is not null"))) {
-        return QStringLiteral("МЭС: только с МЭС; ");
-    }
-    if (macro.contains(QLatin1String("mes.KOD is null"))) {
-        return QStringLiteral("МЭС: отсутствие МЭС; ");
-    }
-    if (macro.contains(QLatin1String("mtl.KD = "))) {
-        return QStringLiteral("МЭС: срок равен МЭС; ");
+    // The first fragment the selection holds decides.
+    static const std::pair<const char*, const char*> byFragment[] = {
+        {"mtl.KD >= 0.9", "МЭС: срок меньше на 10%; "},
+        {"mtl.KD > 1*", "МЭС: срок от 0 до 50%; "},
+        {"mtl.KD > 1.50", "МЭС: срок больше на 50%; "},
+        {"mes.KOD is not null", "МЭС: только с МЭС; "},
+        {"mes.KOD is null", "МЭС: отсутствие МЭС; "},
+        {"mtl.KD = ", "МЭС: срок равен МЭС; "},
+    };
+    for (const auto& [fragment, text] : byFragment) {
+        if (macro.contains(QLatin1String(fragment))) {
+            return QString::fromUtf8(text);
+        }
     }
     return {};
 }
@@ -184,15 +182,25 @@ SelectionParts TFormReestr::DescribeSelection() {
     p.results = numbersIn(Selection.result);
     p.ishods = numbersIn(Selection.ishod);
     p.diagnosisMismatch = !Selection.mesStac.trimmed().isEmpty();
-    const Range seria = rangeOf(Filters, QStringLiteral("fltSERIA"));
-    p.seriaFrom = seria.from;
-    p.seriaTo = seria.to;
-    const Range number = rangeOf(Filters, QStringLiteral("fltNUMBER"));
-    p.numberFrom = number.from;
-    p.numberTo = number.to;
-    const Range nomib = rangeOf(Filters, QStringLiteral("fltNOMIB"));
-    p.nomibFrom = nomib.from;
-    p.nomibTo = nomib.to;
+    // The column filters shown as a range, "from" and "to".
+    static const struct {
+        const char* filter;
+        QString SelectionParts::*from;
+        QString SelectionParts::*to;
+    } ranges[] = {
+        {"fltSERIA", &SelectionParts::seriaFrom, &SelectionParts::seriaTo},
+        {"fltNUMBER", &SelectionParts::numberFrom, &SelectionParts::numberTo},
+        {"fltNOMIB", &SelectionParts::nomibFrom, &SelectionParts::nomibTo},
+        {"fltDR", &SelectionParts::birthFrom, &SelectionParts::birthTo},
+        {"fltMTL", &SelectionParts::mtlFrom, &SelectionParts::mtlTo},
+        {"fltKD", &SelectionParts::kdFrom, &SelectionParts::kdTo},
+        {"fltCOST", &SelectionParts::costFrom, &SelectionParts::costTo},
+    };
+    for (const auto& range : ranges) {
+        const Range shown = rangeOf(Filters, QString::fromLatin1(range.filter));
+        p.*range.from = shown.from;
+        p.*range.to = shown.to;
+    }
     p.family = rangeOf(Filters, QStringLiteral("fltFAMILY")).from;
     // The sex filter holds POL: 1 men, 2 women.
     const QString sex = rangeOf(Filters, QStringLiteral("fltPOL")).from;
@@ -209,18 +217,6 @@ SelectionParts TFormReestr::DescribeSelection() {
         const auto found = name.open();
         p.insurer = found.rowCount() > 0 ? found.text(0, 0).trimmed() : insurer;
     }
-    const Range birth = rangeOf(Filters, QStringLiteral("fltDR"));
-    p.birthFrom = birth.from;
-    p.birthTo = birth.to;
-    const Range mtl = rangeOf(Filters, QStringLiteral("fltMTL"));
-    p.mtlFrom = mtl.from;
-    p.mtlTo = mtl.to;
-    const Range kd = rangeOf(Filters, QStringLiteral("fltKD"));
-    p.kdFrom = kd.from;
-    p.kdTo = kd.to;
-    const Range cost = rangeOf(Filters, QStringLiteral("fltCOST"));
-    p.costFrom = cost.from;
-    p.costTo = cost.to;
     return p;
 }
 

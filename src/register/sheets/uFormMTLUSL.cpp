@@ -7,10 +7,10 @@
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/sheets/CaseCard.h"
-#include "register/sheets/FormMTLU.h"
 #include "register/sheets/PrintMTLUsU.h"
 #include "register/sheets/SheetSet.h"
 
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

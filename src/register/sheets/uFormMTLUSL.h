@@ -4,6 +4,9 @@
 #include "register/sheets/FormDataset.h"
 
 #include <QDialog>
+#include <QHash>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;

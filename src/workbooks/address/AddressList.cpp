@@ -23,8 +23,7 @@ int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
     platform::sheet::Worksheet& sheet = book.sheet(1);
     sheet.cell(1, 1).setText(
         QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного ") +
-        options.fromTitle.trimmed() + u'-' + options.toTitle.trimmed() + u' ' +
-        QString::number(options.workYear) + QStringLiteral(" года"));
+        options.title() + QStringLiteral(" года"));
     const QLocale locale;
     sheet.cell(3, 3).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
     sheet.cell(4, 3).setText(locale.toString(options.now.time(), QLocale::LongFormat));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/form/MonthPeriod.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,14 +18,8 @@ class Workbook;
 // with their registration address.
 namespace workbooks {
 
-struct AddressListOptions {
-    int fromMonth = 0;
-    int toMonth = 0;
-    QString fromTitle;
-    QString toTitle;
-    int workYear = 0;
+struct AddressListOptions : MonthPeriod {
     int lpuId = 0;
-    QDateTime now;
 };
 
 // Fills the workbook of "t26.xlt"; `progress` hears (rows done, rows) after

@@ -1,6 +1,7 @@
 #include "workbooks/address/FormAdresRegZ.h"
 
 #include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/form/PeriodForm.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
@@ -21,36 +22,24 @@
 
 namespace workbooks {
 
-TfAdresRegZ::TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
-    using platform::widgets::named;
+TfAdresRegZ::TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent)
+    : PeriodListForm(zrDBase, parent) {
     setObjectName(QStringLiteral("fAdresRegZ"));
     setWindowTitle(QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного"));
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    DBGridLPU1 = named(new platform::widgets::DataGrid(this), "DBGridLPU1");
-    DBGridLPU1->setToolTip(QStringLiteral("Список доступных для выбора ЛПУ"));
+    QVBoxLayout* choices = buildFrame(body, "Label2", "Label3");
     BindLpuGrid(DBGridLPU1, zr_, this);
-    body->addWidget(DBGridLPU1, 1);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label2", "Label3"));
     // The list is always of the institution under the cursor; the box stays
     // as a reminder of that and cannot be ticked.
     AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все ЛПУ"));
     AllLPU->setEnabled(false);
     connect(AllLPU, &QCheckBox::clicked, this, &TfAdresRegZ::AllLPUClick);
-    right->addWidget(AllLPU);
-    right->addStretch(1);
-    BitBtn2 = platform::widgets::pushButton(this, "BitBtn2", QStringLiteral("Сформировать"));
-    BitBtn1 = platform::widgets::pushButton(this, "BitBtn1", QStringLiteral("&Выход"));
-    right->addWidget(BitBtn2);
-    right->addWidget(BitBtn1);
-    body->addLayout(right);
+    choices->addWidget(AllLPU);
     top->addLayout(body, 1);
     Label1 = platform::widgets::label(this, "Label1");
     top->addWidget(Label1);
     connect(BitBtn2, &QPushButton::clicked, this, &TfAdresRegZ::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfAdresRegZ::reject);
     resize(720, 460);
 }
 
@@ -65,13 +54,8 @@ void TfAdresRegZ::AllLPUClick() {
 
 AddressListOptions TfAdresRegZ::Options() const {
     AddressListOptions o;
-    o.fromMonth = ChosenMonth(DBLCBFrom);
-    o.toMonth = ChosenMonth(DBLCBTo);
-    o.fromTitle = DBLCBFrom->currentText();
-    o.toTitle = DBLCBTo->currentText();
-    o.workYear = core::WorkYear;
+    readPeriod(o);
     o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
-    o.now = QDateTime::currentDateTime();
     return o;
 }
 

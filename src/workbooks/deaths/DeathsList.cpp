@@ -233,9 +233,8 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
                          const DeathsOptions& options, const QMap<QString, QString>& insurerNames) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
     sheet.cell(1, 1).setText(
-        QStringLiteral("Список умерших граждан прошедших в отчетах за период ") +
-        options.fromTitle.trimmed() + u'-' + options.toTitle.trimmed() + u' ' +
-        QString::number(options.workYear) + QStringLiteral(" года"));
+        QStringLiteral("Список умерших граждан прошедших в отчетах за период ") + options.title() +
+        QStringLiteral(" года"));
     const QLocale locale;
     sheet.cell(3, 4).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
     sheet.cell(4, 4).setText(locale.toString(options.now.time(), QLocale::LongFormat));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/form/MonthPeriod.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -52,12 +54,7 @@ struct ExpertiseHooks {
     std::function<ExpertiseOutcome(const ExpertiseCase&)> add;
 };
 
-struct DeathsOptions {
-    int fromMonth = 0; // 0: none chosen
-    int toMonth = 0;
-    QString fromTitle; // month names as the combos show them
-    QString toTitle;
-    int workYear = 0;
+struct DeathsOptions : MonthPeriod {
     int payMode = 1;
     bool allLpu = false;
     int lpuId = 0;
@@ -68,7 +65,6 @@ struct DeathsOptions {
     bool expFilter = false;
     int whoDetail = 1;
     QString excelPath;
-    QDateTime now; // of the run, for its date and time cells
 };
 
 struct DeathCase {

@@ -1,6 +1,7 @@
 #include "workbooks/deaths/FormAnSmert.h"
 
 #include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/form/PeriodForm.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
@@ -21,19 +22,12 @@
 namespace workbooks {
 
 TfAnSmert::TfAnSmert(core::TZrDBase& zrDBase, ExpertiseHooks hooks, QWidget* parent)
-    : QDialog(parent), zr_(zrDBase), hooks_(std::move(hooks)) {
+    : PeriodListForm(zrDBase, parent), hooks_(std::move(hooks)) {
     using platform::widgets::checkBox;
-    using platform::widgets::named;
     setObjectName(QStringLiteral("fAnSmert"));
     setWindowTitle(QStringLiteral("Анализ случаев госпитализации (смерть)"));
-    auto* top = new QHBoxLayout(this);
-    DBGridLPU1 = named(new platform::widgets::DataGrid(this), "DBGridLPU1");
-    DBGridLPU1->setToolTip(QStringLiteral("Список доступных для выбора ЛПУ"));
+    QVBoxLayout* choices = buildFrame(new QHBoxLayout(this), "Label1", "Label2");
     BindLpuGrid(DBGridLPU1, zr_, this);
-    top->addWidget(DBGridLPU1, 1);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label1", "Label2"));
 
     AllLPU = checkBox(this, "AllLPU", QStringLiteral("все ЛПУ"));
     cbSMOgrp = checkBox(this, "cbSMOgrp", QStringLiteral("Сортировка по СМО"));
@@ -46,22 +40,15 @@ TfAnSmert::TfAnSmert(core::TZrDBase& zrDBase, ExpertiseHooks hooks, QWidget* par
     auto* origin = new QHBoxLayout;
     origin->addWidget(cb1);
     origin->addWidget(cb2);
-    right->addWidget(AllLPU);
-    right->addWidget(cbSMOgrp);
-    right->addLayout(origin);
-    right->addWidget(chk1);
-    right->addWidget(cbExpFiltr);
+    choices->addWidget(AllLPU);
+    choices->addWidget(cbSMOgrp);
+    choices->addLayout(origin);
+    choices->addWidget(chk1);
+    choices->addWidget(cbExpFiltr);
     for (QCheckBox* box : {AllLPU, cbSMOgrp, cb1, cb2, chk1, cbExpFiltr}) {
         connect(box, &QCheckBox::clicked, this, &TfAnSmert::AllLPUClick);
     }
-    right->addStretch(1);
-    BitBtn2 = platform::widgets::pushButton(this, "BitBtn2", QStringLiteral("Сформировать"));
-    BitBtn1 = platform::widgets::pushButton(this, "BitBtn1", QStringLiteral("&Выход"));
-    right->addWidget(BitBtn2);
-    right->addWidget(BitBtn1);
-    top->addLayout(right);
     connect(BitBtn2, &QPushButton::clicked, this, &TfAnSmert::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfAnSmert::reject);
     resize(720, 460);
 }
 
@@ -78,11 +65,7 @@ void TfAnSmert::AllLPUClick() {
 
 DeathsOptions TfAnSmert::Options() const {
     DeathsOptions o;
-    o.fromMonth = ChosenMonth(DBLCBFrom);
-    o.toMonth = ChosenMonth(DBLCBTo);
-    o.fromTitle = DBLCBFrom->currentText();
-    o.toTitle = DBLCBTo->currentText();
-    o.workYear = core::WorkYear;
+    readPeriod(o);
     o.payMode = core::PayMode;
     o.allLpu = AllLPU->isChecked();
     o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
@@ -93,7 +76,6 @@ DeathsOptions TfAnSmert::Options() const {
     o.expFilter = cbExpFiltr->isChecked();
     o.whoDetail = zr_.WhoDetail;
     o.excelPath = core::ExcelPath;
-    o.now = QDateTime::currentDateTime();
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "workbooks/form/ListGrid.h"
+#include "workbooks/form/PeriodForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +22,10 @@
 
 namespace workbooks {
 
-TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
-    using platform::widgets::named;
+TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : PeriodListForm(zrDBase, parent) {
     setObjectName(QStringLiteral("fAdrRegZ2"));
     setWindowTitle(QStringLiteral("Анализ выполнения МЗ по ОМС"));
-    auto* top = new QHBoxLayout(this);
-    DBGridLPU1 = named(new platform::widgets::DataGrid(this), "DBGridLPU1");
-    DBGridLPU1->setToolTip(QStringLiteral("Список доступных для выбора ЛПУ"));
+    QVBoxLayout* choices = buildFrame(new QHBoxLayout(this), "Label1", "Label2");
     ShowListColumns(DBGridLPU1, *zr_.RAYON, {{QStringLiteral("NAME"), QStringLiteral("Район")}},
                     this);
     connect(DBGridLPU1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
@@ -35,35 +33,19 @@ TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(paren
             zr_.RAYON->setCurrentRow(row);
         }
     });
-    top->addWidget(DBGridLPU1, 1);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(MonthPeriodBox(this, zr_, DBLCBFrom, DBLCBTo, "Label1", "Label2"));
     AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все районы"));
-    right->addWidget(AllLPU);
-    right->addStretch(1);
-    BitBtn2 = platform::widgets::pushButton(this, "BitBtn2", QStringLiteral("Сформировать"));
-    BitBtn1 = platform::widgets::pushButton(this, "BitBtn1", QStringLiteral("&Выход"));
-    right->addWidget(BitBtn2);
-    right->addWidget(BitBtn1);
-    top->addLayout(right);
+    choices->addWidget(AllLPU);
     connect(BitBtn2, &QPushButton::clicked, this, &TfAdrRegZ2::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfAdrRegZ2::reject);
     resize(560, 420);
 }
 
 DistrictPlanOptions TfAdrRegZ2::Options() const {
     DistrictPlanOptions o;
-    o.fromMonth = ChosenMonth(DBLCBFrom);
-    o.toMonth = ChosenMonth(DBLCBTo);
-    o.fromTitle = DBLCBFrom->currentText();
-    o.toTitle = DBLCBTo->currentText();
-    o.workYear = core::WorkYear;
+    readPeriod(o);
     o.payMode = core::PayMode;
     o.allDistricts = AllLPU->isChecked();
     o.rayonId = zr_.RAYON->value(QStringLiteral("ID")).toInt();
     o.excelPath = core::ExcelPath;
-    o.now = QDateTime::currentDateTime();
     return o;
 }
 

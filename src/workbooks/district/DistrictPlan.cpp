@@ -218,9 +218,7 @@ void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
     const QLocale locale;
-    const QString period = options.fromTitle.trimmed() + u'-' + options.toTitle.trimmed() + u' ' +
-                           QString::number(options.workYear) +
-                           QStringLiteral(", по состоянию базы на ") +
+    const QString period = options.title() + QStringLiteral(", по состоянию базы на ") +
                            options.now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
                            locale.toString(options.now.time(), QLocale::LongFormat);
     const QString where = options.allDistricts || districts.isEmpty()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/form/MonthPeriod.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -72,17 +74,11 @@ ProfileFigures FiguresOf(const platform::fb::ResultTable& rows);
 // the population is not known.
 std::optional<double> RatePer1000(qint64 count, double population);
 
-struct DistrictPlanOptions {
-    int fromMonth = 0;
-    int toMonth = 0;
-    QString fromTitle;
-    QString toTitle;
-    int workYear = 0;
+struct DistrictPlanOptions : MonthPeriod {
     int payMode = 1;
     bool allDistricts = false;
     int rayonId = 0; // the chosen district when not all
     QString excelPath;
-    QDateTime now;
 };
 
 // The districts a run covers: every "все районы" entry, or the one of the

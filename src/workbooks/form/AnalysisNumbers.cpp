@@ -52,6 +52,17 @@ struct Presets {
     }
     // The four care-type boxes in place of the group, only the first ticked.
     Presets& careBoxes() { return edit("rgTS", Hide).edit("gbTS", Show).edit("cbTS1", Tick); }
+    // The local and the out-of-region patients, both shown and ticked.
+    Presets& bothOrigins() { return edit("cbMest", Show | Tick).edit("cbInog", Show | Tick); }
+    // The payment boxes of the Ф-МПП forms: all shown, 1, 4 and 5 ticked.
+    Presets& fmppPayments() {
+        return paymentBoxes(Show)
+            .edit("cbOplat1", Tick)
+            .edit("cboplat4", Tick)
+            .edit("cboplat5", Tick)
+            .edit("cbOplat2", Untick)
+            .edit("cbOplat3", Untick);
+    }
 };
 
 Presets none() {
@@ -60,6 +71,17 @@ Presets none() {
 
 Presets pb() {
     return Presets{}.edit("pb1", Show);
+}
+
+// The plan-fulfilment analyses: several institutions, the care-type boxes,
+// both origins, payment sources 1 and 4 ticked.
+Presets carePlan() {
+    return pb()
+        .multi()
+        .careBoxes()
+        .bothOrigins()
+        .edit("cbOplat1", Show | Tick)
+        .edit("cboplat4", Show | Tick);
 }
 
 AnalysisNumber row(int number, const char* item, const char* menuCaption, const char* offered,
@@ -170,23 +192,9 @@ std::vector<AnalysisNumber> build() {
     }
     t.push_back(row(52, "N97", "Ф-МПП", always,
                     "Свод по дополнительному финансированию за соответствие МЭС", "MakeFmpp",
-                    pb().edit("rgTS", Hide)
-                        .multi()
-                        .paymentBoxes(Show)
-                        .edit("cbOplat1", Tick)
-                        .edit("cboplat4", Tick)
-                        .edit("cboplat5", Tick)
-                        .edit("cbOplat2", Untick)
-                        .edit("cbOplat3", Untick)));
+                    pb().edit("rgTS", Hide).multi().fmppPayments()));
     {
-        Presets p = pb().multi()
-                        .careBoxes()
-                        .edit("cbMest", Show | Tick)
-                        .edit("cbInog", Show | Tick)
-                        .edit("cbOplat1", Show | Tick)
-                        .edit("cboplat4", Show | Tick)
-                        .edit("cbOplat3", Show | Tick)
-                        .tip();
+        Presets p = carePlan().edit("cbOplat3", Show | Tick).tip();
         p.p.exclusiveCareTypes = true;
         t.push_back(row(53, "N103", "Исполнение плана по КСГ", always, "Исполнение плана по КСГ",
                         "MakeKsgPlan", std::move(p)));
@@ -213,12 +221,7 @@ std::vector<AnalysisNumber> build() {
                         .edit("DBCFrom", Disable)
                         .edit("DBCTo", Disable)));
     {
-        Presets p = pb().multi()
-                        .careBoxes()
-                        .edit("cbMest", Show | Tick)
-                        .edit("cbInog", Show | Tick)
-                        .edit("cbOplat1", Show | Tick)
-                        .edit("cboplat4", Show | Tick)
+        Presets p = carePlan()
                         .edit("cbOplat2", Hide | Untick | Disable)
                         .edit("cbOplat3", Hide | Untick | Disable)
                         .edit("cboplat5", Hide | Untick)
@@ -227,19 +230,11 @@ std::vector<AnalysisNumber> build() {
         t.push_back(row(57, "N121", "Исполнения плана по оплачиваемым услугам", always,
                         "Оплачиваемые услуги", "MakeUslPlan", std::move(p)));
     }
-    t.push_back(row(58, "N20171", "Ф-МПП_2017", always,
-                    "Сведения о медицинской помощи, оказываемой по территориальной программе ОМС",
-                    "MakeFmpp2017",
-                    pb().edit("rgTS", Hide)
-                        .edit("GroupBox1", Hide)
-                        .monthsOfYear()
-                        .multi()
-                        .paymentBoxes(Show)
-                        .edit("cbOplat1", Tick)
-                        .edit("cboplat4", Tick)
-                        .edit("cboplat5", Tick)
-                        .edit("cbOplat2", Untick)
-                        .edit("cbOplat3", Untick)));
+    t.push_back(
+        row(58, "N20171", "Ф-МПП_2017", always,
+            "Сведения о медицинской помощи, оказываемой по территориальной программе ОМС",
+            "MakeFmpp2017",
+            pb().edit("rgTS", Hide).edit("GroupBox1", Hide).monthsOfYear().multi().fmppPayments()));
     t.push_back(row(77, "N162", "Анализ выполнения государственного задания", always,
                     "Анализ выполнения государственного задания", "MakeGosZadanie",
                     Presets{}.edit("rgTS", Hide).edit("pb1", Show)));
@@ -252,18 +247,13 @@ std::vector<AnalysisNumber> build() {
                         .tip()
                         .edit("cbMEE", Show | Untick)
                         .edit("cbEKMP", Show | Untick)));
-    t.push_back(row(79, "N122", "Реализация ТПГГ", always, "", "MakeTpgg",
-                    Presets{}
-                        .careBoxes()
-                        .edit("cbMest", Show | Tick)
-                        .edit("cbInog", Show | Tick)
-                        .edit("pb1", Show)
-                        .paymentBoxes(Show | Untick)));
+    t.push_back(
+        row(79, "N122", "Реализация ТПГГ", always, "", "MakeTpgg",
+            Presets{}.careBoxes().bothOrigins().edit("pb1", Show).paymentBoxes(Show | Untick)));
     t.push_back(row(80, "N123", "Свод по ВМП", always, "Свод по ВМП", "MakeVmpSvod",
                     pb().multi()
                         .edit("rgTS", Show | Disable)
-                        .edit("cbMest", Show | Tick)
-                        .edit("cbInog", Show | Tick)
+                        .bothOrigins()
                         .edit("cbOplat2", Show | Tick)
                         .edit("cboplat5", Show | Tick)
                         .edit("cbOplat1", Hide)
@@ -271,14 +261,10 @@ std::vector<AnalysisNumber> build() {
                         .edit("cboplat4", Hide)
                         .tip()));
     t.push_back(row(81, "N124", "Заполнение данных о лекарствах", always, "", "MakeLekSvod",
-                    Presets{}.edit("cbMest", Show | Tick).edit("cbInog", Show | Tick).careBoxes()));
+                    Presets{}.bothOrigins().careBoxes()));
     t.push_back(row(128, "N128", "Кол-во и стоимость абортов", always, "Кол-во и стоимость абортов",
                     "MakeAbortSvod",
-                    pb().multi()
-                        .edit("gbTS", Hide)
-                        .edit("rgTS", Hide)
-                        .edit("cbMest", Show | Tick)
-                        .edit("cbInog", Show | Tick)));
+                    pb().multi().edit("gbTS", Hide).edit("rgTS", Hide).bothOrigins()));
     return t;
 }
 

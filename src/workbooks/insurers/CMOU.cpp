@@ -1,6 +1,7 @@
 #include "workbooks/insurers/CMOU.h"
 
 #include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/form/PeriodForm.h"
 
 #include "core/data/CommonU.h"
 #include "core/main/AppErrorHandler.h"
@@ -39,11 +40,7 @@ TFCMO::TFCMO(platform::fb::Database& db, QWidget* parent) : QDialog(parent), db_
 
 PerInsurerOptions TFCMO::Options() const {
     PerInsurerOptions o;
-    o.fromMonth = ChosenMonth(ComboBox3);
-    o.toMonth = ChosenMonth(ComboBox4);
-    o.fromText = ComboBox3->currentText();
-    o.toText = ComboBox4->currentText();
-    o.workYear = core::WorkYear;
+    ReadMonthPeriod(o, ComboBox3, ComboBox4);
     return o;
 }
 

@@ -67,8 +67,8 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
     shares.cell(1, 2).setText(QStringLiteral("Анализ застрахованных по ОМС граждан"));
     shares.cell(2, 2).setText(
         QStringLiteral("по реестрам пролеченных больных (по всем типам стационаров)"));
-    shares.cell(3, 2).setText(QStringLiteral("за период: ") + options.fromText +
-                              QStringLiteral(" - ") + options.toText + u' ' +
+    shares.cell(3, 2).setText(QStringLiteral("за период: ") + options.fromTitle +
+                              QStringLiteral(" - ") + options.toTitle + u' ' +
                               QString::number(options.workYear) + QStringLiteral(" г."));
     platform::sheet::Worksheet& counts = book.copySheetAfter(1, 1);
     shares.setName(QStringLiteral("Стат. в %"));

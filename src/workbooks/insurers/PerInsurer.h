@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/form/MonthPeriod.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,13 +17,7 @@ class Workbook;
 // institution and insurer of the region, in numbers and in shares.
 namespace workbooks {
 
-struct PerInsurerOptions {
-    int fromMonth = 0;
-    int toMonth = 0;
-    QString fromText; // month names as the combos show them
-    QString toText;
-    int workYear = 0;
-};
+struct PerInsurerOptions : MonthPeriod {};
 
 struct PerInsurerData {
     struct Insurer {

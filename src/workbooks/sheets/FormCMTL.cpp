@@ -1,6 +1,7 @@
 #include "workbooks/sheets/FormCMTL.h"
 
 #include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/form/PeriodForm.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
@@ -119,11 +120,7 @@ void TFormColMTL::Enter() {
 
 SheetCountOptions TFormColMTL::Options() const {
     SheetCountOptions o;
-    o.fromMonth = ChosenMonth(cbFrom);
-    o.toMonth = ChosenMonth(cbTo);
-    o.fromText = cbFrom->currentText();
-    o.toText = cbTo->currentText();
-    o.workYear = core::WorkYear;
+    ReadMonthPeriod(o, cbFrom, cbTo);
     o.payMode = core::PayMode;
     for (int k = 0; k < 4; ++k) {
         o.careKinds[k] = cg1[k]->isChecked();

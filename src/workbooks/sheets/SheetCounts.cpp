@@ -133,8 +133,8 @@ void WriteSheetCountWorkbook(platform::sheet::Workbook& book, const QList<QStrin
     platform::sheet::Worksheet& sheet = book.sheet(1);
     sheet.cell(1, 2).setText(sheet.cell(1, 2).text() + QStringLiteral(": вид оплаты - ") +
                              paymentCaption(options.payment));
-    sheet.cell(2, 2).setText(QStringLiteral("За период с ") + options.fromText +
-                             QStringLiteral(" по ") + options.toText + QStringLiteral("  ") +
+    sheet.cell(2, 2).setText(QStringLiteral("За период с ") + options.fromTitle +
+                             QStringLiteral(" по ") + options.toTitle + QStringLiteral("  ") +
                              QString::number(options.workYear) + QStringLiteral(" года"));
     int r = 6;
     for (const QStringList& cells : grid) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbooks/form/MonthPeriod.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,12 +24,7 @@ namespace workbooks {
 // The payment sources of the sheets counted.
 enum class SheetPayment { None = -1, Oms = 0, Budget = 1, OmsAndBudget = 2 };
 
-struct SheetCountOptions {
-    int fromMonth = 0; // 0: none chosen
-    int toMonth = 0;
-    QString fromText;
-    QString toText;
-    int workYear = 0;
+struct SheetCountOptions : MonthPeriod {
     int payMode = 1; // the registers' payment source
     std::array<bool, 4> careKinds{true, false, false, false};
     SheetPayment payment = SheetPayment::Oms;

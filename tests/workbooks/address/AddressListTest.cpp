@@ -42,16 +42,9 @@ insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS) values (3, 1, 100, 3,
 insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS) values (4, 4, 102, 1, 1, 5);
 )";
 
-class AddressListTest : public testsupport::DataModuleTest {
+class AddressListTest : public ReportFormTest {
 protected:
-    void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2025;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
-        openDataModule(QString::fromUtf8(kRows));
-        platform::sheet::Workbook::setDesktopOpening(false);
-        platform::sheet::Workbook::clearShownFiles();
-    }
+    void SetUp() override { openYear2025(QString::fromUtf8(kRows)); }
 
     AddressListOptions options(int from, int to, int lpu = 3) {
         AddressListOptions o;

@@ -11,7 +11,6 @@
 //     520 day care at the polyclinic: case 5201, a woman of 50, 4 days, 400
 #include "../WorkbookFixture.h"
 
-#include "support/RunScript.h"
 #include "workbooks/cells/CellRoutines.h"
 #include "workbooks/form14/Form14.h"
 
@@ -48,21 +47,14 @@ INSERT INTO MTLUSL (ID, ID_ILL, REPN, NOM_MTL, USLUG, KOLVO) VALUES (1, 5011, 50
 
 const QString kCurrent = QStringLiteral("ZrUpd!_2014.06.01_0000333");
 
-class Form14Test : public ::testing::Test {
+class Form14Test : public GeneratorTest {
 protected:
-    Form14Test() {
-        testsupport::runScript(fixture.db(), QString::fromUtf8(kJune));
-        Workbook::setDesktopOpening(false);
-    }
+    Form14Test() : GeneratorTest({kJune}) { Workbook::setDesktopOpening(false); }
     GeneratorRun june() { return fixture.run(25, 3, 6, 6); }
     std::unique_ptr<Workbook> back(std::unique_ptr<Workbook>& book) {
         EXPECT_TRUE(book);
         return book ? fixture.readBack(*book) : nullptr;
     }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
 };
 
 TEST_F(Form14Test, GroupsGetSubtotalsAndTheTotalAddsThem) {

@@ -49,22 +49,15 @@ insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (6, 4, 101, 1, 1);
 insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (7, 5, 102, 1, 1);
 )";
 
-class PerInsurerTest : public testsupport::DataModuleTest {
+class PerInsurerTest : public ReportFormTest {
 protected:
-    void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2025;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
-        openDataModule(QString::fromUtf8(kRows));
-        platform::sheet::Workbook::setDesktopOpening(false);
-        platform::sheet::Workbook::clearShownFiles();
-    }
+    void SetUp() override { openYear2025(QString::fromUtf8(kRows)); }
 };
 
 TEST_F(PerInsurerTest, CountsSharesAndFormulasPerInstitution) {
     PerInsurerOptions o;
     o.fromMonth = o.toMonth = 1;
-    o.fromText = o.toText = QStringLiteral("январь");
+    o.fromTitle = o.toTitle = QStringLiteral("январь");
     o.workYear = 2025;
     const PerInsurerData data = ReadPerInsurer(zr->MainSDB, o);
     ASSERT_EQ(data.insurers.size(), 3) << "one column per insurer code";

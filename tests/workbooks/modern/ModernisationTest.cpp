@@ -2,7 +2,6 @@
 // additions, their workbooks saved and read back; every expected figure is
 // worked out from the rows in the comments.
 #include "../WorkbookFixture.h"
-#include "support/RunScript.h"
 
 #include "workbooks/cells/CellRoutines.h"
 #include "workbooks/modern/Modernisation.h"
@@ -63,19 +62,9 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PROFILE, KD, KDOMS, MOD_KD, K
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PROFILE, KD, KDOMS, MOD_KD, KOD_MES, OCNCOST, COST_TRP, MOD_FFOMS_COST, MOD_ZIZAD_COST, MOD_TRAIN_COST) VALUES (510, 5001, 500, 4, 1, 30, 2, 2, 2, '440', 200, 0, 7, 0, 0);
 )";
 
-class ModernisationTest : public ::testing::Test {
+class ModernisationTest : public GeneratorTest {
 protected:
-    ModernisationTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kModernRows)); }
-
-    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
-        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
-        EXPECT_TRUE(book);
-        return book;
-    }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
+    ModernisationTest() : GeneratorTest({kModernRows}) {}
 };
 
 TEST(ModernisationMaps, RowsAndColumnsOfTheFixedLayouts) {

@@ -1,7 +1,6 @@
 // The order 146 form and summary on the rows of WorkbookFixture.h and the
 // additions below; workbooks saved and read back.
 #include "../WorkbookFixture.h"
-#include "support/RunScript.h"
 
 #include "workbooks/order146/Order146.h"
 
@@ -38,19 +37,9 @@ QString formRow(Worksheet& sheet, int row) {
     return cells.join(u'|');
 }
 
-class Order146Test : public ::testing::Test {
+class Order146Test : public GeneratorTest {
 protected:
-    Order146Test() { testsupport::runScript(fixture.db(), QString::fromUtf8(kOrderRows)); }
-
-    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
-        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
-        EXPECT_TRUE(book);
-        return book;
-    }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
+    Order146Test() : GeneratorTest({kOrderRows}) {}
 };
 
 TEST_F(Order146Test, FormOfOneInstitutionBySectionAndInsurer) {

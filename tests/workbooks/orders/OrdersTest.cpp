@@ -2,7 +2,6 @@
 // to WorkbookFixture; every expected figure is worked out below.
 #include "../WorkbookFixture.h"
 
-#include "support/RunScript.h"
 #include "workbooks/orders/Insurers.h"
 #include "workbooks/orders/Orders.h"
 
@@ -82,21 +81,9 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (7201, 7201, 702, 1, 1
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (7301, 7301, 710, 1, 2);
 )";
 
-class OrdersTest : public ::testing::Test {
+class OrdersTest : public GeneratorTest {
 protected:
-    OrdersTest() {
-        testsupport::runScript(fixture.db(), QString::fromUtf8(kMunicipal));
-        testsupport::runScript(fixture.db(), QString::fromUtf8(k230));
-    }
-    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun run) {
-        std::unique_ptr<Workbook> book = fixture.generate(generator, run);
-        EXPECT_TRUE(book);
-        return book;
-    }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
+    OrdersTest() : GeneratorTest({kMunicipal, k230}) {}
 };
 
 TEST_F(OrdersTest, MunicipalOrderMonthsOfThePeriodAndThePlanTail) {

@@ -1,7 +1,6 @@
 // The phacoemulsification and chemotherapy summaries of institution 27 on
 // the rows of WorkbookFixture.h and the service sheets below.
 #include "../WorkbookFixture.h"
-#include "support/RunScript.h"
 
 #include "workbooks/phaco/ServiceSummary.h"
 
@@ -42,24 +41,15 @@ INSERT INTO MTLUSL (ID, ID_ILL, REPN, NOM_MTL, USLUG, KOLVO) VALUES (5, 4031, 40
 INSERT INTO MTLUSL (ID, ID_ILL, REPN, NOM_MTL, USLUG, KOLVO) VALUES (6, 4041, 404, 1, 'A1626093', 1);
 )";
 
-class ServiceSummaryTest : public ::testing::Test {
+class ServiceSummaryTest : public GeneratorTest {
 protected:
-    ServiceSummaryTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kServiceRows)); }
+    ServiceSummaryTest() : GeneratorTest({kServiceRows}) {}
 
     GeneratorRun run(int number, int fromMonth, int toMonth, int rgIng) {
         GeneratorRun r = fixture.run(number, 27, fromMonth, toMonth);
         r.options.rgIng = rgIng;
         return r;
     }
-    std::unique_ptr<Workbook> generate(const Generator& generator, GeneratorRun r) {
-        std::unique_ptr<Workbook> book = fixture.generate(generator, r);
-        EXPECT_TRUE(book);
-        return book;
-    }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
 };
 
 TEST_F(ServiceSummaryTest, PhacoRowsOncePerServiceWithTheirSheetsCost) {

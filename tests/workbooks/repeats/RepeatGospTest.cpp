@@ -13,7 +13,6 @@
 //     20.04-30.04: 10 days
 #include "../WorkbookFixture.h"
 
-#include "support/RunScript.h"
 #include "workbooks/repeats/RepeatGosp.h"
 
 #include "platform/fb/Query.h"
@@ -65,9 +64,9 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG, OCNCOST) VALUES (1
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG, OCNCOST) VALUES (11052, 11052, 1103, 1, 1, 'J45', 100);
 )";
 
-class RepeatGospTest : public ::testing::Test {
+class RepeatGospTest : public GeneratorTest {
 protected:
-    RepeatGospTest() { testsupport::runScript(fixture.db(), QString::fromUtf8(kStays)); }
+    RepeatGospTest() : GeneratorTest({kStays}) {}
 
     GeneratorRun run() { return fixture.run(28, 3, 4, 7); }
     std::unique_ptr<Workbook> generate(GeneratorRun r) {
@@ -88,10 +87,6 @@ protected:
         }
         return out.join(u' ');
     }
-
-    WorkbookFixture fixture;
-    platform::ui::ScriptedResponder dialogs;
-    platform::ui::ScopedResponder scope{dialogs};
 };
 
 TEST_F(RepeatGospTest, PairsOfStaysAndTheirMarks) {

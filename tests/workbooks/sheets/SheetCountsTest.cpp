@@ -77,7 +77,7 @@ protected:
                               std::array<bool, 4> kinds = {true, false, false, false}) {
         SheetCountOptions o;
         o.fromMonth = o.toMonth = 1;
-        o.fromText = o.toText = QStringLiteral("Январь");
+        o.fromTitle = o.toTitle = QStringLiteral("Январь");
         o.workYear = 2025;
         o.payMode = 1;
         o.careKinds = kinds;

@@ -36,16 +36,9 @@ insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SUM
 insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SUM_SF, SEE1, SEE2) values (7, 9, 2, 1, '0', '01.01.2025', '31.01.2025', 70, 1, 0);
 )";
 
-class RegisterSummaryTest : public testsupport::DataModuleTest {
+class RegisterSummaryTest : public ReportFormTest {
 protected:
-    void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2025;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
-        openDataModule(QString::fromUtf8(kRows));
-        platform::sheet::Workbook::setDesktopOpening(false);
-        platform::sheet::Workbook::clearShownFiles();
-    }
+    void SetUp() override { openYear2025(QString::fromUtf8(kRows)); }
 
     QStringList lines(int month, int careKind) {
         RegisterSummaryOptions o;

@@ -1,0 +1,9 @@
+#include "workbooks/form/MonthPeriod.h"
+
+namespace workbooks {
+
+QString MonthPeriod::title() const {
+    return fromTitle.trimmed() + u'-' + toTitle.trimmed() + u' ' + QString::number(workYear);
+}
+
+} // namespace workbooks
