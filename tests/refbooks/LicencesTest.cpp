@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/licences/LicenceFiles.h"
 #include "refbooks/licences/LicenceRules.h"
 #include "support/TempDir.h"
@@ -15,9 +16,7 @@ using platform::fb::Query;
 
 namespace {
 
-qint64 count(platform::fb::Database& db, const QString& sql) {
-    return Query(db, sql).open().integer(0, 0);
-}
+using refbookstest::count;
 
 QVariantMap hospital(QVariantMap changes = {}) {
     QVariantMap row{{"LPU_CODE", 7},

@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/print/Report.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/nozologies/FormNozMesPRNU.h"
 #include "refbooks/nozologies/NozInCodeList.h"
 #include "refbooks/nozologies/NozologyBook.h"
@@ -23,9 +24,7 @@ struct MatchCase {
     bool covered;
 };
 
-qint64 count(platform::fb::Database& db, const QString& sql) {
-    return Query(db, sql).open().integer(0, 0);
-}
+using refbookstest::count;
 
 const QStringList kNozFields{"CODE;C;7;0",  "NAIM;C;254;0", "OMS;C;1;0", "OMS_VZ;C;1;0",
                              "OMS_D;C;1;0", "M;C;1;0",      "F;C;1;0",   "BUD;C;1;0",

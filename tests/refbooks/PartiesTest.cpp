@@ -4,6 +4,7 @@
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyLoads.h"
 #include "support/TempDir.h"
@@ -19,9 +20,7 @@ using platform::text::CodePage;
 
 namespace {
 
-qint64 count(platform::fb::Database& db, const QString& sql) {
-    return Query(db, sql).open().integer(0, 0);
-}
+using refbookstest::count;
 
 class PartyLoadTest : public ::testing::Test {
 protected:
@@ -29,20 +28,11 @@ protected:
     testsupport::TempDir folder;
 
     void writeOtdel(const QList<QVariantList>& rows) {
-        DbfWriter file(folder.file("otdel.dbf"), QStringList{"TIP;N;4;0", "NAME;C;100;0"},
-                       CodePage::Win1251);
-        for (const QVariantList& row : rows) {
-            file.appendRecord(row);
-        }
-        file.commit();
+        refbookstest::writeDbf(folder.file("otdel.dbf"), {"TIP;N;4;0", "NAME;C;100;0"}, rows);
     }
     void writeNastr(const QList<QVariantList>& rows) {
-        DbfWriter file(folder.file("nastr.dbf"), QStringList{"ID_OTDEL;N;4;0", "ID_KOIKI;N;4;0"},
-                       CodePage::Win1251);
-        for (const QVariantList& row : rows) {
-            file.appendRecord(row);
-        }
-        file.commit();
+        refbookstest::writeDbf(folder.file("nastr.dbf"), {"ID_OTDEL;N;4;0", "ID_KOIKI;N;4;0"},
+                               rows);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/DatedBook.h"
 #include "refbooks/dated/FormMESWorkU.h"
@@ -39,9 +40,7 @@ void writeStandards(const QString& path, const QList<qint64>& codes, double base
     file.commit();
 }
 
-qint64 count(platform::fb::Database& db, const QString& sql) {
-    return Query(db, sql).open().integer(0, 0);
-}
+using refbookstest::count;
 
 class StandardsLoadTest : public ::testing::Test {
 protected:

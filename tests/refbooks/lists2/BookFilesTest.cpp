@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/lists/BookFileLoads.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -22,13 +23,7 @@ const QStringList kRegisterFields{"SNILS;C;14;0", "FAMILY;C;30;0", "NAME;C;30;0"
 const QStringList kKsgFields{"ID;N;6;0",    "KOD_MESS;C;20;0",  "STAC_DIAGS;C;7;0",
                              "COST;N;12;2", "START_DATE;D;8;0", "END_DATE;D;8;0"};
 
-void writeDbf(const QString& path, const QStringList& fields, const QList<QVariantList>& records) {
-    DbfWriter file(path, fields, CodePage::Win1251);
-    for (const QVariantList& record : records) {
-        file.appendRecord(record);
-    }
-    file.commit();
-}
+using refbookstest::writeDbf;
 
 qint64 count(testsupport::YearDatabase& year, const QString& table) {
     return Query(year.db(), "select count(*) from " + table).open().integer(0, 0);

@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/lists/DrugFiles.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -22,11 +23,7 @@ const QStringList kDrugFields{"ID;N;10;0", "NAME_RUS;C;200;0", "NAME_LATIN;C;200
                               "INN_ID;N;10;0"};
 
 void writeDrugs(const QString& path, const QList<QVariantList>& records) {
-    DbfWriter file(path, kDrugFields, CodePage::Cp866);
-    for (const QVariantList& record : records) {
-        file.appendRecord(record);
-    }
-    file.commit();
+    refbookstest::writeDbf(path, kDrugFields, records, CodePage::Cp866);
 }
 
 QStringList drugRows(platform::fb::Database& db) {

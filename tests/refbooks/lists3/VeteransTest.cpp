@@ -1,5 +1,6 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/lists/VeteranRegister.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -17,11 +18,7 @@ const QStringList kVeteranFields{"FAM;C;30",   "IM;C;30",     "OT;C;30",     "W;
                                  "SERIA;C;10", "NUMBER;C;20", "ADRES;C;100", "SS;C;20", "DS;D;8"};
 
 void writeVeterans(const QString& path, const QList<QVariantList>& records) {
-    DbfWriter file(path, kVeteranFields, CodePage::Win1251);
-    for (const QVariantList& record : records) {
-        file.appendRecord(record);
-    }
-    file.commit();
+    refbookstest::writeDbf(path, kVeteranFields, records);
 }
 
 const QVariantList kIvanov{"Иванов ",         "Иван",    "Иванович", "У",

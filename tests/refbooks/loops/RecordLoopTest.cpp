@@ -3,6 +3,7 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/BookFileFixture.h"
 #include "refbooks/nozologies/NozologyBook.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -17,20 +18,12 @@ using platform::text::CodePage;
 
 namespace {
 
-qint64 count(platform::fb::Database& db, const QString& sql) {
-    return Query(db, sql).open().integer(0, 0);
-}
+using refbookstest::count;
 
 // Writes the rows and marks the listed records deleted.
 void writeFile(const QString& path, const QStringList& fields, const QList<QVariantList>& rows,
                const QList<int>& deleted) {
-    {
-        DbfWriter file(path, fields, CodePage::Win1251);
-        for (const QVariantList& row : rows) {
-            file.appendRecord(row);
-        }
-        file.commit();
-    }
+    refbookstest::writeDbf(path, fields, rows);
     DbfTable table(path, CodePage::Win1251, platform::dbf::OpenMode::ReadWrite);
     for (int record : deleted) {
         table.setDeleted(record, true);
