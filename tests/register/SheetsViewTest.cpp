@@ -4,6 +4,7 @@
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/PrintMTLUsU.h"
@@ -41,18 +42,13 @@ using testsupport::pressKey;
 //   2 for a service, ОМС, with one service;
 //   3 ordinary, budget, lettered standard, no cost, one concomitant disease.
 // Case 102 has only a sheet for a service.
-class SheetsViewTest : public testsupport::DataModuleTest {
+class SheetsViewTest : public testsupport::CaseCardTest {
 protected:
-    std::unique_ptr<TStatCardForm> card;
     // The end of the report the card is opened from.
     QDate reportEnd{2024, 3, 31};
 
     void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
-        openDataModule(
+        openCard(
             "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
@@ -109,11 +105,7 @@ protected:
             "(2, 102, 1, 1, 'B01.1', 1, '07.03.2024');"
             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
             "DEND) values (1, 11, 1, 1, 5, 1, 10, 2, '01.03.2024', '05.03.2024');");
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
-        zr->LPUSQL->open(zr->MainSDB);
-        zr->LPUSQL->locate("ID", 10);
-        card = std::make_unique<TStatCardForm>(*zr);
-        card->InstitutionLabel = [] { return QStringLiteral("Больница №1"); };
+        listInstitution(10);
     }
 
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "register/CaseCardTest.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -41,16 +42,10 @@ using testsupport::pressKey;
 //       three operations;
 //   102 Пустой, codes 0, a zero sick-leave date, one sheet without a doctor,
 //       no operations.
-class StatCardTest : public testsupport::DataModuleTest {
+class StatCardTest : public testsupport::CaseCardTest {
 protected:
-    std::unique_ptr<TStatCardForm> card;
-
     void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
-        openDataModule(
+        openCard(
             "insert into LPU (ID, NAME, UROV) values (10, 'Больница', 'Г');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
             "insert into BRANCH (ID, ID_LPU, ID_TIP, BR_NAME) values (1, 20, 5, 'Чужое');"
@@ -102,7 +97,6 @@ protected:
             "(2, 101, 502, 'A16.2', '03.03.2024', '10:00', 'Хирургов Б.Б.');"
             "insert into OPERAT (ID, ID_ILL, OPER, USLUG, DATE_OPER, TIME_OPER, FIO, APP_KRIOG) "
             "values (3, 101, 503, 'A16.3', '04.03.2024', '11:00', 'Хирургов В.В.', 1);");
-        card = std::make_unique<TStatCardForm>(*zr);
     }
 
     // Opens the card on a case of register 1 and runs the checks while it is shown.

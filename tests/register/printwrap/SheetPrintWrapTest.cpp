@@ -2,6 +2,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
+#include "register/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -29,16 +30,10 @@ const QString kProfile = QStringLiteral("Кардиологические инт
 
 // One case with one ordinary sheet whose main diagnosis and bed profile are
 // far longer than a line of the printed sheet.
-class SheetPrintWrap : public testsupport::DataModuleTest {
+class SheetPrintWrap : public testsupport::CaseCardTest {
 protected:
-    std::unique_ptr<TStatCardForm> card;
-
     void SetUp() override {
-        core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
-        openDataModule(
+        openCard(
             QStringLiteral(
                 "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
@@ -55,11 +50,7 @@ protected:
                 "101, 1, 1, 0, 1, 5, 'I13.2', 'E11', '1051001', '01.03.2024', '05.03.2024', 5, "
                 "5, 10000, 'Петров П.П.');")
                 .arg(kProfile, kDiagnosis));
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
-        zr->LPUSQL->open(zr->MainSDB);
-        zr->LPUSQL->locate("ID", 10);
-        card = std::make_unique<TStatCardForm>(*zr);
-        card->InstitutionLabel = [] { return QStringLiteral("Больница №1"); };
+        listInstitution(10);
     }
 
     void TearDown() override {
