@@ -4,12 +4,25 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "register/sheets/FormMTLU.h"
 #include "register/sheets/StatCardFormU.h"
+#include "register/sheets/uFormMTLUSL.h"
 #include "support/DataModuleTest.h"
 
 #include <memory>
 
 namespace testsupport {
+
+// The number of the first line of a print's text that holds the phrase, or -1.
+inline int lineWith(const QString& text, const QString& phrase) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(phrase)) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 class CaseCardTest : public DataModuleTest {
 protected:
@@ -25,6 +38,15 @@ protected:
         core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
         openDataModule(rows);
         card = std::make_unique<reg::TStatCardForm>(*zr);
+    }
+
+    // The sheet views outlive the test's card only as hidden windows.
+    void TearDown() override {
+        if (card) {
+            card->FormMTL()->hide();
+            card->FormMTL()->fmMTLUSL()->hide();
+        }
+        DataModuleTest::TearDown();
     }
 
     // The card's sheets print the institution's name from the institution

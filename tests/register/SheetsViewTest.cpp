@@ -108,12 +108,6 @@ protected:
         listInstitution(10);
     }
 
-    void TearDown() override {
-        sheets().hide();
-        sheets().fmMTLUSL()->hide();
-        core::ResetRunState();
-    }
-
     TFormMTL& sheets() { return *card->FormMTL(); }
 
     // Opens the card of a case and its sheets; the checks run on whichever

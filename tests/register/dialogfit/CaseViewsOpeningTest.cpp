@@ -48,8 +48,6 @@ protected:
     }
 
     void TearDown() override {
-        card->FormMTL()->hide();
-        card->FormMTL()->fmMTLUSL()->hide();
         card->hide();
         CaseCardTest::TearDown();
     }

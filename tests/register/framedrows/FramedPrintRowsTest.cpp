@@ -51,12 +51,6 @@ protected:
         listInstitution(10);
     }
 
-    void TearDown() override {
-        card->FormMTL()->hide();
-        card->FormMTL()->fmMTLUSL()->hide();
-        CaseCardTest::TearDown();
-    }
-
     // Opens the card of the case and runs the step while it is shown.
     void withCard(const std::function<void()>& step) {
         ui::ScopedModalHandler modal([&](QDialog& dialog) {
@@ -163,16 +157,8 @@ TEST_F(FramedPrintRows, LongOperationNamePrintsWholeInItsGrownRow) {
                     [&]() -> const print::Report& { return card->FormPrintS()->report(); });
         EXPECT_TRUE(printedWhole(text, kOperation)) << text.toStdString();
         // The summary under the operations stays clear of the grown row.
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        const auto lineOf = [&](const QString& phrase) {
-            for (int i = 0; i < lines.size(); ++i) {
-                if (lines[i].contains(phrase)) {
-                    return i;
-                }
-            }
-            return -1;
-        };
-        EXPECT_GT(lineOf(QStringLiteral("28. Обследован")), lineOf(QStringLiteral("Пиковскому")));
+        EXPECT_GT(testsupport::lineWith(text, QStringLiteral("28. Обследован")),
+                  testsupport::lineWith(text, QStringLiteral("Пиковскому")));
         expectGrownAsAWhole(card->FormPrintS()->report(), QStringLiteral("U_NAME"));
     });
 }

@@ -53,11 +53,6 @@ protected:
         listInstitution(10);
     }
 
-    void TearDown() override {
-        card->FormMTL()->hide();
-        core::ResetRunState();
-    }
-
     // Prints the case's sheet from its view, as the print button does, to a PDF.
     QString printSheet() {
         const QString path = folder.path() + QStringLiteral("/sheet.pdf");
@@ -94,14 +89,7 @@ TEST_F(SheetPrintWrap, VeryLongDiagnosisAndProfilePrintWholeWithTheGraphsBelowCl
     EXPECT_TRUE(flow.contains(QStringLiteral("Профиль койки ") + kProfile)) << text.toStdString();
     // The graphs under the long ones keep their own lines, in their order.
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const auto lineOf = [&](const QString& phrase) {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(phrase)) {
-                return i;
-            }
-        }
-        return -1;
-    };
+    const auto lineOf = [&](const QString& phrase) { return testsupport::lineWith(text, phrase); };
     const int diagnosis = lineOf(QStringLiteral("6.Основное заболевание"));
     const int lastWord = lineOf(QStringLiteral("атакой"));
     const int complications = lineOf(QStringLiteral("6.1.Осложнения"));
