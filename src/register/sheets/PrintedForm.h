@@ -7,7 +7,7 @@
 
 namespace reg {
 
-// Pieces every printed sheet and card of a case is made of.
+// What every printed sheet and card of a case is built from.
 
 // Sets the report on its data and in the small type of the printed forms;
 // returns the printed width in mm.
