@@ -1,9 +1,10 @@
-#include "StatCardFixture.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
+#include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/PrintMTLUsU.h"
@@ -30,6 +31,9 @@ using platform::fb::Query;
 
 namespace {
 
+using NoHooks = testsupport::NoMainWindowHooks;
+
+using testsupport::pdfText;
 using testsupport::pressKey;
 
 // Case 101 of register 1 (institution 10, level Г) with three sheets:
@@ -38,13 +42,13 @@ using testsupport::pressKey;
 //   2 for a service, ОМС, with one service;
 //   3 ordinary, budget, lettered standard, no cost, one concomitant disease.
 // Case 102 has only a sheet for a service.
-class SheetsViewTest : public regtest::StatCardFixture {
+class SheetsViewTest : public testsupport::CaseCardTest {
 protected:
     // The end of the report the card is opened from.
     QDate reportEnd{2024, 3, 31};
 
     void SetUp() override {
-        openCardAtInstitution10(
+        openCard(
             "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
@@ -101,12 +105,7 @@ protected:
             "(2, 102, 1, 1, 'B01.1', 1, '07.03.2024');"
             "insert into LEKAR (ID, MTL_ID, TNN, FORMA, DOZ_VAL, DOZ_ED, KOL_VAL, KOL_ED, DBEG, "
             "DEND) values (1, 11, 1, 1, 5, 1, 10, 2, '01.03.2024', '05.03.2024');");
-    }
-
-    void TearDown() override {
-        sheets().hide();
-        sheets().fmMTLUSL()->hide();
-        core::ResetRunState();
+        listInstitution(10);
     }
 
     TFormMTL& sheets() { return *card->FormMTL(); }
@@ -132,6 +131,18 @@ protected:
         QLineEdit* edit = sheets().box(key);
         EXPECT_NE(edit, nullptr) << key;
         return edit ? edit->text() : QString();
+    }
+
+    QString print(const std::function<void()>& button,
+                  const std::function<void(const QString&)>& write) {
+        const QString path = folder.path() + QStringLiteral("/sheet.pdf");
+        ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            EXPECT_NE(qobject_cast<platform::print::ReportPreview*>(&dialog), nullptr);
+            write(path);
+            return 0;
+        });
+        button();
+        return pdfText(path);
     }
 
     qint64 journalRows(int typeP) {
@@ -393,14 +404,14 @@ TEST_F(SheetsViewTest, PrintsOfBothKindsOfSheetJournalInLoginMode) {
     QString ordinary;
     QString service;
     viewSheets(101, [&](QDialog&) {
-        ordinary = printedText(
-            [&] { sheets().Button2->click(); },
-            [&](const QString& path) { sheets().FormPrintM()->report().writePdf(path); });
+        ordinary =
+            print([&] { sheets().Button2->click(); },
+                  [&](const QString& path) { sheets().FormPrintM()->report().writePdf(path); });
         sheets().DBNavigator1Click(true);
         TfmMTLUSL& services = *sheets().fmMTLUSL();
-        service = printedText(
-            [&] { services.Button2->click(); },
-            [&](const QString& path) { services.PrintMTLUs()->report().writePdf(path); });
+        service =
+            print([&] { services.Button2->click(); },
+                  [&](const QString& path) { services.PrintMTLUs()->report().writePdf(path); });
     });
     for (const char* phrase :
          {"МЕДИКО-ТЕХНОЛОГИЧЕСКИЙ ЛИСТ", "Больница №1", "стационар круглосуточный", "Иванов И.П.",
@@ -423,9 +434,9 @@ TEST_F(SheetsViewTest, WithoutLeaveTheLeaveLabelsAreNotPrinted) {
     viewSheets(101, [&](QDialog&) {
         sheets().DBNavigator1Click(true);
         sheets().fmMTLUSL()->DBNavigator1Click(true);
-        const QString text = printedText(
-            [&] { sheets().Button2->click(); },
-            [&](const QString& path) { sheets().FormPrintM()->report().writePdf(path); });
+        const QString text =
+            print([&] { sheets().Button2->click(); },
+                  [&](const QString& path) { sheets().FormPrintM()->report().writePdf(path); });
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("отпуск\\s+с "))));
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("по факту:\\s+4\\b"))));
         EXPECT_EQ(journalRows(3), 0); // not in login mode

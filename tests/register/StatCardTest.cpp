@@ -1,10 +1,11 @@
-#include "StatCardFixture.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
+#include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "register/CaseCardTest.h"
 #include "register/reestr/FormReestrU.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -30,6 +31,9 @@ using platform::fb::Query;
 
 namespace {
 
+using NoHooks = testsupport::NoMainWindowHooks;
+
+using testsupport::pdfText;
 using testsupport::pressKey;
 
 // Institution 10 (and 20, whose department 5 has another name) with
@@ -38,7 +42,7 @@ using testsupport::pressKey;
 //       three operations;
 //   102 Пустой, codes 0, a zero sick-leave date, one sheet without a doctor,
 //       no operations.
-class StatCardTest : public regtest::StatCardFixture {
+class StatCardTest : public testsupport::CaseCardTest {
 protected:
     void SetUp() override {
         openCard(
@@ -122,9 +126,14 @@ protected:
 
     // Previews the card's print and writes what the preview shows to a PDF.
     QString printCard() {
-        return printedText(
-            [&] { card->Button1Click(); },
-            [&](const QString& path) { card->FormPrintS()->report().writePdf(path); });
+        const QString path = folder.path() + QStringLiteral("/card.pdf");
+        ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            EXPECT_NE(qobject_cast<platform::print::ReportPreview*>(&dialog), nullptr);
+            card->FormPrintS()->report().writePdf(path);
+            return 0;
+        });
+        card->Button1Click();
+        return pdfText(path);
     }
 
     qint64 journalRows(int typeP) {

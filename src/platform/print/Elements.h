@@ -87,6 +87,9 @@ public:
     // lies below the box in the band moves down as far, so rows of a form stay
     // clear of one another. A value that fits keeps the box as drawn.
     TextElement& growDown(bool on = true);
+    // A framed box that stands in one row with a value that grows (the same
+    // top and bottom as drawn) grows with it, so a framed table row grows as
+    // a whole and its frames stay closed.
     TextElement& frame(Sides sides = AllSides, double widthMm = 0.2);
     // Room kept between the box's edges and its text.
     TextElement& padding(double mm);

@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -307,8 +308,42 @@ private:
                 out.height = std::max(out.height, needed);
             }
         }
+        evenFramedRows(placed);
         pushDown(placed);
         return placed;
+    }
+
+    // A framed cell beside a value that grew takes the grown height when it
+    // stands in the same row (the same top and bottom as drawn): the row of a
+    // table grows as a whole and its frames stay closed around the long value
+    // instead of the short cells ending halfway down it.
+    static void evenFramedRows(PlacedBand& placed) {
+        const auto& elements = placed.band->elements();
+        const auto drawn = [&](size_t i) -> const QRectF& {
+            return elements[i]->asText()->geometry();
+        };
+        const auto sameRow = [&](size_t a, size_t b) {
+            return std::abs(drawn(a).top() - drawn(b).top()) <= tolerance &&
+                   std::abs(drawn(a).bottom() - drawn(b).bottom()) <= tolerance;
+        };
+        std::vector<size_t> texts;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (elements[i]->asText() != nullptr && placed.elements[i].printed) {
+                texts.push_back(i);
+            }
+        }
+        for (const size_t grown : texts) {
+            const double height = placed.elements[grown].height;
+            if (height <= drawn(grown).height() + tolerance) {
+                continue;
+            }
+            for (const size_t mate : texts) {
+                PlacedElement& out = placed.elements[mate];
+                if (elements[mate]->asText()->frameSides() && sameRow(grown, mate)) {
+                    out.height = std::max(out.height, height);
+                }
+            }
+        }
     }
 
     static double topOf(const Element& element) {
@@ -350,10 +385,14 @@ private:
             PlacedElement& out = placed.elements[i];
             out.shift = shiftAt(topOf(*elements[i]));
             const TextElement* text = elements[i]->asText();
-            if (text == nullptr || !out.printed || !text->stretches()) {
+            if (text == nullptr || !out.printed) {
                 continue;
             }
             const QRectF& box = text->geometry();
+            // A framed cell made as tall as its row counts as a stretched one.
+            if (!text->stretches() && out.height <= box.height() + tolerance) {
+                continue;
+            }
             placed.height = std::max(placed.height, box.top() + out.shift + out.height);
             if (text->pushesBelow() && out.height > box.height() + tolerance) {
                 pushes.push_back({box.bottom(), out.shift + out.height - box.height()});

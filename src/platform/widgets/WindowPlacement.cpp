@@ -1,5 +1,6 @@
 #include "platform/widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -21,8 +22,18 @@ namespace {
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
 
+// The window a window opens over: its parent's window or, for a window made
+// without a parent, the active window it was opened from.
+const QWidget* openerOf(const QWidget& window) {
+    if (window.parentWidget()) {
+        return window.parentWidget()->window();
+    }
+    const QWidget* active = QApplication::activeWindow();
+    return active != &window ? active : nullptr;
+}
+
 QScreen* screenOf(const QWidget& window) {
-    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QWidget* parent = openerOf(window);
     if (parent && parent->isVisible() && parent->screen()) {
         return parent->screen();
     }
@@ -30,6 +41,17 @@ QScreen* screenOf(const QWidget& window) {
         return window.screen();
     }
     return QGuiApplication::primaryScreen();
+}
+
+// The width a grid needs to show its columns without scrolling. The row
+// header is counted by what it will take, not by what it takes now: the grid
+// lays it out only after its rows have come in.
+int neededWidth(const QTableView& view) {
+    const QHeaderView* rows = view.verticalHeader();
+    const int rowHeader = rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width());
+    const QScrollBar* bar = view.verticalScrollBar();
+    const int scrollBar = bar->isVisible() ? bar->width() : 0;
+    return view.horizontalHeader()->length() + rowHeader + scrollBar + 2 * view.frameWidth();
 }
 
 // Remembers a dialog's size from its first opening and puts it back, centred,
@@ -83,8 +105,7 @@ private:
         int overflow = 0;
         for (const QTableView* view : dialog_.findChildren<QTableView*>()) {
             if (view->isVisible()) {
-                overflow = std::max(overflow,
-                                    view->horizontalHeader()->length() - view->viewport()->width());
+                overflow = std::max(overflow, neededWidth(*view) - view->width());
             }
         }
         filled.rwidth() = std::max(filled.width(), dialog_.width() + overflow);
@@ -139,7 +160,7 @@ QSize boundedSize(QSize preferred, const QRect& area) {
 
 void centreOnParent(QWidget& window) {
     const QRect area = availableArea(window);
-    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QWidget* parent = openerOf(window);
     const QRect around = parent && parent->isVisible() ? parent->frameGeometry() : area;
     QRect frame(QPoint(), window.frameGeometry().size().expandedTo(window.size()));
     frame.moveCenter(around.center());

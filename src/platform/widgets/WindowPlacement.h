@@ -20,7 +20,8 @@ QSize boundedSize(QSize preferred, const QRect& area);
 // parent's window, or on the screen when it has none.
 void placeWindow(QWidget& window, QSize preferred);
 
-// Centres a top-level widget on its parent's window (or the screen) without
+// Centres a top-level widget on its parent's window (for a window without a
+// parent, the active window it is opened from; else the screen) without
 // changing its size; it stays whole on the screen.
 void centreOnParent(QWidget& window);
 

@@ -101,7 +101,7 @@ public:
                                           QStringLiteral("Отчество"), QStringLiteral("ДР"),
                                           QStringLiteral("ЛПУ"),      QStringLiteral("Поступил"),
                                           QStringLiteral("Выписан"),  QStringLiteral("Стоимость"),
-                                          QStringLiteral("МЭК"),      QString()};
+                                          QStringLiteral("МЭК"),      QStringLiteral("В справку")};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
             section < captions.size()) {
             return captions.at(section);

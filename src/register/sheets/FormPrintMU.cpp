@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/FormPrintSU.h"
+#include "register/sheets/PrintedForm.h"
 #include "register/sheets/SheetSet.h"
 
 namespace reg {
@@ -39,17 +40,8 @@ TFormPrintM::TFormPrintM(const SheetSet& sheets)
     build();
 }
 
-void TFormPrintM::Preview(QWidget* parent) {
-    PreviewReport(report_, parent);
-}
-
 void TFormPrintM::build() {
-    using Expr = platform::print::TextElement::Expression;
-    report_.setSource(sheet_);
-    QFont font = report_.font();
-    font.setPointSizeF(8);
-    report_.setFont(font);
-    const double width = report_.printableWidth();
+    const double width = startForm(report_, sheet_);
     const FormDataset& mtl = sheets_.MTLSQL;
     const FormDataset& mtl2 = sheets_.MTLSQL2;
     const FormDataset& card = sheets_.card().caseRecord();
@@ -65,12 +57,8 @@ void TFormPrintM::build() {
         .bold()
         .fontSize(12)
         .align(Qt::AlignHCenter);
-    const auto line = [&](const QString& caption, Expr value) {
-        Band& band = report_.addTitle(kLine);
-        band.addLabel({0, 0, kCaption, kLine}, caption);
-        band.addExpression({kCaption, 0, width - kCaption, kLine}, std::move(value))
-            .growDown()
-            .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+    const auto line = [&](const QString& caption, GraphValue value) {
+        addGraph(report_.addTitle(kLine), {kCaption, width}, 0, caption, std::move(value));
     };
     const auto legend = [&](const QString& text) {
         report_.addTitle(4).addLabel({0, 0, width, 4}, text).fontSize(6);

@@ -2,6 +2,7 @@
 
 #include "platform/print/Report.h"
 #include "register/sheets/FormDataset.h"
+#include "register/sheets/FormPrintSU.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ public:
     bool PrintLeaveLabels = false;
 
     const platform::print::Report& report() const { return report_; }
-    void Preview(QWidget* parent);
+    void Preview(QWidget* parent) { PreviewReport(report_, parent); }
 
 private:
     void build();

@@ -3,6 +3,7 @@
 #include "platform/print/Layout.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
+#include "register/sheets/PrintedForm.h"
 
 #include <QPrinter>
 
@@ -46,12 +47,7 @@ TFormPrintS::TFormPrintS(const platform::print::DataSource& card,
 }
 
 void TFormPrintS::build() {
-    using Expr = platform::print::TextElement::Expression;
-    report_.setSource(card_);
-    QFont font = report_.font();
-    font.setPointSizeF(8);
-    report_.setFont(font);
-    const double width = report_.printableWidth();
+    const double width = startForm(report_, card_);
 
     Band& title = report_.addTitle(42);
     title.addLabel({0, 0, 70, 4}, QStringLiteral("Министерство здравоохранения"));
@@ -79,11 +75,8 @@ void TFormPrintS::build() {
     // Graphs 1 to 25.1, as on the card's first page.
     Band& graphs = report_.addDetail(31 * kLine);
     double y = 0;
-    const auto line = [&](const QString& caption, Expr value) {
-        graphs.addLabel({0, y, kCaption, kLine}, caption);
-        graphs.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
-            .growDown()
-            .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+    const auto line = [&](const QString& caption, GraphValue value) {
+        addGraph(graphs, {kCaption, width}, y, caption, std::move(value));
         y += kLine;
     };
     const auto fields = [](QStringList names, QString separator = QStringLiteral(" ")) {
@@ -160,9 +153,9 @@ void TFormPrintS::build() {
     const std::pair<QString, double> columns[] = {
         {QStringLiteral("Дата"), 17},      {QStringLiteral("Час"), 10},
         {QStringLiteral("Хирург"), 28},    {QStringLiteral("Наименование операции"), 55},
-        {QStringLiteral("Код"), 18},       {QStringLiteral("Анестезия"), 26},
-        {QStringLiteral("Эндоскоп."), 12}, {QStringLiteral("Криоген."), 12},
-        {QStringLiteral("Лазер."), 12},
+        {QStringLiteral("Код"), 18},       {QStringLiteral("Анестезия"), 20},
+        {QStringLiteral("Эндоскоп."), 14}, {QStringLiteral("Криоген."), 14},
+        {QStringLiteral("Лазер."), 14},
     };
     const QStringList operationFields{"DATE_OPER",  "TIME_OPER",  "FIO",
                                       "U_NAME",     "USLUG",      "ANEST_NAME",
@@ -171,18 +164,15 @@ void TFormPrintS::build() {
     double x = 0;
     int i = 0;
     for (const auto& [caption, w] : columns) {
-        heads.addLabel({x, 13, w, 9}, caption).frame().wordWrap().fontSize(7);
-        row.addField({x, 0, w, kLine}, operationFields.at(i++)).frame().fontSize(7);
+        asTableHeading(heads.addLabel({x, 13, w, 9}, caption));
+        asTableCell(row.addField({x, 0, w, kLine}, operationFields.at(i++))).fontSize(7);
         x += w;
     }
 
     Band& summary = report_.addSummary(16 * kLine);
     y = 2;
-    const auto summaryLine = [&](const QString& caption, Expr value) {
-        summary.addLabel({0, y, kCaption, kLine}, caption);
-        summary.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
-            .growDown()
-            .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+    const auto summaryLine = [&](const QString& caption, GraphValue value) {
+        addGraph(summary, {kCaption, width}, y, caption, std::move(value));
         y += kLine;
     };
     // The summary reads the card, not the last operation.

@@ -2,6 +2,7 @@
 
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/FormPrintSU.h"
+#include "register/sheets/PrintedForm.h"
 #include "register/sheets/SheetSet.h"
 
 namespace reg {
@@ -22,17 +23,8 @@ TfmPrintMTLUs::TfmPrintMTLUs(const SheetSet& sheets, const FormDataset& services
     build();
 }
 
-void TfmPrintMTLUs::Preview(QWidget* parent) {
-    PreviewReport(report_, parent);
-}
-
 void TfmPrintMTLUs::build() {
-    using Expr = platform::print::TextElement::Expression;
-    report_.setSource(services_);
-    QFont font = report_.font();
-    font.setPointSizeF(8);
-    report_.setFont(font);
-    const double width = report_.printableWidth();
+    const double width = startForm(report_, services_);
     const FormDataset& mtl = sheets_.MTLSQL;
     const FormDataset& mtl2 = sheets_.MTLSQL2;
     const FormDataset& card = sheets_.card().caseRecord();
@@ -44,11 +36,8 @@ void TfmPrintMTLUs::build() {
         .align(Qt::AlignHCenter);
     title.addLabel({0, 7, width, 5}, QStringLiteral("на услугу")).align(Qt::AlignHCenter);
     double y = 13;
-    const auto line = [&](const QString& caption, Expr value) {
-        title.addLabel({0, y, kCaption, kLine}, caption);
-        title.addExpression({kCaption, y, width - kCaption, kLine}, std::move(value))
-            .growDown()
-            .frame(platform::print::Sides(platform::print::Side::Bottom), 0.1);
+    const auto line = [&](const QString& caption, GraphValue value) {
+        addGraph(title, {kCaption, width}, y, caption, std::move(value));
         y += kLine;
     };
     line(QStringLiteral("Наименование ЛПУ:"), [this](const Record&) { return NameLPU; });
@@ -81,43 +70,23 @@ void TfmPrintMTLUs::build() {
          [this](const Record&) { return services_.text("KDOMS"); });
 
     Band& heads = report_.addColumnHeader(9);
-    const std::pair<QString, double> columns[] = {
-        {QStringLiteral("5.Диагноз"), 22},
-        {QStringLiteral("6.Дата"), 20},
-        {QStringLiteral("7.Наименование услуги"), 88},
-        {QStringLiteral("8.Код"), 26},
-        {QStringLiteral("9.Кол-во"), 14},
-        {QStringLiteral("10.Стоимость"), 20},
-    };
     Band& row = report_.addDetail(kLine);
     double x = 0;
-    int i = 0;
-    for (const auto& [caption, w] : columns) {
-        heads.addLabel({x, 0, w, 9}, caption).frame().wordWrap().fontSize(7);
-        switch (i++) {
-        case 0:
-            row.addExpression({x, 0, w, kLine},
-                              [&mtl](const Record&) { return mtl.text("STAC_DIAG"); })
-                .frame();
-            break;
-        case 1:
-            row.addField({x, 0, w, kLine}, QStringLiteral("DOKAZ")).frame();
-            break;
-        case 2:
-            row.addField({x, 0, w, kLine}, QStringLiteral("NAME")).frame();
-            break;
-        case 3:
-            row.addField({x, 0, w, kLine}, QStringLiteral("USLUG")).frame();
-            break;
-        case 4:
-            row.addField({x, 0, w, kLine}, QStringLiteral("KOLVO")).frame();
-            break;
-        default:
-            row.addField({x, 0, w, kLine}, QStringLiteral("COST")).frame().decimals(2);
-            break;
-        }
+    const auto column = [&](const QString& caption, double w) {
+        asTableHeading(heads.addLabel({x, 0, w, 9}, caption));
+        const QRectF cell{x, 0, w, kLine};
         x += w;
-    }
+        return cell;
+    };
+    asTableCell(row.addExpression(column(QStringLiteral("5.Диагноз"), 22),
+                                  [&mtl](const Record&) { return mtl.text("STAC_DIAG"); }));
+    asTableCell(row.addField(column(QStringLiteral("6.Дата"), 20), QStringLiteral("DOKAZ")));
+    asTableCell(
+        row.addField(column(QStringLiteral("7.Наименование услуги"), 88), QStringLiteral("NAME")));
+    asTableCell(row.addField(column(QStringLiteral("8.Код"), 26), QStringLiteral("USLUG")));
+    asTableCell(row.addField(column(QStringLiteral("9.Кол-во"), 14), QStringLiteral("KOLVO")));
+    asTableCell(row.addField(column(QStringLiteral("10.Стоимость"), 20), QStringLiteral("COST")))
+        .decimals(2);
 
     Band& footer = report_.addPageFooter(12);
     footer.addLabel({0, 0, kCaption + 10, kLine},

@@ -2,6 +2,7 @@
 
 #include "platform/print/Report.h"
 #include "register/sheets/FormDataset.h"
+#include "register/sheets/FormPrintSU.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ public:
     QString QRLStacName;
 
     const platform::print::Report& report() const { return report_; }
-    void Preview(QWidget* parent);
+    void Preview(QWidget* parent) { PreviewReport(report_, parent); }
 
 private:
     void build();

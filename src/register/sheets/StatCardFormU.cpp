@@ -55,49 +55,43 @@ const char* const StatSQLText =
     "s.id_ill = :p_ID_ILL\n"
     "and s.repn = :p_REPN";
 
+// The operations of a case with the name of each operation's service, read
+// by one of two joins to the services book under one of two names.
+QString operationsSql(const char* serviceJoin, const char* nameAlias) {
+    return QStringLiteral("SELECT\n"
+                          "OPERAT.DATE_OPER,\n"
+                          "OPERAT.TIME_OPER,\n"
+                          "OPERAT.FIO,\n"
+                          "LST_OPER.NAME lst_name,\n"
+                          "LST_OPER.ID lst_id,\n"
+                          "ANEST.NAME anest_name,\n"
+                          "OPERAT.APP_ENDOK,\n"
+                          "OPERAT.APP_LASER,\n"
+                          "OPERAT.APP_KRIOG,\n"
+                          "OPERAT.USLUG,\n"
+                          "U.NAME %1\n"
+                          "FROM OPERAT\n"
+                          "left join lst_oper on operat.oper=lst_oper.id\n"
+                          "%2\n"
+                          "LEFT JOIN ANEST ON OPERAT.ANAESTHES = ANEST.ID\n"
+                          "where\n"
+                          "operat.id_ill = :ID_ILL")
+        .arg(QLatin1String(nameAlias), QLatin1String(serviceJoin));
+}
+
 // Operations by the operations book.
-const char* const StacSQLOperText =
-    "SELECT\n"
-    "OPERAT.DATE_OPER,\n"
-    "OPERAT.TIME_OPER,\n"
-    "OPERAT.FIO,\n"
-    "LST_OPER.NAME lst_name,\n"
-    "LST_OPER.ID lst_id,\n"
-    "ANEST.NAME anest_name,\n"
-    "OPERAT.APP_ENDOK,\n"
-    "OPERAT.APP_LASER,\n"
-    "OPERAT.APP_KRIOG,\n"
-    "OPERAT.USLUG,\n"
-    "U.NAME U_NAME\n"
-    "FROM OPERAT\n"
-    "left join lst_oper on operat.oper=lst_oper.id\n"
-    "left join uslug u on u.uslug=operat.uslug and operat.date_oper "
-    "between u.date_beg and u.date_end\n"
-    "LEFT JOIN ANEST ON OPERAT.ANAESTHES = ANEST.ID\n"
-    "where\n"
-    "operat.id_ill = :ID_ILL";
+QString stacSqlOperText() {
+    return operationsSql("left join uslug u on u.uslug=operat.uslug and operat.date_oper "
+                         "between u.date_beg and u.date_end",
+                         "U_NAME");
+}
 
 // Operations by the services book (databases from version 300 on).
-const char* const StacSQLOper14Text =
-    "SELECT\n"
-    "OPERAT.DATE_OPER,\n"
-    "OPERAT.TIME_OPER,\n"
-    "OPERAT.FIO,\n"
-    "LST_OPER.NAME lst_name,\n"
-    "LST_OPER.ID lst_id,\n"
-    "ANEST.NAME anest_name,\n"
-    "OPERAT.APP_ENDOK,\n"
-    "OPERAT.APP_LASER,\n"
-    "OPERAT.APP_KRIOG,\n"
-    "OPERAT.USLUG,\n"
-    "U.NAME uName\n"
-    "FROM OPERAT\n"
-    "left join lst_oper on operat.oper=lst_oper.id\n"
-    "left join uslug u on trim(u.uslug)=trim(operat.uslug) and operat.date_oper between "
-    "u.date_beg and u.date_end\n"
-    "LEFT JOIN ANEST ON OPERAT.ANAESTHES = ANEST.ID\n"
-    "where\n"
-    "operat.id_ill = :ID_ILL";
+QString stacSqlOper14Text() {
+    return operationsSql("left join uslug u on trim(u.uslug)=trim(operat.uslug) and "
+                         "operat.date_oper between u.date_beg and u.date_end",
+                         "uName");
+}
 
 const QStringList& cardCalculatedFields() {
     static const QStringList fields{"FIO2",       "iPOL",     "GS",           "INTOXIC",
@@ -182,10 +176,10 @@ bool SickLeaveShown(const QString& openingDateText) {
 
 TStatCardForm::TStatCardForm(core::TZrDBase& zrDBase, QWidget* parent)
     : QDialog(parent), StatSQLQuery(zrDBase.MainSDB, QString::fromUtf8(StatSQLText)),
-      StacSQLOperQuery(zrDBase.MainSDB, QString::fromUtf8(StacSQLOperText)),
-      StacSQLOper14Query(zrDBase.MainSDB, QString::fromUtf8(StacSQLOper14Text)),
-      StatSQL(cardCalculatedFields()), StacSQLOper(operationCalculatedFields()),
-      StacSQLOper14(operationCalculatedFields()), StatSQLOperDS(&StacSQLOper), zrDBase_(zrDBase) {
+      StacSQLOperQuery(zrDBase.MainSDB, stacSqlOperText()),
+      StacSQLOper14Query(zrDBase.MainSDB, stacSqlOper14Text()), StatSQL(cardCalculatedFields()),
+      StacSQLOper(operationCalculatedFields()), StacSQLOper14(operationCalculatedFields()),
+      StatSQLOperDS(&StacSQLOper), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("StatCardForm"));
     setWindowTitle(QStringLiteral("Карта выбывшего из стационара"));
     platform::widgets::keepDialogPlacement(*this);

@@ -1,8 +1,8 @@
-#include "../StatCardFixture.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
+#include "register/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -30,10 +30,10 @@ const QString kProfile = QStringLiteral("Кардиологические инт
 
 // One case with one ordinary sheet whose main diagnosis and bed profile are
 // far longer than a line of the printed sheet.
-class SheetPrintWrap : public regtest::StatCardFixture {
+class SheetPrintWrap : public testsupport::CaseCardTest {
 protected:
     void SetUp() override {
-        openCardAtInstitution10(
+        openCard(
             QStringLiteral(
                 "insert into LPU (ID, NAME, UROV, LPU_SELO) values (10, 'Больница', 'Г', 0);"
                 "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
@@ -50,11 +50,7 @@ protected:
                 "101, 1, 1, 0, 1, 5, 'I13.2', 'E11', '1051001', '01.03.2024', '05.03.2024', 5, "
                 "5, 10000, 'Петров П.П.');")
                 .arg(kProfile, kDiagnosis));
-    }
-
-    void TearDown() override {
-        card->FormMTL()->hide();
-        core::ResetRunState();
+        listInstitution(10);
     }
 
     // Prints the case's sheet from its view, as the print button does, to a PDF.
@@ -93,14 +89,7 @@ TEST_F(SheetPrintWrap, VeryLongDiagnosisAndProfilePrintWholeWithTheGraphsBelowCl
     EXPECT_TRUE(flow.contains(QStringLiteral("Профиль койки ") + kProfile)) << text.toStdString();
     // The graphs under the long ones keep their own lines, in their order.
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const auto lineOf = [&](const QString& phrase) {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(phrase)) {
-                return i;
-            }
-        }
-        return -1;
-    };
+    const auto lineOf = [&](const QString& phrase) { return testsupport::lineWith(text, phrase); };
     const int diagnosis = lineOf(QStringLiteral("6.Основное заболевание"));
     const int lastWord = lineOf(QStringLiteral("атакой"));
     const int complications = lineOf(QStringLiteral("6.1.Осложнения"));
