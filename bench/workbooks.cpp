@@ -8,6 +8,7 @@
 //
 //   bench_workbooks [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                   [--sheets DIR] [--keep DIR]
+//   bench_workbooks ... --only 81,diag   only these analyses (numbers or row names)
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty databases; --sheets names
@@ -76,6 +77,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -88,6 +90,16 @@ namespace {
 
 constexpr double kGoalRatio = 1.5;
 constexpr double kGoalSeconds = 10.0;
+
+// --only: the analyses to run, by number or by the name their row shows;
+// empty runs them all.
+QSet<QString> gOnly;
+bool wanted(const QString& analysis) {
+    return gOnly.isEmpty() || gOnly.contains(analysis);
+}
+bool wanted(int number) {
+    return wanted(QString::number(number));
+}
 
 using namespace workbooks;
 using platform::fb::Query;
@@ -228,17 +240,16 @@ void archiveQueries(GeneratorRun& run, int analysis) {
             q.open();
         }
     } else if (analysis == 81) {
-        for (const char* sql : {LekSvodSummary, LekSvodDetail}) {
-            Query q(run.db, QString::fromUtf8(sql));
-            q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
-            q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
-            q.setParam("inog1", "0");
-            q.setParam("inog2", "1");
-            for (int k = 1; k <= 4; ++k) {
-                q.setParam(QStringLiteral("TS%1").arg(k), k);
-            }
-            q.open();
+        Query(run.db, QString::fromUtf8(LekSvodBooks)).open();
+        Query q(run.db, QString::fromUtf8(LekSvodRecords));
+        q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
+        q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
+        q.setParam("inog1", "0");
+        q.setParam("inog2", "1");
+        for (int k = 1; k <= 4; ++k) {
+            q.setParam(QStringLiteral("TS%1").arg(k), k);
         }
+        q.open();
     }
 }
 
@@ -379,6 +390,9 @@ bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, cons
         {39, MakeFacoSvod},       {41, MakeHimSvod}};
     bool allMet = true;
     for (const auto& [number, generator] : analyses) {
+        if (!wanted(number)) {
+            continue;
+        }
         GeneratorRun warm = makeRun(number);
         fundingQueries(warm, number);
         GeneratorRun q = makeRun(number);
@@ -617,6 +631,9 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     std::printf("%-9s %9s %9s %s\n", "form", "run, s", "read, s", "goal");
     bool allMet = true;
     for (const Form& form : forms) {
+        if (!wanted(form.name)) {
+            continue;
+        }
         const double read = form.reading ? seconds(form.reading) : 0.0;
         std::unique_ptr<platform::sheet::Workbook> book;
         const double run = seconds([&] {
@@ -645,6 +662,9 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
     auto report = [&](const char* name, const std::function<void()>& queries,
                       const std::function<std::unique_ptr<platform::sheet::Workbook>()>& make,
                       const QString& file) {
+        if (!wanted(name)) {
+            return;
+        }
         queries(); // warms the page cache and the engine
         const double query = seconds(queries);
         std::unique_ptr<platform::sheet::Workbook> book;
@@ -908,6 +928,9 @@ bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QStr
     };
     bool allMet = true;
     for (const Entry& e : entries) {
+        if (!wanted(e.number)) {
+            continue;
+        }
         auto prepared = [&] {
             GeneratorRun run = makeRun(e.number);
             run.context.analysisCareType = e.careType;
@@ -1086,6 +1109,9 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
     };
     bool allMet = true;
     for (const Plan& plan : plans) {
+        if (!wanted(plan.number)) {
+            continue;
+        }
         if (plan.number == 54 && insured.isEmpty()) {
             std::printf("%-4d skipped: no acts database beside the year for the register files\n",
                         plan.number);
@@ -1121,14 +1147,17 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
 int main(int argc, char** argv) {
     bench::runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
-    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "keep"},
-                                                    " [--sheets DIR] [--keep DIR]");
+    const auto arguments = bench::readYearArguments(app.arguments(), {"sheets", "keep", "only"},
+                                                    " [--sheets DIR] [--keep DIR] [--only N,...]");
     if (!arguments) {
         return 64;
     }
     const QString sheets = arguments->own.value(
         "sheets", QDir(QCoreApplication::applicationDirPath()).filePath("../templates"));
     const QString keep = arguments->own.value("keep");
+    for (const QString& analysis : arguments->own.value("only").split(u',', Qt::SkipEmptyParts)) {
+        gOnly.insert(analysis.trimmed());
+    }
     platform::sheet::Workbook::setDesktopOpening(false);
     // Messages of the generators (none expected) are answered, not shown.
     platform::ui::ScriptedResponder dialogs;
@@ -1209,6 +1238,9 @@ int main(int argc, char** argv) {
                     "goal");
         bool allMet = true;
         for (const Analysis& a : analyses) {
+            if (!wanted(a.number)) {
+                continue;
+            }
             GeneratorRun warm = makeRun(a.number);
             a.queries(warm); // warms the page cache and the engine
             GeneratorRun q = makeRun(a.number);
