@@ -125,11 +125,17 @@ public:
         return id;
     }
     const QString& text(qint64 id) const { return texts_[static_cast<size_t>(id)]; }
+    size_t size() const { return texts_.size(); }
 
 private:
     std::vector<QString> texts_;
     QHash<QString, qint64> index_;
 };
+
+// Days as the list is ordered by them (the engine's day of the timestamp).
+qint64 dayOf(qint64 ticks) {
+    return ticks == kNull ? kNull : ticks / kTicksPerDay;
+}
 
 // "dd.MM.yyyy" of a day, each day formatted once.
 class DayTexts {
@@ -152,13 +158,68 @@ private:
     QHash<qint64, QString> days_;
 };
 
+constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
+
+// The texts of the list's cells repeat: each is made and looked up in the
+// workbook's table of texts once, and the cells take its place there.
+class CellTexts {
+public:
+    CellTexts(platform::sheet::Workbook& book, const Texts& texts)
+        : book_(book), texts_(texts), ofText_(texts.size(), kUnknown) {}
+
+    // kNoText for the empty text.
+    std::uint32_t of(const QString& text) {
+        return text.isEmpty() ? kNoText : book_.strings().add(text);
+    }
+    std::uint32_t text(qint64 id) {
+        std::uint32_t& index = ofText_[static_cast<size_t>(id)];
+        if (index == kUnknown) {
+            index = of(texts_.text(id));
+        }
+        return index;
+    }
+    std::uint32_t day(qint64 ticks) {
+        return remembered(days_, {dayOf(ticks), 0}, [&] { return dayTexts_.text(ticks); });
+    }
+    // "01.02.2025 - 05.02.2025"
+    std::uint32_t span(qint64 from, qint64 to) {
+        return remembered(spans_, {dayOf(from), dayOf(to)}, [&] {
+            return dayTexts_.text(from) + QStringLiteral(" - ") + dayTexts_.text(to);
+        });
+    }
+    // A dose or quantity as "2.5 мг": the number without trailing zeros.
+    std::uint32_t amount(qint64 value, qint64 unit) {
+        return remembered(amounts_, {value, unit}, [&] {
+            const QString number =
+                value == kNull ? QString() : QString::number(std::bit_cast<double>(value), 'g', 12);
+            return (number + u' ' + texts_.text(unit)).trimmed();
+        });
+    }
+
+private:
+    static constexpr std::uint32_t kUnknown = kNoText - 1;
+    using Memo = QHash<std::pair<qint64, qint64>, std::uint32_t>;
+
+    template <typename Make>
+    std::uint32_t remembered(Memo& memo, std::pair<qint64, qint64> key, Make make) {
+        auto found = memo.constFind(key);
+        if (found == memo.constEnd()) {
+            found = memo.insert(key, of(make()));
+        }
+        return *found;
+    }
+
+    platform::sheet::Workbook& book_;
+    const Texts& texts_;
+    std::vector<std::uint32_t> ofText_;
+    DayTexts dayTexts_;
+    Memo days_;
+    Memo spans_;
+    Memo amounts_;
+};
+
 qint64 ticksOrNull(const platform::fb::ResultTable& rows, int r, int c) {
     return rows.isNull(r, c) ? kNull : rows.ticks(r, c);
-}
-
-// Days as the list is ordered by them (the engine's day of the timestamp).
-qint64 dayOf(qint64 ticks) {
-    return ticks == kNull ? kNull : ticks / kTicksPerDay;
 }
 
 QString kindText(qint64 tipStac, qint64 oplat) {
@@ -236,17 +297,40 @@ std::vector<Record> readRecords(GeneratorRun& run, Texts& texts, const Books& bo
     auto name = [&rows, &books](int r, Column c, Book book) -> qint64 {
         return rows.isNull(r, c) ? 0 : books.names[book].value(rows.integer(r, c), 0);
     };
-    auto text = [&rows, &texts](int r, Column c) { return texts.add(rows.text(r, c).trimmed()); };
+    // Neighbouring rows share the string of a repeated text (the patient of
+    // several drugs): its number is then the one found for the row before.
+    struct Last {
+        const QChar* data = nullptr;
+        qint64 id = 0;
+    };
+    std::array<Last, CDEnd + 1> last;
+    auto text = [&rows, &texts, &last](int r, Column c) {
+        const QString value = rows.text(r, c);
+        Last& seen = last[c];
+        if (value.isEmpty() || value.constData() != seen.data) {
+            seen = {value.isEmpty() ? nullptr : value.constData(), texts.add(value.trimmed())};
+        }
+        return seen.id;
+    };
     // Amounts compare as the engine compares them: 0 and -0 are one value.
     auto amount = [&rows](int r, Column c) {
         return rows.isNull(r, c) ? kNull : std::bit_cast<qint64>(rows.number(r, c) + 0.0);
+    };
+    QHash<std::pair<qint64, qint64>, qint64> kinds;
+    auto kind = [&rows, &kinds](int r) {
+        const std::pair<qint64, qint64> key{rows.integer(r, CTipStac), rows.integer(r, COplat)};
+        auto found = kinds.constFind(key);
+        if (found == kinds.constEnd()) {
+            found = kinds.insert(key, kindRank(key.first, key.second));
+        }
+        return *found;
     };
     std::vector<Record> records;
     records.reserve(static_cast<size_t>(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r) {
         Record record;
         record[FLpu] = rows.integer(r, CLpu);
-        record[FKind] = kindRank(rows.integer(r, CTipStac), rows.integer(r, COplat));
+        record[FKind] = kind(r);
         record[FInStac] = ticksOrNull(rows, r, CInStac);
         record[FInStacDay] = dayOf(record[FInStac]);
         record[FIdIll] = rows.integer(r, CIdIll);
@@ -313,6 +397,81 @@ std::vector<size_t> distinctOrder(const std::vector<Record>& records) {
     return distinct;
 }
 
+// The cases per institution and kind: the same records, each case once.
+void writeCaseCounts(platform::sheet::Worksheet& summary, const std::vector<Record>& records,
+                     const Books& books, const Texts& texts) {
+    std::vector<std::array<qint64, 3>> cases;
+    cases.reserve(records.size());
+    for (const Record& record : records) {
+        cases.push_back({record[FLpu], record[FKind], record[FIdIll]});
+    }
+    std::sort(cases.begin(), cases.end());
+    cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
+    int row = 2;
+    for (size_t first = 0; first < cases.size();) {
+        size_t last = first;
+        while (last < cases.size() && cases[last][0] == cases[first][0] &&
+               cases[last][1] == cases[first][1]) {
+            ++last;
+        }
+        ++row;
+        const qint64 lpu = cases[first][0];
+        summary.cell(row, 1).setNumber(static_cast<double>(lpu));
+        summary.cell(row, 2).setText(texts.text(books.names[LpuBook].value(lpu, 0)));
+        summary.cell(row, 3).setText(kindOrder()[static_cast<size_t>(cases[first][1])]);
+        summary.cell(row, 4).setNumber(static_cast<double>(last - first));
+        first = last;
+    }
+}
+
+// Every distinct record from row 3.
+void writeDrugList(platform::sheet::Worksheet& detail, const std::vector<Record>& records,
+                   const Books& books, const Texts& texts, const GeneratorRun& run) {
+    CellTexts cells(detail.workbook(), texts);
+    std::vector<std::uint32_t> kinds;
+    for (const QString& kind : kindOrder()) {
+        kinds.push_back(cells.of(kind));
+    }
+    qint64 lpu = kNull;
+    std::uint32_t lpuText = kNoText;
+    int row = 2;
+    for (size_t r : distinctOrder(records)) {
+        const Record& d = records[r];
+        ++row;
+        if (d[FLpu] != lpu) {
+            lpu = d[FLpu];
+            lpuText = cells.text(books.names[LpuBook].value(lpu, 0));
+        }
+        detail.cell(row, 1).setNumber(static_cast<double>(lpu));
+        const std::uint32_t shown[] = {lpuText,
+                                       cells.text(d[FProfile]),
+                                       cells.text(d[FNomIb]),
+                                       cells.span(d[FStartD], d[FFinish]),
+                                       kinds[static_cast<size_t>(d[FKind])],
+                                       cells.text(d[FInsurer]),
+                                       cells.text(d[FFamily]),
+                                       cells.text(d[FName]),
+                                       cells.text(d[FFather]),
+                                       cells.day(d[FDr]),
+                                       cells.text(d[FInn]),
+                                       cells.text(d[FTrade]),
+                                       cells.text(d[FForm]),
+                                       cells.span(d[FDBeg], d[FDEnd]),
+                                       cells.amount(d[FDozVal], d[FDozUnit]),
+                                       cells.amount(d[FKolVal], d[FKolUnit])};
+        for (int c = 0; c < 16; ++c) {
+            if (shown[c] == kNoText) {
+                detail.cell(row, 2 + c).setText(QString());
+            } else {
+                detail.setSharedText(row, 2 + c, shown[c]);
+            }
+        }
+        if (row % 500 == 0) {
+            run.yield();
+        }
+    }
+}
+
 } // namespace
 
 const char* const LekSvodBooks =
@@ -372,75 +531,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
     run.yield();
     std::vector<Record> records = readRecords(run, texts, books);
     run.yield();
-    auto lpuName = [&books, &texts](qint64 lpu) {
-        return texts.text(books.names[LpuBook].value(lpu, 0));
-    };
-
-    // The cases per institution and kind: the same records, each case once.
     platform::sheet::Worksheet& summary = book->sheet(1);
     summary.range(QStringLiteral("A1")).setText(title);
-    std::vector<std::array<qint64, 3>> cases;
-    cases.reserve(records.size());
-    for (const Record& record : records) {
-        cases.push_back({record[FLpu], record[FKind], record[FIdIll]});
-    }
-    std::sort(cases.begin(), cases.end());
-    cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
-    int row = 2;
-    for (size_t first = 0; first < cases.size();) {
-        size_t last = first;
-        while (last < cases.size() && cases[last][0] == cases[first][0] &&
-               cases[last][1] == cases[first][1]) {
-            ++last;
-        }
-        ++row;
-        summary.cell(row, 1).setNumber(static_cast<double>(cases[first][0]));
-        summary.cell(row, 2).setText(lpuName(cases[first][0]));
-        summary.cell(row, 3).setText(kindOrder()[static_cast<size_t>(cases[first][1])]);
-        summary.cell(row, 4).setNumber(static_cast<double>(last - first));
-        first = last;
-    }
-
+    writeCaseCounts(summary, records, books, texts);
     platform::sheet::Worksheet& detail = book->sheet(2);
     detail.range(QStringLiteral("A1")).setText(title);
-    DayTexts days;
-    auto span = [&days](qint64 from, qint64 to) {
-        return days.text(from) + QStringLiteral(" - ") + days.text(to);
-    };
-    // A dose or quantity as "2.5 мг": the number without trailing zeros.
-    auto amount = [&texts](qint64 value, qint64 unit) {
-        const QString number =
-            value == kNull ? QString() : QString::number(std::bit_cast<double>(value), 'g', 12);
-        return (number + u' ' + texts.text(unit)).trimmed();
-    };
-    row = 2;
-    for (size_t r : distinctOrder(records)) {
-        const Record& d = records[r];
-        ++row;
-        detail.cell(row, 1).setNumber(static_cast<double>(d[FLpu]));
-        const QString cells[] = {lpuName(d[FLpu]),
-                                 texts.text(d[FProfile]),
-                                 texts.text(d[FNomIb]),
-                                 span(d[FStartD], d[FFinish]),
-                                 kindOrder()[static_cast<size_t>(d[FKind])],
-                                 texts.text(d[FInsurer]),
-                                 texts.text(d[FFamily]),
-                                 texts.text(d[FName]),
-                                 texts.text(d[FFather]),
-                                 days.text(d[FDr]),
-                                 texts.text(d[FInn]),
-                                 texts.text(d[FTrade]),
-                                 texts.text(d[FForm]),
-                                 span(d[FDBeg], d[FDEnd]),
-                                 amount(d[FDozVal], d[FDozUnit]),
-                                 amount(d[FKolVal], d[FKolUnit])};
-        for (int c = 0; c < 16; ++c) {
-            detail.cell(row, 2 + c).setText(cells[c]);
-        }
-        if (row % 500 == 0) {
-            run.yield();
-        }
-    }
+    writeDrugList(detail, records, books, texts, run);
     book->activate(summary);
     return book;
 }
