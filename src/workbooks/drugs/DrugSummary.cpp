@@ -19,7 +19,10 @@ namespace {
 
 // The records carry the keys of the books, not their names: six left joins
 // per record and the same long names decoded again on every row cost more
-// than the rest of the list together. The names are read once by `books`.
+// than the rest of the list together. The names are read once, by
+// LekSvodBooks. The institution stays joined: a register of an institution
+// missing from its book is not listed. The period on the registers drives
+// the plan (registers, cases, sheets, drugs, each by its index).
 #define LEK_FROM                                                                                   \
     " from stacion s join mtl m on m.id_ill = s.id_ill "                                           \
     "join reports r on r.repn = s.repn "                                                           \
