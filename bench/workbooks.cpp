@@ -7,12 +7,13 @@
 // none longer than 10 s.
 //
 //   bench_workbooks [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                   [--sheets DIR] [--keep DIR]
+//                   [--sheets DIR] [--keep DIR] [--only N,...]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty databases; --sheets names
 // the built workbook templates (default: the build's templates folder);
-// --keep writes the workbooks into DIR for a look at them.
+// --keep writes the workbooks into DIR for a look at them; --only runs only
+// the analyses named (numbers or the names their rows show).
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -77,6 +78,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -94,6 +96,16 @@ using bench::seconds;
 using platform::fb::Query;
 using Book = std::unique_ptr<platform::sheet::Workbook>;
 using Books = std::vector<Book>;
+
+// --only: the analyses to run, by number or by the name their row shows;
+// empty runs them all.
+QSet<QString> gOnly;
+bool wanted(const QString& analysis) {
+    return gOnly.isEmpty() || gOnly.contains(analysis);
+}
+bool wanted(int number) {
+    return wanted(QString::number(number));
+}
 
 // A generator of one workbook as one of several.
 std::function<Books(GeneratorRun&)> one(Book (*generator)(GeneratorRun&)) {
@@ -121,6 +133,9 @@ struct TimedAnalysis {
 
 // Prints the analysis's line into the table; true when it met the goal.
 bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
+    if (!wanted(a.number)) {
+        return true;
+    }
     GeneratorRun warm = a.prepared();
     a.queries(warm);
     GeneratorRun q = a.prepared();
@@ -279,17 +294,16 @@ void archiveQueries(GeneratorRun& run, int analysis) {
             q.open();
         }
     } else if (analysis == 81) {
-        for (const char* sql : {LekSvodSummary, LekSvodDetail}) {
-            Query q(run.db, QString::fromUtf8(sql));
-            q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
-            q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
-            q.setParam("inog1", "0");
-            q.setParam("inog2", "1");
-            for (int k = 1; k <= 4; ++k) {
-                q.setParam(QStringLiteral("TS%1").arg(k), k);
-            }
-            q.open();
+        Query(run.db, QString::fromUtf8(LekSvodBooks)).open();
+        Query q(run.db, QString::fromUtf8(LekSvodRecords));
+        q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
+        q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
+        q.setParam("inog1", "0");
+        q.setParam("inog2", "1");
+        for (int k = 1; k <= 4; ++k) {
+            q.setParam(QStringLiteral("TS%1").arg(k), k);
         }
+        q.open();
     }
 }
 
@@ -623,6 +637,9 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     std::printf("%-9s %9s %9s %s\n", "form", "run, s", "read, s", "goal");
     bool allMet = true;
     for (const Form& form : forms) {
+        if (!wanted(form.name)) {
+            continue;
+        }
         const double read = form.reading ? seconds(form.reading) : 0.0;
         std::unique_ptr<platform::sheet::Workbook> book;
         const double run = seconds([&] {
@@ -651,6 +668,9 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
     auto report = [&](const char* name, const std::function<void()>& queries,
                       const std::function<std::unique_ptr<platform::sheet::Workbook>()>& make,
                       const QString& file) {
+        if (!wanted(name)) {
+            return;
+        }
         queries(); // warms the page cache and the engine
         const double query = seconds(queries);
         std::unique_ptr<platform::sheet::Workbook> book;
@@ -1075,11 +1095,15 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
 
 int main(int argc, char** argv) {
     return bench::runOnYear(
-        argc, argv, {"sheets", "keep"}, " [--sheets DIR] [--keep DIR]",
+        argc, argv, {"sheets", "keep", "only"}, " [--sheets DIR] [--keep DIR] [--only N,...]",
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const QString sheets = arguments.own.value("sheets", bench::builtSheets());
             const QString keep = arguments.own.value("keep");
+            for (const QString& analysis :
+                 arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
+                gOnly.insert(analysis.trimmed());
+            }
             platform::sheet::Workbook::setDesktopOpening(false);
             // Messages of the generators (none expected) are answered, not shown.
             platform::ui::ScriptedResponder dialogs;

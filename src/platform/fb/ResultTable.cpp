@@ -162,6 +162,20 @@ QDate ResultTable::date(int row, const QString& column) const {
     return date(row, requireColumn(column));
 }
 
+qint64 ResultTable::ticks(int row, int column) const {
+    if (isNull(row, column)) {
+        return 0;
+    }
+    switch (columns_.at(column).type) {
+    case ColumnType::Timestamp:
+    case ColumnType::Date:
+    case ColumnType::Time:
+        return storage_[column].integers[row];
+    default:
+        return 0;
+    }
+}
+
 void ResultTable::appendRow() {
     for (int c = 0; c < columns_.size(); ++c) {
         Storage& s = storage_[c];

@@ -62,6 +62,10 @@ public:
     QDateTime dateTime(int row, int column) const;
     QDate date(int row, int column) const;
     QDate date(int row, const QString& column) const;
+    // A timestamp, date or time as stored: ticks of 100 microseconds since
+    // the engine's epoch (see setTicks), without a round trip through the
+    // local time zone; 0 for null and for columns of other types.
+    qint64 ticks(int row, int column) const;
 
     // Building (the fetch, and callers that assemble tables of their own).
     void appendRow();

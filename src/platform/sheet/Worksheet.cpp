@@ -261,6 +261,15 @@ void Worksheet::setTextAt(int row, int column, const QString& text) {
     cell.index = index;
 }
 
+void Worksheet::setSharedText(int row, int column, std::uint32_t index) {
+    if (index >= book_->strings().size()) {
+        throw SheetError(QStringLiteral("No text %1 in the workbook's table").arg(index));
+    }
+    Cell& cell = touch(row, column);
+    cell.kind = CellKind::Text;
+    cell.index = index;
+}
+
 void Worksheet::setFormulaAt(int row, int column, const QString& storedFormula) {
     Cell& cell = touch(row, column);
     if (cell.kind == CellKind::Formula) {

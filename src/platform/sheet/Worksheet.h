@@ -38,6 +38,11 @@ public:
     void activate();
 
     Range cell(int row, int column);
+    // Writing many cells from few texts: `index` is the text's place in the
+    // workbook's table (workbook().strings().add, once per text), so each
+    // cell skips looking the text up. An empty text is no cell text: write
+    // it with setText, which empties the cell.
+    void setSharedText(int row, int column, std::uint32_t index);
     Range range(const QString& address); // "A1", "A1:C5", "A:C", "5:7"
     Range range(const QString& cell1, const QString& cell2);
     Range range(int row1, int column1, int row2, int column2);
