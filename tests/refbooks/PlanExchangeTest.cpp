@@ -265,6 +265,8 @@ TEST_F(PlanExchangeTest, ReplacingAYearSaysWhatGoesAndRecreatedRowsKeepWhatIsKno
               "В файлах нет детских коек, дат начала и окончания и расчётного среднегодового "
               "числа коек: у 1 созданных заново строк плана они останутся пустыми.\n"
               "Продолжить?");
+    EXPECT_EQ(planImportQuestion(PlanImportSummary{}, "/папка"),
+              "В файлах из папки /папка нет плановых показателей.\nПродолжить?");
     importPlanFiles(source.db(), folder.file("PlanDiv.dbf"), 2025);
     const auto plans = rows(source, "select ID, KID_BED, DATEFROM, DATETO, YEARMIDBED_CALC from "
                                     "PLANINDEX order by ID");

@@ -530,9 +530,11 @@ QString planImportQuestion(const PlanImportSummary& summary, const QString& fold
         years.append(QString::number(year));
     }
     QStringList lines{
-        QStringLiteral("Плановые показатели %1 %2 будут заменены данными файлов из папки %3.")
-            .arg(summary.years.size() == 1 ? QStringLiteral("года") : QStringLiteral("годов"),
-                 years.join(QStringLiteral(", ")), folder)};
+        summary.years.isEmpty()
+            ? QStringLiteral("В файлах из папки %1 нет плановых показателей.").arg(folder)
+            : QStringLiteral("Плановые показатели %1 %2 будут заменены данными файлов из папки %3.")
+                  .arg(summary.years.size() == 1 ? QStringLiteral("года") : QStringLiteral("годов"),
+                       years.join(QStringLiteral(", ")), folder)};
     const auto counts = [](int plans, int months, int splits) {
         return QStringLiteral("строк плана %1, месяцев %2, разбивок по возрасту %3")
             .arg(plans)
