@@ -20,4 +20,8 @@ void writeDbf(const QString& path, const QStringList& fields, const QList<QVaria
 // The number the query answers in its first row and column, e.g. a count.
 qint64 count(platform::fb::Database& db, const QString& sql);
 
+// Every column of every row of the table (ordered by ID) as text, doubles
+// with all their digits, so that two states can be compared whole.
+QStringList everyColumn(platform::fb::Database& db, const QString& table);
+
 } // namespace refbookstest

@@ -219,3 +219,85 @@ TEST_F(LicenceFilesTest, PolyclinicRoundTripAndBudgetRemoval) {
     EXPECT_TRUE(rows.isNull(0, 3));
     EXPECT_EQ(count(year.db(), "select count(*) from PASS_POL where LPU_CODE = 8 and MZ = 2"), 1);
 }
+
+TEST_F(LicenceFilesTest, HospitalExportThenLoadChangesNothingAndKeepsTheLevel) {
+    // UROV is not in the file; nulls, both scopes and several types of care are.
+    year.run("insert into PASS_LPU (LPU_CODE, PROF_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, "
+             "TIP_STAC, MZ, UR_B, VOZ_B, OPLAT) "
+             "values (7, 12, 'Г', 'В', '01.01.2016', '31.12.2016', 1, 1, null, null, 1);"
+             "insert into PASS_LPU (LPU_CODE, PROF_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, "
+             "TIP_STAC, MZ, UR_B, VOZ_B, OPLAT) "
+             "values (7, 12, 'К', 'Д', '01.01.2016', '31.12.2016', 1, 3, 'Р', 'Д', null);"
+             "insert into PASS_LPU (LPU_CODE, PROF_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, "
+             "TIP_STAC, MZ) values (7, 30, 'Р', 'О', '01.03.2016', '30.06.2016', 2, 2);"
+             "insert into PASS_LPU (LPU_CODE, PROF_CODE, UROV, VOZRAST, DATE_BEG, DATE_END, "
+             "TIP_STAC, MZ) values (7, 30, 'Р', 'О', '01.03.2016', '30.06.2016', 2, 2);"
+             "insert into PASS_LPU (LPU_CODE, PROF_CODE, UROV, DATE_BEG, DATE_END, TIP_STAC, MZ) "
+             "values (8, 12, 'Г', '01.01.2016', '31.12.2016', 1, 1)");
+    const QStringList before = refbookstest::everyColumn(year.db(), "PASS_LPU");
+    const QString file = folder.file("license.dbf");
+    ASSERT_EQ(exportHospitalLicences(year.db(), 7, {file, false, QDate()}), 4);
+    EXPECT_EQ(loadHospitalLicences(year.db(), 7, file), 4);
+    EXPECT_EQ(refbookstest::everyColumn(year.db(), "PASS_LPU"), before);
+
+    // A prolonged licence keeps its level; one gone from the file goes; a
+    // new one has no level to keep.
+    {
+        platform::dbf::DbfTable table(file, platform::text::CodePage::Win1251,
+                                      platform::dbf::OpenMode::ReadWrite);
+        table.setValue(1, "DATE_END", QDate(2017, 12, 31));
+        table.setDeleted(3, true);
+        table.appendRecord(QVariantMap{{"LPU_CODE", 7},
+                                       {"PROF_CODE", 40},
+                                       {"VOZRAST", "В"},
+                                       {"DATE_BEG", QDate(2016, 1, 1)},
+                                       {"DATE_END", QDate(2016, 12, 31)},
+                                       {"TIP_STAC", 1},
+                                       {"MZ", 1}});
+        table.close();
+    }
+    EXPECT_EQ(loadHospitalLicences(year.db(), 7, file), 4);
+    const auto rows = Query(year.db(), "select PROF_CODE, UROV, DATE_END from PASS_LPU where "
+                                       "LPU_CODE = 7 order by PROF_CODE, VOZRAST, ID")
+                          .open();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.text(0, 1), "Г");
+    EXPECT_EQ(rows.date(0, 2), QDate(2017, 12, 31));
+    EXPECT_EQ(rows.text(1, 1), "К");
+    EXPECT_EQ(rows.text(2, 1), "Р"); // one of the two equal licences is left
+    EXPECT_EQ(rows.integer(3, 0), 40);
+    EXPECT_TRUE(rows.isNull(3, 1));
+}
+
+TEST_F(LicenceFilesTest, PolyclinicFileIsTheInstitutionsOnlyWhenItsRegistrationNumberIsItsAlone) {
+    year.run("insert into LPU (ID, NAME, OGPH) values (5, 'Первая', '1027700000001');"
+             "insert into LPU (ID, NAME, OGPH) values (7, 'Вторая', '1027700000001');"
+             "insert into LPU (ID, NAME, OGPH) values (8, 'Третья', '1027700000002');"
+             "insert into PASS_POL (LPU_CODE, SPEZ_CODE, DATE_BEG, DATE_END, MZ) "
+             "values (7, '01', '01.01.2016', '31.12.2016', 1)");
+    const QString file = folder.file("license.dbf");
+    ASSERT_EQ(exportPolyclinicLicences(year.db(), 7, {file, false, QDate()}), 1);
+    // 5 and 7 share the number: the file names neither for sure.
+    for (int lpu : {5, 7}) {
+        try {
+            loadPolyclinicLicences(year.db(), lpu, file);
+            ADD_FAILURE() << lpu << ": an ambiguous file must be refused";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.text(), QString::fromUtf8(lictext::ambiguousLpu));
+            EXPECT_TRUE(error.detail().contains("1027700000001")) << error.detail().toStdString();
+        }
+    }
+    EXPECT_EQ(count(year.db(), "select count(*) from PASS_POL where LPU_CODE = 5"), 0);
+    // Another institution's number is refused as such, naming both numbers.
+    try {
+        loadPolyclinicLicences(year.db(), 8, file);
+        ADD_FAILURE() << "another institution's file must be refused";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(error.text(), QString::fromUtf8(lictext::otherLpu));
+        EXPECT_TRUE(error.detail().contains("1027700000001") &&
+                    error.detail().contains("1027700000002"))
+            << error.detail().toStdString();
+    }
+    year.run("update LPU set OGPH = '1027700000009' where ID = 5");
+    EXPECT_EQ(loadPolyclinicLicences(year.db(), 7, file), 1);
+}

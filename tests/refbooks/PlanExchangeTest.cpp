@@ -2,6 +2,8 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
+#include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
 #include <QFile>
@@ -151,4 +153,131 @@ TEST_F(PlanExchangeTest, GeneralPlanRoundTripKeepsTheName) {
     EXPECT_DOUBLE_EQ(row.number(0, 5), 10.25);
     EXPECT_EQ(row.integer(0, 6), 30);
     EXPECT_DOUBLE_EQ(row.number(0, 7), 99.99);
+}
+
+TEST_F(PlanExchangeTest, ExportThenImportChangesNoColumnOfAnyRow) {
+    // Doubles with more decimals than the field lists give, and the
+    // columns the files do not carry.
+    Query plan(source.db(), "update PLANINDEX set LONGTIMEILL = :LONG, SUM_SY = :SUM, "
+                            "YEARMIDBED_CALC = :CALC, DATEFROM = '01.01.2025', DATETO = "
+                            "'31.12.2025' where ID = 10");
+    plan.setParam("LONG", 37.0 / 3.0);
+    plan.setParam("SUM", 1234.565);
+    plan.setParam("CALC", 29.75);
+    plan.exec();
+    source.run("update PLAN2MONTH set COMMENTS = 'уточнить' where ID = 100;"
+               "insert into PISTAC (ID, LPU, TS, MEDFIO, PP_3) values (2, 8, 2, null, 3);");
+    Query common(source.db(), "update PISTAC set PP_3 = :PP3, STFIN2 = :FIN, PIMONEYOUT = :OUT "
+                              "where ID = 1");
+    common.setParam("PP3", 0.125);
+    common.setParam("FIN", 0.1 + 0.2);
+    common.setParam("OUT", -98765.4321);
+    common.exec();
+    QList<QStringList> before;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        before.append(refbookstest::everyColumn(source.db(), table));
+    }
+
+    exportPlanFiles(source.db(), folder.path());
+    exportPlanCommon(source.db(), folder.path());
+    const PlanImportSummary summary =
+        summarizePlanImport(source.db(), folder.file("ProfPlan.dbf"), 2025);
+    EXPECT_EQ(summary.plansRemoved + summary.monthsRemoved + summary.splitsRemoved, 0);
+    EXPECT_EQ(summary.plansAdded + summary.monthsAdded + summary.splitsAdded, 0);
+    importPlanFiles(source.db(), folder.file("ProfPlan.dbf"), 2025);
+    importPlanCommon(source.db(), folder.file("PlanCommon.dbf"));
+
+    int index = 0;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        EXPECT_EQ(refbookstest::everyColumn(source.db(), table), before.at(index++)) << table;
+    }
+}
+
+TEST_F(PlanExchangeTest, AValueNoFieldCanHoldExactlyIsRefusedNotRounded) {
+    Query common(source.db(), "update PISTAC set PP_1 = :PP1 where ID = 1");
+    common.setParam("PP1", 1.0e-25);
+    common.exec();
+    try {
+        exportPlanCommon(source.db(), folder.path());
+        FAIL() << "a value that does not fit must not be written";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().contains("PlanCommon.dbf, запись 1") && e.text().contains("PP_1"))
+            << e.text().toStdString();
+    }
+}
+
+TEST_F(PlanExchangeTest, ReplacingAYearSaysWhatGoesAndRecreatedRowsKeepWhatIsKnown) {
+    source.run("update PLANINDEX set DATEFROM = '01.01.2025', DATETO = '31.12.2025', "
+               "YEARMIDBED_CALC = 29.5 where ID = 10;"
+               "update PLAN2MONTH set COMMENTS = 'уточнить' where ID = 100;");
+    testsupport::TempDir partial;
+    exportPlanFiles(source.db(), partial.path());
+    {
+        platform::dbf::DbfTable plans(partial.file("ProfPlan.dbf"), platform::text::CodePage::Cp866,
+                                      platform::dbf::OpenMode::ReadWrite);
+        plans.setDeleted(2, true); // plan 11
+        plans.close();
+    }
+    PlanImportSummary summary = summarizePlanImport(source.db(), partial.file("PlanIdx.dbf"), 2025);
+    EXPECT_EQ(summary.years, (QList<int>{2024, 2025}));
+    EXPECT_EQ(summary.plansRemoved, 1);
+    EXPECT_EQ(summary.plansAdded, 0);
+    importPlanFiles(source.db(), partial.file("PlanIdx.dbf"), 2025);
+    EXPECT_EQ(count(source, "PLANINDEX"), 2);
+
+    // The whole plan comes back with plan 10 and its first month
+    // renumbered (as another database would number them): these take on
+    // what the removed rows held; plan 11 cannot get it back.
+    exportPlanFiles(source.db(), folder.path());
+    {
+        using platform::dbf::DbfTable;
+        const auto open = [this](const char* name) {
+            return DbfTable(folder.file(name), platform::text::CodePage::Cp866,
+                            platform::dbf::OpenMode::ReadWrite);
+        };
+        DbfTable plans = open("ProfPlan.dbf");
+        plans.setValue(1, "ID", 50);
+        plans.appendRecord(QVariantMap{{"ID", 11},
+                                       {"LPU", 8},
+                                       {"OPLAT", 2},
+                                       {"TS", 3},
+                                       {"PROFILE", 6},
+                                       {"RY", 12},
+                                       {"YEARS", 2025},
+                                       {"NSZ", 1}});
+        plans.close();
+        DbfTable months = open("PlanIdx.dbf");
+        months.setValue(1, "ID", 150);
+        months.setValue(1, "PLAN_IDX", 50);
+        months.setValue(2, "PLAN_IDX", 50);
+        months.close();
+        DbfTable splits = open("PlanDiv.dbf");
+        splits.setValue(1, "PLAN2MONTH", 150);
+        splits.close();
+    }
+    summary = summarizePlanImport(source.db(), folder.file("PlanDiv.dbf"), 2025);
+    EXPECT_EQ(planImportQuestion(summary, "/папка"),
+              "Плановые показатели годов 2024, 2025 будут заменены данными файлов из папки "
+              "/папка.\n"
+              "Будут удалены (их нет в файлах): строк плана 1, месяцев 1, разбивок по возрасту 0.\n"
+              "Будут созданы заново (их нет в базе): строк плана 2, месяцев 1, разбивок по "
+              "возрасту 0.\n"
+              "В файлах нет детских коек, дат начала и окончания и расчётного среднегодового "
+              "числа коек: у 1 созданных заново строк плана они останутся пустыми.\n"
+              "Продолжить?");
+    EXPECT_EQ(planImportQuestion(PlanImportSummary{}, "/папка"),
+              "В файлах из папки /папка нет плановых показателей.\nПродолжить?");
+    importPlanFiles(source.db(), folder.file("PlanDiv.dbf"), 2025);
+    const auto plans = rows(source, "select ID, KID_BED, DATEFROM, DATETO, YEARMIDBED_CALC from "
+                                    "PLANINDEX order by ID");
+    ASSERT_EQ(plans.rowCount(), 3);
+    EXPECT_EQ(plans.integer(0, 0), 11);
+    EXPECT_TRUE(plans.isNull(0, 1));
+    EXPECT_EQ(plans.integer(2, 0), 50);
+    EXPECT_EQ(plans.integer(2, 1), 4);
+    EXPECT_EQ(plans.date(2, 2), QDate(2025, 1, 1));
+    EXPECT_EQ(plans.date(2, 3), QDate(2025, 12, 31));
+    EXPECT_DOUBLE_EQ(plans.number(2, 4), 29.5);
+    EXPECT_EQ(rows(source, "select COMMENTS from PLAN2MONTH where ID = 150").text(0, 0),
+              "уточнить");
 }

@@ -6,6 +6,7 @@
 #include "refbooks/plans/DivForm.h"
 #include "refbooks/plans/EditableBookModel.h"
 #include "refbooks/plans/PistacPage.h"
+#include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanPage.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/RefBooksU.h"
@@ -166,4 +167,33 @@ TEST_F(PlanPagesTest, BedPeriodsFollowTheLatestStart) {
     EXPECT_FALSE(page->postBedPeriod());
     EXPECT_TRUE(responder.lastText().contains("01.02.2025"));
     EXPECT_EQ(scalar("select count(*) from PLAN_KOEK"), 1);
+}
+
+TEST_F(PlanPagesTest, PlanImportSaysBeforehandWhatItRemovesAndStopsOnNo) {
+    form->prepare(30, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    exportPlanFiles(db(), folder.path());
+    Query added(db(), "insert into PLANINDEX (ID, LPU, TS, OPLAT, YEARS, PROFILE) values (2, :lpu, "
+                      "2, 1, 2025, :prf)");
+    added.setParam("lpu", lpu);
+    added.setParam("prf", profile());
+    added.exec();
+
+    responder.clear();
+    responder.answerFile(folder.file("ProfPlan.dbf")).answer(platform::ui::Button::No);
+    page->BitBtn8Click();
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(
+        responder.messages().at(0).text,
+        planImportQuestion(summarizePlanImport(db(), folder.file("ProfPlan.dbf"), core::WorkYear),
+                           folder.path()));
+    EXPECT_TRUE(responder.messages().at(0).text.contains(
+        "Будут удалены (их нет в файлах): строк плана 1, месяцев 0"));
+    EXPECT_EQ(scalar("select count(*) from PLANINDEX where ID = 2"), 1);
+
+    responder.clear();
+    responder.answerFile(folder.file("ProfPlan.dbf")).answer(platform::ui::Button::Yes);
+    page->BitBtn8Click();
+    EXPECT_EQ(responder.lastText(), "Плановые показатели успешно загружено");
+    EXPECT_EQ(scalar("select count(*) from PLANINDEX"), 1);
 }

@@ -57,17 +57,13 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
         if (source->isDeleted(record)) {
             continue;
         }
-        try {
-            Row row{record, source->value(record, QStringLiteral("LPU")),
-                    source->value(record, QStringLiteral("TIP_STAC")),
-                    source->value(record, QStringLiteral("COST"))};
-            rows.append(row);
-            scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
-        } catch (const platform::dbf::DbfError& error) {
-            throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), record) +
-                                               QStringLiteral(": ") +
-                                               QString::fromUtf8(error.what()));
-        }
+        const auto read = [&](const char* field, FieldKind kind) {
+            return readField(*source, record, QString::fromLatin1(field), kind, kInsertFailed);
+        };
+        Row row{record, read("LPU", FieldKind::Whole), read("TIP_STAC", FieldKind::Whole),
+                read("COST", FieldKind::Number)};
+        rows.append(row);
+        scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
     }
 
     platform::fb::Transaction transaction(database);

@@ -32,10 +32,11 @@ class Cursor {
 public:
     Cursor(const DbfTable& file, const char* failure) : file_(file), failure_(failure) {}
 
-    QVariant value(int record, const char* field) {
+    // The field as its column takes it (see fileValueAs).
+    QVariant value(int record, const char* field, FieldKind kind) {
         record_ = record;
         field_ = QString::fromLatin1(field);
-        const QVariant value = file_.value(record, field_);
+        const QVariant value = fileValueAs(file_.value(record, field_), kind);
         field_.clear();
         return value;
     }
@@ -115,8 +116,8 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
             if (nastr->isDeleted(record)) {
                 continue;
             }
-            const QVariant type = nastrAt.value(record, "ID_OTDEL");
-            const QVariant bed = nastrAt.value(record, "ID_KOIKI");
+            const QVariant type = nastrAt.value(record, "ID_OTDEL", FieldKind::Whole);
+            const QVariant bed = nastrAt.value(record, "ID_KOIKI", FieldKind::Whole);
             bedsOfType.insert(type.toLongLong(), bed);
         }
     });
@@ -129,8 +130,8 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
             if (otdel->isDeleted(record)) {
                 continue;
             }
-            const QVariant type = otdelAt.value(record, "TIP");
-            const QVariant name = otdelAt.value(record, "NAME");
+            const QVariant type = otdelAt.value(record, "TIP", FieldKind::Whole);
+            const QVariant name = otdelAt.value(record, "NAME", FieldKind::Text);
             const QVariant id = newKey.open(&transaction).value(0, 0);
             insertBranch.setParam(QStringLiteral("ID"), id);
             insertBranch.setParam(QStringLiteral("ID_TIP"), orNull(type));
@@ -182,8 +183,9 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
         for (int record = 1; record <= total; ++record) {
             at.at(record);
             if (!source->isDeleted(record)) {
-                const QString code = at.value(record, "SHCOMPANY").toString().trimmed();
-                const QVariant territory = orNull(at.value(record, "TERR"));
+                const QString code =
+                    at.value(record, "SHCOMPANY", FieldKind::Text).toString().trimmed();
+                const QVariant territory = orNull(at.value(record, "TERR", FieldKind::Whole));
                 bool known = false;
                 if (!replaceAll) {
                     find.setParam(QStringLiteral("p_COMP_CODE"), code);
@@ -193,7 +195,7 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
                 if (!known) {
                     insert.setParam(QStringLiteral("COMP_CODE"), code);
                     insert.setParam(QStringLiteral("COMP_NAME"),
-                                    at.value(record, "COMPANY").toString());
+                                    at.value(record, "COMPANY", FieldKind::Text).toString());
                     insert.setParam(QStringLiteral("TERR_CODE"), territory);
                     insert.exec(&transaction);
                     ++added;
@@ -222,12 +224,12 @@ int loadTerritories(platform::fb::Database& database, const QString& file,
         for (int record = 1; record <= total; ++record) {
             at.at(record);
             if (!source->isDeleted(record)) {
-                const QVariant code = at.value(record, "KOD_T");
+                const QVariant code = at.value(record, "KOD_T", FieldKind::Whole);
                 find.setParam(QStringLiteral("tc"), orNull(code));
                 if (find.open(&transaction).rowCount() == 0) {
                     insert.setParam(QStringLiteral("TERR_CODE"), orNull(code));
                     insert.setParam(QStringLiteral("TERR_NAME"),
-                                    at.value(record, "NAIM").toString());
+                                    at.value(record, "NAIM", FieldKind::Text).toString());
                     insert.exec(&transaction);
                     ++added;
                 }

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -58,15 +60,6 @@ platform::fb::ResultTable licencesOf(platform::fb::Database& database, const QSt
 
 std::unique_ptr<DbfTable> openLicenceFile(const QString& file) {
     return openLoadFile(file, CodePage::Win1251, QString::fromUtf8(lictext::openFailed));
-}
-
-QVariant read(const DbfTable& file, int record, const QString& field) {
-    try {
-        return file.value(record, field);
-    } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        where(file.path(), record, field) + ": " + QString::fromUtf8(error.what()));
-    }
 }
 
 } // namespace
@@ -159,98 +152,279 @@ int exportPolyclinicLicences(platform::fb::Database& database, int lpu, const Li
 
 namespace {
 
+// One field of a licence file and the kind of its column.
+struct LicenceField {
+    const char* name;
+    FieldKind kind;
+};
+
+const QList<LicenceField> kHospitalLoad{
+    {"LPU_CODE", FieldKind::Whole}, {"PROF_CODE", FieldKind::Whole}, {"VOZRAST", FieldKind::Text},
+    {"DATE_BEG", FieldKind::Date},  {"DATE_END", FieldKind::Date},   {"TIP_STAC", FieldKind::Whole},
+    {"MZ", FieldKind::Whole},       {"UR_B", FieldKind::Text},       {"VOZ_B", FieldKind::Text},
+    {"OPLAT", FieldKind::Whole}};
+
+const QList<LicenceField> kPolyclinicLoad{
+    {"SPEZ_CODE", FieldKind::Text}, {"UROV", FieldKind::Text},     {"VOZRAST", FieldKind::Text},
+    {"DATE_BEG", FieldKind::Date},  {"DATE_END", FieldKind::Date}, {"KATEGOR", FieldKind::Text},
+    {"MZ", FieldKind::Whole},       {"VOZ_B", FieldKind::Text},    {"UR_B", FieldKind::Text}};
+
 // A field as the licence tables keep it: blank text is no value.
-QVariant storedValue(const DbfTable& source, int record, const QString& field) {
-    QVariant value = orNull(read(source, record, field));
+QVariant storedValue(const DbfTable& source, int record, const LicenceField& field) {
+    QVariant value = readField(source, record, QString::fromLatin1(field.name), field.kind,
+                               QString::fromUtf8(lictext::insertFailed));
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) {
         value = QVariant();
     }
     return value;
 }
 
-// Replaces the institution's licences with the records of the file: first
-// every record must be the institution's (`owned`), then `erase` and the
-// inserts run in one transaction. `bind` sets the insert's parameters from
-// a record.
-int replaceLicences(platform::fb::Database& database, int lpu, const QString& file,
-                    const std::function<bool(const DbfTable& source, int record)>& owned,
-                    const QString& erase, Query& insert,
-                    const std::function<void(const DbfTable& source, int record)>& bind) {
-    const auto source = openLicenceFile(file);
-    QList<int> records;
-    for (int record = 1; record <= source->recordCount(); ++record) {
-        if (source->isDeleted(record)) {
+// A licence read from a file: its record and its values by column.
+struct FileLicence {
+    int record = 0;
+    QVariantMap values;
+};
+
+QList<FileLicence> readLicences(const DbfTable& source, const QList<LicenceField>& fields) {
+    QList<FileLicence> licences;
+    for (int record = 1; record <= source.recordCount(); ++record) {
+        if (source.isDeleted(record)) {
             continue;
         }
-        if (!owned(*source, record)) {
-            throw LoadError(QString::fromUtf8(lictext::otherLpu), where(file, record));
+        FileLicence licence{record, {}};
+        for (const LicenceField& field : fields) {
+            licence.values.insert(QString::fromLatin1(field.name),
+                                  storedValue(source, record, field));
         }
-        records.append(record);
+        licences.append(licence);
     }
-    Transaction transaction(database);
-    int record = 0;
-    try {
-        Query eraser(database, erase);
-        eraser.setParam(QStringLiteral("LPU"), lpu);
-        eraser.exec(&transaction);
-        for (int current : records) {
-            record = current;
-            bind(*source, current);
-            insert.exec(&transaction);
+    return licences;
+}
+
+[[noreturn]] void refuseFile(const char* text, const QString& detail) {
+    throw LoadError(QString::fromUtf8(text), detail);
+}
+
+// A column's value in a form that compares equal whether it came from the
+// file or from the table (a date column is read back with its time).
+QString comparable(const QVariant& value, FieldKind kind) {
+    if (!value.isValid() || value.isNull()) {
+        return QStringLiteral("\x01");
+    }
+    switch (kind) {
+    case FieldKind::Date:
+        return (value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate())
+            .toString(Qt::ISODate);
+    case FieldKind::Whole:
+        return QString::number(value.toLongLong());
+    case FieldKind::Number:
+        return QString::number(value.toDouble(), 'g', 17);
+    case FieldKind::Text:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    return text.isEmpty() ? QStringLiteral("\x01") : text;
+}
+
+QString keyOf(const QVariantMap& values, const QList<LicenceField>& fields) {
+    QStringList parts;
+    for (const LicenceField& field : fields) {
+        parts.append(comparable(values.value(QString::fromLatin1(field.name)), field.kind));
+    }
+    return parts.join(QChar(0x1f));
+}
+
+// Pairs each licence of the file with a stored licence of the institution:
+// first those equal in every column the file carries, then those of the
+// same profile, type of care and age. Returns the stored ID for each
+// licence of the file, 0 for one that has no pair.
+QList<qint64> pairWithStored(const QList<FileLicence>& licences,
+                             const platform::fb::ResultTable& stored) {
+    QList<qint64> pairs(licences.size(), 0);
+    QList<bool> taken(stored.rowCount(), false);
+    const QList<LicenceField> sameLicence{{"PROF_CODE", FieldKind::Whole},
+                                          {"TIP_STAC", FieldKind::Whole},
+                                          {"VOZRAST", FieldKind::Text}};
+    for (const QList<LicenceField>& fields : {kHospitalLoad, sameLicence}) {
+        QMultiHash<QString, int> free;
+        for (int row = stored.rowCount() - 1; row >= 0; --row) {
+            if (!taken.at(row)) {
+                QVariantMap values;
+                for (const LicenceField& field : fields) {
+                    const QString name = QString::fromLatin1(field.name);
+                    values.insert(name, stored.value(row, name));
+                }
+                free.insert(keyOf(values, fields), row);
+            }
         }
-        transaction.commit();
-    } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        where(file, record) + ": " + error.message());
+        for (qsizetype i = 0; i < licences.size(); ++i) {
+            if (pairs.at(i) != 0) {
+                continue;
+            }
+            const QString key = keyOf(licences.at(i).values, fields);
+            const auto found = free.find(key);
+            if (found != free.end()) {
+                const int row = found.value();
+                free.erase(found);
+                taken[row] = true;
+                pairs[i] = stored.integer(row, QStringLiteral("ID"));
+            }
+        }
     }
-    return static_cast<int>(records.size());
+    return pairs;
 }
 
 } // namespace
 
 int loadHospitalLicences(platform::fb::Database& database, int lpu, const QString& file) {
-    const QStringList names{"LPU_CODE", "PROF_CODE", "VOZRAST", "DATE_BEG", "DATE_END",
-                            "TIP_STAC", "MZ",        "UR_B",    "VOZ_B",    "OPLAT"};
+    const auto source = openLicenceFile(file);
+    const QList<FileLicence> licences = readLicences(*source, kHospitalLoad);
+    for (const FileLicence& licence : licences) {
+        const QVariant owner = licence.values.value(QStringLiteral("LPU_CODE"));
+        if (!owner.isValid()) {
+            refuseFile(lictext::insertFailed,
+                       where(file, licence.record, QStringLiteral("LPU_CODE")) +
+                           QStringLiteral(": код ЛПУ не указан"));
+        }
+        if (owner.toLongLong() != lpu) {
+            refuseFile(lictext::otherLpu,
+                       where(file, licence.record) +
+                           QStringLiteral(": лицензия ЛПУ с кодом %1").arg(owner.toLongLong()));
+        }
+    }
+    QStringList columns;
+    for (const LicenceField& field : kHospitalLoad) {
+        columns.append(QString::fromLatin1(field.name));
+    }
+    // The file does not carry every column (UROV, say): a licence that is
+    // still in the file keeps its row, updated in place, so that nothing
+    // the file cannot say is lost.
+    Query stored(database, QStringLiteral("select ID, %1 from PASS_LPU where LPU_CODE = :LPU "
+                                          "order by ID")
+                               .arg(columns.join(QStringLiteral(", "))));
+    stored.setParam(QStringLiteral("LPU"), lpu);
     Query insert(database,
-                 platform::fb::sqltext::insertStatement(QStringLiteral("PASS_LPU"), names));
-    return replaceLicences(
-        database, lpu, file,
-        [lpu](const DbfTable& source, int record) {
-            return read(source, record, QStringLiteral("LPU_CODE")).toLongLong() == lpu;
-        },
-        QStringLiteral("delete from PASS_LPU where LPU_CODE = :LPU"), insert,
-        [&](const DbfTable& source, int record) {
-            for (const QString& name : names) {
-                insert.setParam(name, storedValue(source, record, name));
+                 platform::fb::sqltext::insertStatement(QStringLiteral("PASS_LPU"), columns));
+    Query update(database,
+                 platform::fb::sqltext::updateStatement(QStringLiteral("PASS_LPU"), columns));
+    Query erase(database, QStringLiteral("delete from PASS_LPU where ID = :ID"));
+    Transaction transaction(database);
+    int record = 0;
+    try {
+        const auto rows = stored.open(&transaction);
+        const QList<qint64> pairs = pairWithStored(licences, rows);
+        QSet<qint64> kept(pairs.cbegin(), pairs.cend());
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const qint64 id = rows.integer(row, QStringLiteral("ID"));
+            if (!kept.contains(id)) {
+                erase.setParam(QStringLiteral("ID"), id);
+                erase.exec(&transaction);
             }
-        });
+        }
+        for (qsizetype i = 0; i < licences.size(); ++i) {
+            record = licences.at(i).record;
+            Query& statement = pairs.at(i) != 0 ? update : insert;
+            for (const QString& column : columns) {
+                statement.setParam(column, licences.at(i).values.value(column));
+            }
+            if (pairs.at(i) != 0) {
+                statement.setParam(QStringLiteral("ID"), pairs.at(i));
+            }
+            statement.exec(&transaction);
+        }
+        transaction.commit();
+    } catch (const platform::fb::EngineError& error) {
+        throw LoadError(QString::fromUtf8(lictext::insertFailed),
+                        (record > 0 ? where(file, record) + ": " : QString()) + error.message());
+    }
+    return static_cast<int>(licences.size());
 }
 
 int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QString& file) {
-    Query owner(database, QStringLiteral("select ID from lpu\r\nwhere OGPH=:ogrn"));
+    const auto source = openLicenceFile(file);
+    // The file names its institution only by the state registration
+    // number: it is the current institution's when the numbers agree and
+    // no other institution has the same number.
+    Query own(database, QStringLiteral("select OGPH from LPU where ID = :LPU"));
+    own.setParam(QStringLiteral("LPU"), lpu);
+    const auto ownRow = own.open();
+    const QString ogph = ownRow.rowCount() > 0 ? ownRow.text(0, 0).trimmed() : QString();
+    QList<int> records;
+    for (int record = 1; record <= source->recordCount(); ++record) {
+        if (source->isDeleted(record)) {
+            continue;
+        }
+        const QString named = readField(*source, record, QStringLiteral("OGPH"), FieldKind::Text,
+                                        QString::fromUtf8(lictext::insertFailed))
+                                  .toString()
+                                  .trimmed();
+        if (named.isEmpty()) {
+            refuseFile(lictext::insertFailed, where(file, record, QStringLiteral("OGPH")) +
+                                                  QStringLiteral(": ОГРН ЛПУ не указан"));
+        }
+        if (named != ogph) {
+            refuseFile(lictext::otherLpu,
+                       where(file, record) + QStringLiteral(": ОГРН ") + named +
+                           (ogph.isEmpty() ? QStringLiteral(", а у текущего ЛПУ ОГРН не указан")
+                                           : QStringLiteral(", а у текущего ЛПУ ") + ogph));
+        }
+        records.append(record);
+    }
+    if (!records.isEmpty()) {
+        Query sharing(database,
+                      QStringLiteral("select ID from LPU where OGPH = :OGPH and ID <> :LPU "
+                                     "order by ID"));
+        sharing.setParam(QStringLiteral("OGPH"), ogph);
+        sharing.setParam(QStringLiteral("LPU"), lpu);
+        const auto others = sharing.open();
+        if (others.rowCount() > 0) {
+            QStringList codes;
+            for (int row = 0; row < others.rowCount(); ++row) {
+                codes.append(QString::number(others.integer(row, 0)));
+            }
+            refuseFile(lictext::ambiguousLpu,
+                       QStringLiteral("ОГРН %1 указан у ЛПУ с кодом %2 и у ЛПУ с кодами %3")
+                           .arg(ogph)
+                           .arg(lpu)
+                           .arg(codes.join(QStringLiteral(", "))));
+        }
+    }
+    QList<FileLicence> licences;
+    for (int record : records) {
+        FileLicence licence{record, {}};
+        for (const LicenceField& field : kPolyclinicLoad) {
+            licence.values.insert(QString::fromLatin1(field.name),
+                                  storedValue(*source, record, field));
+        }
+        licences.append(licence);
+    }
     Query insert(
         database,
         QStringLiteral("insert into pass_pol (lpu_code, spez_code, urov, vozrast, date_beg, "
                        "date_end, kategor, mz, voz_b, ur_b) values (:p_lpu_code, "
                        ":p_spez_code, :p_urov, :p_vozrast, :p_date_beg, :p_date_end, "
                        ":p_kategor, :p_mz, :p_voz_b, :p_ur_b)"));
-    return replaceLicences(
-        database, lpu, file,
-        [&](const DbfTable& source, int record) {
-            owner.setParam(QStringLiteral("ogrn"),
-                           read(source, record, QStringLiteral("OGPH")).toString().trimmed());
-            const auto found = owner.open();
-            return found.rowCount() > 0 && found.integer(0, 0) == lpu;
-        },
-        QStringLiteral("delete from PASS_POL\r\nwhere LPU_CODE=:lpu"), insert,
-        [&](const DbfTable& source, int record) {
+    Transaction transaction(database);
+    int record = 0;
+    try {
+        Query eraser(database, QStringLiteral("delete from PASS_POL\r\nwhere LPU_CODE=:lpu"));
+        eraser.setParam(QStringLiteral("lpu"), lpu);
+        eraser.exec(&transaction);
+        for (const FileLicence& licence : licences) {
+            record = licence.record;
             insert.setParam(QStringLiteral("p_lpu_code"), lpu);
-            for (const char* column : {"spez_code", "urov", "vozrast", "date_beg", "date_end",
-                                       "kategor", "mz", "voz_b", "ur_b"}) {
-                insert.setParam(QStringLiteral("p_") + QString::fromLatin1(column),
-                                storedValue(source, record, QString::fromLatin1(column).toUpper()));
+            for (const LicenceField& field : kPolyclinicLoad) {
+                const QString name = QString::fromLatin1(field.name);
+                insert.setParam(QStringLiteral("p_") + name.toLower(), licence.values.value(name));
             }
-        });
+            insert.exec(&transaction);
+        }
+        transaction.commit();
+    } catch (const platform::fb::EngineError& error) {
+        throw LoadError(QString::fromUtf8(lictext::insertFailed),
+                        (record > 0 ? where(file, record) + ": " : QString()) + error.message());
+    }
+    return static_cast<int>(licences.size());
 }
 
 void removeBudgetPart(platform::fb::Database& database, int lpu, LicenceTable table) {

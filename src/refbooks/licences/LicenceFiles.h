@@ -18,6 +18,9 @@ inline const char* const paspFailed = "Не возможно создать фа
 inline const char* const openFailed = "Не возможно открыть файл license.dbf";
 inline const char* const otherLpu =
     "Внимание! В файле лицензий были обнаружены лицензии других ЛПУ.Операция загрузки отменена!";
+inline const char* const ambiguousLpu =
+    "Файл лицензий не указывает ЛПУ однозначно: его ОГРН есть у нескольких ЛПУ. Операция "
+    "загрузки отменена!";
 inline const char* const insertFailed = "Ошибка добавления лицензий в базу";
 inline const char* const hospitalExported =
     "Выгрузка лицензий по всем типам стационаров произошла успешно";
@@ -43,7 +46,10 @@ int exportPolyclinicLicences(platform::fb::Database& database, int lpu, const Li
 // Replaces the institution's licences with those of the file in one
 // transaction: a file naming another institution changes nothing
 // (LoadError otherLpu), and a row that cannot be stored rolls everything
-// back, naming the record. Returns the number loaded.
+// back, naming the record. A hospital licence still in the file keeps its
+// row, so UROV, which the file does not carry, stays. A polyclinic file
+// names its institution by OGPH; one whose OGPH several institutions share
+// is refused (ambiguousLpu). Returns the number loaded.
 int loadHospitalLicences(platform::fb::Database& database, int lpu, const QString& file);
 int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QString& file);
 

@@ -37,7 +37,7 @@ std::unique_ptr<DbfTable> openSource(const QString& file, const QStringList& fie
 }
 
 QDate requiredDate(const QVariant& value) {
-    if (value.typeId() != QMetaType::QDate || !value.toDate().isValid()) {
+    if (!value.isValid()) {
         badValue(QStringLiteral("дата не указана"));
     }
     return value.toDate();
@@ -95,21 +95,11 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
             show(listtext::loadingBook);
         },
         [&](RecordPlace& at) {
-            const QString snils = at.read("SNILS").toString();
-            const QString family = at.read("FAMILY").toString();
-            const QString name = at.read("NAME").toString();
-            const QString father = at.read("FATHER").toString();
-            const QVariant birthday = at.read("BIRTHDAY");
-            QDate born;
-            if (birthday.typeId() == QMetaType::QDate) {
-                born = birthday.toDate();
-            } else {
-                bool ok = false;
-                born = birthdayFromText(birthday.toString(), &ok);
-                if (!ok) {
-                    badValue(QStringLiteral("не дата: ") + birthday.toString());
-                }
-            }
+            const QString snils = at.read("SNILS", FieldKind::Text).toString();
+            const QString family = at.read("FAMILY", FieldKind::Text).toString();
+            const QString name = at.read("NAME", FieldKind::Text).toString();
+            const QString father = at.read("FATHER", FieldKind::Text).toString();
+            const QDate born = at.read("BIRTHDAY", FieldKind::Date).toDate();
             at.clearField();
             const QString key =
                 QStringList{snils, family, name, father, born.toString(Qt::ISODate)}.join(
@@ -140,12 +130,12 @@ int loadSpecialities(platform::fb::Database& database, const QString& file,
         [&] { deleteAll(database, "spez", transaction); },
         [&](RecordPlace& at) {
             const QVariant code = at.read("KOD_ST");
-            const QString name = at.read("NAME_ST").toString();
+            const QString name = at.read("NAME_ST", FieldKind::Text).toString();
             at.clearField();
             // A numeric code is stored as its digits, as the engine would
             // convert it.
             insert.setParam(QStringLiteral("p_KOD_ST"),
-                            code.isValid() ? QVariant(code.toString()) : QVariant());
+                            code.isValid() ? fileValueAs(code, FieldKind::Text) : QVariant());
             insert.setParam(QStringLiteral("p_NAME_ST"), name);
             insert.exec(&transaction);
             return true;
@@ -163,8 +153,8 @@ int loadHolidays(platform::fb::Database& database, const QString& file,
         transaction, *source, QString::fromUtf8(listtext::holidaysInsert),
         [&] { Query(database, QStringLiteral("delete\r\nfrom holiday")).exec(&transaction); },
         [&](RecordPlace& at) {
-            const QDate day = requiredDate(at.read("HOLIDAY"));
-            const QString name = at.read("HOLINAME").toString();
+            const QDate day = requiredDate(at.read("HOLIDAY", FieldKind::Date));
+            const QString name = at.read("HOLINAME", FieldKind::Text).toString();
             at.clearField();
             insert.setParam(QStringLiteral("p_HOLIDAY"), day);
             insert.setParam(QStringLiteral("p_HOLINAME"), name);
@@ -208,22 +198,21 @@ int loadExtraKsgCosts(platform::fb::Database& database, const QString& file,
     // book holds.
     QSet<qint64> storedIds;
     auto dateOrZero = [](const QVariant& value) {
-        return value.typeId() == QMetaType::QDate && value.toDate().isValid() ? value.toDate()
-                                                                              : kZeroDate;
+        return value.isValid() ? value.toDate() : kZeroDate;
     };
     return storeRecords(
         transaction, *source, QString::fromUtf8(listtext::ksgInsert),
         [&] { deleteAll(database, "ksg_cost_2", transaction); },
         [&](RecordPlace& at) {
-            const QVariant id = at.read("ID");
+            const QVariant id = at.read("ID", FieldKind::Whole);
             if (!id.isValid()) {
                 badValue(QStringLiteral("код не указан"));
             }
-            const QString ksg = at.read("KOD_MESS").toString();
-            const QString diagnosis = at.read("STAC_DIAGS").toString();
-            const QVariant cost = at.read("COST");
-            const QDate start = dateOrZero(at.read("START_DATE"));
-            const QDate end = dateOrZero(at.read("END_DATE"));
+            const QString ksg = at.read("KOD_MESS", FieldKind::Text).toString();
+            const QString diagnosis = at.read("STAC_DIAGS", FieldKind::Text).toString();
+            const QVariant cost = at.read("COST", FieldKind::Number);
+            const QDate start = dateOrZero(at.read("START_DATE", FieldKind::Date));
+            const QDate end = dateOrZero(at.read("END_DATE", FieldKind::Date));
             at.clearField();
             if (storedIds.contains(id.toLongLong())) {
                 return false;

@@ -22,10 +22,6 @@ using platform::text::CodePage;
 const QStringList kFields{"ID;N;10;0", "NAME_RUS;C;200;0", "NAME_LATIN;C;200;0", "INN_ID;N;10;0"};
 const char* const kColumns[] = {"ID", "NAME_RUS", "NAME_LATIN", "INN_ID"};
 
-QVariant number(const QVariant& stored) {
-    return stored.isValid() && !stored.isNull() ? QVariant(stored.toLongLong()) : QVariant();
-}
-
 } // namespace
 
 int loadDrugs(platform::fb::Database& database, const QString& file, const LoadProgress& progress) {
@@ -48,15 +44,13 @@ int loadDrugs(platform::fb::Database& database, const QString& file, const LoadP
         },
         [&](RecordPlace& at) {
             for (const char* column : kColumns) {
-                const QVariant stored = at.read(column);
-                const bool isNumber =
-                    at.field() == QLatin1String("ID") || at.field() == QLatin1String("INN_ID");
-                insert.setParam(at.field(),
-                                isNumber ? number(stored) : QVariant(stored.toString()));
+                const bool isNumber = qstrcmp(column, "ID") == 0 || qstrcmp(column, "INN_ID") == 0;
+                insert.setParam(QString::fromLatin1(column),
+                                at.read(column, isNumber ? FieldKind::Whole : FieldKind::Text));
             }
             // A record without a key would pass the insert only to be lost
             // to every lookup by ID.
-            if (!at.read("ID").isValid()) {
+            if (!at.read("ID", FieldKind::Whole).isValid()) {
                 throw platform::dbf::DbfError(QFileInfo(file).fileName(),
                                               QStringLiteral("пустой код препарата"));
             }

@@ -50,11 +50,10 @@ int loadCodeNameBook(platform::fb::Database& database, const QString& table, con
                 .exec(&transaction);
         },
         [&](RecordPlace& at) {
-            const QVariant id = at.read("ID");
-            const QString name = at.read("NAME").toString();
+            const QVariant id = at.read("ID", FieldKind::Whole);
+            const QString name = at.read("NAME", FieldKind::Text).toString();
             at.clearField();
-            insert.setParam(QStringLiteral("p_ID"),
-                            id.isValid() ? QVariant(id.toLongLong()) : QVariant());
+            insert.setParam(QStringLiteral("p_ID"), id);
             insert.setParam(QStringLiteral("p_NAME"), name);
             insert.exec(&transaction);
             return true;

@@ -7,7 +7,147 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+#include <optional>
+
 namespace refbooks {
+
+namespace {
+
+const char* expectedText(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Whole:
+        return "целое число";
+    case FieldKind::Number:
+        return "число";
+    case FieldKind::Date:
+        return "дата";
+    case FieldKind::Text:
+        break;
+    }
+    return "текст";
+}
+
+// The field's value as the user would find it in the file.
+QString shownValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return QStringLiteral("текст «%1»").arg(value.toString());
+    case QMetaType::QDate:
+        return QStringLiteral("дата ") + value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Bool:
+        return QStringLiteral("логическое значение ") +
+               (value.toBool() ? QStringLiteral("T") : QStringLiteral("F"));
+    default:
+        return QStringLiteral("число ") + value.toString();
+    }
+}
+
+[[noreturn]] void mismatch(const QVariant& value, FieldKind kind) {
+    throw FieldKindError(QStringLiteral("ожидается %1, а в поле %2")
+                             .arg(QString::fromUtf8(expectedText(kind)), shownValue(value)));
+}
+
+bool isNumberType(const QVariant& value) {
+    const int type = value.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+}
+
+// A number written as text, with a point or a comma before the fraction.
+std::optional<double> numberInText(const QString& text) {
+    QString normal = text.trimmed();
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double number = normal.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+QDate dateInText(const QString& text) {
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "yyyyMMdd", "yyyy-MM-dd", "dd/MM/yyyy"}) {
+        const QDate date = QDate::fromString(text, QString::fromLatin1(format));
+        if (date.isValid()) {
+            return date;
+        }
+    }
+    return {};
+}
+
+QVariant wholeValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        return QVariant::fromValue<qint64>(value.toLongLong());
+    }
+    std::optional<double> number;
+    if (value.typeId() == QMetaType::Double) {
+        number = value.toDouble();
+    } else if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 whole = value.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            return QVariant::fromValue<qint64>(whole);
+        }
+        number = numberInText(value.toString());
+    }
+    // A fraction would lose its part in a whole-number column.
+    if (!number || std::trunc(*number) != *number || std::fabs(*number) > 9.0e15) {
+        mismatch(value, FieldKind::Whole);
+    }
+    return QVariant::fromValue<qint64>(static_cast<qint64>(*number));
+}
+
+} // namespace
+
+QVariant fileValueAs(const QVariant& value, FieldKind kind) {
+    const bool blank =
+        !value.isValid() || value.isNull() ||
+        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+    if (kind == FieldKind::Text) {
+        if (!value.isValid() || value.isNull()) {
+            return QString();
+        }
+        switch (value.typeId()) {
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+        default:
+            return value.toString();
+        }
+    }
+    if (blank) {
+        return {};
+    }
+    switch (kind) {
+    case FieldKind::Whole:
+        return wholeValue(value);
+    case FieldKind::Number: {
+        if (isNumberType(value)) {
+            return value.toDouble();
+        }
+        const std::optional<double> number =
+            value.typeId() == QMetaType::QString ? numberInText(value.toString()) : std::nullopt;
+        if (!number) {
+            mismatch(value, kind);
+        }
+        return *number;
+    }
+    case FieldKind::Date: {
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                           : value.typeId() == QMetaType::QString
+                               ? dateInText(value.toString().trimmed())
+                               : QDate();
+        if (!date.isValid()) {
+            mismatch(value, kind);
+        }
+        return date;
+    }
+    case FieldKind::Text:
+        break;
+    }
+    return value;
+}
 
 std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
                                                       platform::text::CodePage page,
@@ -21,6 +161,15 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
         return source;
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(failure, QString::fromUtf8(error.what()));
+    }
+}
+
+QVariant readField(const platform::dbf::DbfTable& source, int record, const QString& field,
+                   FieldKind kind, const QString& failure) {
+    try {
+        return fileValueAs(source.value(record, field), kind);
+    } catch (const std::exception& error) {
+        throwRecordFailure(failure, QFileInfo(source.path()).fileName(), record, field, error);
     }
 }
 

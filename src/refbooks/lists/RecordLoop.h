@@ -4,12 +4,14 @@
 
 #include "platform/dbf/DbfTable.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace platform::fb {
 class Transaction;
@@ -25,6 +27,34 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
                                                       const QString& failure,
                                                       const QStringList& fields = {});
 
+// What a book's column takes from a file field. The fund's files do not
+// always declare the type the column needs (a code kept in a text field),
+// so a text field is accepted when its text is what the column takes.
+enum class FieldKind { Text, Whole, Number, Date };
+
+// A field value that is not what its column takes. The text (Russian)
+// says what was expected and what the field holds; the caller adds the
+// file, the record and the field.
+class FieldKindError : public std::runtime_error {
+public:
+    explicit FieldKindError(const QString& problem) : std::runtime_error(problem.toStdString()) {}
+    QString problem() const { return QString::fromStdString(what()); }
+};
+
+// A value read from a file as a column of `kind` stores it: null for a
+// blank field, qint64 for Whole, double for Number, QDate for Date and
+// QString for Text. Throws FieldKindError for anything else (a text that
+// is not a number, a fraction for a whole number, a text that is not a
+// date), so that no file value turns into 0 or 30.12.1899 unnoticed.
+QVariant fileValueAs(const QVariant& value, FieldKind kind);
+
+// For loads that walk their file themselves: reads a field of a record as
+// its column takes it. A value that is not, or a field the file cannot
+// give, is a LoadError with `failure` as its text and the file, record and
+// field as its detail.
+QVariant readField(const platform::dbf::DbfTable& source, int record, const QString& field,
+                   FieldKind kind, const QString& failure);
+
 // Where a load stands in its file, so that a failure can name the record
 // and the field it met.
 class RecordPlace {
@@ -38,6 +68,11 @@ public:
     // clearField(), so that a value refused after reading is blamed on it.
     QVariant read(const QString& field);
     QVariant read(const char* field) { return read(QString::fromLatin1(field)); }
+    // Reads a field as its column takes it (see fileValueAs).
+    QVariant read(const QString& field, FieldKind kind) { return fileValueAs(read(field), kind); }
+    QVariant read(const char* field, FieldKind kind) {
+        return read(QString::fromLatin1(field), kind);
+    }
     void clearField() { field_.clear(); }
 
     // Starts on another record, with no field named yet.

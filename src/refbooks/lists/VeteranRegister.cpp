@@ -46,29 +46,6 @@ const std::array<SourceField, 8> kTexts{{{"FAM", "p_fam"},
                                          {"ADRES", "p_adress"},
                                          {"SS", "p_ss"}}};
 
-// Files made by hand sometimes carry the dates as text.
-QVariant dateValue(const QVariant& stored, bool* ok) {
-    *ok = true;
-    if (!stored.isValid() || stored.isNull()) {
-        return QVariant();
-    }
-    if (stored.typeId() == QMetaType::QDate) {
-        return stored;
-    }
-    const QString text = stored.toString().trimmed();
-    if (text.isEmpty()) {
-        return QVariant();
-    }
-    for (const char* format : {"dd.MM.yyyy", "yyyyMMdd", "yyyy-MM-dd"}) {
-        const QDate date = QDate::fromString(text, QString::fromLatin1(format));
-        if (date.isValid()) {
-            return date;
-        }
-    }
-    *ok = false;
-    return {};
-}
-
 bool sameName(const platform::fb::ResultTable& rows, int row, const char* column,
               const QString& wanted) {
     return rows.text(row, QString::fromLatin1(column))
@@ -143,14 +120,10 @@ int loadVeterans(platform::fb::Database& database, const QString& file, int mont
         [&](RecordPlace& at) {
             for (const SourceField& text : kTexts) {
                 load.setParam(QString::fromLatin1(text.param),
-                              at.read(text.file).toString().trimmed());
+                              at.read(text.file, FieldKind::Text).toString().trimmed());
             }
             for (const char* name : {"DR", "DS"}) {
-                bool ok = true;
-                const QVariant date = dateValue(at.read(name), &ok);
-                if (!ok) {
-                    throw LoadError(failure, QStringLiteral("не дата"));
-                }
+                const QVariant date = at.read(name, FieldKind::Date);
                 load.setParam(at.field() == QLatin1String("DR") ? QStringLiteral("p_dr")
                                                                 : QStringLiteral("p_ds"),
                               date);

@@ -34,7 +34,7 @@ int loadNozologies(platform::fb::Database& database, const QString& file, bool o
         [&] { Query(database, QStringLiteral("delete from NOZOLOG")).exec(&transaction); },
         [&](RecordPlace& at) {
             for (const char* name : kFields) {
-                insert.setParam(QString::fromLatin1(name), at.read(name).toString());
+                insert.setParam(QString::fromLatin1(name), at.read(name, FieldKind::Text));
             }
             at.clearField();
             insert.exec(&transaction);

@@ -1,5 +1,8 @@
 #include "refbooks/plans/PlanExchange.h"
 
+#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/RecordLoop.h"
+
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
@@ -12,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -129,6 +133,70 @@ QStringList columnList(const QList<FileField>& fields) {
     return columns;
 }
 
+QString numberText(double number, int decimals) {
+    QString text = QString::number(number, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+QString tooWide(const QString& file, int record, const QString& text, const FileField& field,
+                int width) {
+    return QStringLiteral("Файл %1, запись %2: значение %3 поля %4 не помещается в %5 знаков")
+        .arg(file)
+        .arg(record)
+        .arg(text, QString::fromLatin1(field.name))
+        .arg(width);
+}
+
+// The table stores its money and averages as doubles, which may carry more
+// decimals than the field lists give (0.125, 12.333333333333334). A field
+// gets the decimals its values need to come back unchanged, and the length
+// to hold them; a value that no dBase field can hold exactly is refused
+// naming its record, never rounded.
+QList<FileField> sizedForValues(const QList<FileField>& fields,
+                                const platform::fb::ResultTable& rows, const QString& file) {
+    constexpr int kMaxLength = 20; // the widest numeric field of a dBase IV file
+    QList<FileField> sized = fields;
+    for (FileField& field : sized) {
+        if (field.type != 'N' || field.decimals == 0) {
+            continue;
+        }
+        const int column = rows.requireColumn(QString::fromLatin1(field.column));
+        int decimals = field.decimals;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.isNull(row, column)) {
+                continue;
+            }
+            const double number = rows.number(row, column);
+            int needed = decimals;
+            while (needed < kMaxLength - 2 && numberText(number, needed).toDouble() != number) {
+                ++needed;
+            }
+            if (numberText(number, needed).toDouble() != number) {
+                throw PlanExchangeError(
+                    tooWide(file, row + 1, QString::number(number, 'g', 17), field, kMaxLength));
+            }
+            decimals = needed;
+        }
+        int length = field.length;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.isNull(row, column)) {
+                continue;
+            }
+            const QString text = numberText(rows.number(row, column), decimals);
+            if (text.size() > kMaxLength) {
+                throw PlanExchangeError(tooWide(file, row + 1, text, field, kMaxLength));
+            }
+            length = std::max<int>(length, static_cast<int>(text.size()));
+        }
+        field.decimals = decimals;
+        field.length = std::max(length, decimals + 2);
+    }
+    return sized;
+}
+
 // A table value as its file field takes it; a number that its field cannot
 // hold is an error naming the record and the field, never a cut value.
 QVariant fileValue(const FileField& field, const QVariant& value, const QString& file, int record) {
@@ -139,19 +207,14 @@ QVariant fileValue(const FileField& field, const QVariant& value, const QString&
         return value.toString();
     }
     const double number = value.toDouble();
-    const QString text = QString::number(number, 'f', field.decimals);
+    const QString text = numberText(number, field.decimals);
     if (text.size() > field.length) {
-        throw PlanExchangeError(QStringLiteral("Файл %1, запись %2: значение %3 поля %4 не "
-                                               "помещается в %5 знаков")
-                                    .arg(file)
-                                    .arg(record)
-                                    .arg(text, QString::fromLatin1(field.name))
-                                    .arg(field.length));
+        throw PlanExchangeError(tooWide(file, record, text, field, field.length));
     }
     if (field.decimals == 0) {
         return static_cast<qint64>(std::llround(number));
     }
-    return std::round(number * 100.0) / 100.0;
+    return number;
 }
 
 int countRows(Database& db, const QString& table) {
@@ -164,16 +227,17 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
                 const QList<FileField>& fields, const QString& select,
                 const std::function<void()>& step) {
     const QString path = QDir(folder).filePath(fileName);
+    const auto rows = Query(db, select).open();
+    const QList<FileField> sized = sizedForValues(fields, rows, fileName);
     std::unique_ptr<DbfWriter> writer;
     try {
-        writer = std::make_unique<DbfWriter>(path, fieldList(fields), CodePage::Cp866);
+        writer = std::make_unique<DbfWriter>(path, fieldList(sized), CodePage::Cp866);
     } catch (const platform::dbf::DbfError&) {
         throw PlanExchangeError(QStringLiteral("Выгрузка плановых показателей невозможна"));
     }
-    const auto rows = Query(db, select).open();
     for (int row = 0; row < rows.rowCount(); ++row) {
         QVariantList values;
-        for (const FileField& field : fields) {
+        for (const FileField& field : sized) {
             values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
                                     fileName, row + 1));
         }
@@ -185,39 +249,55 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
     writer->commit();
 }
 
-// The records of a file as column -> value maps.
+// The records of a file as column -> value maps, each value as its column
+// takes it: a field whose value is not (a text where a number belongs) is
+// refused naming the file, the record and the field.
 QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields) {
     QList<QVariantMap> records;
+    const QString fileName = QFileInfo(path).fileName();
+    int record = 0;
+    QString reading;
     try {
         DbfTable table(path, CodePage::Cp866);
         QList<int> indexes;
         for (const FileField& field : fields) {
             indexes.append(table.requireField(QString::fromLatin1(field.name)));
         }
-        for (int record = 1; record <= table.recordCount(); ++record) {
+        for (record = 1; record <= table.recordCount(); ++record) {
             if (table.isDeleted(record)) {
                 continue;
             }
             QVariantMap values;
             for (int i = 0; i < fields.size(); ++i) {
-                QVariant value = table.value(record, indexes.at(i));
-                if (fields.at(i).type == 'C') {
-                    value = value.toString().trimmed();
+                const FileField& field = fields.at(i);
+                reading = QString::fromLatin1(field.name);
+                const FieldKind kind = field.type == 'C' ? FieldKind::Text
+                                       : field.decimals  ? FieldKind::Number
+                                                         : FieldKind::Whole;
+                QVariant value = fileValueAs(table.value(record, indexes.at(i)), kind);
+                if (kind == FieldKind::Text) {
+                    // A blank text field is no value, as a blank number is.
+                    const QString text = value.toString().trimmed();
+                    value = text.isEmpty() ? QVariant() : QVariant(text);
                 }
-                values.insert(QString::fromLatin1(fields.at(i).column), value);
+                values.insert(QString::fromLatin1(field.column), value);
             }
+            reading.clear();
             records.append(values);
         }
     } catch (const platform::dbf::DbfError& e) {
-        throw PlanExchangeError(QStringLiteral("Файл %1 не читается: %2")
-                                    .arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what())));
+        throw PlanExchangeError(
+            QStringLiteral("Файл %1 не читается: %2").arg(fileName, QString::fromUtf8(e.what())));
+    } catch (const FieldKindError& e) {
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n%1: %2")
+                                    .arg(recordPlaceText(fileName, record, reading), e.problem()));
     }
     return records;
 }
 
-QSet<qint64> existingIds(Database& db, Transaction& tx, const QString& sql) {
+QSet<qint64> existingIds(Database& db, Transaction* tx, const QString& sql) {
     QSet<qint64> ids;
-    const auto rows = Query(db, sql).open(&tx);
+    const auto rows = Query(db, sql).open(tx);
     for (int row = 0; row < rows.rowCount(); ++row) {
         ids.insert(rows.integer(row, 0));
     }
@@ -230,20 +310,261 @@ void deleteById(Database& db, Transaction& tx, const QString& table, qint64 id) 
     query.exec(&tx);
 }
 
-// Updates the row when its key is there, else adds it.
+// Updates the row when its key is there, else adds it with `kept`, the
+// values of columns the files do not carry that a removed row hands on.
 void upsert(Database& db, Transaction& tx, const QString& table, const QStringList& columns,
-            const QVariantMap& values, bool exists) {
+            const QVariantMap& values, bool exists, const QVariantMap& kept = {}) {
     QStringList sets = columns;
     sets.removeAll(QStringLiteral("ID"));
+    const QStringList added = columns + kept.keys();
     Query query(db, exists ? sqltext::updateStatement(table, sets)
-                           : sqltext::insertStatement(table, columns));
+                           : sqltext::insertStatement(table, added));
     for (const QString& column : columns) {
         query.setParam(column, values.value(column));
+    }
+    if (!exists) {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            query.setParam(it.key(), it.value());
+        }
     }
     query.exec(&tx);
 }
 
+// Columns of a plan row that the files do not carry.
+const QStringList kPlanOnlyColumns{"KID_BED", "DATEFROM", "DATETO", "YEARMIDBED_CALC"};
+
+// What a plan is for: a re-created plan row is the removed one when these agree.
+QString planIdentity(const QVariantMap& values) {
+    QStringList parts;
+    for (const char* column : {"LPU", "OPLAT", "TS", "NSZ", "PROFILE", "YEARS"}) {
+        const QVariant value = values.value(QString::fromLatin1(column));
+        parts.append(value.isNull() || !value.isValid() ? QStringLiteral("-")
+                                                        : QString::number(value.toLongLong()));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// The plan files read and set against the database: what the import
+// removes, what it adds, and for each added plan row and month the removed
+// row whose columns the files do not carry it takes on.
+struct PlanImport {
+    QList<QVariantMap> plans, months, splits;
+    QSet<int> years;
+    QSet<qint64> removedPlans, removedMonths, removedSplits;
+    QSet<qint64> existingPlans, existingMonths, existingSplits;
+    QHash<qint64, QVariantMap> keptOfPlan;  // added plan ID -> kept columns
+    QHash<qint64, QVariantMap> keptOfMonth; // added month ID -> COMMENTS
+
+    int addedPlans() const { return countAdded(plans, existingPlans); }
+    int addedMonths() const { return countAdded(months, existingMonths); }
+    int addedSplits() const { return countAdded(splits, existingSplits); }
+
+private:
+    static int countAdded(const QList<QVariantMap>& rows, const QSet<qint64>& existing) {
+        int added = 0;
+        for (const QVariantMap& row : rows) {
+            added += existing.contains(row.value(QStringLiteral("ID")).toLongLong()) ? 0 : 1;
+        }
+        return added;
+    }
+};
+
+QSet<qint64> idsOf(const QList<QVariantMap>& rows) {
+    QSet<qint64> ids;
+    for (const QVariantMap& row : rows) {
+        ids.insert(row.value(QStringLiteral("ID")).toLongLong());
+    }
+    return ids;
+}
+
+QString idList(const QSet<qint64>& ids) {
+    QStringList texts;
+    for (qint64 id : ids) {
+        texts.append(QString::number(id));
+    }
+    return texts.isEmpty() ? QStringLiteral("0") : texts.join(QLatin1Char(','));
+}
+
+PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFile, int workYear) {
+    const QString missing = missingPlanFile(chosenFile);
+    if (!missing.isEmpty()) {
+        throw PlanExchangeError(
+            QStringLiteral("Загрузка плановых показателей невозможна т.к. отсутствует файл %1")
+                .arg(missing));
+    }
+    const QDir folder = QFileInfo(chosenFile).absoluteDir();
+    PlanImport import;
+    import.plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan);
+    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx);
+    import.splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv);
+    for (QVariantMap& plan : import.plans) {
+        if (plan.value(QStringLiteral("YEARS")).toInt() <= 0) {
+            plan.insert(QStringLiteral("YEARS"), workYear);
+        }
+        import.years.insert(plan.value(QStringLiteral("YEARS")).toInt());
+    }
+    QStringList yearList;
+    for (int year : import.years) {
+        yearList.append(QString::number(year));
+    }
+    // Plan rows written before years were stamped belong to the working year.
+    const QString ofYears =
+        yearList.isEmpty()
+            ? QStringLiteral("1 = 0")
+            : QStringLiteral("(p.YEARS in (%1)%2)")
+                  .arg(yearList.join(QLatin1Char(',')), import.years.contains(workYear)
+                                                            ? QStringLiteral(" or p.YEARS is null")
+                                                            : QString());
+    import.removedSplits =
+        existingIds(db, tx,
+                    QStringLiteral("select d.ID from PLAN_DIV d join PLAN2MONTH m on m.ID = "
+                                   "d.PLAN2MONTH_ID join PLANINDEX p on p.ID = m.PLAN_IDX where %1")
+                        .arg(ofYears)) -
+        idsOf(import.splits);
+    import.removedMonths =
+        existingIds(db, tx,
+                    QStringLiteral("select m.ID from PLAN2MONTH m join PLANINDEX p on p.ID = "
+                                   "m.PLAN_IDX where %1")
+                        .arg(ofYears)) -
+        idsOf(import.months);
+    import.removedPlans =
+        existingIds(db, tx, QStringLiteral("select p.ID from PLANINDEX p where %1").arg(ofYears)) -
+        idsOf(import.plans);
+    import.existingPlans =
+        existingIds(db, tx, QStringLiteral("select ID from PLANINDEX")) - import.removedPlans;
+    import.existingMonths =
+        existingIds(db, tx, QStringLiteral("select ID from PLAN2MONTH")) - import.removedMonths;
+    import.existingSplits =
+        existingIds(db, tx, QStringLiteral("select ID from PLAN_DIV")) - import.removedSplits;
+
+    // A removed plan row of the same institution, care, source, profile
+    // and year hands its own columns to the row that replaces it.
+    QMultiHash<QString, QVariantMap> removed;
+    const auto removedRows =
+        Query(db,
+              QStringLiteral("select ID, LPU, OPLAT, TS, NSZ, PROFILE, YEARS, %1 from "
+                             "PLANINDEX where ID in (%2) order by ID desc")
+                  .arg(kPlanOnlyColumns.join(QStringLiteral(", ")), idList(import.removedPlans)))
+            .open(tx);
+    for (int row = 0; row < removedRows.rowCount(); ++row) {
+        QVariantMap values;
+        for (int column = 0; column < removedRows.columnCount(); ++column) {
+            values.insert(removedRows.column(column).name.toUpper(),
+                          removedRows.value(row, column));
+        }
+        if (values.value(QStringLiteral("YEARS")).isNull()) {
+            values.insert(QStringLiteral("YEARS"), workYear);
+        }
+        removed.insert(planIdentity(values), values);
+    }
+    QHash<qint64, qint64> replacedPlan; // added plan ID -> the removed plan it replaces
+    for (const QVariantMap& plan : import.plans) {
+        const qint64 id = plan.value(QStringLiteral("ID")).toLongLong();
+        if (import.existingPlans.contains(id)) {
+            continue;
+        }
+        const auto found = removed.find(planIdentity(plan));
+        if (found == removed.end()) {
+            continue;
+        }
+        QVariantMap kept;
+        for (const QString& column : kPlanOnlyColumns) {
+            kept.insert(column, found.value().value(column));
+        }
+        replacedPlan.insert(id, found.value().value(QStringLiteral("ID")).toLongLong());
+        import.keptOfPlan.insert(id, kept);
+        removed.erase(found);
+    }
+    // Likewise a removed month of the replaced plan hands on its comments.
+    QHash<QString, QVariant> removedComments;
+    const auto removedMonthRows =
+        Query(db, QStringLiteral("select PLAN_IDX, N_MONTH, COMMENTS from PLAN2MONTH where ID in "
+                                 "(%1) and COMMENTS is not null")
+                      .arg(idList(import.removedMonths)))
+            .open(tx);
+    for (int row = 0; row < removedMonthRows.rowCount(); ++row) {
+        removedComments.insert(QStringLiteral("%1/%2")
+                                   .arg(removedMonthRows.integer(row, 0))
+                                   .arg(removedMonthRows.integer(row, 1)),
+                               removedMonthRows.value(row, 2));
+    }
+    for (const QVariantMap& month : import.months) {
+        const qint64 id = month.value(QStringLiteral("ID")).toLongLong();
+        if (import.existingMonths.contains(id)) {
+            continue;
+        }
+        const qint64 plan = month.value(QStringLiteral("PLAN_IDX")).toLongLong();
+        const QString key = QStringLiteral("%1/%2")
+                                .arg(replacedPlan.value(plan, plan))
+                                .arg(month.value(QStringLiteral("N_MONTH")).toLongLong());
+        if (removedComments.contains(key)) {
+            import.keptOfMonth.insert(id,
+                                      {{ QStringLiteral("COMMENTS"),
+                                         removedComments.take(key) }});
+        }
+    }
+    return import;
+}
+
 } // namespace
+
+PlanImportSummary summarizePlanImport(Database& db, const QString& chosenFile, int workYear) {
+    const PlanImport import = readPlanImport(db, nullptr, chosenFile, workYear);
+    PlanImportSummary summary;
+    summary.years = QList<int>(import.years.cbegin(), import.years.cend());
+    std::sort(summary.years.begin(), summary.years.end());
+    summary.plansRemoved = static_cast<int>(import.removedPlans.size());
+    summary.monthsRemoved = static_cast<int>(import.removedMonths.size());
+    summary.splitsRemoved = static_cast<int>(import.removedSplits.size());
+    summary.plansAdded = import.addedPlans();
+    summary.monthsAdded = import.addedMonths();
+    summary.splitsAdded = import.addedSplits();
+    summary.plansLacking = summary.plansAdded - static_cast<int>(import.keptOfPlan.size());
+    summary.monthsLacking = summary.monthsAdded - static_cast<int>(import.keptOfMonth.size());
+    return summary;
+}
+
+QString planImportQuestion(const PlanImportSummary& summary, const QString& folder) {
+    QStringList years;
+    for (int year : summary.years) {
+        years.append(QString::number(year));
+    }
+    QStringList lines{
+        summary.years.isEmpty()
+            ? QStringLiteral("В файлах из папки %1 нет плановых показателей.").arg(folder)
+            : QStringLiteral("Плановые показатели %1 %2 будут заменены данными файлов из папки %3.")
+                  .arg(summary.years.size() == 1 ? QStringLiteral("года") : QStringLiteral("годов"),
+                       years.join(QStringLiteral(", ")), folder)};
+    const auto counts = [](int plans, int months, int splits) {
+        return QStringLiteral("строк плана %1, месяцев %2, разбивок по возрасту %3")
+            .arg(plans)
+            .arg(months)
+            .arg(splits);
+    };
+    if (summary.plansRemoved + summary.monthsRemoved + summary.splitsRemoved > 0) {
+        lines.append(QStringLiteral("Будут удалены (их нет в файлах): ") +
+                     counts(summary.plansRemoved, summary.monthsRemoved, summary.splitsRemoved) +
+                     QLatin1Char('.'));
+    }
+    if (summary.plansAdded + summary.monthsAdded + summary.splitsAdded > 0) {
+        lines.append(QStringLiteral("Будут созданы заново (их нет в базе): ") +
+                     counts(summary.plansAdded, summary.monthsAdded, summary.splitsAdded) +
+                     QLatin1Char('.'));
+    }
+    if (summary.plansLacking > 0) {
+        lines.append(QStringLiteral("В файлах нет детских коек, дат начала и окончания и "
+                                    "расчётного среднегодового числа коек: у %1 созданных заново "
+                                    "строк плана они останутся пустыми.")
+                         .arg(summary.plansLacking));
+    }
+    if (summary.monthsLacking > 0) {
+        lines.append(QStringLiteral("В файлах нет комментариев: у %1 созданных заново месяцев "
+                                    "их не будет.")
+                         .arg(summary.monthsLacking));
+    }
+    lines.append(QStringLiteral("Продолжить?"));
+    return lines.join(QLatin1Char('\n'));
+}
 
 void exportPlanFiles(Database& db, const QString& folder, const ExchangeProgress& progress) {
     const int total = countRows(db, QStringLiteral("planindex")) +
@@ -276,81 +597,23 @@ QString missingPlanFile(const QString& chosenFile) {
 
 int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
                     const ExchangeProgress& progress) {
-    const QString missing = missingPlanFile(chosenFile);
-    if (!missing.isEmpty()) {
-        throw PlanExchangeError(
-            QStringLiteral("Загрузка плановых показателей невозможна т.к. отсутствует файл %1")
-                .arg(missing));
-    }
-    const QDir folder = QFileInfo(chosenFile).absoluteDir();
-    QList<QVariantMap> plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan);
-    const QList<QVariantMap> months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx);
-    const QList<QVariantMap> splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv);
-    const int total = static_cast<int>(plans.size() + months.size() + splits.size());
-
-    QSet<int> years;
-    QSet<qint64> planIds;
-    for (QVariantMap& plan : plans) {
-        if (plan.value(QStringLiteral("YEARS")).toInt() <= 0) {
-            plan.insert(QStringLiteral("YEARS"), workYear);
-        }
-        years.insert(plan.value(QStringLiteral("YEARS")).toInt());
-        planIds.insert(plan.value(QStringLiteral("ID")).toLongLong());
-    }
-    QSet<qint64> monthIds;
-    for (const QVariantMap& month : months) {
-        monthIds.insert(month.value(QStringLiteral("ID")).toLongLong());
-    }
-    QSet<qint64> splitIds;
-    for (const QVariantMap& split : splits) {
-        splitIds.insert(split.value(QStringLiteral("ID")).toLongLong());
-    }
-
     Transaction tx(db);
     tx.start();
+    int total = 0;
     try {
-        QStringList yearList;
-        for (int year : years) {
-            yearList.append(QString::number(year));
-        }
-        // Plan rows written before years were stamped belong to the working year.
-        const QString ofYears =
-            yearList.isEmpty()
-                ? QStringLiteral("1 = 0")
-                : QStringLiteral("(p.YEARS in (%1)%2)")
-                      .arg(yearList.join(QLatin1Char(',')),
-                           years.contains(workYear) ? QStringLiteral(" or p.YEARS is null")
-                                                    : QString());
+        const PlanImport import = readPlanImport(db, &tx, chosenFile, workYear);
+        total = static_cast<int>(import.plans.size() + import.months.size() + import.splits.size());
         // What goes: splits, then months, then plans, so that nothing ever
         // points at a row already gone.
-        const QSet<qint64> oldSplits = existingIds(
-            db, tx,
-            QStringLiteral("select d.ID from PLAN_DIV d join PLAN2MONTH m on m.ID = "
-                           "d.PLAN2MONTH_ID join PLANINDEX p on p.ID = m.PLAN_IDX where %1")
-                .arg(ofYears));
-        const QSet<qint64> oldMonths = existingIds(
-            db, tx,
-            QStringLiteral("select m.ID from PLAN2MONTH m join PLANINDEX p on p.ID = m.PLAN_IDX "
-                           "where %1")
-                .arg(ofYears));
-        const QSet<qint64> oldPlans = existingIds(
-            db, tx, QStringLiteral("select p.ID from PLANINDEX p where %1").arg(ofYears));
-        for (qint64 id : oldSplits - splitIds) {
+        for (qint64 id : import.removedSplits) {
             deleteById(db, tx, QStringLiteral("PLAN_DIV"), id);
         }
-        for (qint64 id : oldMonths - monthIds) {
+        for (qint64 id : import.removedMonths) {
             deleteById(db, tx, QStringLiteral("PLAN2MONTH"), id);
         }
-        for (qint64 id : oldPlans - planIds) {
+        for (qint64 id : import.removedPlans) {
             deleteById(db, tx, QStringLiteral("PLANINDEX"), id);
         }
-        const QSet<qint64> allPlans =
-            existingIds(db, tx, QStringLiteral("select ID from PLANINDEX"));
-        const QSet<qint64> allMonths =
-            existingIds(db, tx, QStringLiteral("select ID from PLAN2MONTH"));
-        const QSet<qint64> allSplits =
-            existingIds(db, tx, QStringLiteral("select ID from PLAN_DIV"));
-
         int done = 0;
         const auto step = [&] {
             ++done;
@@ -359,21 +622,23 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
             }
         };
         const QStringList planColumns = columnList(kProfPlan);
-        for (const QVariantMap& plan : plans) {
+        for (const QVariantMap& plan : import.plans) {
+            const qint64 id = plan.value(QStringLiteral("ID")).toLongLong();
             upsert(db, tx, QStringLiteral("PLANINDEX"), planColumns, plan,
-                   allPlans.contains(plan.value(QStringLiteral("ID")).toLongLong()));
+                   import.existingPlans.contains(id), import.keptOfPlan.value(id));
             step();
         }
         const QStringList monthColumns = columnList(kPlanIdx);
-        for (const QVariantMap& month : months) {
+        for (const QVariantMap& month : import.months) {
+            const qint64 id = month.value(QStringLiteral("ID")).toLongLong();
             upsert(db, tx, QStringLiteral("PLAN2MONTH"), monthColumns, month,
-                   allMonths.contains(month.value(QStringLiteral("ID")).toLongLong()));
+                   import.existingMonths.contains(id), import.keptOfMonth.value(id));
             step();
         }
         const QStringList splitColumns = columnList(kPlanDiv);
-        for (const QVariantMap& split : splits) {
+        for (const QVariantMap& split : import.splits) {
             upsert(db, tx, QStringLiteral("PLAN_DIV"), splitColumns, split,
-                   allSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
+                   import.existingSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
             step();
         }
         tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,12 +36,34 @@ void exportPlanFiles(platform::fb::Database& db, const QString& folder,
 // The first of the three plan files missing beside the chosen one; empty
 // when all are there.
 QString missingPlanFile(const QString& chosenFile);
+// What an import of the plan files would do to the database: the years it
+// replaces, the rows it removes (of those years, missing from the files)
+// and the rows it adds (in the files, missing from the database), and how
+// many added rows will lack the columns the files do not carry.
+struct PlanImportSummary {
+    QList<int> years;
+    int plansRemoved = 0;
+    int monthsRemoved = 0;
+    int splitsRemoved = 0;
+    int plansAdded = 0;
+    int monthsAdded = 0;
+    int splitsAdded = 0;
+    int plansLacking = 0;  // children's beds, dates, calculated beds: empty
+    int monthsLacking = 0; // comments: empty
+};
+PlanImportSummary summarizePlanImport(platform::fb::Database& db, const QString& chosenFile,
+                                      int workYear);
+// The question put before an import (ends with "Продолжить?").
+QString planImportQuestion(const PlanImportSummary& summary, const QString& folder);
+
 // Replaces the plans of the years the files carry (YEARS; a blank year is
 // `workYear`) by the files' records, in one transaction: rows of the files
 // are updated in place or added, so columns the files do not carry (beds of
 // children, dates, comments) stay; plans of those years missing from the
-// files go with their months and splits. Plans of other years stay.
-// Returns the number of records read.
+// files go with their months and splits. An added row takes those columns
+// from a removed row for the same institution, care, payment source,
+// profile and year (a month: of the same plan and month), when there is
+// one. Plans of other years stay. Returns the number of records read.
 int importPlanFiles(platform::fb::Database& db, const QString& chosenFile, int workYear,
                     const ExchangeProgress& progress = {});
 

@@ -774,9 +774,18 @@ void TPlanPage::BitBtn8Click() {
                 .arg(missing));
         return;
     }
-    if (!ui::confirm(QStringLiteral("Плановые показатели годов, которые есть в файлах, будут "
-                                    "заменены данными файлов из папки %1. Продолжить?")
-                         .arg(QFileInfo(file).absolutePath()))) {
+    QString question;
+    try {
+        question = planImportQuestion(summarizePlanImport(*ctx_.db, file, core::WorkYear),
+                                      QFileInfo(file).absolutePath());
+    } catch (const PlanExchangeError& error) {
+        ui::error(error.text());
+        return;
+    } catch (const std::exception& error) {
+        showEngineError(error);
+        return;
+    }
+    if (!ui::confirm(question)) {
         return;
     }
     std::unique_ptr<ui::Progress> progress;

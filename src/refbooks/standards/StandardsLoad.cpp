@@ -61,13 +61,18 @@ QString standardCode(const DbfTable& file, int record) {
     return value.toString().trimmed();
 }
 
-QVariant field(const DbfTable& file, int record, const QString& name) {
+QVariant field(const DbfTable& file, int record, const QString& name, FieldKind kind) {
+    const auto failed = [&](const QString& problem) {
+        return LoadError(QString(),
+                         recordPlaceText(QFileInfo(file.path()).fileName(), record, name) + ": " +
+                             problem);
+    };
     try {
-        return file.value(record, name);
+        return fileValueAs(file.value(record, name), kind);
     } catch (const platform::dbf::DbfError& error) {
-        throw LoadError(QString(),
-                        recordPlaceText(QFileInfo(file.path()).fileName(), record, name) + ": " +
-                            QString::fromUtf8(error.what()));
+        throw failed(QString::fromUtf8(error.what()));
+    } catch (const FieldKindError& error) {
+        throw failed(error.problem());
     }
 }
 
@@ -166,15 +171,18 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
         }
         try {
             insert.setParam("p_KOD", code);
-            insert.setParam("p_NOZOLOG", field(lead, leadRecord, "NOZOLOG").toString().trimmed());
-            insert.setParam("p_SROK", field(lead, leadRecord, "SROK"));
-            insert.setParam("p_KURACIA", field(lead, leadRecord, "KURACIA"));
+            insert.setParam(
+                "p_NOZOLOG",
+                field(lead, leadRecord, "NOZOLOG", FieldKind::Text).toString().trimmed());
+            insert.setParam("p_SROK", field(lead, leadRecord, "SROK", FieldKind::Whole));
+            insert.setParam("p_KURACIA", field(lead, leadRecord, "KURACIA", FieldKind::Whole));
             for (int level = 0; level < 3; ++level) {
                 for (const char* suffix : kCostSuffixes) {
                     const QString name = QString::fromLatin1(suffix);
                     QVariant value = 0;
                     if (sources[level]) {
-                        value = field(*sources[level], records[level][step], "COST" + name);
+                        value = field(*sources[level], records[level][step], "COST" + name,
+                                      FieldKind::Number);
                     }
                     insert.setParam("p_COST" + standardLevelName(level) + name, value);
                 }
@@ -208,9 +216,9 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
     int done = 0;
     for (int record : records) {
         try {
-            insert.setParam("KOD", field(*source, record, "KOD"));
-            insert.setParam("KURACIA", field(*source, record, "KURACIA"));
-            insert.setParam("SROK", field(*source, record, "SROK"));
+            insert.setParam("KOD", field(*source, record, "KOD", FieldKind::Whole));
+            insert.setParam("KURACIA", field(*source, record, "KURACIA", FieldKind::Whole));
+            insert.setParam("SROK", field(*source, record, "SROK", FieldKind::Whole));
             insert.setParam("DATEFROM", period.start);
             insert.setParam("DATETO", dateOrNull(period.end));
             insert.exec(&transaction);
@@ -277,17 +285,18 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
                 for (const QString& param : params) {
                     execute.setParam(param, QVariant());
                 }
-                execute.setParam("p_TIP_KOIKI", field(source, record, "TIP"));
-                execute.setParam("p_TIP_STAC", field(source, record, "TIP_STAC"));
-                execute.setParam("p_VOZR", field(source, record, "VOZR").toString().trimmed());
+                execute.setParam("p_TIP_KOIKI", field(source, record, "TIP", FieldKind::Whole));
+                execute.setParam("p_TIP_STAC", field(source, record, "TIP_STAC", FieldKind::Whole));
+                execute.setParam(
+                    "p_VOZR", field(source, record, "VOZR", FieldKind::Text).toString().trimmed());
                 execute.setParam("p_DATEFROM", period.start);
                 execute.setParam("p_DATETO", dateOrNull(period.end));
                 for (const char* prefix : prefixes) {
                     const QString plain = QStringLiteral("%1_YR").arg(prefix);
                     execute.setParam(QStringLiteral("p_%1%2").arg(plain, kinds[level]),
-                                     field(source, record, plain));
+                                     field(source, record, plain, FieldKind::Number));
                     execute.setParam(QStringLiteral("p_%1%2_B").arg(plain, kinds[level]),
-                                     field(source, record, plain + "B"));
+                                     field(source, record, plain + "B", FieldKind::Number));
                 }
                 execute.exec(&transaction);
             } catch (const LoadError& error) {
