@@ -94,6 +94,10 @@ TEST_F(DemoYear, BillStructureAndBedDayCostAddUpAndAgree) {
     EXPECT_CONSISTENT(checks::CheckBillAnalyses(db(), workYear_));
 }
 
+TEST_F(DemoYear, StructureByProfileAndByInstitutionAddUpAlike) {
+    EXPECT_CONSISTENT(checks::CheckStructureAnalyses(db(), workYear_));
+}
+
 TEST_F(DemoYear, Form14AddsUpByGroupAndByPart) {
     EXPECT_CONSISTENT(checks::CheckForm14(db(), kTemplates, workYear_));
 }

@@ -17,7 +17,7 @@ using checks::Table;
 namespace {
 
 // Caption in A, figures in B and C; rows as "caption|b|c".
-Table table(std::initializer_list<const char*> rows) {
+Table table(const std::vector<const char*>& rows) {
     Table t(QStringLiteral("book"), QStringLiteral("sheet"));
     int row = 0;
     for (const char* line : rows) {
@@ -61,7 +61,7 @@ TEST(RowTotals, AcceptSubtotalsAndATotalThatAddTheirRows) {
 TEST(RowTotals, NameEachFigureThatDisagrees) {
     struct Case {
         const char* name;
-        std::initializer_list<const char*> rows;
+        std::vector<const char*> rows;
         QStringList expected;
     };
     const std::vector<Case> cases{

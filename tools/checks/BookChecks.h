@@ -39,6 +39,12 @@ Findings CheckProfileBreakdown(platform::fb::Database& db, const QString& templa
 // agree where they count the same sheets.
 Findings CheckBillAnalyses(platform::fb::Database& db, int workYear);
 
+// The structure and volumes of the year's local round-the-clock care by
+// profile (ОМС2) and by institution (ОМС6), the whole region: each block's
+// total adds its rows, and both analyses add up to the same beds, patients
+// and bed-days.
+Findings CheckStructureAnalyses(platform::fb::Database& db, int workYear);
+
 // Form 14-МЕД of the year, every institution: the group subtotals and the
 // total add their rows on both sheets, and on the day-care sheet every
 // "всего" column adds its part columns.
