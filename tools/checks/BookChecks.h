@@ -39,6 +39,12 @@ Findings CheckProfileBreakdown(platform::fb::Database& db, const QString& templa
 // agree where they count the same sheets.
 Findings CheckBillAnalyses(platform::fb::Database& db, int workYear);
 
+// The medical-care indicators (ЭКОН8) of the year's local round-the-clock
+// care, by profile, every institution and the whole region: each block's
+// "ИТОГО" adds its profiles' cost, paid bed-days and cases, and the region's
+// block adds the institutions'.
+Findings CheckCareIndicators(platform::fb::Database& db, int workYear);
+
 // The structure and volumes of the year's local round-the-clock care by
 // profile (ОМС2) and by institution (ОМС6), the whole region: each block's
 // total adds its rows, and both analyses add up to the same beds, patients

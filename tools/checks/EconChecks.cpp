@@ -6,6 +6,7 @@
 #include "analysis/econ/CommonPass.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ7.h"
+#include "analysis/econ/Econ8.h"
 #include "analysis/grid/TextGrid.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -302,6 +303,57 @@ Findings CheckBillAnalyses(platform::fb::Database& db, int workYear) {
     analysis::CalcTS3(db, lpus, options, out3);
     checkEcon3(out, Table::fromGrid(QStringLiteral("ЭКОН3"), QStringLiteral("SGOneKD"), econ3),
                names, billed, econ7ByMonth);
+    return out;
+}
+
+Findings CheckCareIndicators(platform::fb::Database& db, int workYear) {
+    Findings out;
+    analysis::Econ8Options options;
+    options.pass = yearOptions(workYear);
+    options.payments.oms = true;
+    options.byProfile = true;
+    analysis::TextGrid grid(7, 2, 2, 1);
+    analysis::PassOutput pass{grid, {}, nullptr, {}, {}};
+    analysis::CalcTS14(db, analysis::LoadInstitutions(db), options, pass);
+    const Table t = Table::fromGrid(QStringLiteral("ЭКОН8"), QStringLiteral("SGEcon8"), grid);
+
+    // Cost, paid bed-days and cases add up; the ratios between them do not.
+    const std::vector<int> columns{3, 4, 6};
+    RowTotals layout;
+    layout.captionColumn = 2;
+    layout.firstRow = 2;
+    layout.columns = columns;
+    layout.total = QRegularExpression(QStringLiteral("^ИТОГО$"));
+    const Findings totals = CheckRowTotals(t, layout);
+    out.insert(out.end(), totals.begin(), totals.end());
+
+    // The region's block adds the institutions' blocks.
+    std::vector<double> institutions(columns.size(), 0.0);
+    int blocks = 0;
+    bool region = false;
+    for (int row = 2; row <= t.rowCount(); ++row) {
+        if (t.number(row, 1).has_value() && !t.text(row, 2).isEmpty()) {
+            region = t.text(row, 2).startsWith(QStringLiteral("Вся область"));
+            continue;
+        }
+        if (t.text(row, 2) != QStringLiteral("ИТОГО")) {
+            continue;
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (region) {
+                ExpectSum(out, t, row,
+                          QStringLiteral("%1 ИТОГО against the institutions' blocks")
+                              .arg(ColumnLetters(columns[i])),
+                          institutions[i], t.value(row, columns[i]), blocks);
+            } else {
+                institutions[i] += t.value(row, columns[i]);
+            }
+        }
+        blocks += region ? 0 : 1;
+    }
+    if (blocks == 0) {
+        out.push_back({t.book(), t.sheet(), 0, QStringLiteral("no block"), 0, 0});
+    }
     return out;
 }
 

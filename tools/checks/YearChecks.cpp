@@ -64,6 +64,8 @@ std::vector<NamedCheck> YearChecks(platform::fb::Database& db, const QString& te
     checks.push_back(
         {QStringLiteral("ЭКОН7 and ЭКОН3"), [=] { return CheckBillAnalyses(*year, workYear); }});
     checks.push_back(
+        {QStringLiteral("ЭКОН8"), [=] { return CheckCareIndicators(*year, workYear); }});
+    checks.push_back(
         {QStringLiteral("ОМС2 and ОМС6"), [=] { return CheckStructureAnalyses(*year, workYear); }});
     checks.push_back(
         {QStringLiteral("Form 14-МЕД"), [=] { return CheckForm14(*year, templates, workYear); }});
