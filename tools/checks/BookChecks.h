@@ -56,6 +56,11 @@ Findings CheckStructureAnalyses(platform::fb::Database& db, int workYear);
 // "всего" column adds its part columns.
 Findings CheckForm14(platform::fb::Database& db, const QString& templates, int workYear);
 
+// The patients of the year's accepted compulsory-insurance registers of
+// each care kind, per institution (GET_KOL_BOL, read by the archive forms):
+// the local and the out-of-region ones add up to all of them.
+Findings CheckPatientOrigins(platform::fb::Database& db, int workYear);
+
 // The overlapping stays (ЭКСП6) of the year: the stays listed under one
 // person are all of one surname, initials and birth date.
 Findings CheckOverlappingPersons(platform::fb::Database& db, int workYear);

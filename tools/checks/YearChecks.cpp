@@ -69,6 +69,8 @@ std::vector<NamedCheck> YearChecks(platform::fb::Database& db, const QString& te
         {QStringLiteral("ОМС2 and ОМС6"), [=] { return CheckStructureAnalyses(*year, workYear); }});
     checks.push_back(
         {QStringLiteral("Form 14-МЕД"), [=] { return CheckForm14(*year, templates, workYear); }});
+    checks.push_back({QStringLiteral("patients by origin"),
+                      [=] { return CheckPatientOrigins(*year, workYear); }});
     checks.push_back({QStringLiteral("ЭКСП6 persons"),
                       [=] { return CheckOverlappingPersons(*year, workYear); }});
     return checks;
