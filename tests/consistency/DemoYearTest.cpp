@@ -1,0 +1,45 @@
+// The consistency checks on the generated demo year: every total of the
+// books equals the rows it covers, the books equal the register, and no
+// person of the overlapping stays is two people.
+#include "BuildPaths.h"
+#include "checks/BookChecks.h"
+#include "core/data/CommonU.h"
+#include "platform/sheet/Workbook.h"
+#include "support/TemplateDatabase.h"
+#include "testdata/Generator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every disagreement on a line of its own.
+QString listed(const checks::Findings& found) {
+    QStringList lines;
+    for (const checks::Disagreement& d : found) {
+        lines << d.text();
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+// One test for every check, so that the year is generated once: each check
+// that fails says its name and every figure that disagrees.
+TEST(DemoYear, EveryCheckHolds) {
+    testsupport::YearDatabase year;
+    testsupport::ActsDatabase acts;
+    testdata::Options options;
+    options.scale = testdata::Scale::Demo;
+    testdata::Generator(options).run(year.db(), acts.db());
+    core::ResetRunState();
+    core::WorkYear = static_cast<std::uint16_t>(options.year);
+    platform::sheet::Workbook::setDesktopOpening(false);
+
+    const QString templates = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    for (const checks::NamedCheck& check : checks::YearChecks(year.db(), templates, options.year)) {
+        const checks::Findings found = check.run();
+        EXPECT_TRUE(found.empty())
+            << check.name.toStdString() << ": " << found.size() << " disagreement(s):\n"
+            << listed(found).toStdString();
+    }
+}

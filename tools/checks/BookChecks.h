@@ -1,0 +1,79 @@
+#pragma once
+
+#include "checks/Totals.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace platform::fb {
+class Database;
+}
+
+// Consistency checks that hold for any year: every subtotal and total of a
+// produced book equals the rows it covers, a book equals the register for
+// the same selection, and no person an analysis lists is two people. Each
+// builds its book the way the program does, without a window, and says
+// every figure that disagrees.
+namespace checks {
+
+// The register of invoices of the months ("t48.xlt", or "t48M.xlt" with
+// the plan columns), every sheet: each block's subtotal and the grand total
+// add the rows they cover, every institution of a group with a block stands
+// in its block, and each sheet adds up to the register's accepted
+// compulsory-insurance sheets of its care kind (the grand total to those of
+// the grouped institutions).
+Findings CheckInvoiceRegister(platform::fb::Database& db, const QString& templates, int workYear,
+                              int monthFrom, int monthTo, bool planned);
+
+// The profile breakdown of a register printed into "t38.xlt": the total
+// row adds the profile rows, and equals the register's sheets of the
+// register's own payment source.
+Findings CheckProfileBreakdown(platform::fb::Database& db, const QString& templates, qint64 repn);
+
+// The billed-amount structure (ЭКОН7) and the cost of a bed-day (ЭКОН3) of
+// the year's local round-the-clock care, every institution and the whole
+// region: the blocks add up within themselves, the region's block adds the
+// institutions', each figure equals the register, and the two analyses
+// agree where they count the same sheets.
+Findings CheckBillAnalyses(platform::fb::Database& db, int workYear);
+
+// The medical-care indicators (ЭКОН8) of the year's local round-the-clock
+// care, by profile, every institution and the whole region: each block's
+// "ИТОГО" adds its profiles' cost, paid bed-days and cases, and the region's
+// block adds the institutions'.
+Findings CheckCareIndicators(platform::fb::Database& db, int workYear);
+
+// The structure and volumes of the year's local round-the-clock care by
+// profile (ОМС2) and by institution (ОМС6), the whole region: each block's
+// total adds its rows, and both analyses add up to the same beds, patients
+// and bed-days.
+Findings CheckStructureAnalyses(platform::fb::Database& db, int workYear);
+
+// Form 14-МЕД of the year, every institution: the group subtotals and the
+// total add their rows on both sheets, and on the day-care sheet every
+// "всего" column adds its part columns.
+Findings CheckForm14(platform::fb::Database& db, const QString& templates, int workYear);
+
+// The patients of the year's accepted compulsory-insurance registers of
+// each care kind, per institution (GET_KOL_BOL, read by the archive forms):
+// the local and the out-of-region ones add up to all of them.
+Findings CheckPatientOrigins(platform::fb::Database& db, int workYear);
+
+// The overlapping stays (ЭКСП6) of the year: the stays listed under one
+// person are all of one surname, initials and birth date.
+Findings CheckOverlappingPersons(platform::fb::Database& db, int workYear);
+
+// A check by name, ready to run on a year.
+struct NamedCheck {
+    QString name;
+    std::function<Findings()> run;
+};
+// Every check of a year. `registerSample` limits the registers whose
+// profile breakdown is checked (the largest of each care kind and payment
+// source first); 0 checks them all.
+std::vector<NamedCheck> YearChecks(platform::fb::Database& db, const QString& templates,
+                                   int workYear, int registerSample = 0);
+
+} // namespace checks
