@@ -169,12 +169,13 @@ TEST_F(ProgramEndTest, ASignalWithTheDatabaseDialogOpenEndsTheStart) {
     expectDatabasesFree(year, "year");
 }
 
-TEST_F(ProgramEndTest, AnActsServerThatDoesNotAnswerShowsTheWaitAndASignalEndsIt) {
+TEST_F(ProgramEndTest, AnActsServerThatDoesNotAnswerShowsTheWaitAndLetsTheUserGiveUp) {
     // Takes the connection into its backlog and never answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     writeIni(
         QStringLiteral("127.0.0.1/%1:/data/acts.fdb;Connect Timeout=120").arg(silent.serverPort()));
+
     program.start();
     QString output;
     ASSERT_TRUE(waitForLine(output, "waiting: ")) << output.toStdString();
@@ -182,6 +183,14 @@ TEST_F(ProgramEndTest, AnActsServerThatDoesNotAnswerShowsTheWaitAndASignalEndsIt
         << output.toStdString();
     expectEndOnSignal(output, "waiting for the acts server");
     EXPECT_FALSE(output.contains("running")) << output.toStdString();
+    TearDown();
+
+    program.setArguments({folder.path(), "--give-up-waits"});
+    const QString gaveUp = runToEnd();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << gaveUp.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << gaveUp.toStdString();
+    EXPECT_TRUE(gaveUp.contains("waiting: ")) << gaveUp.toStdString();
+    EXPECT_FALSE(gaveUp.contains("running")) << gaveUp.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //   --signal-at-start  the process sends itself SIGTERM before anything else
 //   --hold-dialog      the database dialog stays open (a real modal loop)
 //                      after "dialog" is written
+//   --give-up-waits    a wait window is given up as soon as it shows
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramRun.h"
 #include "core/startup/SelectYearU.h"
@@ -48,11 +49,17 @@ public:
     QString fileDialog(const platform::ui::FileDialogRequest&, QWidget*) override { return {}; }
 };
 
-// Writes what a wait window says as it shows.
+// Writes what a wait window says as it shows, and gives it up if asked to.
 class WaitWindowWatch final : public QObject {
 public:
+    explicit WaitWindowWatch(bool giveUp) : giveUp_(giveUp) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("WaitWindow")) {
+            if (auto* button = watched->findChild<QPushButton*>(QStringLiteral("WaitGiveUp"));
+                button && giveUp_) {
+                QTimer::singleShot(0, button, &QPushButton::click);
+            }
             if (auto* text = watched->findChild<QLabel*>(QStringLiteral("WaitText"))) {
                 writeLine(QStringLiteral("waiting: ") +
                           text->text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
@@ -60,6 +67,9 @@ public:
         }
         return false;
     }
+
+private:
+    bool giveUp_;
 };
 
 bool hasOption(int argc, char* argv[], const char* option) {
@@ -86,7 +96,7 @@ int main(int argc, char* argv[]) {
     }
     PrintingResponder responder;
     platform::ui::setResponder(&responder);
-    WaitWindowWatch watch;
+    WaitWindowWatch watch(hasOption(argc, argv, "--give-up-waits"));
     app.installEventFilter(&watch);
     platform::ui::ScopedModalHandler modal([holdDialog](QDialog& dialog) {
         if (auto* years = dynamic_cast<core::TSelectYearForm*>(&dialog)) {
