@@ -2,6 +2,7 @@
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramRun.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/Translations.h"
 #include "refbooks/window/InstallRefBooks.h"
@@ -56,6 +57,9 @@ workbooks::ExpertiseHooks ExpertiseThroughSanctions(core::TZrDBase& zr) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application object starts threads of its own: a signal that
+    // comes from here on waits for the program to answer it.
+    platform::os::blockTerminationSignals();
     platform::ui::GuardedApplication app(argc, argv);
     // No display name: the desktop would add it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Trellant"));

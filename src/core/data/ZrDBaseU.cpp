@@ -13,9 +13,11 @@
 #include "platform/fb/Query.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -35,6 +37,13 @@ const QString kConnectionTitle = QStringLiteral("Ошибка подключен
 
 void errorBox(const QString& text, const QString& title) {
     ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
+}
+
+// A termination signal that came while the start ran no event loop.
+void endIfTerminationRequested() {
+    if (platform::os::terminationRequested()) {
+        throw ProgramExit(0);
+    }
 }
 
 } // namespace
@@ -142,10 +151,18 @@ void TZrDBase::openActsDatabase() {
     TfmConnect splash;
     splash.show();
     splash.showStep(QStringLiteral("Подключение к базе актов"));
+    endIfTerminationRequested();
     try {
         con1 = platform::acts::createActsDatabase(AktConnectionString);
         if (con1) {
-            con1->open();
+            platform::acts::ActsDatabase& acts = *con1;
+            ui::waitOrEnd(
+                {QStringLiteral("Ожидание базы актов"),
+                 QStringLiteral("Подключение к базе актов %1 длится дольше обычного: сервер не "
+                                "отвечает, или база занята другой запущенной программой.\nМожно "
+                                "подождать или прервать запуск программы.")
+                     .arg(acts.description())},
+                [&acts] { acts.open(); });
         }
     } catch (const platform::acts::ActsError&) {
         // Left closed: the sanction windows test the connection when they need it.
@@ -196,6 +213,7 @@ bool TZrDBase::chooseDatabase(QString& chosenKey) {
         dialog.edUserName->setText(AppRegistry->value(QStringLiteral("UserName")));
     }
 
+    endIfTerminationRequested();
     if (ui::execModal(dialog) != QDialog::Accepted) {
         throw ProgramExit(0);
     }
@@ -249,15 +267,22 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
     if (!role.isEmpty()) {
         mainParams_.role = role;
     }
+    endIfTerminationRequested();
     try {
-        if (!platform::fb::Database::isServerPath(mainParams_.path)) {
+        platform::fb::ConnectParams params = mainParams_;
+        if (!platform::fb::Database::isServerPath(params.path)) {
             // The embedded engine checks no password: none is sent.
-            platform::fb::ConnectParams local = mainParams_;
-            local.password.clear();
-            MainSDB.attach(local);
-        } else {
-            MainSDB.attach(mainParams_);
+            params.password.clear();
         }
+        // The embedded engine waits without limit while another process
+        // holds the database's lock; a server may not answer for long.
+        ui::waitOrEnd({QStringLiteral("Ожидание базы данных"),
+                       QStringLiteral("Подключение к базе данных «%1» длится дольше обычного: "
+                                      "она может быть занята другой запущенной программой, или "
+                                      "сервер не отвечает.\nМожно подождать или прервать запуск "
+                                      "программы.")
+                           .arg(params.path)},
+                      [this, &params] { MainSDB.attach(params); });
         MainSDBAfterConnect();
     } catch (const EngineError& error) {
         QString reason = ConnectionFailureReason(error);

@@ -4,7 +4,7 @@
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramExit.h"
 #include "platform/fb/Database.h"
-#include "platform/fb/TerminationSignal.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/ui/GuardedApplication.h"
 
 namespace core {
@@ -20,20 +20,20 @@ void EndOnTerminationSignal() {
 int RunProgram(platform::ui::GuardedApplication& app, const QString& programFolder,
                const std::function<void(TMainForm&)>& install) {
     app.setErrorHandler(HandleUnhandledError);
-    platform::fb::handleTerminationSignals([] {
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(application, &EndOnTerminationSignal, Qt::QueuedConnection);
-        }
-    });
+    platform::os::onTerminationSignal(&EndOnTerminationSignal);
     int code = 0;
     try {
         TMainForm mainForm(programFolder);
-        platform::fb::takeOverTerminationSignals();
         if (install) {
             install(mainForm);
         }
-        mainForm.show();
-        code = QApplication::exec();
+        // A signal answered inside the start's own loops (the database
+        // dialog, a wait) could not end the event loop, which was not
+        // running yet; one still waiting is answered by it as it starts.
+        if (!platform::os::terminationRequested()) {
+            mainForm.show();
+            code = QApplication::exec();
+        }
     } catch (const ProgramExit& exit) {
         code = exit.code();
     } catch (const std::exception& error) {

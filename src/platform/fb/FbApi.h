@@ -7,6 +7,8 @@
 
 #include <firebird/Interface.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace platform::fb::detail {
@@ -17,7 +19,10 @@ Firebird::IUtil* util();
 // A status object for one call sequence; throws Firebird::FbException on errors.
 class Status {
 public:
-    Status() : status_(master()->getStatus()), wrapper_(status_) {}
+    // The embedded engine (3.0.11) spins for ever in a detach entered with
+    // an EINTR left in errno by a system call interrupted somewhere before:
+    // every call sequence starts with a clean errno.
+    Status() : status_(master()->getStatus()), wrapper_(status_) { errno = 0; }
     ~Status() { status_->dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
