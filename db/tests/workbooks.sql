@@ -26,6 +26,9 @@ INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2)
   VALUES (21, 2, 1, 1, '0', '01.03.2025', 1, 0);
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2)
   VALUES (22, 2, 1, 1, '0', '01.05.2025', 1, 1);
+/* 2: out-of-region patients under the origin code '2' */
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2)
+  VALUES (23, 2, 1, 1, '2', '01.03.2025', 1, 1);
 /* case 100 and 101 are one person */
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (100, 10, 'А', 'Б', '01.01.1950', '2778');
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (101, 11, 'А', 'Б', '01.01.1950', '2779');
@@ -35,6 +38,8 @@ INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (130, 13, 'Ж
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (200, 20, 'И', 'К', '01.01.1990', '9999');
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (210, 21, 'Л', 'М', '01.01.1990', '2778');
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (220, 22, 'Н', 'О', '01.01.1990', '2778');
+/* a case without sheets: counted by GET_KOL_BOL only */
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POLIS) VALUES (230, 23, 'П', 'Р', '01.01.1990', '9999');
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS) VALUES (1, 100, 10, 1, 1, 5);
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS) VALUES (2, 100, 10, 2, 1, 3);
 /* a budget sheet of a compulsory-insurance register counts nowhere */
@@ -65,12 +70,13 @@ BEGIN
     EXCEPTION E_TEST_FAILED 'SP_OMS10: ' || SEEN;
 
   /* round the clock, source 1: cases 100, 102 (local), 101 (out-of-region);
-     200 of institution 2 */
+     200 (local) and 230 (out-of-region, origin '2') of institution 2; local
+     and out-of-region together make every patient */
   SEEN = '';
   FOR SELECT LPU, SUMM, MEST, INGOR FROM GET_KOL_BOL(1, '01.01.2025', '31.03.2025')
       INTO :LPU, :N, :M, :I
   DO SEEN = SEEN || LPU || ':' || N || ':' || M || ':' || I || ' ';
-  IF (SEEN <> '1:3:2:1 2:1:1:0 ') THEN
+  IF (SEEN <> '1:3:2:1 2:2:1:1 ') THEN
     EXCEPTION E_TEST_FAILED 'GET_KOL_BOL: ' || SEEN;
 
   /* institution 1: bed-days 5 + 3 + 2 (+ none), cases 100, 101, 102, two

@@ -50,21 +50,23 @@ TEST_F(BillsAndIndicatorsTest, Econ7AmountsSharesTotalsAndGroups) {
     EXPECT_TRUE(grid.cell(0, 0).endsWith(QStringLiteral(", местные")));
     EXPECT_EQ(rowText(grid, 1, 0, 8),
               QStringLiteral("Показатели|январь||февраль||март||Итого за январь - март|"));
-    // January: every sheet of register 100 (1200 + a sheet without its
-    // extra amount, which sums as nothing, + 600); March: 800.
+    // January: every sheet of register 100 (1200, a sheet without its
+    // extra amount that still bills its 400, and 600); March: 800. No part
+    // exceeds the whole.
     EXPECT_EQ(rowText(grid, 3, 0, 8),
-              QStringLiteral("Всего по реестру|1800.00|100.00|||800.00|100.00|2600.00|100.00"));
-    EXPECT_EQ(rowText(grid, 6, 1, 2), QStringLiteral("2000.00|111.11"));
-    EXPECT_EQ(rowText(grid, 7, 7, 8), QStringLiteral("2700.00|103.85"));
+              QStringLiteral("Всего по реестру|2200.00|100.00|||800.00|100.00|3000.00|100.00"));
+    EXPECT_EQ(rowText(grid, 6, 1, 2), QStringLiteral("2000.00|90.91"));
+    EXPECT_EQ(rowText(grid, 7, 7, 8), QStringLiteral("2700.00|90.00"));
     EXPECT_EQ(grid.cell(0, 13), QStringLiteral("По случаям с интенсив. терапией"));
-    EXPECT_EQ(rowText(grid, 13, 1, 2), QStringLiteral("150.00|8.33"));
-    // Institution 2: no amount is complete in the billed total, so no share.
+    EXPECT_EQ(rowText(grid, 13, 1, 2), QStringLiteral("150.00|6.82"));
+    // Institution 2: no sheet has an extra amount; the total is its main
+    // costs.
     EXPECT_TRUE(grid.cell(0, 15).startsWith(QStringLiteral("Больница Вторая, ")));
-    EXPECT_EQ(rowText(grid, 18, 3, 4), QString(u'|'));
+    EXPECT_EQ(rowText(grid, 18, 3, 4), QStringLiteral("2200.00|100.00"));
     EXPECT_EQ(grid.cell(3, 22), QStringLiteral("2200.00"));
     // The whole region after one separating row.
     EXPECT_TRUE(grid.cell(0, 31).startsWith(QStringLiteral("Вся область, ")));
-    EXPECT_EQ(rowText(grid, 34, 7, 8), QStringLiteral("2600.00|100.00"));
+    EXPECT_EQ(rowText(grid, 34, 7, 8), QStringLiteral("5200.00|100.00"));
     EXPECT_EQ(grid.cell(7, 38), QStringLiteral("4900.00"));
 
     FinishTemplateWorkbook(*book, 1, 16);
@@ -73,11 +75,11 @@ TEST_F(BillsAndIndicatorsTest, Econ7AmountsSharesTotalsAndGroups) {
     platform::sheet::Worksheet& s = back->activeSheet();
     EXPECT_EQ(s.cell(4, 2).text(), QStringLiteral("январь"));
     EXPECT_EQ(s.cell(6, 1).text(), QStringLiteral("Всего по реестру"));
-    EXPECT_EQ(s.cell(6, 2).number(), 1800.0);
+    EXPECT_EQ(s.cell(6, 2).number(), 2200.0);
     // The intensive-care row reaches the workbook.
     EXPECT_EQ(s.cell(16, 1).text(), QStringLiteral("По случаям с интенсив. терапией"));
     EXPECT_EQ(s.cell(16, 2).number(), 150.0);
-    EXPECT_EQ(s.cell(6, 8).number(), 2600.0);
+    EXPECT_EQ(s.cell(6, 8).number(), 3000.0);
 }
 
 TEST_F(BillsAndIndicatorsTest, Econ7InstitutionWithoutRegistersGetsNoBlock) {
@@ -112,16 +114,16 @@ TEST_F(BillsAndIndicatorsTest, Econ8ByProfileWithGroupBlock) {
     // Profile 5: 1200 + 800, 10 + 7 paid bed-days, two cases; the budget
     // sheet and the out-of-region register stay out.
     EXPECT_EQ(rowText(grid, 2, 0, 6), QStringLiteral("|Терапевтические|2000.00|17|117.65|2|8.5"));
-    // A sheet without its extra amount has no cost in the sum.
-    EXPECT_EQ(rowText(grid, 3, 0, 6), QStringLiteral("|Реабилитационные||4||1|4"));
-    EXPECT_EQ(rowText(grid, 4, 0, 6), QStringLiteral("|ИТОГО|2000.00|21|95.24|3|7"));
+    // A sheet without its extra amount still costs its main amount.
+    EXPECT_EQ(rowText(grid, 3, 0, 6), QStringLiteral("|Реабилитационные|400.00|4|100.00|1|4"));
+    EXPECT_EQ(rowText(grid, 4, 0, 6), QStringLiteral("|ИТОГО|2400.00|21|114.29|3|7"));
     EXPECT_EQ(rowText(grid, 6, 0, 1), QStringLiteral("2|Больница Вторая"));
-    EXPECT_EQ(rowText(grid, 7, 1, 6), QStringLiteral("Терапевтические||9||2|4.5"));
+    EXPECT_EQ(rowText(grid, 7, 1, 6), QStringLiteral("Терапевтические|1700.00|9|188.89|2|4.5"));
     // No case counted: no average stay, rather than the bed-days again.
-    EXPECT_EQ(rowText(grid, 8, 1, 6), QStringLiteral("Реабилитационные||2|||"));
+    EXPECT_EQ(rowText(grid, 8, 1, 6), QStringLiteral("Реабилитационные|500.00|2|250.00||"));
     EXPECT_EQ(rowText(grid, 11, 0, 1), QStringLiteral("3|ЦРБ"));
     EXPECT_EQ(rowText(grid, 12, 1, 6), QStringLiteral("Терапевтические|2000.00|17|117.65|2|8.5"));
-    EXPECT_EQ(rowText(grid, 14, 1, 6), QStringLiteral("ИТОГО|2000.00|21|95.24|3|7"));
+    EXPECT_EQ(rowText(grid, 14, 1, 6), QStringLiteral("ИТОГО|2400.00|21|114.29|3|7"));
 }
 
 TEST_F(BillsAndIndicatorsTest, Econ8OneLinePerInstitutionAndPaymentLists) {
@@ -136,10 +138,11 @@ TEST_F(BillsAndIndicatorsTest, Econ8OneLinePerInstitutionAndPaymentLists) {
     PassOutput out = output(grid, book.get(), 8);
     PasteEmpty(*book, QStringLiteral("A1:A1"), out.cursor, 'R');
     CalcTS14(fixture.db(), fixture.lpus(), options, out);
-    EXPECT_EQ(rowText(grid, 1, 0, 6), QStringLiteral("1|Больница Вторая||11||1|11"));
+    EXPECT_EQ(rowText(grid, 1, 0, 6), QStringLiteral("1|Больница Вторая|2200.00|11|200.00|1|11"));
     FinishTemplateWorkbook(*book, 1, 8);
     EXPECT_EQ(book->activeSheet().cell(2, 1).text(), QStringLiteral("№ п/п"));
     EXPECT_EQ(book->activeSheet().cell(3, 2).text(), QStringLiteral("Больница Вторая"));
+    EXPECT_EQ(book->activeSheet().cell(3, 3).number(), 2200.0);
     EXPECT_EQ(book->activeSheet().cell(3, 4).number(), 11.0);
 
     const std::pair<PlanPayments, const char*> lists[] = {

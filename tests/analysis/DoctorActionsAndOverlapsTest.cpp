@@ -84,6 +84,9 @@ TEST(OverlappingStaysTest, PairsOfStays) {
         {"same name and birth date, other policy",
          {stay("Иванов", "1", "01.03", "10.03"), stay("Иванов", "2", "05.03", "15.03")},
          {}},
+        {"one policy, two people",
+         {stay("Александров", "1", "01.03", "10.03"), stay("Миронова", "1", "05.03", "15.03")},
+         {}},
         {"a dialysis stay inside another",
          {stay("Иванов", "1", "01.03", "20.03"), stay("Иванов", "1", "05.03", "05.03", true)},
          {}},
@@ -120,6 +123,20 @@ TEST(OverlappingStaysTest, KeysAndPersons) {
     EXPECT_EQ(s.person(), other.person());
     other.birth = QDate(1951, 1, 1);
     EXPECT_NE(s.person(), other.person());
+    // With a policy the surname, initials and birth date must agree too:
+    // one number written on two people's cases is not one person.
+    s = stay("Иванов", "77", "01.03", "02.03");
+    other = s;
+    other.name = QStringLiteral("Илья"); // the same initials
+    EXPECT_EQ(s.person(), other.person());
+    for (auto change : {+[](Stay& t) { t.family = QStringLiteral("Петров"); },
+                        +[](Stay& t) { t.father = QStringLiteral("Олегович"); },
+                        +[](Stay& t) { t.birth = QDate(1957, 5, 5); },
+                        +[](Stay& t) { t.policySeries = QStringLiteral("АБ"); }}) {
+        other = s;
+        change(other);
+        EXPECT_NE(s.person(), other.person());
+    }
 }
 
 TEST(OverlappingStaysTest, FromTheDatabaseWithMarkedInstitutions) {

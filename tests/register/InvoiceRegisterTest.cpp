@@ -227,7 +227,7 @@ TEST_F(InvoiceRegisterExportTest, PlanColumnsForAMonthRange) {
         "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, SUM_R, SUM_S, SUM_G, SUM_K, RY_M, SY_M, "
         "GY_M, KY_M) values (2, 1, 6, 1000, 0, 0, 0, 50, 0, 0, 0);"
         "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, SUM_R, SUM_S, SUM_G, SUM_K, RY_M, SY_M, "
-        "GY_M, KY_M) values (3, 2, 4, 200, 0, 0, 0, 20, 0, 0, 0);"
+        "GY_M, KY_M) values (3, 2, 4, 200, NULL, NULL, NULL, 20, NULL, NULL, NULL);"
         "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, SUM_R, SUM_S, SUM_G, SUM_K, RY_M, SY_M, "
         "GY_M, KY_M) values (4, 3, 5, 50, 0, 0, 0, 5, 0, 0, 0);"
         "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, SUM_R, SUM_S, SUM_G, SUM_K, RY_M, SY_M, "
@@ -240,6 +240,7 @@ TEST_F(InvoiceRegisterExportTest, PlanColumnsForAMonthRange) {
     expectRow(book->sheet("СП"), 11, {"6", "111", "17", "1500"});
     expectRow(book->sheet("СП"), 13, {"", "", "", ""});
     expectRow(book->sheet("Ст.стац."), 11, {"450010", "", "", "", ""});
+    // A plan with no figure at some levels still counts those it has.
     expectRow(book->sheet("Ст.стац."), 13, {"450030", "20", "200", "17", "610"});
     expectRow(book->sheet("Ст.пол."), 13, {"450030", "5", "50", "4", "100"});
     // The day-stay summary's plan takes every plan that is not round the clock.

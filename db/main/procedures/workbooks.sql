@@ -43,7 +43,8 @@ END^
 
 /* GET_KOL_BOL: per institution the patients treated (cases of accepted
    compulsory-insurance registers of care type TS), and of them those of
-   local (INOGOR '0') and of out-of-region (INOGOR '1') registers; ordered by
+   local (INOGOR '0') and of out-of-region registers (any other origin code,
+   '1' and '2' alike), so that the two make every patient; ordered by
    institution. */
 CREATE PROCEDURE GET_KOL_BOL (
   TS INTEGER,
@@ -59,7 +60,7 @@ AS
 BEGIN
   FOR SELECT L.ID, L.NAME, COUNT(DISTINCT S.ID_ILL),
              COUNT(DISTINCT IIF(R.INOGOR = '0', S.ID_ILL, NULL)),
-             COUNT(DISTINCT IIF(R.INOGOR = '1', S.ID_ILL, NULL))
+             COUNT(DISTINCT IIF(R.INOGOR = '0', NULL, S.ID_ILL))
         FROM REPORTS R
         JOIN LPU L ON L.ID = R.LPU
         JOIN STACION S ON S.REPN = R.REPN

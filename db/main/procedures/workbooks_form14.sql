@@ -5,15 +5,16 @@
 SET TERM ^ ;
 
 /* BUILD_F14: per institution and part of the form the treated patients
-   (distinct cases), bed-days and costs of the compulsory-insurance and
-   rehabilitation sheets, with the children (under 18), the patients of
-   working age (men 18 to 59, women 18 to 54), rehabilitation (payment source
-   7), out-of-region patients (register INOGOR '1'), high-tech care (a sheet
-   with a method) and the ECO cases of day care at the hospital (service
-   A1120018, local and out-of-region apart). Parts: 1 round-the-clock care, 2 day care at the
-   polyclinic, 3 day care at the hospital, 4 day care at home. LPU_LIST
-   limits the institutions (",25,27,"); empty takes all. Rows come by
-   institution group, institution and part. */
+   (distinct cases), bed-days and costs of the compulsory-insurance sheets
+   (payment sources 1, 6 high-tech and 7 rehabilitation), with the children
+   (under 18), the patients of working age (men 18 to 59, women 18 to 54),
+   rehabilitation (source 7), out-of-region patients (any register origin
+   but '0'), high-tech care (source 6) and the ECO cases of day care at the
+   hospital (service A1120018, local and out-of-region apart). Each "of
+   which" figure is part of its total. Parts: 1 round-the-clock care, 2 day
+   care at the polyclinic, 3 day care at the hospital, 4 day care at home.
+   LPU_LIST limits the institutions (",25,27,"); empty takes all. Rows come
+   by institution group, institution and part. */
 CREATE PROCEDURE BUILD_F14 (
   P_DB DATE,
   P_DE DATE,
@@ -83,8 +84,8 @@ BEGIN
                      IIF((S.POL = 1 AND S.VOZRAST BETWEEN 18 AND 59)
                          OR (S.POL = 2 AND S.VOZRAST BETWEEN 18 AND 54), 1, 0) TRUD,
                      IIF(R.OPLAT = 7, 1, 0) REAB,
-                     IIF(R.INOGOR = '1', 1, 0) INOG,
-                     IIF(COALESCE(TRIM(M.VMP_MET), '') <> '', 1, 0) VMP,
+                     IIF(R.INOGOR = '0', 0, 1) INOG,
+                     IIF(R.OPLAT = 6, 1, 0) VMP,
                      IIF(R.TIP_STAC = 4 AND EXISTS (SELECT 1 FROM MTLUSL U
                                   WHERE U.ID_ILL = M.ID_ILL AND U.NOM_MTL = M.NOM_MTL
                                     AND U.USLUG = 'A1120018'), 1, 0) ECO,
@@ -94,7 +95,7 @@ BEGIN
                 JOIN MTL M ON M.REPN = R.REPN AND M.OPLAT = R.OPLAT
                 JOIN STACION S ON S.ID_ILL = M.ID_ILL
                WHERE R.DATE_BEG BETWEEN :P_DB AND :P_DE
-                 AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT IN (1, 7)
+                 AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT IN (1, 6, 7)
                  AND (COALESCE(:LPU_LIST, '') = ''
                       OR POSITION(',' || CAST(R.LPU AS VARCHAR(12)) || ',' IN :LPU_LIST) > 0)) X
        WHERE X.PT > 0

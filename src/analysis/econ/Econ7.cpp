@@ -14,8 +14,10 @@
 
 namespace analysis {
 
+// A sheet without its extra amount still bills its main cost.
 const char* const SQLEcon7 =
-    "select r.date_beg, count(*) CNT, sum(OCNCOST + DOPCOST) R1, sum(OCNCOSTPOMES) R2, "
+    "select r.date_beg, count(*) CNT, sum(coalesce(OCNCOST, 0) + coalesce(DOPCOST, 0)) R1, "
+    "sum(OCNCOSTPOMES) R2, "
     "sum(OCNCOSTSVMES) R3,\r\n"
     "sum(OCNCOST) R5, sum(COP1COST) R6, sum(COP2COST) R7, sum(COP3COST) R8,\r\n"
     "sum(COSTINTENSIV) R11 from reports r\r\n"

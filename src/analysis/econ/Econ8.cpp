@@ -10,8 +10,10 @@
 
 namespace analysis {
 
+// A sheet without its extra amount still counts its main cost.
 const char* const SQLEcon8 =
-    "select %m_sel cast(sum(m.ocncost + m.dopcost - coalesce(m.mod_ffoms_cost,0) -\r\n"
+    "select %m_sel cast(sum(coalesce(m.ocncost,0) + coalesce(m.dopcost,0) - "
+    "coalesce(m.mod_ffoms_cost,0) -\r\n"
     "coalesce(m.mod_zizad_cost,0) -\r\n"
     "coalesce(m.mod_train_cost,0) ) as numeric(15,2)) MTLCOST,\r\n"
     "sum(KDOMS) KD, count(%m_dist iif(coalesce((select min(sk.stage) from operat o\r\n"

@@ -64,12 +64,10 @@ QString Stay::key() const {
 }
 
 QString Stay::person() const {
-    const QString policy = policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed();
-    if (policy != QLatin1String("|")) {
-        return QStringLiteral("P") + policy;
-    }
-    return QStringLiteral("N") + family.trimmed() + QLatin1Char('|') + name.trimmed() +
-           QLatin1Char('|') + father.trimmed() + QLatin1Char('|') + dateText(birth);
+    // A policy number is now and then written on another person's case, so
+    // the number alone would pair two people's stays.
+    return policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed() + QLatin1Char('|') +
+           key() + QLatin1Char('|') + dateText(birth);
 }
 
 std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays) {

@@ -53,10 +53,13 @@ inline constexpr const char* r_s4et =
     "order by ls.id2";
 
 // The compulsory-insurance plan of an institution code for the months, in
-// roubles and bed-days; TS 5 stands for every day-stay kind.
+// roubles and bed-days; TS 5 stands for every day-stay kind. A level left
+// empty in every month counts as nothing, not as an unknown whole plan.
 inline constexpr const char* r_plan =
-    "select sum(p2.sum_r)+sum(p2.sum_s) +sum(p2.sum_g)+sum(p2.sum_k) rub,\n"
-    "sum(p2.ry_m)+sum(p2.sy_m)+sum(p2.gy_m)+sum(p2.ky_m) KD from planindex p\n"
+    "select sum(coalesce(p2.sum_r,0)+coalesce(p2.sum_s,0)+coalesce(p2.sum_g,0)+"
+    "coalesce(p2.sum_k,0)) rub,\n"
+    "sum(coalesce(p2.ry_m,0)+coalesce(p2.sy_m,0)+coalesce(p2.gy_m,0)+coalesce(p2.ky_m,0)) KD "
+    "from planindex p\n"
     "join plan2month p2 on p2.plan_idx=p.id\n"
     "join lpu l on l.id=p.lpu\n"
     "where l.id2=:LPU and (p.ts=:TS or (5=:TS and p.ts<>1)) and p.oplat=1 and (p2.n_month "

@@ -94,21 +94,23 @@ constexpr std::array<ColumnOf, 16> kLayout2{{
 }};
 
 // The part groups of sheet 2: a total column and the part columns after it.
-constexpr std::array<std::pair<int, int>, 19> kPartGroups{{{3, 2},
-                                                           {7, 2},
-                                                           {11, 2},
-                                                           {15, 2},
-                                                           {19, 2},
-                                                           {23, 2},
-                                                           {27, 2},
-                                                           {31, 2},
-                                                           {35, 2},
-                                                           {39, 2},
-                                                           {43, 2},
-                                                           {47, 2},
-                                                           {51, 2},
-                                                           {55, 2},
-                                                           {59, 2},
+// Each measure has a total and its three day-care parts (polyclinic,
+// hospital, home); the four ECO columns have their one part, the hospital.
+constexpr std::array<std::pair<int, int>, 19> kPartGroups{{{3, 3},
+                                                           {7, 3},
+                                                           {11, 3},
+                                                           {15, 3},
+                                                           {19, 3},
+                                                           {23, 3},
+                                                           {27, 3},
+                                                           {31, 3},
+                                                           {35, 3},
+                                                           {39, 3},
+                                                           {43, 3},
+                                                           {47, 3},
+                                                           {51, 3},
+                                                           {55, 3},
+                                                           {59, 3},
                                                            {63, 1},
                                                            {66, 1},
                                                            {69, 1},
@@ -148,14 +150,15 @@ QString periodOf(const GeneratorRun& run, const QString& lead) {
 // part columns.
 void completeDayCareRow(Worksheet& sheet, int row) {
     for (const auto& [c, n] : kPartGroups) {
-        if (n == 1) {
-            if (!sheet.cell(row, c + 1).text().isEmpty()) {
-                sheet.cell(row, c).setFormula(QStringLiteral("=RC[1]"));
-            }
-        } else if (!sheet.cell(row, c + 1).text().isEmpty() ||
-                   !sheet.cell(row, c + 2).text().isEmpty()) {
-            sheet.cell(row, c).setFormula(QStringLiteral("=SUM(RC[1]:RC[%1])").arg(n));
+        bool any = false;
+        for (int k = 1; k <= n; ++k) {
+            any = any || !sheet.cell(row, c + k).text().isEmpty();
         }
+        if (!any) {
+            continue;
+        }
+        sheet.cell(row, c).setFormula(n == 1 ? QStringLiteral("=RC[1]")
+                                             : QStringLiteral("=SUM(RC[1]:RC[%1])").arg(n));
     }
 }
 
