@@ -4,11 +4,14 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <ibase.h>
+
+#include <optional>
 
 namespace platform::fb {
 
@@ -33,9 +36,13 @@ qint64 concurrentTransaction(const EngineError& error) {
 }
 
 // Who holds the row, as far as the monitoring tables tell this attachment
-// (an ordinary user sees only his own attachments there); empty when
-// nobody can be named.
-QString holderOf(Database& database, qint64 transactionId) {
+// (an ordinary user sees only his own attachments there).
+struct Holder {
+    bool seen = false; // the transaction is still active and visible
+    QString name;
+};
+
+Holder holderOf(Database& database, qint64 transactionId) {
     if (transactionId == 0) {
         return {};
     }
@@ -53,7 +60,7 @@ QString holderOf(Database& database, qint64 transactionId) {
             return {};
         }
         if (rows.integer(0, 4) == 1) {
-            return QStringLiteral("другое действие этой же программы");
+            return {true, QStringLiteral("другое действие этой же программы")};
         }
         QString place = rows.text(0, 1).trimmed();
         if (place.isEmpty()) {
@@ -71,7 +78,7 @@ QString holderOf(Database& database, qint64 transactionId) {
         if (!details.isEmpty()) {
             holder += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        return holder;
+        return {true, holder};
     } catch (const EngineError&) {
         return {}; // the message goes out without a name
     }
@@ -81,6 +88,25 @@ QString lockedText(const QString& holder) {
     return QStringLiteral("Запись сейчас изменяет %1, и эти изменения ещё не сохранены. "
                           "Ваши изменения не записаны; повторите их позже.")
         .arg(holder.isEmpty() ? QStringLiteral("другой пользователь") : holder);
+}
+
+// The engine reports a lock it waited out as it reports a row that another
+// transaction committed while this one waited ("deadlock", "update
+// conflicts with concurrent update", "concurrent transaction number is
+// N"). The row is still held when its holder is still seen active, or
+// when the whole lock timeout went by.
+std::optional<EditConflict> editConflictOf(Database& database, const EngineError& error,
+                                           bool waitedOut) {
+    if (!error.has(isc_update_conflict) && !error.has(isc_deadlock) &&
+        !error.has(isc_lock_timeout) && !error.has(isc_lock_conflict)) {
+        return std::nullopt;
+    }
+    const Holder holder = holderOf(database, concurrentTransaction(error));
+    if (holder.seen || waitedOut || error.has(isc_lock_timeout)) {
+        return EditConflict(EditConflict::Kind::Locked, lockedText(holder.name));
+    }
+    // What was read is stale: the other transaction's change is stored now.
+    return EditConflict(EditConflict::Kind::Changed, QString::fromUtf8(kChangedText));
 }
 
 } // namespace
@@ -95,24 +121,11 @@ TransactionOptions editTransactionOptions(int lockTimeoutSeconds) {
 EditConflict::EditConflict(Kind kind, const QString& text)
     : std::runtime_error(text.toStdString()), kind_(kind) {}
 
-std::optional<EditConflict> editConflictOf(Database& database, const EngineError& error) {
-    const bool timedOut = error.has(isc_lock_timeout) || error.has(isc_lock_conflict);
-    const bool conflict = error.has(isc_update_conflict) || error.has(isc_deadlock);
-    if (!timedOut && !conflict) {
-        return std::nullopt;
-    }
-    if (timedOut) {
-        return EditConflict(EditConflict::Kind::Locked,
-                            lockedText(holderOf(database, concurrentTransaction(error))));
-    }
-    // Edits wait for locks, so a conflict without a time-out means the other
-    // transaction committed while this one waited: what was read is stale.
-    return EditConflict(EditConflict::Kind::Changed, QString::fromUtf8(kChangedText));
-}
-
 void runEdit(Database& database, const std::function<void(Transaction&)>& work,
              int lockTimeoutSeconds) {
     Transaction transaction(database, editTransactionOptions(lockTimeoutSeconds));
+    QElapsedTimer clock;
+    clock.start();
     try {
         transaction.start();
         work(transaction);
@@ -124,7 +137,9 @@ void runEdit(Database& database, const std::function<void(Transaction&)>& work,
             } catch (const EngineError&) {
             }
         }
-        if (auto edit = editConflictOf(database, error)) {
+        // A tenth of the timeout is left for the engine's own rounding.
+        const bool waitedOut = clock.elapsed() >= lockTimeoutSeconds * 900;
+        if (auto edit = editConflictOf(database, error, waitedOut)) {
             throw *edit;
         }
         throw;

@@ -6,13 +6,11 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace platform::fb {
 
 class Database;
-class EngineError;
 
 // How long a user's edit waits for a row that another transaction holds:
 // long enough for a save in progress elsewhere, short enough that a window
@@ -55,14 +53,10 @@ private:
 // as EngineError.
 void writeRowEdit(Database& database, const RowEdit& edit, Transaction* transaction = nullptr);
 
-// The user-facing conflict for a lock the engine reported (a lock time-out,
-// or an update conflict with a transaction that committed while this one
-// waited); nothing for other failures. Names who holds the row when the
-// engine's monitoring tables tell.
-std::optional<EditConflict> editConflictOf(Database& database, const EngineError& error);
-
 // Runs `work` in one transaction with the edit lock timeout and commits it;
-// a lock conflict inside becomes EditConflict, and nothing is kept.
+// a lock conflict inside becomes EditConflict (Locked, naming who holds the
+// row when the engine's monitoring tables tell; Changed when the holder
+// committed while this edit waited), and nothing is kept.
 void runEdit(Database& database, const std::function<void(Transaction&)>& work,
              int lockTimeoutSeconds = kEditLockTimeoutSeconds);
 

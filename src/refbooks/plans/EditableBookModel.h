@@ -47,6 +47,9 @@ public:
     int appendRow();
     // Drops what was typed into the row (a new row goes).
     void cancel(int row);
+    // A new row is being dropped: views move their current row meanwhile,
+    // which is no move of the user's.
+    bool isRemoving() const { return removing_; }
     void setValue(int row, const QString& field, const QVariant& value);
     void setCaption(int column, const QString& caption);
 

@@ -461,7 +461,7 @@ void TPlanPage::finish() {
 }
 
 void TPlanPage::planRowChanged(int row) {
-    if (posting_ || row < 0 || row == planRow_) {
+    if (posting_ || planModel->isRemoving() || row < 0 || row == planRow_) {
         return;
     }
     if (planRow_ >= 0 && planRow_ < planModel->rowCount() && planModel->isModified(planRow_)) {
