@@ -744,12 +744,13 @@ bool TPlanPage::postBedPeriod() {
     const QScopedValueRollback<bool> posting(bedPosting_, true);
     const QVariantMap row = bedModel->rowValues(bedRow_);
     BedPeriod period;
+    QVariantMap read;
     if (!bedModel->isNew(bedRow_)) {
         period.id = row.value(QStringLiteral("ID")).toInt();
         const QVariantMap fetched = bedModel->fetchedValues(bedRow_);
         const QVariantMap typed = bedModel->edits(bedRow_);
         for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
-            period.read.insert(it.key(), fetched.value(it.key()));
+            read.insert(it.key(), fetched.value(it.key()));
         }
     }
     period.beds = row.value(QStringLiteral("KOLVO")).toInt();
@@ -761,7 +762,7 @@ bool TPlanPage::postBedPeriod() {
     QString refusal;
     try {
         refusal = saveBedPeriod(*ctx_.db, stamp.lpu, stamp.careType, bedProfile_, latestStart_,
-                                period, QDateTime::currentDateTime());
+                                period, QDateTime::currentDateTime(), read);
     } catch (const EditConflict& conflict) {
         ui::warning(conflict.text());
         if (conflict.kind() == EditConflict::Kind::Changed) {

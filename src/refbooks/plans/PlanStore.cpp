@@ -332,7 +332,7 @@ QDate latestBedStart(Database& db, int lpu, int careType, int profile) {
 }
 
 QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QDate& latestStart,
-                      const BedPeriod& period, const QDateTime& now) {
+                      const BedPeriod& period, const QDateTime& now, const QVariantMap& read) {
     const BedPeriodVerdict verdict = checkBedPeriod(period.start, now, latestStart);
     if (verdict != BedPeriodVerdict::Accepted) {
         return bedPeriodRefusal(verdict, latestStart);
@@ -365,7 +365,7 @@ QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QD
             columns.append(QStringLiteral("DATEEND")); // a new period is open
         }
         writeRow(db, QStringLiteral("PLAN_KOEK"), key, period.id.has_value(), columns, row, tx,
-                 period.read);
+                 read);
     });
     return {};
 }

@@ -93,12 +93,13 @@ struct BedPeriod {
     int beds = 0;
     int childBeds = 0;
     QDateTime start;
-    QVariantMap read; // a stored period's edited columns as fetched
 };
 // Stores a new period of the profile: the open periods of the profile that
 // started at `latestStart` end the day before it. Returns the refusal when
 // the period is not stored (empty when it is).
+// `read`: a stored period's edited columns as fetched.
 QString saveBedPeriod(platform::fb::Database& db, int lpu, int careType, int profile,
-                      const QDate& latestStart, const BedPeriod& period, const QDateTime& now);
+                      const QDate& latestStart, const BedPeriod& period, const QDateTime& now,
+                      const QVariantMap& read = {});
 
 } // namespace refbooks

@@ -61,8 +61,10 @@ TEST(OtherUsersEdits, CellGridsNeitherOverwriteNorHang) {
         SCOPED_TRACE(c.name);
         testsupport::YearDatabase year;
         year.run("insert into DIAGNOZ (ID, NAME, MKB) values (1, 'Первая группа', 'A00')");
+        platform::fb::ConnectParams path;
+        path.path = year.path();
         platform::fb::Database other;
-        other.attach({year.path()});
+        other.attach(path);
         ui::ScriptedResponder responder;
         ui::ScopedResponder scope(responder);
         BookTable book(QStringLiteral("DIAGNOZ"), QStringLiteral("select * from DIAGNOZ"));
