@@ -137,8 +137,9 @@ void runEdit(Database& database, const std::function<void(Transaction&)>& work,
             } catch (const EngineError&) {
             }
         }
-        // A tenth of the timeout is left for the engine's own rounding.
-        const bool waitedOut = clock.elapsed() >= lockTimeoutSeconds * 900;
+        // The engine counts lock timeouts in whole-second ticks: a wait of
+        // n seconds may end a little after n - 1.
+        const bool waitedOut = clock.elapsed() >= (lockTimeoutSeconds - 1) * 1000;
         if (auto edit = editConflictOf(database, error, waitedOut)) {
             throw *edit;
         }

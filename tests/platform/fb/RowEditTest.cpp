@@ -148,7 +148,7 @@ TEST_F(RowEditTest, ARowAnotherUserHoldsIsRefusedAfterTheLockTimeout) {
         const RowEdit edit{"EDITED", {{"ID", 1}}, {{"A", 30}}, {{"A", 10}}};
         const auto conflict = conflictOf([&] {
             runEdit(
-                *c.writer, [&](Transaction& tx) { writeRowEdit(*c.writer, edit, &tx); }, 1);
+                *c.writer, [&](Transaction& tx) { writeRowEdit(*c.writer, edit, &tx); }, 2);
         });
         ASSERT_TRUE(conflict.has_value());
         EXPECT_EQ(conflict->kind(), EditConflict::Kind::Locked);
