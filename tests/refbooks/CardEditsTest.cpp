@@ -2,7 +2,9 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "refbooks/RefBooksWindowFixture.h"
+#include "refbooks/dated/DateBox.h"
 #include "refbooks/institutions/InstitutionCard.h"
+#include "refbooks/licences/LicencePage.h"
 #include "refbooks/lists/RequisitesPage.h"
 #include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
@@ -42,7 +44,7 @@ TEST_F(CardEditsTest, ACardDoesNotOverwriteAnotherUsersChange) {
     auto cardLine = [](TRefBooksForm& f, const char* column) {
         return static_cast<QLineEdit*>(f.institutionCard->editor(QString::fromLatin1(column)));
     };
-    const QList<CardCase> cases{
+    QList<CardCase> cases{
         {"institution card", rcLPU,
          QStringLiteral("update LPU set GL_VR = 'Сидоров С.С.' where ID = %1").arg(lpu),
          QStringLiteral("select GL_VR from LPU where ID = %1").arg(lpu), "Сидоров С.С.",
@@ -60,6 +62,24 @@ TEST_F(CardEditsTest, ACardDoesNotOverwriteAnotherUsersChange) {
          },
          [](TRefBooksForm& f) { return f.requisitesPage->editor("NAME")->text(); }},
     };
+    core::MayEditLicences = true;
+    core::CareType = 1;
+    Query(db(), QStringLiteral("insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, "
+                               "DATE_END, TIP_STAC, MZ) select %1, min(TIP_PROF), 'В', "
+                               "'01.01.2025', '31.12.2025', 1, 1 from PROFIL")
+                    .arg(lpu))
+        .exec();
+    cases.append(
+        {"hospital licence", rcLicencesLPU,
+         QStringLiteral("update PASS_LPU set DATE_END = '30.06.2025' where LPU_CODE = %1").arg(lpu),
+         QStringLiteral("select DATE_END from PASS_LPU where LPU_CODE = %1").arg(lpu), "30.06.2025",
+         [](TRefBooksForm& f) {
+             f.hospitalLicences->DEEnd->setDate(QDate(2025, 11, 30));
+             return f.hospitalLicences->saveClick();
+         },
+         [](TRefBooksForm& f) {
+             return f.hospitalLicences->DEEnd->date().toString("dd.MM.yyyy");
+         }});
     platform::fb::Database other;
     other.attach(db().params());
     for (const CardCase& c : cases) {
@@ -70,7 +90,11 @@ TEST_F(CardEditsTest, ACardDoesNotOverwriteAnotherUsersChange) {
         EXPECT_FALSE(c.typeAndSave(*form));
         EXPECT_TRUE(responder.lastText().startsWith("Запись изменена или удалена другим"))
             << responder.lastText().toStdString();
-        EXPECT_EQ(Query(db(), c.check).open().text(0, 0).trimmed(), c.expected);
+        const QVariant stored = Query(db(), c.check).open().value(0, 0);
+        EXPECT_EQ(stored.typeId() == QMetaType::QDateTime
+                      ? stored.toDateTime().toString("dd.MM.yyyy")
+                      : stored.toString().trimmed(),
+                  c.expected);
         EXPECT_EQ(c.shown(*form), c.expected);
         form->finish();
     }
