@@ -1,6 +1,8 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
+#include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/plans/DivForm.h"
@@ -196,4 +198,90 @@ TEST_F(PlanPagesTest, PlanImportSaysBeforehandWhatItRemovesAndStopsOnNo) {
     page->BitBtn8Click();
     EXPECT_EQ(responder.lastText(), "Плановые показатели успешно загружено");
     EXPECT_EQ(scalar("select count(*) from PLANINDEX"), 1);
+}
+
+// A refused period used to be cancelled twice (the grid's row change, fired
+// while the row was being removed, posted it again): the grid lost a stored
+// row, and the next new period corrupted the heap.
+TEST_F(PlanPagesTest, RefusedBedPeriodLeavesTheStoredOnesAndThePageUsable) {
+    Query stored(db(), "insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DET_KOLVO, DATEBEG) "
+                       "values (gen_id(GEN_PLAN_KOEK_ID, 1), :lpu, 1, :prf, 30, 5, '01.01.2025')");
+    stored.setParam("lpu", lpu);
+    stored.setParam("prf", profile());
+    stored.exec();
+    form->prepare(30, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    page->DBGridPlan->setCurrentSourceRow(0);
+    ASSERT_EQ(page->bedModel->rowCount(), 1);
+
+    const QString tomorrow = QDate::currentDate().addDays(1).toString("dd.MM.yyyy");
+    page->addBed->click();
+    ASSERT_EQ(page->bedModel->rowCount(), 2);
+    EXPECT_EQ(page->DBGridPlanKoek->currentSourceRow(), 1);
+    page->bedModel->setData(page->bedModel->index(1, 2), tomorrow);
+    responder.clear();
+    page->saveBed->click();
+    EXPECT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.lastText(), "Период не записан: дата начала позже текущей даты");
+    // The page shows what is stored.
+    ASSERT_EQ(page->bedModel->rowCount(), 1);
+    EXPECT_EQ(page->bedModel->data(page->bedModel->index(0, 2)).toString(), "01.01.2025");
+
+    // And stays usable: a new period is offered and stored.
+    page->addBed->click();
+    ASSERT_EQ(page->bedModel->rowCount(), 2);
+    EXPECT_TRUE(page->bedModel->isNew(1));
+    page->bedModel->setData(page->bedModel->index(1, 0), 40);
+    page->bedModel->setData(page->bedModel->index(1, 2), QString("01.02.2025"));
+    responder.clear();
+    page->saveBed->click();
+    EXPECT_TRUE(responder.messages().isEmpty());
+    page->addBed->click();
+    EXPECT_EQ(page->bedModel->rowCount(), 3);
+    EXPECT_EQ(scalar("select count(*) from PLAN_KOEK"), 2);
+    EXPECT_EQ(scalar("select KOLVO from PLAN_KOEK where DATEBEG = '01.02.2025'"), 40);
+}
+
+// Two users on one plan: a change the other user stored since the page read
+// the row is neither overwritten nor lost silently, and a row the other user
+// holds in an open edit is refused after a short wait with the typed values
+// kept for another try.
+TEST_F(PlanPagesTest, AnotherUsersChangeIsNeitherOverwrittenNorWaitedForEndlessly) {
+    platform::fb::Database other;
+    other.attach(db().params());
+    form->prepare(10, QString(), 0, QDate());
+    TPlanPage* page = form->planPage;
+    ASSERT_EQ(page->planModel->rowCount(), 1);
+
+    page->planModel->setData(page->planModel->index(0, 7), 150); // RY
+    Query(other, "update PLANINDEX set RY = 130 where ID = 1").exec();
+    responder.clear();
+    EXPECT_FALSE(page->postPlanRow());
+    EXPECT_TRUE(responder.lastText().startsWith("Запись изменена или удалена другим"))
+        << responder.lastText().toStdString();
+    EXPECT_EQ(scalar("select RY from PLANINDEX where ID = 1"), 130);
+    EXPECT_FALSE(page->planModel->isModified(0));
+    EXPECT_EQ(page->planModel->data(page->planModel->index(0, 7)).toLongLong(), 130);
+
+    page->grPlanDetail->setCurrentSourceRow(0);
+    page->monthModel->setData(page->monthModel->index(0, 5), 50); // RY_M of January
+    Query(other, "update PLAN2MONTH set RY_M = 33 where PLAN_IDX = 1 and N_MONTH = 1").exec();
+    responder.clear();
+    page->postMonth();
+    EXPECT_TRUE(responder.lastText().startsWith("Запись изменена или удалена другим"));
+    EXPECT_EQ(scalar("select RY_M from PLAN2MONTH where PLAN_IDX = 1 and N_MONTH = 1"), 33);
+    EXPECT_EQ(page->monthModel->data(page->monthModel->index(0, 5)).toLongLong(), 33);
+
+    platform::fb::Transaction open(other);
+    Query(other, "update PLANINDEX set KY = 1 where ID = 1").exec(&open);
+    page->planModel->setData(page->planModel->index(0, 8), 7); // SY
+    responder.clear();
+    EXPECT_FALSE(page->postPlanRow());
+    EXPECT_TRUE(responder.lastText().startsWith("Запись сейчас изменяет пользователь"))
+        << responder.lastText().toStdString();
+    EXPECT_TRUE(page->planModel->isModified(0));
+    open.commit();
+    EXPECT_TRUE(page->postPlanRow());
+    EXPECT_EQ(scalar("select SY from PLANINDEX where ID = 1"), 7);
+    EXPECT_EQ(scalar("select KY from PLANINDEX where ID = 1"), 1);
 }

@@ -5,6 +5,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
@@ -190,6 +191,12 @@ void TInstitutionCard::load() {
         }
     }
     loadedId_ = book_.value(QStringLiteral("ID"));
+    loaded_.clear();
+    for (const CardField& field : institutionCardFields()) {
+        if (book_.table().columnIndex(field.column) >= 0) {
+            loaded_.insert(field.column, book_.value(field.column));
+        }
+    }
     loading_ = false;
     setState(State::Browse);
 }
@@ -270,33 +277,47 @@ bool TInstitutionCard::SBSaveClick() {
         ui::error(QStringLiteral("Не задан код ЛПУ"), QStringLiteral("Ошибка"), firstPage);
         return false;
     }
-    QString sql;
-    if (state_ == State::Insert) {
+    if (state_ == State::Edit) {
+        // Every field is written, so every field must still hold what the
+        // card read: another user's change is neither overwritten nor lost.
+        platform::fb::RowEdit edit{
+            QStringLiteral("LPU"), {{QStringLiteral("ID"), loadedId_}}, {}, {}};
+        for (const QString& column : columns) {
+            edit.values.insert(column, values.value(column));
+            if (loaded_.contains(column)) {
+                edit.read.insert(column, loaded_.value(column));
+            }
+        }
+        try {
+            platform::fb::writeRowEdit(dm_.MainSDB, edit);
+        } catch (const platform::fb::EditConflict& conflict) {
+            ui::warning(conflict.text(), QStringLiteral("Внимание"), firstPage);
+            if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
+                book_.refreshOrOpen(dm_.MainSDB);
+                book_.locate(QStringLiteral("ID"), loadedId_);
+                load();
+            }
+            return false;
+        } catch (const platform::fb::EngineError&) {
+            ui::error(QString::fromUtf8(kSaveFailed), QStringLiteral("Ошибка"), firstPage);
+            return false;
+        }
+    } else {
         QStringList params;
         for (const QString& column : columns) {
             params.append(QLatin1Char(':') + column);
         }
-        sql = QStringLiteral("insert into LPU (%1) values (%2)")
-                  .arg(columns.join(", "), params.join(", "));
-    } else {
-        QStringList sets;
+        platform::fb::Query post(dm_.MainSDB, QStringLiteral("insert into LPU (%1) values (%2)")
+                                                  .arg(columns.join(", "), params.join(", ")));
         for (const QString& column : columns) {
-            sets.append(column + QStringLiteral(" = :") + column);
+            post.setParam(column, values.value(column));
         }
-        sql = QStringLiteral("update LPU set %1 where ID = :OLD_ID").arg(sets.join(", "));
-    }
-    platform::fb::Query post(dm_.MainSDB, sql);
-    for (const QString& column : columns) {
-        post.setParam(column, values.value(column));
-    }
-    if (state_ == State::Edit) {
-        post.setParam(QStringLiteral("OLD_ID"), loadedId_);
-    }
-    try {
-        post.exec();
-    } catch (const platform::fb::EngineError&) {
-        ui::error(QString::fromUtf8(kSaveFailed), QStringLiteral("Ошибка"), firstPage);
-        return false;
+        try {
+            post.exec();
+        } catch (const platform::fb::EngineError&) {
+            ui::error(QString::fromUtf8(kSaveFailed), QStringLiteral("Ошибка"), firstPage);
+            return false;
+        }
     }
     setState(State::Browse);
     afterPost(values.value(QStringLiteral("ID")));

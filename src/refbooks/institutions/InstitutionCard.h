@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
@@ -81,6 +83,7 @@ private:
     BookTable& copy_;
     QHash<QString, QWidget*> editors_;
     QVariant loadedId_;
+    QVariantMap loaded_; // the row's stored columns as the card read them
     State state_ = State::Browse;
     bool loading_ = false;
     QString lastFolder_;

@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/print/Report.h"
 #include "platform/print/TableSource.h"
@@ -288,19 +289,32 @@ bool TLicencePage::saveClick() {
     const QString table =
         kind_ == LicenceKind::Hospital ? QStringLiteral("PASS_LPU") : QStringLiteral("PASS_POL");
     QStringList columns = row.keys();
-    const QString sql = inserting_
-                            ? sqltext::insertStatement(table, columns)
-                            : sqltext::updateStatement(table, columns, QStringLiteral("OLD_ID"));
     const QVariantMap before = inserting_ ? QVariantMap() : storedRow();
-    Query post(dm_.MainSDB, sql);
-    for (const QString& column : columns) {
-        post.setParam(column, row.value(column));
-    }
-    if (!inserting_) {
-        post.setParam(QStringLiteral("OLD_ID"), licences_.value(QStringLiteral("ID")));
-    }
     try {
-        post.exec();
+        if (inserting_) {
+            Query post(dm_.MainSDB, sqltext::insertStatement(table, columns));
+            for (const QString& column : columns) {
+                post.setParam(column, row.value(column));
+            }
+            post.exec();
+        } else {
+            // Every column of the panel is written, so each must still hold
+            // what the page read: another user's change is not overwritten.
+            platform::fb::RowEdit edit{
+                table, {{QStringLiteral("ID"), licences_.value(QStringLiteral("ID"))}}, row, {}};
+            for (const QString& column : columns) {
+                if (licences_.table().columnIndex(column) >= 0) {
+                    edit.read.insert(column, licences_.value(column));
+                }
+            }
+            platform::fb::writeRowEdit(dm_.MainSDB, edit);
+        }
+    } catch (const platform::fb::EditConflict& conflict) {
+        ui::warning(conflict.text(), QStringLiteral("Внимание"), this);
+        if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
+            licences_.refreshOrOpen(dm_.MainSDB);
+        }
+        return false;
     } catch (const platform::fb::EngineError& error) {
         ui::error(QStringLiteral("Не удалось записать лицензию: ") + error.message(),
                   QStringLiteral("Ошибка"), this);

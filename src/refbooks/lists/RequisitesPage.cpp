@@ -2,6 +2,7 @@
 
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/window/BookTable.h"
 
@@ -95,20 +96,27 @@ bool TRequisitesPage::post() {
     if (!edited_ || !loadedId_.isValid() || loadedId_.isNull()) {
         return true;
     }
-    QStringList sets;
-    for (const RequisiteField& field : kFields) {
-        sets.append(QString::fromLatin1(field.column) + QStringLiteral(" = :") +
-                    QString::fromLatin1(field.column));
-    }
-    platform::fb::Query update(
-        database_, QStringLiteral("update ZIZAD set %1 where ID = :ID").arg(sets.join(", ")));
+    // Every field is written, so every field must still hold what the page
+    // read: another user's change is neither overwritten nor lost.
+    platform::fb::RowEdit edit{
+        QStringLiteral("ZIZAD"), {{QStringLiteral("ID"), loadedId_}}, {}, {}};
     for (auto it = editors_.cbegin(); it != editors_.cend(); ++it) {
         const QString text = it.value()->text().trimmed();
-        update.setParam(it.key(), text.isEmpty() ? QVariant() : QVariant(text));
+        edit.values.insert(it.key(), text.isEmpty() ? QVariant() : QVariant(text));
+        if (book_.table().columnIndex(it.key()) >= 0) {
+            edit.read.insert(it.key(), book_.value(it.key()));
+        }
     }
-    update.setParam(QStringLiteral("ID"), loadedId_);
     try {
-        update.exec();
+        platform::fb::writeRowEdit(database_, edit);
+    } catch (const platform::fb::EditConflict& conflict) {
+        platform::ui::warning(conflict.text(), QStringLiteral("Внимание"), this);
+        if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
+            book_.refreshOrOpen(database_);
+            found_ = book_.locate(QStringLiteral("ID"), loadedId_);
+            load(found_);
+        }
+        return false;
     } catch (const platform::fb::EngineError& error) {
         platform::ui::error(QStringLiteral("Не удалось записать реквизиты\n") + error.message(),
                             QStringLiteral("Ошибка"), this);

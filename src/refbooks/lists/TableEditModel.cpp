@@ -2,6 +2,7 @@
 
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QRegularExpression>
@@ -81,20 +82,19 @@ bool TableEditModel::setData(const QModelIndex& index, const QVariant& value, in
         stored = QVariant();
     }
     // The column names come from the engine's own description of the table.
-    QStringList conditions;
-    for (int k = 0; k < keys_.size(); ++k) {
-        conditions.append(QStringLiteral("%1 = :K%2").arg(keys_.at(k)).arg(k));
-    }
-    Query update(database_, QStringLiteral("update %1 set %2 = :NEWVALUE where %3")
-                                .arg(name_, rows.column(index.column()).name,
-                                     conditions.join(QStringLiteral(" and "))));
-    update.setParam(QStringLiteral("NEWVALUE"), stored);
-    for (int k = 0; k < keys_.size(); ++k) {
-        update.setParam(QStringLiteral("K%1").arg(k), rows.value(index.row(), keys_.at(k)));
+    const QString column = rows.column(index.column()).name;
+    platform::fb::RowEdit edit{
+        name_, {}, {{column, stored}}, {{column, rows.value(index.row(), index.column())}}};
+    for (const QString& key : keys_) {
+        edit.key.insert(key, rows.value(index.row(), key));
     }
     try {
-        update.exec();
+        platform::fb::writeRowEdit(database_, edit);
         reopen();
+    } catch (const platform::fb::EditConflict& conflict) {
+        platform::ui::warning(conflict.text());
+        reopen(); // what is stored now is shown
+        return false;
     } catch (const platform::fb::EngineError& error) {
         platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
         return false;

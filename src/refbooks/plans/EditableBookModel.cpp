@@ -36,14 +36,19 @@ int EditableBookModel::fetchedRows() const {
     return book_.rowCount();
 }
 
-QVariantMap EditableBookModel::rowValues(int row) const {
+QVariantMap EditableBookModel::fetchedValues(int row) const {
     QVariantMap values;
-    if (row < fetchedRows()) {
+    if (row >= 0 && row < fetchedRows()) {
         const auto& table = book_.table();
         for (int column = 0; column < table.columnCount(); ++column) {
             values.insert(table.column(column).name.toUpper(), table.value(row, column));
         }
     }
+    return values;
+}
+
+QVariantMap EditableBookModel::rowValues(int row) const {
+    QVariantMap values = fetchedValues(row);
     const QVariantMap typed = edits_.value(row);
     for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
         values.insert(it.key(), it.value());
@@ -62,9 +67,12 @@ int EditableBookModel::appendRow() {
 
 void EditableBookModel::cancel(int row) {
     if (isNew(row)) {
-        if (row >= rowCount()) {
+        // A view that reacts to the removal (its current row moves) may call
+        // back here for the same row: that row is already on its way out.
+        if (row >= rowCount() || removing_) {
             return;
         }
+        removing_ = true;
         beginRemoveRows({}, row, row);
         edits_.remove(row);
         // Rows added after it move up by one.
@@ -75,6 +83,7 @@ void EditableBookModel::cancel(int row) {
         edits_ = moved;
         --added_;
         endRemoveRows();
+        removing_ = false;
         return;
     }
     if (edits_.remove(row) > 0) {

@@ -38,6 +38,8 @@ public:
     QVariantMap rowValues(int row) const;
     // Only what was typed into the row.
     QVariantMap edits(int row) const { return edits_.value(row); }
+    // The row as fetched, without what was typed (empty for a new row).
+    QVariantMap fetchedValues(int row) const;
     bool isModified(int row) const { return edits_.contains(row); }
     bool isNew(int row) const { return row >= fetchedRows(); }
     int fetchedRows() const;
@@ -45,6 +47,9 @@ public:
     int appendRow();
     // Drops what was typed into the row (a new row goes).
     void cancel(int row);
+    // A new row is being dropped: views move their current row meanwhile,
+    // which is no move of the user's.
+    bool isRemoving() const { return removing_; }
     void setValue(int row, const QString& field, const QVariant& value);
     void setCaption(int column, const QString& caption);
 
@@ -67,6 +72,7 @@ private:
     QList<EditColumn> columns_;
     QHash<int, QVariantMap> edits_;
     int added_ = 0;
+    bool removing_ = false;
 };
 
 } // namespace refbooks

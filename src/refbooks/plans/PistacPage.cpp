@@ -1,6 +1,7 @@
 #include "refbooks/plans/PistacPage.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanStore.h"
@@ -146,9 +147,29 @@ QVariantMap TPistacPage::values() const {
     return values;
 }
 
+QVariantMap TPistacPage::readValues() const {
+    // Every field is written, so every field must still hold what was read.
+    QVariantMap read;
+    if (id_ && pistac_.isOpen() && pistac_.rowCount() > 0) {
+        for (const PistacField& field : kFields) {
+            const QString column = QString::fromLatin1(field.column);
+            read.insert(column, pistac_.value(column));
+        }
+    }
+    return read;
+}
+
 bool TPistacPage::post() {
     try {
-        id_ = savePistac(db_, id_, values(), lpu_, careType_);
+        id_ = savePistac(db_, id_, values(), lpu_, careType_, readValues());
+    } catch (const platform::fb::EditConflict& conflict) {
+        ui::warning(conflict.text());
+        if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
+            pistac_.refreshOrOpen(db_);
+            load();
+            DBEdit27Exit();
+        }
+        return false;
     } catch (const platform::fb::EngineError& error) {
         ui::error(error.message());
         return false;
@@ -167,9 +188,14 @@ void TPistacPage::finish() {
         return;
     }
     try {
-        id_ = savePistac(db_, id_, values(), lpu_, careType_);
+        id_ = savePistac(db_, id_, values(), lpu_, careType_, readValues());
         modified_ = false;
         pistac_.refreshOrOpen(db_);
+    } catch (const platform::fb::EditConflict& conflict) {
+        // Not without a word: the user learns that his changes were not kept.
+        ui::warning(conflict.text());
+        pistac_.refreshOrOpen(db_);
+        load();
     } catch (const std::exception&) {
         // Closing the window drops a row it cannot write.
         load();

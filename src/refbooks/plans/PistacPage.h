@@ -50,6 +50,7 @@ public:
 private:
     void load();
     QVariantMap values() const;
+    QVariantMap readValues() const;
 
     platform::fb::Database& db_;
     BookTable& pistac_;

@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -32,6 +34,7 @@
 
 namespace refbooks {
 
+using platform::fb::EditConflict;
 using platform::widgets::DataGrid;
 namespace ui = platform::ui;
 
@@ -373,12 +376,20 @@ void TPlanPage::setupBedGrid() {
                                             QAbstractItemView::EditKeyPressed |
                                             QAbstractItemView::AnyKeyPressed);
     connect(DBGridPlanKoek, &DataGrid::currentRowChanged, this, [this](int row) {
+        // A post moves the grid itself (a refused new row goes): not a move
+        // of the user's that would post the same row a second time.
+        if (bedPosting_) {
+            return;
+        }
         if (row >= 0 && row != bedRow_) {
             postBedPeriod();
             bedRow_ = row;
         }
     });
     connect(bedModel, &EditableBookModel::editStarted, this, [this](int row) {
+        if (bedPosting_) {
+            return;
+        }
         if (row != bedRow_) {
             postBedPeriod();
             bedRow_ = row;
@@ -450,7 +461,7 @@ void TPlanPage::finish() {
 }
 
 void TPlanPage::planRowChanged(int row) {
-    if (posting_ || row < 0 || row == planRow_) {
+    if (posting_ || planModel->isRemoving() || row < 0 || row == planRow_) {
         return;
     }
     if (planRow_ >= 0 && planRow_ < planModel->rowCount() && planModel->isModified(planRow_)) {
@@ -488,24 +499,46 @@ bool TPlanPage::postPlanRow() {
     }
     int saved = 0;
     try {
-        saved = savePlanRow(*ctx_.db, id, toWrite, ctx_.stamp());
+        saved =
+            savePlanRow(*ctx_.db, id, toWrite, ctx_.stamp(), planModel->fetchedValues(planRow_));
     } catch (const PlanRefused& refused) {
         ui::information(QString::fromUtf8(refused.what()));
+        return false;
+    } catch (const EditConflict& conflict) {
+        ui::warning(conflict.text());
+        if (conflict.kind() == EditConflict::Kind::Changed && id) {
+            // What another user stored is shown; the values typed here go.
+            planModel->cancel(planRow_);
+            reloadPlans(*id);
+            if (!bedMode_) {
+                loadMonths();
+            }
+        }
         return false;
     } catch (const std::exception& error) {
         showEngineError(error);
         return false;
     }
-    posting_ = true;
-    ctx_.plans->refresh(*ctx_.db);
-    ctx_.plans->locate(QStringLiteral("ID"), saved);
-    planRow_ = ctx_.plans->currentRow();
-    DBGridPlan->setCurrentSourceRow(planRow_);
-    posting_ = false;
+    reloadPlans(saved);
     if (!bedMode_) {
         loadMonths();
     }
     return true;
+}
+
+void TPlanPage::reloadPlans(int id) {
+    posting_ = true;
+    ctx_.plans->refresh(*ctx_.db);
+    ctx_.plans->locate(QStringLiteral("ID"), id);
+    planRow_ = ctx_.plans->currentRow();
+    DBGridPlan->setCurrentSourceRow(planRow_);
+    posting_ = false;
+}
+
+void TPlanPage::reloadMonths() {
+    const int row = monthRow_;
+    ctx_.months->refresh(*ctx_.db);
+    monthRow_ = row;
 }
 
 void TPlanPage::loadMonths() {
@@ -557,15 +590,20 @@ void TPlanPage::postMonth() {
     }
     const int id = currentMonthId();
     try {
-        saveMonth(*ctx_.db, id, monthModel->edits(monthRow_));
+        saveMonth(*ctx_.db, id, monthModel->edits(monthRow_), monthModel->fetchedValues(monthRow_));
+    } catch (const EditConflict& conflict) {
+        ui::warning(conflict.text());
+        if (conflict.kind() == EditConflict::Kind::Changed) {
+            monthModel->cancel(monthRow_);
+            reloadMonths();
+        }
+        return;
     } catch (const std::exception& error) {
         showEngineError(error);
         return;
     }
     detailsChanged_ = true;
-    const int row = monthRow_;
-    ctx_.months->refresh(*ctx_.db);
-    monthRow_ = row;
+    reloadMonths();
     if (monthHasSplit(*ctx_.db, id)) {
         if (splitReminder_) {
             ui::information(QString::fromUtf8(kSplitReminder));
@@ -587,12 +625,7 @@ void TPlanPage::grPlanDetailExit() {
         showEngineError(error);
         return;
     }
-    posting_ = true;
-    ctx_.plans->refresh(*ctx_.db);
-    ctx_.plans->locate(QStringLiteral("ID"), id);
-    planRow_ = ctx_.plans->currentRow();
-    DBGridPlan->setCurrentSourceRow(planRow_);
-    posting_ = false;
+    reloadPlans(id);
     detailsChanged_ = false;
 }
 
@@ -616,22 +649,21 @@ void TPlanPage::grPlanDetailColumns0EditButtonClick() {
     }
     try {
         if (result == Tdiv_form::Saved) {
-            saveSplit(*ctx_.db, monthId, form.split(), form.toAllMonths());
+            saveSplit(*ctx_.db, monthId, form.split(), form.toAllMonths(), stored);
         } else {
             deleteSplit(*ctx_.db, monthId);
         }
+    } catch (const EditConflict& conflict) {
+        ui::warning(conflict.text());
+        loadMonths(); // the months and their colours as stored
+        return;
     } catch (const std::exception& error) {
         // Nothing of the split is kept; the user sees why.
         showEngineError(error);
         return;
     }
     const int plan = currentPlanId();
-    posting_ = true;
-    ctx_.plans->refresh(*ctx_.db);
-    ctx_.plans->locate(QStringLiteral("ID"), plan);
-    planRow_ = ctx_.plans->currentRow();
-    DBGridPlan->setCurrentSourceRow(planRow_);
-    posting_ = false;
+    reloadPlans(plan);
     loadMonths();
     detailsChanged_ = true;
 }
@@ -642,6 +674,7 @@ void TPlanPage::grPlanDetailColumns7EditButtons0Click() {
     if (monthId == 0) {
         return;
     }
+    const QVariant read = monthModel->fetchedValues(monthRow_).value(QStringLiteral("COMMENTS"));
     TfmEditVal editor(monthModel->rowValues(monthRow_).value(QStringLiteral("COMMENTS")).toString(),
                       this);
     if (ui::execModal(editor) != QDialog::Accepted) {
@@ -651,14 +684,16 @@ void TPlanPage::grPlanDetailColumns7EditButtons0Click() {
     splitReminder_ = false;
     monthModel->setValue(monthRow_, QStringLiteral("COMMENTS"), editor.text());
     try {
-        saveMonthComment(*ctx_.db, monthId, editor.text());
+        saveMonthComment(*ctx_.db, monthId, editor.text(), read);
+    } catch (const EditConflict& conflict) {
+        ui::warning(conflict.text());
+        reloadMonths(); // the comment is shown as stored
+        return;
     } catch (const std::exception& error) {
         showEngineError(error);
         return;
     }
-    const int row = monthRow_;
-    ctx_.months->refresh(*ctx_.db);
-    monthRow_ = row;
+    reloadMonths();
     if (monthHasSplit(*ctx_.db, monthId)) {
         splitReminder_ = true;
     }
@@ -702,13 +737,21 @@ void TPlanPage::grPlanBedCellClick() {
 }
 
 bool TPlanPage::postBedPeriod() {
-    if (bedRow_ < 0 || bedRow_ >= bedModel->rowCount() || !bedModel->isModified(bedRow_)) {
+    if (bedPosting_ || bedRow_ < 0 || bedRow_ >= bedModel->rowCount() ||
+        !bedModel->isModified(bedRow_)) {
         return true;
     }
+    const QScopedValueRollback<bool> posting(bedPosting_, true);
     const QVariantMap row = bedModel->rowValues(bedRow_);
     BedPeriod period;
+    QVariantMap read;
     if (!bedModel->isNew(bedRow_)) {
         period.id = row.value(QStringLiteral("ID")).toInt();
+        const QVariantMap fetched = bedModel->fetchedValues(bedRow_);
+        const QVariantMap typed = bedModel->edits(bedRow_);
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+            read.insert(it.key(), fetched.value(it.key()));
+        }
     }
     period.beds = row.value(QStringLiteral("KOLVO")).toInt();
     period.childBeds = row.value(QStringLiteral("DET_KOLVO")).toInt();
@@ -719,13 +762,21 @@ bool TPlanPage::postBedPeriod() {
     QString refusal;
     try {
         refusal = saveBedPeriod(*ctx_.db, stamp.lpu, stamp.careType, bedProfile_, latestStart_,
-                                period, QDateTime::currentDateTime());
+                                period, QDateTime::currentDateTime(), read);
+    } catch (const EditConflict& conflict) {
+        ui::warning(conflict.text());
+        if (conflict.kind() == EditConflict::Kind::Changed) {
+            bedModel->cancel(bedRow_);
+            grPlanBedCellClick(); // the periods and the latest start as stored
+        }
+        return false;
     } catch (const std::exception& error) {
         showEngineError(error);
         return false;
     }
     if (!refusal.isEmpty()) {
         bedModel->cancel(bedRow_);
+        bedRow_ = DBGridPlanKoek->currentSourceRow();
         ui::warning(refusal);
         return false;
     }

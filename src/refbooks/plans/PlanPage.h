@@ -107,6 +107,10 @@ private:
     void setupMonthGrid();
     void setupBedGrid();
     void planRowChanged(int row);
+    // The plan rows as stored, the row with the key current.
+    void reloadPlans(int id);
+    // The months as stored, the same month current.
+    void reloadMonths();
     void loadMonths();
     void rebuildSplitMonths();
     void monthEditStarted();
@@ -120,6 +124,7 @@ private:
     bool monthly_ = false;
     bool bedMode_ = false;
     bool posting_ = false;
+    bool bedPosting_ = false;
     int planRow_ = -1;
     int monthRow_ = -1;
     int bedRow_ = -1;

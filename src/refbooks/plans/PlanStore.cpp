@@ -1,6 +1,7 @@
 #include "refbooks/plans/PlanStore.h"
 
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/plans/PlanRules.h"
@@ -10,6 +11,7 @@ namespace refbooks {
 using platform::fb::Database;
 
 using platform::fb::Query;
+using platform::fb::RowEdit;
 using platform::fb::Transaction;
 namespace sqltext = platform::fb::sqltext;
 
@@ -39,17 +41,40 @@ qint64 nextKey(Database& db, const char* generator, Transaction* tx = nullptr) {
         .integer(0, 0);
 }
 
-// "update T set A = :A, ... where ID = :ID" or the insert, over the given
-// columns (names from this file's lists only, never from input).
+// The insert of a new row, or the update of the given columns of a stored
+// one that finds it only while the columns the user edited still hold what
+// was read (`read`; other columns are written unchecked). Names come from
+// this file's lists only, never from input.
 void writeRow(Database& db, const QString& table, int id, bool exists, const QStringList& columns,
-              const QVariantMap& values, Transaction* tx = nullptr) {
-    Query query(db, exists ? sqltext::updateStatement(table, columns)
-                           : sqltext::insertStatement(table, QStringList{"ID"} + columns));
+              const QVariantMap& values, Transaction& tx, const QVariantMap& read = {}) {
+    if (exists) {
+        RowEdit edit{table, {{QStringLiteral("ID"), id}}, {}, {}};
+        for (const QString& column : columns) {
+            edit.values.insert(column, values.value(column));
+            if (read.contains(column)) {
+                edit.read.insert(column, read.value(column));
+            }
+        }
+        platform::fb::writeRowEdit(db, edit, &tx);
+        return;
+    }
+    Query query(db, sqltext::insertStatement(table, QStringList{"ID"} + columns));
     query.setParam(QStringLiteral("ID"), id);
     for (const QString& column : columns) {
         query.setParam(column, values.value(column));
     }
-    query.exec(tx);
+    query.exec(&tx);
+}
+
+// Only the columns the user typed into are checked against what was read.
+QVariantMap readOf(const QVariantMap& read, const QVariantMap& edited) {
+    QVariantMap checked;
+    for (auto it = edited.cbegin(); it != edited.cend(); ++it) {
+        if (read.contains(it.key())) {
+            checked.insert(it.key(), read.value(it.key()));
+        }
+    }
+    return checked;
 }
 
 QStringList presentColumns(const QStringList& allowed, const QVariantMap& values) {
@@ -65,7 +90,7 @@ QStringList presentColumns(const QStringList& allowed, const QVariantMap& values
 } // namespace
 
 int savePlanRow(Database& db, std::optional<int> id, const QVariantMap& values,
-                const PlanStamp& stamp) {
+                const PlanStamp& stamp, const QVariantMap& read) {
     const QVariant profile = values.value(QStringLiteral("PROFILE"));
     if (!profile.isValid() || profile.isNull() || profile.toString().trimmed().isEmpty()) {
         throw PlanRefused(kPlanNeedsProfile);
@@ -82,17 +107,21 @@ int savePlanRow(Database& db, std::optional<int> id, const QVariantMap& values,
             << "OPLAT"
             << "YEARS"
             << "NSZ";
-    const int key = id ? *id : static_cast<int>(nextKey(db, "GEN_PLANINDEX_ID"));
-    writeRow(db, QStringLiteral("PLANINDEX"), key, id.has_value(), columns, row);
-    Query months(db, QStringLiteral("execute procedure upd_month (:id)"));
-    months.setParam(QStringLiteral("id"), key);
-    months.exec();
+    int key = 0;
+    platform::fb::runEdit(db, [&](Transaction& tx) {
+        key = id ? *id : static_cast<int>(nextKey(db, "GEN_PLANINDEX_ID", &tx));
+        writeRow(db, QStringLiteral("PLANINDEX"), key, id.has_value(), columns, row, tx,
+                 readOf(read, values));
+        Query months(db, QStringLiteral("execute procedure upd_month (:id)"));
+        months.setParam(QStringLiteral("id"), key);
+        months.exec(&tx);
+    });
     return key;
 }
 
-void recomputePlanFromMonths(Database& db, int planId) {
-    Transaction tx(db);
-    tx.start();
+namespace {
+
+void recomputePlan(Database& db, int planId, Transaction& tx) {
     Query sums(db,
                QStringLiteral("select sum(coalesce(p2.ry_m,0)) ry, sum(coalesce(p2.gy_m,0)) gy, "
                               "sum(coalesce(p2.ky_m,0)) ky, sum(coalesce(p2.sy_m,0)) sy, "
@@ -132,21 +161,33 @@ void recomputePlanFromMonths(Database& db, int planId) {
                         "where p.id = :id"));
     costs.setParam(QStringLiteral("id"), planId);
     costs.exec(&tx);
-    tx.commit();
 }
 
-void saveMonth(Database& db, int monthId, const QVariantMap& values) {
+} // namespace
+
+void recomputePlanFromMonths(Database& db, int planId) {
+    platform::fb::runEdit(db, [&](Transaction& tx) { recomputePlan(db, planId, tx); });
+}
+
+void saveMonth(Database& db, int monthId, const QVariantMap& values, const QVariantMap& read) {
     const QStringList columns = presentColumns(monthEditableColumns(), values);
     if (!columns.isEmpty()) {
-        writeRow(db, QStringLiteral("PLAN2MONTH"), monthId, true, columns, values);
+        platform::fb::runEdit(db, [&](Transaction& tx) {
+            writeRow(db, QStringLiteral("PLAN2MONTH"), monthId, true, columns, values, tx,
+                     readOf(read, values));
+        });
     }
 }
 
-void saveMonthComment(Database& db, int monthId, const QString& comment) {
-    Query query(db, QStringLiteral("update plan2month set comments = :c where id = :id"));
-    query.setParam(QStringLiteral("c"), comment);
-    query.setParam(QStringLiteral("id"), monthId);
-    query.exec();
+void saveMonthComment(Database& db, int monthId, const QString& comment, const QVariant& read) {
+    RowEdit edit{QStringLiteral("PLAN2MONTH"),
+                 {{QStringLiteral("ID"), monthId}},
+                 {{QStringLiteral("COMMENTS"), comment}},
+                 {}};
+    if (read.isValid()) {
+        edit.read.insert(QStringLiteral("COMMENTS"), read);
+    }
+    platform::fb::writeRowEdit(db, edit);
 }
 
 bool monthHasSplit(Database& db, int monthId) {
@@ -202,49 +243,57 @@ void rebuildPlanOfMonth(Database& db, int monthId, Transaction& tx) {
 
 } // namespace
 
-void saveSplit(Database& db, int monthId, const MonthSplit& split, bool toAllMonths) {
-    Transaction tx(db);
-    tx.start();
-    Query month(db, QStringLiteral("select coalesce(ry_m,0), coalesce(gy_m,0), coalesce(ky_m,0) "
+void saveSplit(Database& db, int monthId, const MonthSplit& split, bool toAllMonths,
+               const MonthSplit& read) {
+    platform::fb::runEdit(db, [&](Transaction& tx) {
+        Query month(db,
+                    QStringLiteral("select coalesce(ry_m,0), coalesce(gy_m,0), coalesce(ky_m,0) "
                                    "from plan2month where id = :id"));
-    month.setParam(QStringLiteral("id"), monthId);
-    const auto values = month.open(&tx);
-    if (values.rowCount() == 0) {
-        throw std::runtime_error("the month of the split no longer exists");
-    }
-    // Negative or oversized entries never reach the table: each pair the
-    // dialog edits adds up to its month. The С pair is carried as it is.
-    const SplitPair r = clampSplit(split.vRY, static_cast<int>(values.integer(0, 0)));
-    const SplitPair g = clampSplit(split.vGY, static_cast<int>(values.integer(0, 1)));
-    const SplitPair k = clampSplit(split.vKY, static_cast<int>(values.integer(0, 2)));
-    QVariantMap row{{"PLAN2MONTH_ID", monthId}, {"V_RY", r.entered}, {"D_RY", r.other},
-                    {"V_GY", g.entered},        {"D_GY", g.other},   {"V_KY", k.entered},
-                    {"D_KY", k.other},          {"V_SY", split.vSY}, {"D_SY", split.dSY}};
-    const int key = split.id ? *split.id : static_cast<int>(nextKey(db, "GEN_PLAN_DIV_ID", &tx));
-    writeRow(db, QStringLiteral("PLAN_DIV"), key, split.id.has_value(),
-             {"PLAN2MONTH_ID", "V_RY", "D_RY", "V_GY", "D_GY", "V_KY", "D_KY", "V_SY", "D_SY"}, row,
-             &tx);
-    if (toAllMonths) {
-        Query fill(db, QStringLiteral("execute procedure fill_div(:plan2month_id)"));
-        fill.setParam(QStringLiteral("plan2month_id"), monthId);
-        fill.exec(&tx);
-    }
-    rebuildPlanOfMonth(db, monthId, tx);
-    tx.commit();
+        month.setParam(QStringLiteral("id"), monthId);
+        const auto values = month.open(&tx);
+        if (values.rowCount() == 0) {
+            throw std::runtime_error("the month of the split no longer exists");
+        }
+        // Negative or oversized entries never reach the table: each pair the
+        // dialog edits adds up to its month. The С pair is carried as it is.
+        const SplitPair r = clampSplit(split.vRY, static_cast<int>(values.integer(0, 0)));
+        const SplitPair g = clampSplit(split.vGY, static_cast<int>(values.integer(0, 1)));
+        const SplitPair k = clampSplit(split.vKY, static_cast<int>(values.integer(0, 2)));
+        QVariantMap row{{"PLAN2MONTH_ID", monthId}, {"V_RY", r.entered}, {"D_RY", r.other},
+                        {"V_GY", g.entered},        {"D_GY", g.other},   {"V_KY", k.entered},
+                        {"D_KY", k.other},          {"V_SY", split.vSY}, {"D_SY", split.dSY}};
+        const int key =
+            split.id ? *split.id : static_cast<int>(nextKey(db, "GEN_PLAN_DIV_ID", &tx));
+        // A stored split is rewritten whole, so all of it must be as read.
+        QVariantMap stored;
+        if (split.id && read.id == split.id) {
+            stored = {{"V_RY", read.vRY}, {"D_RY", read.dRY}, {"V_GY", read.vGY},
+                      {"D_GY", read.dGY}, {"V_KY", read.vKY}, {"D_KY", read.dKY},
+                      {"V_SY", read.vSY}, {"D_SY", read.dSY}};
+        }
+        writeRow(db, QStringLiteral("PLAN_DIV"), key, split.id.has_value(),
+                 {"PLAN2MONTH_ID", "V_RY", "D_RY", "V_GY", "D_GY", "V_KY", "D_KY", "V_SY", "D_SY"},
+                 row, tx, stored);
+        if (toAllMonths) {
+            Query fill(db, QStringLiteral("execute procedure fill_div(:plan2month_id)"));
+            fill.setParam(QStringLiteral("plan2month_id"), monthId);
+            fill.exec(&tx);
+        }
+        rebuildPlanOfMonth(db, monthId, tx);
+    });
 }
 
 void deleteSplit(Database& db, int monthId) {
-    Transaction tx(db);
-    tx.start();
-    Query remove(db, QStringLiteral("delete from plan_div where plan2month_id = :id"));
-    remove.setParam(QStringLiteral("id"), monthId);
-    remove.exec(&tx);
-    rebuildPlanOfMonth(db, monthId, tx);
-    tx.commit();
+    platform::fb::runEdit(db, [&](Transaction& tx) {
+        Query remove(db, QStringLiteral("delete from plan_div where plan2month_id = :id"));
+        remove.setParam(QStringLiteral("id"), monthId);
+        remove.exec(&tx);
+        rebuildPlanOfMonth(db, monthId, tx);
+    });
 }
 
 int savePistac(Database& db, std::optional<int> id, const QVariantMap& values, int lpu,
-               int careType) {
+               int careType, const QVariantMap& read) {
     static const QStringList editable{"MEDFIO",     "STACSQ", "FONDCOST",  "MEDCOST",
                                       "MIDYEARBED", "PP_1",   "PP_2",      "PP_3",
                                       "PGGCOST",    "STFIN1", "STFIN2",    "STFIN3",
@@ -255,8 +304,12 @@ int savePistac(Database& db, std::optional<int> id, const QVariantMap& values, i
     QStringList columns = presentColumns(editable, row);
     columns << "LPU"
             << "TS";
-    const int key = id ? *id : static_cast<int>(nextKey(db, "GEN_PISTAC_ID"));
-    writeRow(db, QStringLiteral("PISTAC"), key, id.has_value(), columns, row);
+    int key = 0;
+    platform::fb::runEdit(db, [&](Transaction& tx) {
+        key = id ? *id : static_cast<int>(nextKey(db, "GEN_PISTAC_ID", &tx));
+        writeRow(db, QStringLiteral("PISTAC"), key, id.has_value(), columns, row, tx,
+                 readOf(read, values));
+    });
     return key;
 }
 
@@ -279,39 +332,41 @@ QDate latestBedStart(Database& db, int lpu, int careType, int profile) {
 }
 
 QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QDate& latestStart,
-                      const BedPeriod& period, const QDateTime& now) {
+                      const BedPeriod& period, const QDateTime& now, const QVariantMap& read) {
     const BedPeriodVerdict verdict = checkBedPeriod(period.start, now, latestStart);
     if (verdict != BedPeriodVerdict::Accepted) {
         return bedPeriodRefusal(verdict, latestStart);
     }
-    Transaction tx(db);
-    tx.start();
-    if (latestStart.isValid()) {
-        // The previous period ends the day before the new one starts, so no
-        // day counts in both.
-        Query close(db, QStringLiteral("update plan_koek set dateend = :dend where lpu = :lpu and "
+    platform::fb::runEdit(db, [&](Transaction& tx) {
+        if (latestStart.isValid()) {
+            // The previous period ends the day before the new one starts, so no
+            // day counts in both.
+            Query close(db,
+                        QStringLiteral("update plan_koek set dateend = :dend where lpu = :lpu and "
                                        "ts = :ts and profil = :prf and datebeg = :dbeg"));
-        close.setParam(QStringLiteral("dend"), period.start.date().addDays(-1));
-        close.setParam(QStringLiteral("lpu"), lpu);
-        close.setParam(QStringLiteral("ts"), careType);
-        close.setParam(QStringLiteral("prf"), profile);
-        close.setParam(QStringLiteral("dbeg"), latestStart);
-        close.exec(&tx);
-    }
-    const QVariantMap row{{"LPU", lpu},
-                          {"TS", careType},
-                          {"PROFIL", profile},
-                          {"KOLVO", period.beds},
-                          {"DET_KOLVO", period.childBeds},
-                          {"DATEBEG", period.start.date()},
-                          {"DATEEND", QVariant()}};
-    const int key = period.id ? *period.id : static_cast<int>(nextKey(db, "GEN_PLAN_KOEK_ID", &tx));
-    QStringList columns{"LPU", "TS", "PROFIL", "KOLVO", "DET_KOLVO", "DATEBEG"};
-    if (!period.id) {
-        columns.append(QStringLiteral("DATEEND")); // a new period is open
-    }
-    writeRow(db, QStringLiteral("PLAN_KOEK"), key, period.id.has_value(), columns, row, &tx);
-    tx.commit();
+            close.setParam(QStringLiteral("dend"), period.start.date().addDays(-1));
+            close.setParam(QStringLiteral("lpu"), lpu);
+            close.setParam(QStringLiteral("ts"), careType);
+            close.setParam(QStringLiteral("prf"), profile);
+            close.setParam(QStringLiteral("dbeg"), latestStart);
+            close.exec(&tx);
+        }
+        const QVariantMap row{{"LPU", lpu},
+                              {"TS", careType},
+                              {"PROFIL", profile},
+                              {"KOLVO", period.beds},
+                              {"DET_KOLVO", period.childBeds},
+                              {"DATEBEG", period.start.date()},
+                              {"DATEEND", QVariant()}};
+        const int key =
+            period.id ? *period.id : static_cast<int>(nextKey(db, "GEN_PLAN_KOEK_ID", &tx));
+        QStringList columns{"LPU", "TS", "PROFIL", "KOLVO", "DET_KOLVO", "DATEBEG"};
+        if (!period.id) {
+            columns.append(QStringLiteral("DATEEND")); // a new period is open
+        }
+        writeRow(db, QStringLiteral("PLAN_KOEK"), key, period.id.has_value(), columns, row, tx,
+                 read);
+    });
     return {};
 }
 

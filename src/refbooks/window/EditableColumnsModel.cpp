@@ -2,6 +2,7 @@
 
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/window/BookTable.h"
 
@@ -84,15 +85,18 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
         emit dataChanged(index, index);
         return true;
     }
-    const QVariant key = book().table().value(index.row(), key_);
-    // Field and table names come from the program, never from the user.
-    platform::fb::Query update(
-        database_,
-        QStringLiteral("update %1 set %2 = :VALUE where %3 = :KEY").arg(table_, field, key_));
-    update.setParam(QStringLiteral("VALUE"), typedValue(value));
-    update.setParam(QStringLiteral("KEY"), key);
+    // Field and table names come from the program, never from the user. The
+    // cell is written only while it still holds what this grid shows.
+    const platform::fb::RowEdit edit{table_,
+                                     {{key_, book().table().value(index.row(), key_)}},
+                                     {{field, typedValue(value)}},
+                                     {{field, book().table().value(index.row(), field)}}};
     try {
-        update.exec();
+        platform::fb::writeRowEdit(database_, edit);
+    } catch (const platform::fb::EditConflict& conflict) {
+        platform::ui::warning(conflict.text());
+        stored(); // what is stored now is shown
+        return false;
     } catch (const platform::fb::EngineError& error) {
         platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
         return false;

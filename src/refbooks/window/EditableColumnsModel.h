@@ -15,8 +15,9 @@ namespace refbooks {
 
 // A grid over a book whose chosen columns the user edits in place. Each
 // edited cell is written at once ("update <table> set <field> = :value
-// where <key> = :key") and the book is refreshed; an engine failure leaves
-// the row as stored and is shown as a message.
+// where <key> = :key", only while the cell still holds what was read) and
+// the book is refreshed; an engine failure, or another user's change or
+// lock of the row, leaves the row as stored and is shown as a message.
 //
 // A row the user adds waits after the fetched rows until it is posted
 // (one insert of everything typed into it) or cancelled: its fields mostly
