@@ -64,9 +64,8 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             rows.append(row);
             scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
         } catch (const platform::dbf::DbfError& error) {
-            throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), record) +
-                                               QStringLiteral(": ") +
-                                               QString::fromUtf8(error.what()));
+            throw LoadError(kInsertFailed,
+                            recordFailureText(QFileInfo(file).fileName(), record, {}, error));
         }
     }
 
@@ -81,7 +80,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
                 close.exec(&transaction);
             }
         } catch (const platform::fb::EngineError& error) {
-            throw LoadError(kCloseFailed, error.message());
+            throw LoadError(kCloseFailed, failureReason(error));
         }
     }
     Query insert(database, QString::fromUtf8(dmsql::InsONEC));
@@ -95,7 +94,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             insert.exec(&transaction);
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), row.record) +
-                                               QStringLiteral(": ") + error.message());
+                                               QStringLiteral(": ") + failureReason(error));
         }
         QApplication::processEvents();
     }

@@ -65,7 +65,7 @@ QVariant read(const DbfTable& file, int record, const QString& field) {
         return file.value(record, field);
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        where(file.path(), record, field) + ": " + QString::fromUtf8(error.what()));
+                        recordFailureText(QFileInfo(file.path()).fileName(), record, field, error));
     }
 }
 
@@ -201,7 +201,7 @@ int replaceLicences(platform::fb::Database& database, int lpu, const QString& fi
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
         throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        where(file, record) + ": " + error.message());
+                        where(file, record) + ": " + failureReason(error));
     }
     return static_cast<int>(records.size());
 }

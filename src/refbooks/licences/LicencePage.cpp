@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/SqlText.h"
 #include "platform/print/Report.h"
@@ -302,7 +303,8 @@ bool TLicencePage::saveClick() {
     try {
         post.exec();
     } catch (const platform::fb::EngineError& error) {
-        ui::error(QStringLiteral("Не удалось записать лицензию: ") + error.message(),
+        ui::error(QStringLiteral("Не удалось записать лицензию: ") +
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
         return false;
     }
@@ -327,7 +329,8 @@ void TLicencePage::deleteClick() {
     try {
         erase.exec();
     } catch (const platform::fb::EngineError& error) {
-        ui::error(QStringLiteral("Не удалось удалить лицензию: ") + error.message(),
+        ui::error(QStringLiteral("Не удалось удалить лицензию: ") +
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
         return;
     }
@@ -408,7 +411,7 @@ void TLicencePage::removeBudgetClick() {
                          kind_ == LicenceKind::Hospital ? LicenceTable::Hospital
                                                         : LicenceTable::Polyclinic);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
     journal(JournalAction::Delete, {{"LPU_CODE", lpu_}}, {});
     licences_.refreshOrOpen(dm_.MainSDB);

@@ -1,6 +1,7 @@
 #include "refbooks/plans/PistacPage.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanStore.h"
@@ -150,7 +151,7 @@ bool TPistacPage::post() {
     try {
         id_ = savePistac(db_, id_, values(), lpu_, careType_);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message());
+        ui::error(platform::fb::engineErrorText(error));
         return false;
     } catch (const std::exception& error) {
         ui::error(QString::fromUtf8(error.what()));
@@ -220,7 +221,7 @@ void TPistacPage::BitBtn10Click() {
     try {
         importPlanCommon(db_, file);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message());
+        ui::error(platform::fb::engineErrorText(error));
         return;
     } catch (const std::exception& error) {
         ui::error(QString::fromUtf8(error.what()));

@@ -209,8 +209,8 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
             records.append(values);
         }
     } catch (const platform::dbf::DbfError& e) {
-        throw PlanExchangeError(QStringLiteral("Файл %1 не читается: %2")
-                                    .arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what())));
+        throw PlanExchangeError(
+            QStringLiteral("Файл %1 не читается: %2").arg(QFileInfo(path).fileName(), e.problem()));
     }
     return records;
 }

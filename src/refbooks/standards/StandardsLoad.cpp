@@ -66,8 +66,7 @@ QVariant field(const DbfTable& file, int record, const QString& name) {
         return file.value(record, name);
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString(),
-                        recordPlaceText(QFileInfo(file.path()).fileName(), record, name) + ": " +
-                            QString::fromUtf8(error.what()));
+                        recordFailureText(QFileInfo(file.path()).fileName(), record, name, error));
     }
 }
 
@@ -83,7 +82,7 @@ void closeBefore(Transaction& transaction, const QString& table, const LoadPerio
     try {
         closeOpenRows(transaction, table, period.start.addDays(-1));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(texts.closeFailed, error.message());
+        throw LoadError(texts.closeFailed, failureReason(error));
     }
 }
 
@@ -186,7 +185,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(lead, leadRecord) + ": " + error.message());
+                            where(lead, leadRecord) + ": " + failureReason(error));
         }
         if (progress) {
             progress(static_cast<int>(step + 1), total);
@@ -218,7 +217,7 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(*source, record) + ": " + error.message());
+                            where(*source, record) + ": " + failureReason(error));
         }
         ++done;
         if (progress) {
@@ -294,7 +293,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.detail());
             } catch (const platform::fb::EngineError& error) {
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert),
-                                where(source, record) + ": " + error.message());
+                                where(source, record) + ": " + failureReason(error));
             }
             ++done;
             if (progress) {
@@ -311,7 +310,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
         fill.exec(&transaction);
         Query(database, QStringLiteral("execute procedure set_plan2month")).exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.message());
+        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error));
     }
     transaction.commit();
     return done;
