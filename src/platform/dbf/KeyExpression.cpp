@@ -166,10 +166,11 @@ private:
         }
         if (segment.width < 1 || segment.decimals < 0 ||
             (segment.decimals > 0 && segment.decimals > segment.width - 2)) {
-            throw KeyExpressionError(Kind::Unsupported,
-                                     QStringLiteral("STR() of width %1 with %2 decimals")
-                                         .arg(segment.width)
-                                         .arg(segment.decimals));
+            throw KeyExpressionError(
+                Kind::Unsupported,
+                QStringLiteral("недопустимая STR(): ширина %1, знаков после запятой %2")
+                    .arg(segment.width)
+                    .arg(segment.decimals));
         }
         return segment;
     }
@@ -188,7 +189,7 @@ private:
         const DbfField& definition = layout_.field(field);
         if (std::find(allowed.begin(), allowed.end(), definition.type) == allowed.end()) {
             throw KeyExpressionError(Kind::WrongType,
-                                     QStringLiteral("%1() cannot take field %2")
+                                     QStringLiteral("%1() не принимает поле %2")
                                          .arg(function, describeField(definition)));
         }
         return field;

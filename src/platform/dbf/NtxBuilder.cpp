@@ -99,10 +99,11 @@ KeyExpression compile(const DbfTable& table, const QString& path, const QString&
     try {
         KeyExpression compiled(expression, table.fields(), table.codePage());
         if (compiled.keyLength() > ntx::kLongestKey) {
-            throw DbfError(path, QStringLiteral("\"%1\" makes keys of %2 bytes, at most %3 fit")
-                                     .arg(expression)
-                                     .arg(compiled.keyLength())
-                                     .arg(ntx::kLongestKey));
+            throw DbfError(
+                path, QStringLiteral("\"%1\" даёт ключи длиной %2 байт, а помещается не более %3")
+                          .arg(expression)
+                          .arg(compiled.keyLength())
+                          .arg(ntx::kLongestKey));
         }
         return compiled;
     } catch (const KeyExpressionError& error) {

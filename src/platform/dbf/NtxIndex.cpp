@@ -33,8 +33,8 @@ std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
         auto expression = std::make_unique<KeyExpression>(text, table.fields(), table.codePage());
         if (expression->keyLength() != source.header().keySize) {
             throw DbfError(source.path(),
-                           QStringLiteral("ключи длиной %1 байт, а \"%2\" даёт по %4 ключи "
-                                          "длиной %3 байт")
+                           QStringLiteral("в индексе ключи длиной %1 байт, а \"%2\" по таблице "
+                                          "%4 даёт ключи длиной %3 байт")
                                .arg(source.header().keySize)
                                .arg(text)
                                .arg(expression->keyLength())

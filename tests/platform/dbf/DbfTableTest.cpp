@@ -159,16 +159,16 @@ TEST(DbfTable, RefusesChangesWhenReadOnlyAndNamesBadRecordsAndFields) {
         } catch (const DbfError& error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("persons.dbf")))
                 << error.what();
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(phrase)))
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(phrase)))
                 << error.what();
         }
     };
-    expectError([&] { table.setValue(1, "NAME", QStringLiteral("x")); }, "reading only");
-    expectError([&] { table.appendRecord(); }, "reading only");
-    expectError([&] { table.value(4, 0); }, "no record 4");
-    expectError([&] { table.value(0, 0); }, "no record 0");
-    expectError([&] { table.value(1, "NOPE"); }, "no field NOPE");
-    expectError([&] { table.value(1, 6); }, "no field number 6");
+    expectError([&] { table.setValue(1, "NAME", QStringLiteral("x")); }, "только для чтения");
+    expectError([&] { table.appendRecord(); }, "только для чтения");
+    expectError([&] { table.value(4, 0); }, "нет записи 4");
+    expectError([&] { table.value(0, 0); }, "нет записи 0");
+    expectError([&] { table.value(1, "NOPE"); }, "нет поля NOPE");
+    expectError([&] { table.value(1, 6); }, "нет поля с номером 6");
 }
 
 struct HostileCase {

@@ -35,7 +35,7 @@ EngineError failureOf(const std::function<void()>& action) {
 // wrong and, where the statement can tell, which field and value.
 TEST(EngineErrorText, RefusalsOfTheEngineReadInRussian) {
     testsupport::FreshDatabase fresh;
-    fresh.run("create table T (NAME varchar(5), SUMMA numeric(4,2), WHOLE integer, DAY date, "
+    fresh.run("create table T (NAME varchar(5), SUMMA numeric(4,2), WHOLE integer, DATEFROM date, "
               "REQ integer not null, CODE integer, constraint PK_T primary key (CODE));"
               "insert into T (REQ, CODE) values (1, 1)");
     const QList<EngineCase> cases = {
@@ -63,9 +63,9 @@ TEST(EngineErrorText, RefusalsOfTheEngineReadInRussian) {
          "поле WHOLE: значение \"abc\" не является ни числом, ни датой, которые ожидает поле "
          "базы данных"},
         {"text for a date",
-         "insert into T (DAY, REQ, CODE) values (:p_DAY, 1, 2)",
-         {{"p_DAY", "not-a-date"}},
-         "поле DAY: значение \"not-a-date\" не является ни числом, ни датой, которые ожидает "
+         "insert into T (DATEFROM, REQ, CODE) values (:p_DATEFROM, 1, 2)",
+         {{"p_DATEFROM", "not-a-date"}},
+         "поле DATEFROM: значение \"not-a-date\" не является ни числом, ни датой, которые ожидает "
          "поле базы данных"},
         {"empty required field",
          "insert into T (REQ, CODE) values (:p_REQ, 2)",
