@@ -113,7 +113,11 @@ TEST(UpdateFile, CommandsRunBeforeTheStatementsOfTheirBlock) {
     QString error;
     EXPECT_TRUE(IsKnownCommand("$upd_act_sum2016 %'x'*/", error));
     EXPECT_FALSE(IsKnownCommand("$other %'Обновите программу'*/", error));
-    EXPECT_EQ(error, "Обновите программу");
+    EXPECT_EQ(error, "Файл обновления требует команду \"other\", которую эта версия программы "
+                     "не знает. Обновление не выполнено\nОбновите программу");
+    EXPECT_FALSE(IsKnownCommand("$other", error));
+    EXPECT_EQ(error, "Файл обновления требует команду \"other\", которую эта версия программы "
+                     "не знает. Обновление не выполнено");
 }
 
 namespace {
@@ -200,7 +204,9 @@ TEST_F(UpdateRunnerTest, FilesTheDatabaseAlreadyHasOrCannotTakeAreRefused) {
                                   "/*$reindex %'Нужна новая программа'*/\n"),
                             environment),
               UpdateResult::EndProgram);
-    EXPECT_EQ(dialogs.lastText(), "Нужна новая программа");
+    EXPECT_EQ(dialogs.lastText(), "Файл обновления требует команду \"reindex\", которую эта "
+                                  "версия программы не знает. Обновление не выполнено\n"
+                                  "Нужна новая программа");
     EXPECT_FALSE(tableExists("UPD_A"));
     EXPECT_EQ(ReadDatabaseVersion(year.db()), current);
 }

@@ -27,12 +27,15 @@ bool IsDatabaseAdministrator(platform::fb::Database& database) {
     }
 }
 
+QString AdministratorOnlyText() {
+    return QStringLiteral("Эта команда доступна только администратору базы данных");
+}
+
 bool RequireDatabaseAdministrator(platform::fb::Database& database, QWidget* parent) {
     if (IsDatabaseAdministrator(database)) {
         return true;
     }
-    platform::ui::error(QStringLiteral("Эта команда доступна только администратору базы данных"),
-                        QStringLiteral("Ошибка"), parent);
+    platform::ui::error(AdministratorOnlyText(), QStringLiteral("Ошибка"), parent);
     return false;
 }
 

@@ -32,9 +32,14 @@ bool IsKnownCommand(const QString& commandText, QString& errorText) {
     if (KnownCommands().contains(name)) {
         return true;
     }
-    errorText = message.isEmpty()
-                    ? QStringLiteral("Файл обновления требует неизвестную команду \"%1\"").arg(name)
-                    : message;
+    // The file's own message may only say "update the program"; the user
+    // must also learn that this program does not know the command.
+    errorText = QStringLiteral("Файл обновления требует команду \"%1\", которую эта версия "
+                               "программы не знает. Обновление не выполнено")
+                    .arg(name);
+    if (!message.isEmpty()) {
+        errorText += QStringLiteral("\n") + message;
+    }
     return false;
 }
 

@@ -106,8 +106,7 @@ bool DbfDataset::isOpen() const {
 
 DbfDataset::State& DbfDataset::state() const {
     if (!state_) {
-        throw DbfError(folder_.isEmpty() ? fileName_ : path(),
-                       QStringLiteral("the table is closed"));
+        throw DbfError(folder_.isEmpty() ? fileName_ : path(), QStringLiteral("таблица закрыта"));
     }
     return *state_;
 }
@@ -118,7 +117,7 @@ void DbfDataset::open() {
     }
     if (folder_.isEmpty()) {
         // An empty folder would read the program's working folder.
-        throw DbfError(fileName_, QStringLiteral("no folder is set"));
+        throw DbfError(fileName_, QStringLiteral("не указана папка таблицы"));
     }
     auto opened = std::make_unique<State>(
         DbfTable(path(), page_, exclusive_ ? OpenMode::ReadWrite : OpenMode::ReadOnly));
@@ -135,8 +134,8 @@ void DbfDataset::open() {
         }
         if (!opened->active) {
             throw DbfError(path(),
-                           QStringLiteral("no index named \"%1\" among the index files "
-                                          "\"%2\"")
+                           QStringLiteral("среди индексных файлов \"%2\" нет индекса "
+                                          "\"%1\"")
                                .arg(indexName_, indexFiles_.join(QStringLiteral("\", \""))));
         }
         opened->order = std::make_shared<ntx::PageSource>(opened->active->path());
@@ -156,8 +155,8 @@ void DbfDataset::close() {
 void DbfDataset::createIndex(const QString& indexFile, const QString& expression, bool unique) {
     State& open = state();
     if (!exclusive_ || !open.table.isWritable()) {
-        throw DbfError(path(), QStringLiteral("an index is created only on a table opened "
-                                              "exclusively"));
+        throw DbfError(path(), QStringLiteral("индекс создаётся только для таблицы, открытой "
+                                              "монопольно"));
     }
     NtxIndex::create(open.table, fileInFolder(folder_, indexFile), expression, unique);
 }
@@ -207,7 +206,7 @@ int DbfDataset::recordCount() const {
 bool DbfDataset::findKey(const QString& key) {
     State& open = state();
     if (!open.order) {
-        throw DbfError(path(), QStringLiteral("a key is found only through an index"));
+        throw DbfError(path(), QStringLiteral("ключ ищется только по индексу"));
     }
     QByteArray wanted = text::encode(page_, key);
     if (wanted.size() > open.keyLength) {

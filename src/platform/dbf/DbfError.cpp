@@ -15,6 +15,14 @@ std::string composeText(const QString& file, const QString& problem) {
 } // namespace
 
 DbfError::DbfError(const QString& file, const QString& problem)
-    : std::runtime_error(composeText(file, problem)), file_(file), problem_(problem) {}
+    : std::runtime_error(composeText(file, problem)), file_(file), problem_(problem),
+      reason_(problem) {}
+
+DbfError::DbfError(const QString& file, qint64 record, const QString& field, const QString& reason)
+    : DbfError(file, QStringLiteral("запись %1, поле %2: %3").arg(record).arg(field, reason)) {
+    record_ = record;
+    field_ = field;
+    reason_ = reason;
+}
 
 } // namespace platform::dbf

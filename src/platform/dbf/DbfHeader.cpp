@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfHeader.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/os/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,12 +45,12 @@ DbfField readDescriptor(const QString& path, const QByteArray& descriptor, int n
                      .trimmed()
                      .toUpper();
     if (field.name.isEmpty()) {
-        throw DbfError(path, QStringLiteral("field %1 has no name").arg(number));
+        throw DbfError(path, QStringLiteral("у поля %1 нет имени").arg(number));
     }
     const char letter = descriptor[11];
     const auto type = fieldTypeFromLetter(letter);
     if (!type) {
-        throw DbfError(path, QStringLiteral("field %1 has the unknown type \"%2\" (0x%3)")
+        throw DbfError(path, QStringLiteral("поле %1 имеет неизвестный тип \"%2\" (0x%3)")
                                  .arg(field.name)
                                  .arg(QChar::fromLatin1(letter))
                                  .arg(static_cast<quint8>(letter), 2, 16, QLatin1Char('0')));
@@ -58,7 +59,7 @@ DbfField readDescriptor(const QString& path, const QByteArray& descriptor, int n
     field.length = static_cast<quint8>(descriptor[16]);
     field.decimals = static_cast<quint8>(descriptor[17]);
     if (field.length == 0) {
-        throw DbfError(path, QStringLiteral("field %1 has length 0").arg(field.name));
+        throw DbfError(path, QStringLiteral("поле %1 имеет длину 0").arg(field.name));
     }
     if (field.type != FieldType::Numeric && field.type != FieldType::Float) {
         field.decimals = 0;
@@ -91,20 +92,24 @@ bool DbfHeader::hasMemo() const {
 DbfHeader readDbfHeader(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
-        throw DbfError(path, QStringLiteral("file not found"));
+        throw DbfError(path, QStringLiteral("файл не найден"));
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw DbfError(path, QStringLiteral("cannot open: %1").arg(file.errorString()));
+        throw DbfError(
+            path,
+            QStringLiteral("не удаётся открыть: %1").arg(os::systemErrorText(file.errorString())));
     }
     const qint64 fileSize = file.size();
     const QByteArray head = file.read(kFileHeaderSize);
     if (head.size() < kFileHeaderSize) {
-        throw DbfError(path, QStringLiteral("truncated header: %1 bytes").arg(fileSize));
+        throw DbfError(path,
+                       QStringLiteral("файл обрезан: заголовок таблицы неполон (в файле %1 байт)")
+                           .arg(fileSize));
     }
     DbfHeader header;
     header.version = static_cast<quint8>(head[0]);
     if (!isKnownVersion(header.version)) {
-        throw DbfError(path, QStringLiteral("not a dBase table (version byte 0x%1)")
+        throw DbfError(path, QStringLiteral("файл не является таблицей dBase (байт версии 0x%1)")
                                  .arg(header.version, 2, 16, QLatin1Char('0')));
     }
     header.lastUpdate = QDate(1900 + static_cast<quint8>(head[1]), static_cast<quint8>(head[2]),
@@ -115,14 +120,14 @@ DbfHeader readDbfHeader(const QString& path) {
     header.languageDriver = static_cast<quint8>(head[29]);
 
     if (header.headerLength < kFileHeaderSize + kDescriptorSize) {
-        throw DbfError(
-            path,
-            QStringLiteral("header length %1 leaves no room for a field").arg(header.headerLength));
+        throw DbfError(path, QStringLiteral("заголовок длиной %1 байт не вмещает ни одного поля")
+                                 .arg(header.headerLength));
     }
     if (header.headerLength > fileSize) {
-        throw DbfError(path, QStringLiteral("truncated header: %1 of %2 bytes")
-                                 .arg(fileSize)
-                                 .arg(header.headerLength));
+        throw DbfError(path,
+                       QStringLiteral("файл обрезан: заголовок таблицы неполон (%1 байт из %2)")
+                           .arg(fileSize)
+                           .arg(header.headerLength));
     }
     const QByteArray descriptors = file.read(header.headerLength - kFileHeaderSize);
     qsizetype at = 0;
@@ -132,22 +137,22 @@ DbfHeader readDbfHeader(const QString& path) {
                                             static_cast<int>(header.fields.size()) + 1));
     }
     if (header.fields.isEmpty()) {
-        throw DbfError(path, QStringLiteral("the table has no fields"));
+        throw DbfError(path, QStringLiteral("в таблице нет полей"));
     }
     if (recordLengthOf(header.fields) != header.recordLength) {
         applyClipperLongText(header.fields, descriptors, header.recordLength);
     }
     if (const int expected = recordLengthOf(header.fields); expected != header.recordLength) {
-        throw DbfError(path, QStringLiteral("record length %1 disagrees with the fields, which "
-                                            "need %2")
+        throw DbfError(path, QStringLiteral("длина записи %1 не совпадает с суммой длин полей "
+                                            "%2")
                                  .arg(header.recordLength)
                                  .arg(expected));
     }
     const qint64 needed =
         header.headerLength + header.recordCount * static_cast<qint64>(header.recordLength);
     if (fileSize < needed) {
-        throw DbfError(path, QStringLiteral("truncated record area: the header counts %1 records "
-                                            "of %2 bytes, the file holds %3")
+        throw DbfError(path, QStringLiteral("файл обрезан: по заголовку записей %1 (по %2 "
+                                            "байт), а в файле помещается только %3")
                                  .arg(header.recordCount)
                                  .arg(header.recordLength)
                                  .arg((fileSize - header.headerLength) / header.recordLength));

@@ -63,9 +63,10 @@ QList<int> recordsMatching(const DbfTable& table, const QString& field, const QV
     const FieldType type = table.field(index).type;
     if (match == Match::StartsWith) {
         if (type != FieldType::Character && type != FieldType::Memo) {
-            throw DbfError(table.path(),
-                           QStringLiteral("field %1 is not text; it cannot be matched by its start")
-                               .arg(table.field(index).name));
+            throw DbfError(
+                table.path(),
+                QStringLiteral("поле %1 не текстовое: поиск по началу значения невозможен")
+                    .arg(table.field(index).name));
         }
         const QString prefix = value.toString();
         return recordsWhere(table, [&](int record) {

@@ -82,12 +82,12 @@ int DbfTable::recordCount() const {
 
 const char* DbfTable::recordBytes(int record) const {
     if (!state_->shape.isOpen()) {
-        throw DbfError(state_->path, QStringLiteral("the table is closed"));
+        throw DbfError(state_->path, QStringLiteral("таблица закрыта"));
     }
     if (record < 1 || record > recordCount()) {
-        throw DbfError(state_->path, QStringLiteral("there is no record %1 (the table has %2)")
-                                         .arg(record)
-                                         .arg(recordCount()));
+        throw DbfError(
+            state_->path,
+            QStringLiteral("нет записи %1 (в таблице записей: %2)").arg(record).arg(recordCount()));
     }
     return state_->shape.readRecord(record - 1);
 }
@@ -102,7 +102,7 @@ bool DbfTable::isDeleted(int record) const {
 
 void DbfTable::checkFieldIndex(int field) const {
     if (field < 0 || field >= fieldCount()) {
-        throw DbfError(state_->path, QStringLiteral("there is no field number %1").arg(field));
+        throw DbfError(state_->path, QStringLiteral("нет поля с номером %1").arg(field));
     }
 }
 
@@ -138,7 +138,7 @@ QByteArray DbfTable::storedBytes(int record, int field) const {
 
 void DbfTable::requireWritable() const {
     if (!state_->writable) {
-        throw DbfError(state_->path, QStringLiteral("the table is open for reading only"));
+        throw DbfError(state_->path, QStringLiteral("таблица открыта только для чтения"));
     }
 }
 
@@ -147,7 +147,7 @@ void DbfTable::setValue(int record, int field, const QVariant& value) {
     checkFieldIndex(field);
     QByteArray bytes(recordBytes(record), state_->layout.recordLength());
     if (state_->layout.field(field).type == FieldType::Memo) {
-        throw DbfError(state_->path, QStringLiteral("memo fields are read-only here"));
+        throw DbfError(state_->path, QStringLiteral("поля memo здесь только читаются"));
     }
     state_->codec.write(bytes, field, value, record);
     state_->shape.writeRecord(record - 1, bytes.constData());

@@ -5,6 +5,7 @@
 #include "platform/dbf/RecordCodec.h"
 #include "platform/dbf/RecordLayout.h"
 #include "platform/dbf/ShapeHandle.h"
+#include "platform/os/SystemError.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -24,18 +25,17 @@ QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields) {
         field.name = field.name.trimmed().toUpper();
     }
     if (fields.isEmpty()) {
-        throw DbfError(path, QStringLiteral("a table needs at least one field"));
+        throw DbfError(path, QStringLiteral("в таблице должно быть хотя бы одно поле"));
     }
     if (fields.size() > kMostFields) {
-        throw DbfError(path, QStringLiteral("%1 fields, at most %2 are allowed")
+        throw DbfError(path, QStringLiteral("полей %1, а допустимо не более %2")
                                  .arg(fields.size())
                                  .arg(kMostFields));
     }
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields.at(i).type == FieldType::Memo) {
             throw DbfError(
-                path,
-                QStringLiteral("field %1: memo fields are not written").arg(fields.at(i).name));
+                path, QStringLiteral("поле %1: поля memo не записываются").arg(fields.at(i).name));
         }
         if (const QString problem = fieldDefinitionProblem(fields.at(i)); !problem.isEmpty()) {
             throw DbfError(path, problem);
@@ -43,14 +43,15 @@ QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields) {
         for (qsizetype j = 0; j < i; ++j) {
             if (fields.at(j).name == fields.at(i).name) {
                 throw DbfError(path,
-                               QStringLiteral("field %1 is listed twice").arg(fields.at(i).name));
+                               QStringLiteral("поле %1 указано дважды").arg(fields.at(i).name));
             }
         }
     }
     const RecordLayout layout(fields);
     if (layout.recordLength() > kLongestRecord) {
         throw DbfError(
-            path, QStringLiteral("records of %1 bytes are too long").arg(layout.recordLength()));
+            path,
+            QStringLiteral("запись длиной %1 байт слишком длинна").arg(layout.recordLength()));
     }
     return fields;
 }
@@ -77,7 +78,7 @@ struct DbfWriter::State {
         } catch (const DbfError& error) {
             QFile::remove(temporary);
             throw DbfError(path,
-                           QStringLiteral("cannot create the table: %1").arg(error.problem()));
+                           QStringLiteral("не удаётся создать таблицу: %1").arg(error.problem()));
         }
     }
 
@@ -90,7 +91,7 @@ struct DbfWriter::State {
 
     int append(const QByteArray& record) {
         if (committed) {
-            throw DbfError(path, QStringLiteral("the table was already written"));
+            throw DbfError(path, QStringLiteral("таблица уже записана"));
         }
         shape->writeRecord(records, record.constData());
         return ++records;
@@ -147,13 +148,13 @@ void DbfWriter::commit() {
         state_->shape->close();
     } catch (const DbfError& error) {
         throw DbfError(state_->path,
-                       QStringLiteral("cannot write the table: %1").arg(error.problem()));
+                       QStringLiteral("не удаётся записать таблицу: %1").arg(error.problem()));
     }
     std::error_code failure;
     std::filesystem::rename(fsPath(state_->temporary), fsPath(state_->path), failure);
     if (failure) {
-        throw DbfError(state_->path, QStringLiteral("cannot put the table in place: %1")
-                                         .arg(QString::fromLocal8Bit(failure.message())));
+        throw DbfError(state_->path, QStringLiteral("не удаётся поместить таблицу на место: %1")
+                                         .arg(os::systemErrorText(failure.value())));
     }
     state_->committed = true;
 }

@@ -27,8 +27,24 @@ QByteArrayView trimmed(QByteArrayView bytes) {
     return bytes.sliced(begin, end - begin);
 }
 
-QByteArray quoted(QByteArrayView bytes) {
-    return '"' + bytes.toByteArray() + '"';
+// The stored bytes as the user can read them in a message: printable ASCII
+// as it is, anything else as \xNN (such bytes only stand in number, date and
+// logical fields of a damaged or foreign file).
+std::string quoted(QByteArrayView bytes) {
+    std::string text = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += c;
+        } else {
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0')).toStdString();
+        }
+    }
+    return text + '"';
+}
+
+std::string quoted(const QVariant& value) {
+    return "\"" + value.toString().toStdString() + "\"";
 }
 
 QVariant decodeText(QByteArrayView stored, text::CodePage page) {
@@ -66,7 +82,7 @@ QVariant decodeNumber(const DbfField& field, QByteArrayView stored) {
     }
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-        throw FieldValueError("not a number: " + quoted(stored).toStdString());
+        throw FieldValueError("ожидалось число, а записано " + quoted(stored));
     }
     return value;
 }
@@ -84,7 +100,7 @@ QVariant decodeDate(QByteArrayView stored) {
         digits ? QDate(text.first(4).toInt(), text.sliced(4, 2).toInt(), text.sliced(6, 2).toInt())
                : QDate();
     if (!date.isValid()) {
-        throw FieldValueError("not a date: " + quoted(stored).toStdString());
+        throw FieldValueError("ожидалась дата (ГГГГММДД), а записано " + quoted(stored));
     }
     return date;
 }
@@ -106,7 +122,8 @@ QVariant decodeLogical(QByteArrayView stored) {
     case '\0':
         return {};
     default:
-        throw FieldValueError("not a logical value: " + quoted(stored).toStdString());
+        throw FieldValueError("ожидалось логическое значение (T или F), а записано " +
+                              quoted(stored));
     }
 }
 
@@ -133,11 +150,11 @@ QByteArray encodeText(const QVariant& value, text::CodePage page) {
     case QMetaType::QDateTime:
     case QMetaType::QTime:
         // No single date format is right for every text field; callers choose.
-        throw FieldValueError("a date cannot go into a text field unformatted");
+        throw FieldValueError("дату нельзя записать в текстовое поле без формата");
     default:
         if (!value.canConvert<QString>()) {
-            throw FieldValueError("a " + typeName(value).toStdString() +
-                                  " cannot go into a text field");
+            throw FieldValueError("значение типа " + typeName(value).toStdString() +
+                                  " нельзя записать в текстовое поле");
         }
         return text::encode(page, value.toString());
     }
@@ -158,8 +175,7 @@ QByteArray encodeNumber(const DbfField& field, const QVariant& value) {
                   type == QMetaType::QString || type == QMetaType::QByteArray;
         const double number = ok ? value.toDouble(&ok) : 0.0;
         if (!ok || !std::isfinite(number)) {
-            throw FieldValueError("not a number: " + value.toString().toStdString() + " (" +
-                                  typeName(value).toStdString() + ")");
+            throw FieldValueError("ожидалось число, а получено " + quoted(value));
         }
         text = QByteArray::number(number, 'f', field.decimals);
         if (text.startsWith('-') && text.count('0') + text.count('.') + 1 == text.size()) {
@@ -167,7 +183,7 @@ QByteArray encodeNumber(const DbfField& field, const QVariant& value) {
         }
     }
     if (text.size() > field.length) {
-        throw FieldValueError("the number " + text.toStdString() + " does not fit");
+        throw FieldValueError("число " + text.toStdString() + " не помещается в поле");
     }
     return QByteArray(field.length - text.size(), ' ') + text;
 }
@@ -194,8 +210,7 @@ QByteArray encodeDate(const QVariant& value) {
         break;
     }
     if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
-        throw FieldValueError("not a date: " + value.toString().toStdString() + " (" +
-                              typeName(value).toStdString() + ")");
+        throw FieldValueError("ожидалась дата, а получено " + quoted(value));
     }
     return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
 }
@@ -211,7 +226,7 @@ char encodeLogical(const QVariant& value) {
     if (text == QLatin1String("F") || text == QLatin1String("N")) {
         return 'F';
     }
-    throw FieldValueError("not a logical value: " + value.toString().toStdString());
+    throw FieldValueError("ожидалось логическое значение, а получено " + quoted(value));
 }
 
 } // namespace
@@ -230,7 +245,7 @@ QVariant decodeField(const DbfField& field, QByteArrayView stored, text::CodePag
     case FieldType::Memo:
         break;
     }
-    throw FieldValueError("a memo field is read through its memo file");
+    throw FieldValueError("поле memo читается через файл memo");
 }
 
 void encodeField(const DbfField& field, const QVariant& value, text::CodePage page, char* out) {
@@ -260,7 +275,7 @@ void encodeField(const DbfField& field, const QVariant& value, text::CodePage pa
     case FieldType::Memo:
         break;
     }
-    throw FieldValueError("memo fields are not written by this layer");
+    throw FieldValueError("поля memo не записываются");
 }
 
 } // namespace platform::dbf

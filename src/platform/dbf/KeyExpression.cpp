@@ -49,7 +49,7 @@ std::vector<Token> tokenize(const QString& text) {
                                                  : Token::Type::End;
             if (type == Token::Type::End) {
                 throw KeyExpressionError(Kind::Unsupported,
-                                         QStringLiteral("unexpected \"%1\"").arg(c));
+                                         QStringLiteral("неожиданный символ \"%1\"").arg(c));
             }
             tokens.push_back({type, QString(c)});
             ++i;
@@ -66,7 +66,7 @@ public:
 
     std::vector<Segment> parse() {
         std::vector<Segment> segments = expression(false);
-        expect(Token::Type::End, QStringLiteral("the end of the expression"));
+        expect(Token::Type::End, QStringLiteral("конец выражения"));
         return segments;
     }
 
@@ -84,7 +84,8 @@ private:
     void expect(Token::Type type, const QString& what) {
         if (peek().type != type) {
             throw KeyExpressionError(
-                Kind::Unsupported, QStringLiteral("expected %1 at \"%2\"").arg(what, peek().text));
+                Kind::Unsupported,
+                QStringLiteral("ожидалось %1 на месте \"%2\"").arg(what, peek().text));
         }
         take();
     }
@@ -120,14 +121,14 @@ private:
         case FieldType::Numeric:
         case FieldType::Float:
             throw KeyExpressionError(
-                Kind::Unsupported,
-                QStringLiteral("numeric field %1 is only understood inside STR()")
-                    .arg(definition.name));
+                Kind::Unsupported, QStringLiteral("числовое поле %1 допустимо только внутри STR()")
+                                       .arg(definition.name));
         case FieldType::Memo:
             break;
         }
         throw KeyExpressionError(
-            Kind::WrongType, QStringLiteral("memo field %1 cannot be a key").arg(definition.name));
+            Kind::WrongType,
+            QStringLiteral("поле memo %1 не может быть ключом").arg(definition.name));
     }
 
     std::vector<Segment> function(bool upper) {
@@ -142,8 +143,8 @@ private:
         } else if (name == QLatin1String("STR")) {
             result = {number(typedField({FieldType::Numeric, FieldType::Float}, name))};
         } else {
-            throw KeyExpressionError(
-                Kind::Unsupported, QStringLiteral("the function %1() is not understood").arg(name));
+            throw KeyExpressionError(Kind::Unsupported,
+                                     QStringLiteral("функция %1() не поддерживается").arg(name));
         }
         expect(Token::Type::Close, QStringLiteral("\")\""));
         return result;
@@ -165,10 +166,11 @@ private:
         }
         if (segment.width < 1 || segment.decimals < 0 ||
             (segment.decimals > 0 && segment.decimals > segment.width - 2)) {
-            throw KeyExpressionError(Kind::Unsupported,
-                                     QStringLiteral("STR() of width %1 with %2 decimals")
-                                         .arg(segment.width)
-                                         .arg(segment.decimals));
+            throw KeyExpressionError(
+                Kind::Unsupported,
+                QStringLiteral("недопустимая STR(): ширина %1, знаков после запятой %2")
+                    .arg(segment.width)
+                    .arg(segment.decimals));
         }
         return segment;
     }
@@ -176,7 +178,8 @@ private:
     int numberArgument() {
         if (peek().type != Token::Type::Number) {
             throw KeyExpressionError(
-                Kind::Unsupported, QStringLiteral("expected a number at \"%1\"").arg(peek().text));
+                Kind::Unsupported,
+                QStringLiteral("ожидалось число на месте \"%1\"").arg(peek().text));
         }
         return take().text.toInt();
     }
@@ -186,7 +189,7 @@ private:
         const DbfField& definition = layout_.field(field);
         if (std::find(allowed.begin(), allowed.end(), definition.type) == allowed.end()) {
             throw KeyExpressionError(Kind::WrongType,
-                                     QStringLiteral("%1() cannot take field %2")
+                                     QStringLiteral("%1() не принимает поле %2")
                                          .arg(function, describeField(definition)));
         }
         return field;
@@ -194,22 +197,23 @@ private:
 
     int fieldReference() {
         if (peek().type != Token::Type::Identifier) {
-            throw KeyExpressionError(Kind::Unsupported,
-                                     QStringLiteral("expected a field at \"%1\"").arg(peek().text));
+            throw KeyExpressionError(
+                Kind::Unsupported,
+                QStringLiteral("ожидалось поле на месте \"%1\"").arg(peek().text));
         }
         QString name = take().text;
         if (peek().type == Token::Type::Arrow) {
             take();
             if (peek().type != Token::Type::Identifier) {
                 throw KeyExpressionError(Kind::Unsupported,
-                                         QStringLiteral("expected a field after \"->\""));
+                                         QStringLiteral("после \"->\" ожидалось поле"));
             }
             name = take().text;
         }
         const int field = layout_.indexOf(name);
         if (field < 0) {
             throw KeyExpressionError(Kind::MissingField,
-                                     QStringLiteral("the table has no field %1").arg(name));
+                                     QStringLiteral("в таблице нет поля %1").arg(name));
         }
         return field;
     }

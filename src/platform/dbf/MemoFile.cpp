@@ -2,6 +2,7 @@
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/FolderFile.h"
+#include "platform/os/SystemError.h"
 
 #include <QFileInfo>
 
@@ -21,7 +22,7 @@ QString memoPathFor(const QString& tablePath) {
         return path;
     }
     throw DbfError(tablePath,
-                   QStringLiteral("the memo file %1.dbt is missing").arg(table.completeBaseName()));
+                   QStringLiteral("нет файла memo %1.dbt").arg(table.completeBaseName()));
 }
 
 quint32 le32(const QByteArray& bytes, int at) {
@@ -37,11 +38,13 @@ quint32 le32(const QByteArray& bytes, int at) {
 MemoFile::MemoFile(const QString& tablePath, text::CodePage page)
     : path_(memoPathFor(tablePath)), file_(path_), page_(page) {
     if (!file_.open(QIODevice::ReadOnly)) {
-        throw DbfError(path_, QStringLiteral("cannot open: %1").arg(file_.errorString()));
+        throw DbfError(
+            path_,
+            QStringLiteral("не удаётся открыть: %1").arg(os::systemErrorText(file_.errorString())));
     }
     const QByteArray header = file_.read(kHeaderBlock);
     if (header.size() < 24) {
-        throw DbfError(path_, QStringLiteral("truncated memo header"));
+        throw DbfError(path_, QStringLiteral("файл обрезан: заголовок файла memo неполон"));
     }
     // dBase IV keeps its block size at offset 20; dBase III leaves it 0.
     const int declared = static_cast<quint8>(header[20]) | static_cast<quint8>(header[21]) << 8;
@@ -59,7 +62,8 @@ QString MemoFile::read(QByteArrayView stored) {
     const qint64 block = digits.toLongLong(&ok);
     if (!ok || block < 0) {
         throw DbfError(
-            path_, QStringLiteral("bad memo block number \"%1\"").arg(QString::fromLatin1(digits)));
+            path_,
+            QStringLiteral("неверный номер блока memo \"%1\"").arg(QString::fromLatin1(digits)));
     }
     if (block == 0) {
         return {};
@@ -71,14 +75,13 @@ QString MemoFile::read(QByteArrayView stored) {
 QByteArray MemoFile::readBlockText(qint64 block) {
     const qint64 at = block * blockSize_;
     if (at >= file_.size() || !file_.seek(at)) {
-        throw DbfError(path_,
-                       QStringLiteral("memo block %1 lies beyond the end of the file").arg(block));
+        throw DbfError(path_, QStringLiteral("блок memo %1 лежит за концом файла").arg(block));
     }
     const QByteArray head = file_.read(8);
     if (head.size() == 8 && head.startsWith(kDbase4BlockMark)) {
         const qint64 length = static_cast<qint64>(le32(head, 4)) - 8;
         if (length < 0 || length > kLongestMemo || at + 8 + length > file_.size()) {
-            throw DbfError(path_, QStringLiteral("memo block %1 is damaged").arg(block));
+            throw DbfError(path_, QStringLiteral("блок memo %1 повреждён").arg(block));
         }
         return file_.read(length);
     }

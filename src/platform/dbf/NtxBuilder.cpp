@@ -7,6 +7,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/KeyExpression.h"
 #include "platform/dbf/NtxFormat.h"
+#include "platform/os/SystemError.h"
 
 #include <QSaveFile>
 
@@ -23,7 +24,8 @@ class TreeWriter {
 public:
     TreeWriter(const QString& path, const ntx::Header& header) : file_(path), header_(header) {
         if (!file_.open(QIODevice::WriteOnly)) {
-            throw DbfError(path, QStringLiteral("cannot create: %1").arg(file_.errorString()));
+            throw DbfError(path, QStringLiteral("не удаётся создать: %1")
+                                     .arg(os::systemErrorText(file_.errorString())));
         }
         write(QByteArray(ntx::kPageSize, '\0')); // the header, filled in at the end
     }
@@ -60,12 +62,12 @@ public:
     void finish(quint32 root) {
         header_.root = root;
         if (!file_.seek(0)) {
-            throw DbfError(file_.fileName(), file_.errorString());
+            throw DbfError(file_.fileName(), os::systemErrorText(file_.errorString()));
         }
         write(ntx::serializeHeader(header_));
         if (!file_.commit()) {
-            throw DbfError(file_.fileName(),
-                           QStringLiteral("cannot write: %1").arg(file_.errorString()));
+            throw DbfError(file_.fileName(), QStringLiteral("не удаётся записать: %1")
+                                                 .arg(os::systemErrorText(file_.errorString())));
         }
     }
 
@@ -78,8 +80,8 @@ private:
 
     void write(const QByteArray& bytes) {
         if (file_.write(bytes) != bytes.size()) {
-            throw DbfError(file_.fileName(),
-                           QStringLiteral("cannot write: %1").arg(file_.errorString()));
+            throw DbfError(file_.fileName(), QStringLiteral("не удаётся записать: %1")
+                                                 .arg(os::systemErrorText(file_.errorString())));
         }
     }
 
@@ -90,21 +92,22 @@ private:
 KeyExpression compile(const DbfTable& table, const QString& path, const QString& expression) {
     if (expression.size() > ntx::kLongestExpression ||
         QString::fromLatin1(expression.toLatin1()) != expression) {
-        throw DbfError(path, QStringLiteral("the key expression must be at most %1 Latin "
-                                            "characters")
+        throw DbfError(path, QStringLiteral("выражение ключа должно быть не длиннее %1 латинских "
+                                            "символов")
                                  .arg(ntx::kLongestExpression));
     }
     try {
         KeyExpression compiled(expression, table.fields(), table.codePage());
         if (compiled.keyLength() > ntx::kLongestKey) {
-            throw DbfError(path, QStringLiteral("\"%1\" makes keys of %2 bytes, at most %3 fit")
-                                     .arg(expression)
-                                     .arg(compiled.keyLength())
-                                     .arg(ntx::kLongestKey));
+            throw DbfError(
+                path, QStringLiteral("\"%1\" даёт ключи длиной %2 байт, а помещается не более %3")
+                          .arg(expression)
+                          .arg(compiled.keyLength())
+                          .arg(ntx::kLongestKey));
         }
         return compiled;
     } catch (const KeyExpressionError& error) {
-        throw DbfError(path, QStringLiteral("cannot index on \"%1\": %2")
+        throw DbfError(path, QStringLiteral("нельзя построить индекс по \"%1\": %2")
                                  .arg(expression, QString::fromUtf8(error.what())));
     }
 }

@@ -60,7 +60,9 @@ Header headerFor(const QByteArray& expression, int keySize, bool unique) {
 
 Header parseHeader(QByteArrayView bytes, qint64 fileSize, const QString& file) {
     if (bytes.size() < kPageSize) {
-        throw DbfError(file, QStringLiteral("truncated index header: %1 bytes").arg(bytes.size()));
+        throw DbfError(file,
+                       QStringLiteral("файл обрезан: заголовок индекса неполон (в файле %1 байт)")
+                           .arg(bytes.size()));
     }
     const char* data = bytes.data();
     Header header;
@@ -80,28 +82,29 @@ Header parseHeader(QByteArrayView bytes, qint64 fileSize, const QString& file) {
 
     const auto fail = [&](const QString& why) { return DbfError(file, why); };
     if ((header.signature & ~0x0001) != 0x0006) {
-        throw fail(QStringLiteral("not a Clipper index (signature 0x%1)")
+        throw fail(QStringLiteral("файл не является индексом Clipper (сигнатура 0x%1)")
                        .arg(header.signature, 4, 16, QLatin1Char('0')));
     }
     if (header.keySize < 1 || header.keySize > 256 || header.itemSize != header.keySize + 8) {
-        throw fail(QStringLiteral("bad key size %1 (entry size %2)")
+        throw fail(QStringLiteral("неверная длина ключа %1 (длина элемента %2)")
                        .arg(header.keySize)
                        .arg(header.itemSize));
     }
     if (header.maxItems < 2 ||
         entriesStart(header.maxItems) + (header.maxItems + 1) * header.itemSize > kPageSize) {
-        throw fail(QStringLiteral("bad page capacity %1").arg(header.maxItems));
+        throw fail(QStringLiteral("неверная ёмкость страницы %1").arg(header.maxItems));
     }
     if (header.expression.isEmpty() || header.expression.size() > kLongestExpression) {
-        throw fail(QStringLiteral("the key expression is missing"));
+        throw fail(QStringLiteral("нет выражения ключа"));
     }
     if (!isPageOffset(header.root, fileSize)) {
-        throw fail(QStringLiteral("the root page offset %1 lies outside the file of %2 bytes")
+        throw fail(QStringLiteral(
+                       "корневая страница по смещению %1 лежит за пределами файла длиной %2 байт")
                        .arg(header.root)
                        .arg(fileSize));
     }
     if (header.descending) {
-        throw fail(QStringLiteral("descending indexes are not supported"));
+        throw fail(QStringLiteral("индексы по убыванию не поддерживаются"));
     }
     return header;
 }
@@ -129,24 +132,26 @@ Page::Page(QByteArray bytes, const Header& header, qint64 fileSize, quint32 offs
            const QString& file)
     : bytes_(std::move(bytes)), keySize_(header.keySize) {
     const auto damaged = [&](const QString& why) {
-        return DbfError(file, QStringLiteral("damaged page at %1: %2").arg(offset).arg(why));
+        return DbfError(
+            file, QStringLiteral("повреждена страница по смещению %1: %2").arg(offset).arg(why));
     };
     if (bytes_.size() != kPageSize) {
-        throw damaged(QStringLiteral("the file ends inside it"));
+        throw damaged(QStringLiteral("файл кончается внутри неё"));
     }
     count_ = le16(bytes_.constData());
     if (count_ > header.maxItems) {
-        throw damaged(QStringLiteral("%1 keys, at most %2 fit").arg(count_).arg(header.maxItems));
+        throw damaged(
+            QStringLiteral("ключей %1, а помещается не более %2").arg(count_).arg(header.maxItems));
     }
     for (int i = 0; i <= count_; ++i) {
         const int at = le16(bytes_.constData() + 2 + 2 * i);
         const int needed = i < count_ ? header.itemSize : 4;
         if (at < 2 || at + needed > kPageSize) {
-            throw damaged(QStringLiteral("entry %1 lies outside the page").arg(i));
+            throw damaged(QStringLiteral("элемент %1 лежит за пределами страницы").arg(i));
         }
         const quint32 below = le32(bytes_.constData() + at);
         if (below != 0 && !isPageOffset(below, fileSize)) {
-            throw damaged(QStringLiteral("entry %1 points outside the file").arg(i));
+            throw damaged(QStringLiteral("элемент %1 указывает за пределы файла").arg(i));
         }
     }
 }

@@ -33,8 +33,8 @@ std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
         auto expression = std::make_unique<KeyExpression>(text, table.fields(), table.codePage());
         if (expression->keyLength() != source.header().keySize) {
             throw DbfError(source.path(),
-                           QStringLiteral("keys of %1 bytes, but \"%2\" makes keys of %3 bytes "
-                                          "over %4")
+                           QStringLiteral("в индексе ключи длиной %1 байт, а \"%2\" по таблице "
+                                          "%4 даёт ключи длиной %3 байт")
                                .arg(source.header().keySize)
                                .arg(text)
                                .arg(expression->keyLength())
@@ -44,15 +44,15 @@ std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
     } catch (const KeyExpressionError& error) {
         if (error.kind() != KeyExpressionError::Kind::Unsupported) {
             throw DbfError(source.path(),
-                           QStringLiteral("the key \"%1\" does not fit %2: %3")
+                           QStringLiteral("ключ \"%1\" не подходит к %2: %3")
                                .arg(text, tableName, QString::fromUtf8(error.what())));
         }
     }
     // Not evaluated here, yet every name it uses as a field must exist.
     for (const QString& name : KeyExpression::namesUsedAsFields(text)) {
         if (table.fieldIndex(name) < 0) {
-            throw DbfError(source.path(), QStringLiteral("the key \"%1\" does not fit %2: the "
-                                                         "table has no field %3")
+            throw DbfError(source.path(), QStringLiteral("ключ \"%1\" не подходит к %2: в "
+                                                         "таблице нет поля %3")
                                               .arg(text, tableName, name));
         }
     }
@@ -65,7 +65,8 @@ std::unique_ptr<KeyExpression> checkedExpression(const DbfTable& table,
 
 int NtxCursor::recordNumber() const {
     if (atEnd()) {
-        throw DbfError(walker_.path(), QStringLiteral("no current key: the walk is at its end"));
+        throw DbfError(walker_.path(),
+                       QStringLiteral("нет текущего ключа: обход индекса закончен"));
     }
     return walker_.record();
 }

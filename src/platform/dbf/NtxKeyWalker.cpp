@@ -35,8 +35,8 @@ int KeyWalker::record() const {
     const Step& step = path_.back();
     const quint32 record = step.page.record(step.entry);
     if (record < 1 || record > static_cast<quint32>(recordLimit_)) {
-        throw DbfError(source_->path(), QStringLiteral("a key points to record %1; the table "
-                                                       "has %2")
+        throw DbfError(source_->path(), QStringLiteral("ключ указывает на запись %1, а в "
+                                                       "таблице записей: %2")
                                             .arg(record)
                                             .arg(recordLimit_));
     }
@@ -102,7 +102,7 @@ void KeyWalker::seek(const QByteArray& prefix) {
 
 void KeyWalker::push(quint32 offset, int entry) {
     if (path_.size() >= kDeepestTree) {
-        throw DbfError(source_->path(), QStringLiteral("damaged: the pages form a loop"));
+        throw DbfError(source_->path(), QStringLiteral("индекс повреждён: страницы образуют цикл"));
     }
     path_.push_back(Step{source_->page(offset), entry});
 }

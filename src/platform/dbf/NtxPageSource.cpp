@@ -1,6 +1,7 @@
 #include "platform/dbf/NtxPageSource.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/os/SystemError.h"
 
 #include <QFileInfo>
 
@@ -14,10 +15,12 @@ constexpr int kCachedPages = 512;
 
 PageSource::PageSource(const QString& path) : path_(path), file_(path), cache_(kCachedPages) {
     if (!QFileInfo(path).isFile()) {
-        throw DbfError(path, QStringLiteral("file not found"));
+        throw DbfError(path, QStringLiteral("файл не найден"));
     }
     if (!file_.open(QIODevice::ReadOnly)) {
-        throw DbfError(path, QStringLiteral("cannot open: %1").arg(file_.errorString()));
+        throw DbfError(
+            path,
+            QStringLiteral("не удаётся открыть: %1").arg(os::systemErrorText(file_.errorString())));
     }
     fileSize_ = file_.size();
     header_ = parseHeader(file_.read(kPageSize), fileSize_, path);

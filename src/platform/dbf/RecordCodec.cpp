@@ -11,9 +11,7 @@ QVariant RecordCodec::read(const char* record, int field, qint64 recordNumber) c
         return decodeField(
             definition, QByteArrayView(record + layout_.offset(field), definition.length), page_);
     } catch (const FieldValueError& error) {
-        throw DbfError(file_, QStringLiteral("record %1, field %2: %3")
-                                  .arg(recordNumber)
-                                  .arg(definition.name, QString::fromUtf8(error.what())));
+        throw DbfError(file_, recordNumber, definition.name, QString::fromUtf8(error.what()));
     }
 }
 
@@ -23,15 +21,14 @@ void RecordCodec::write(QByteArray& record, int field, const QVariant& value,
     try {
         encodeField(definition, value, page_, record.data() + layout_.offset(field));
     } catch (const FieldValueError& error) {
-        throw DbfError(file_, QStringLiteral("record %1, field %2: %3")
-                                  .arg(recordNumber)
-                                  .arg(describeField(definition), QString::fromUtf8(error.what())));
+        throw DbfError(file_, recordNumber, describeField(definition),
+                       QString::fromUtf8(error.what()));
     }
 }
 
 QByteArray RecordCodec::build(const QVariantList& values, qint64 recordNumber) const {
     if (values.size() > layout_.fieldCount()) {
-        throw DbfError(file_, QStringLiteral("record %1 has %2 values for %3 fields")
+        throw DbfError(file_, QStringLiteral("в записи %1 значений %2, а полей %3")
                                   .arg(recordNumber)
                                   .arg(values.size())
                                   .arg(layout_.fieldCount()));
@@ -54,7 +51,7 @@ QByteArray RecordCodec::build(const QVariantMap& valuesByName, qint64 recordNumb
 int RecordCodec::requireField(const QString& name) const {
     const int index = layout_.indexOf(name);
     if (index < 0) {
-        throw DbfError(file_, QStringLiteral("there is no field %1").arg(name));
+        throw DbfError(file_, QStringLiteral("нет поля %1").arg(name));
     }
     return index;
 }

@@ -1,6 +1,7 @@
 #include "platform/dbf/ShapeHandle.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/os/SystemError.h"
 
 #include <QDate>
 #include <QFile>
@@ -17,14 +18,19 @@ namespace {
 
 // Shapelib's hooks carry no context, so the state of the current call lives
 // per thread: the path to open in place of the name shapelib derives (it
-// insists on a ".dbf" or ".DBF" ending) and the first failure it reported.
+// insists on a ".dbf" or ".DBF" ending) and the first failure it reported,
+// in Russian and UTF-8.
 thread_local QString tRedirectPath;
 thread_local std::string tFailure;
 
-void noteFailure(const std::string& message) {
+void noteFailure(const QString& message) {
     if (tFailure.empty()) {
-        tFailure = message;
+        tFailure = message.toStdString();
     }
+}
+
+void noteSystemFailure(int code) {
+    noteFailure(os::systemErrorText(code));
 }
 
 bool isCodePageFile(const char* name) {
@@ -47,6 +53,9 @@ SAFile openFile(const char* name, const char* access) {
 #else
     FILE* file = std::fopen(QFile::encodeName(path).constData(), access);
 #endif
+    if (file == nullptr) {
+        noteSystemFailure(errno);
+    }
     return reinterpret_cast<SAFile>(file);
 }
 
@@ -99,7 +108,7 @@ SAOffset writeFile(void* data, SAOffset size, SAOffset count, SAFile file) {
         return done;
     });
     if (written != count) {
-        noteFailure(std::string("write failed: ") + std::strerror(errno));
+        noteSystemFailure(errno);
     }
     return written;
 }
@@ -136,7 +145,7 @@ SAOffset seekFile(SAFile file, SAOffset offset, int whence) {
 int flushFile(SAFile file) {
     const int result = std::fflush(reinterpret_cast<FILE*>(file));
     if (result != 0) {
-        noteFailure(std::string("write failed: ") + std::strerror(errno));
+        noteSystemFailure(errno);
     }
     return result;
 }
@@ -145,7 +154,7 @@ int closeFile(SAFile file) {
     streamStates().forget(reinterpret_cast<FILE*>(file));
     const int result = std::fclose(reinterpret_cast<FILE*>(file));
     if (result != 0) {
-        noteFailure(std::string("write failed on close: ") + std::strerror(errno));
+        noteSystemFailure(errno);
     }
     return result;
 }
@@ -156,8 +165,22 @@ int removeNothing(const char*) {
     return 0;
 }
 
+// Shapelib's own reports, which come after the system's reason when there
+// is one, so only the ones that stand alone need Russian words.
 void recordError(const char* message) {
-    noteFailure(message);
+    const QByteArray text(message);
+    if (text.startsWith("fread(")) {
+        noteFailure(QStringLiteral("файл прочитан не полностью: он обрезан или повреждён"));
+    } else if (text.startsWith("fseek(")) {
+        noteFailure(QStringLiteral("не удаётся перейти к нужному месту файла: он обрезан или "
+                                   "повреждён"));
+    } else if (text.startsWith("Cannot add field")) {
+        noteFailure(QStringLiteral("превышена наибольшая длина заголовка или записи"));
+    } else if (text.startsWith("Failure writing DBF record")) {
+        noteFailure(QStringLiteral("запись на диск не удалась"));
+    } else {
+        noteFailure(QString::fromUtf8(text));
+    }
 }
 
 SAHooks makeHooks() {
@@ -189,7 +212,7 @@ public:
 };
 
 QString takeFailure() {
-    QString failure = QString::fromLocal8Bit(tFailure.c_str()).trimmed();
+    QString failure = QString::fromStdString(tFailure).trimmed();
     tFailure.clear();
     return failure;
 }
@@ -204,8 +227,8 @@ ShapeHandle ShapeHandle::open(const QString& path, bool writable) {
     const QString failure = takeFailure();
     if (handle == nullptr) {
         throw DbfError(path,
-                       QStringLiteral("cannot open%1%2")
-                           .arg(writable ? QStringLiteral(" for writing") : QString(),
+                       QStringLiteral("не удаётся открыть%1%2")
+                           .arg(writable ? QStringLiteral(" для записи") : QString(),
                                 failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
     }
     return ShapeHandle(handle, path);
@@ -221,7 +244,7 @@ ShapeHandle ShapeHandle::create(const QString& path, quint8 languageDriver,
     if (handle == nullptr) {
         const QString failure = takeFailure();
         throw DbfError(path,
-                       QStringLiteral("cannot create%1")
+                       QStringLiteral("не удаётся создать%1")
                            .arg(failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
     }
     ShapeHandle created(handle, path);
@@ -231,8 +254,10 @@ ShapeHandle ShapeHandle::create(const QString& path, quint8 languageDriver,
     for (const DbfField& field : fields) {
         if (DBFAddNativeFieldType(handle, field.name.toLatin1().constData(),
                                   fieldTypeLetter(field.type), field.length, field.decimals) < 0) {
-            created.throwIfFailed(QStringLiteral("cannot add field %1").arg(describeField(field)));
-            throw DbfError(path, QStringLiteral("cannot add field %1").arg(describeField(field)));
+            created.throwIfFailed(
+                QStringLiteral("не удаётся добавить поле %1").arg(describeField(field)));
+            throw DbfError(path,
+                           QStringLiteral("не удаётся добавить поле %1").arg(describeField(field)));
         }
     }
     created.stampToday();
@@ -269,8 +294,8 @@ const char* ShapeHandle::readRecord(int index) const {
     tFailure.clear();
     const char* record = DBFReadTuple(handle_, index);
     if (record == nullptr) {
-        throwIfFailed(QStringLiteral("cannot read record %1").arg(index + 1));
-        throw DbfError(path_, QStringLiteral("cannot read record %1").arg(index + 1));
+        throwIfFailed(QStringLiteral("не удаётся прочитать запись %1").arg(index + 1));
+        throw DbfError(path_, QStringLiteral("не удаётся прочитать запись %1").arg(index + 1));
     }
     return record;
 }
@@ -279,18 +304,18 @@ void ShapeHandle::writeRecord(int index, const char* record) {
     tFailure.clear();
     // Shapelib only reads through this pointer; its prototype lacks the const.
     const int ok = DBFWriteTuple(handle_, index, const_cast<char*>(record));
-    throwIfFailed(QStringLiteral("cannot write record %1").arg(index + 1));
+    throwIfFailed(QStringLiteral("не удаётся записать запись %1").arg(index + 1));
     if (!ok) {
-        throw DbfError(path_, QStringLiteral("cannot write record %1").arg(index + 1));
+        throw DbfError(path_, QStringLiteral("не удаётся записать запись %1").arg(index + 1));
     }
 }
 
 void ShapeHandle::setDeleted(int index, bool deleted) {
     tFailure.clear();
     const int ok = DBFMarkRecordDeleted(handle_, index, deleted ? 1 : 0);
-    throwIfFailed(QStringLiteral("cannot mark record %1").arg(index + 1));
+    throwIfFailed(QStringLiteral("не удаётся пометить запись %1").arg(index + 1));
     if (!ok) {
-        throw DbfError(path_, QStringLiteral("cannot mark record %1").arg(index + 1));
+        throw DbfError(path_, QStringLiteral("не удаётся пометить запись %1").arg(index + 1));
     }
 }
 
@@ -302,7 +327,7 @@ void ShapeHandle::stampToday() {
 void ShapeHandle::flush() {
     tFailure.clear();
     DBFUpdateHeader(handle_);
-    throwIfFailed(QStringLiteral("cannot write"));
+    throwIfFailed(QStringLiteral("не удаётся записать"));
 }
 
 void ShapeHandle::close() {
@@ -312,7 +337,7 @@ void ShapeHandle::close() {
     tFailure.clear();
     DBFSetWriteEndOfFileChar(handle_, 1);
     DBFClose(std::exchange(handle_, nullptr));
-    throwIfFailed(QStringLiteral("cannot finish writing"));
+    throwIfFailed(QStringLiteral("не удаётся завершить запись"));
 }
 
 void ShapeHandle::throwIfFailed(const QString& action) const {

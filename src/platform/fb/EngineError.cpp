@@ -23,24 +23,55 @@ QString engineText(const char* text) {
     return text::decode(text::CodePage::Win1251, text, qstrlen(text));
 }
 
-// The ISC codes of a status vector, in order.
-QList<long> gdsCodes(const ISC_STATUS* vector) {
-    QList<long> codes;
+struct StatusCode {
+    long code = 0;
+    QStringList arguments;
+};
+
+struct StatusParts {
+    QList<StatusCode> codes;
+    int systemError = 0;
+};
+
+// The ISC codes of a status vector, in order, each with its arguments.
+StatusParts statusParts(const ISC_STATUS* vector) {
+    StatusParts parts;
+    const auto addArgument = [&parts](const QString& argument) {
+        if (!parts.codes.isEmpty()) {
+            parts.codes.last().arguments.append(argument);
+        }
+    };
     for (const ISC_STATUS* p = vector; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         switch (kind) {
         case isc_arg_gds:
-            codes.append(static_cast<long>(*p++));
+            parts.codes.append(StatusCode{static_cast<long>(*p++), {}});
             break;
-        case isc_arg_cstring:
+        case isc_arg_cstring: {
+            const auto length = static_cast<qsizetype>(p[0]);
+            const auto* text = reinterpret_cast<const char*>(p[1]);
+            addArgument(text::decode(text::CodePage::Win1251, text, length));
             p += 2;
             break;
-        default: // string, number, interpreted, sql_state, warning...: one argument
+        }
+        case isc_arg_string:
+            addArgument(engineText(reinterpret_cast<const char*>(*p++)));
+            break;
+        case isc_arg_number:
+            addArgument(QString::number(static_cast<long>(*p++)));
+            break;
+        case isc_arg_unix:
+            if (parts.systemError == 0) {
+                parts.systemError = static_cast<int>(*p);
+            }
+            ++p;
+            break;
+        default: // interpreted, sql_state, warning, win32...: one argument
             ++p;
             break;
         }
     }
-    return codes;
+    return parts;
 }
 
 } // namespace
@@ -54,7 +85,8 @@ EngineError EngineError::ofOwn(const QString& text, int sqlCode) {
 
 EngineError EngineError::fromStatus(const Firebird::IStatus* status) {
     const ISC_STATUS* vector = const_cast<Firebird::IStatus*>(status)->getErrors();
-    const QList<long> codes = gdsCodes(vector);
+    const StatusParts parts = statusParts(vector);
+    const QList<StatusCode>& codes = parts.codes;
     const int sqlCode = static_cast<int>(isc_sqlcode(vector));
 
     QStringList lines;
@@ -64,14 +96,18 @@ EngineError EngineError::fromStatus(const Firebird::IStatus* status) {
         lines.append(engineText(buffer));
     }
 
-    const long primary = codes.isEmpty() ? 0 : codes.first();
+    const long primary = codes.isEmpty() ? 0 : codes.first().code;
     QList<ErrorEntry> entries;
     entries.append(ErrorEntry{primary, 0, kGeneralError});
-    entries.append(ErrorEntry{primary, sqlCode, lines.join(QLatin1Char('\n'))});
+    entries.append(ErrorEntry{primary, sqlCode, lines.join(QLatin1Char('\n')),
+                              codes.isEmpty() ? QStringList() : codes.first().arguments});
     for (qsizetype i = 1; i < codes.size(); ++i) {
-        entries.append(ErrorEntry{codes.at(i), 0, i < lines.size() ? lines.at(i) : QString()});
+        entries.append(ErrorEntry{codes.at(i).code, 0, i < lines.size() ? lines.at(i) : QString(),
+                                  codes.at(i).arguments});
     }
-    return EngineError(std::move(entries));
+    EngineError error(std::move(entries));
+    error.systemError_ = parts.systemError;
+    return error;
 }
 
 int EngineError::sqlCode() const {
@@ -84,6 +120,20 @@ long EngineError::iscCode() const {
 
 QString EngineError::message() const {
     return QString::fromUtf8(what());
+}
+
+void EngineError::setParameter(const QString& name, const QString& value) {
+    parameter_ = name;
+    parameterValue_ = value;
+}
+
+QStringList EngineError::argumentsOf(long code) const {
+    for (qsizetype i = 1; i < entries_.size(); ++i) {
+        if (entries_.at(i).iscCode == code) {
+            return entries_.at(i).arguments;
+        }
+    }
+    return {};
 }
 
 bool EngineError::has(long code) const {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -16,6 +17,9 @@ struct ErrorEntry {
     long iscCode = 0; // Firebird status code (isc_...), 0 for entries of our own
     int sqlCode = 0;  // SQLCODE of the failure (negative), 0 when it has none
     QString text;
+    // The values the engine put into the code's text, in order (a column
+    // name, a quoted value, a length), as text.
+    QStringList arguments = {};
 };
 
 // A failure reported by the database engine, or by this layer for input it
@@ -41,9 +45,22 @@ public:
     QString message() const;
     // True when any entry carries the ISC code.
     bool has(long iscCode) const;
+    // The arguments of the first entry with the ISC code; empty when none.
+    QStringList argumentsOf(long iscCode) const;
+    // The operating system's error code (errno) that the engine passed on
+    // with an I/O failure, 0 when there is none.
+    int systemError() const { return systemError_; }
+    // The statement parameter whose value the engine refused, when the
+    // statement could tell which one it was; empty otherwise.
+    const QString& parameter() const { return parameter_; }
+    const QString& parameterValue() const { return parameterValue_; }
+    void setParameter(const QString& name, const QString& value);
 
 private:
     QList<ErrorEntry> entries_;
+    int systemError_ = 0;
+    QString parameter_;
+    QString parameterValue_;
 };
 
 // A script statement failed; the whole script was rolled back.

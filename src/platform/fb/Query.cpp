@@ -7,8 +7,11 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/VariantKind.h"
 
+#include <ibase.h>
+
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -555,6 +558,53 @@ void readRow(const std::vector<OutColumn>& columns, const unsigned char* buffer,
 
 } // namespace
 
+namespace {
+
+bool isTextValue(const QVariant& value) {
+    const int type = value.userType();
+    return type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
+}
+
+// The one parameter whose value the failure is about, found from what the
+// engine says of the value: its length for a text too long for its column,
+// the text itself for a text that is no number or date. The engine names
+// neither the column nor the parameter, and the user needs to know which
+// value of the record to mend.
+void blameParameter(EngineError& error, const QHash<QString, QVariant>& params) {
+    std::function<bool(const QVariant&)> matches;
+    if (error.has(isc_trunc_limits)) {
+        bool ok = false;
+        const int actual = error.argumentsOf(isc_trunc_limits).value(1).toInt(&ok);
+        if (!ok) {
+            return;
+        }
+        matches = [actual](const QVariant& value) {
+            return isTextValue(value) && win1251(value.toString()).size() == actual;
+        };
+    } else if (error.has(isc_convert_error)) {
+        const QString text = error.argumentsOf(isc_convert_error).value(0);
+        matches = [text](const QVariant& value) {
+            return isTextValue(value) && value.toString() == text;
+        };
+    } else {
+        return;
+    }
+    QString found;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (matches(it.value())) {
+            if (!found.isEmpty()) {
+                return; // two candidates: better say nothing than name the wrong one
+            }
+            found = it.key();
+        }
+    }
+    if (!found.isEmpty()) {
+        error.setParameter(found, params.value(found).toString());
+    }
+}
+
+} // namespace
+
 ResultTable Query::open(Transaction* transaction) {
     return run(transaction, [this](Transaction& tra) {
         Prepared& p = prepare(tra);
@@ -683,7 +733,13 @@ ResultTable Query::open(Transaction* transaction) {
 }
 
 qint64 Query::exec(Transaction* transaction) {
-    open(transaction);
+    try {
+        open(transaction);
+    } catch (EngineError& error) {
+        // Statements that store values are the ones whose values get refused.
+        blameParameter(error, params_);
+        throw;
+    }
     return affected_;
 }
 

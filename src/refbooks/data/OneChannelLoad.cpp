@@ -77,7 +77,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
                 close.exec(&transaction);
             }
         } catch (const platform::fb::EngineError& error) {
-            throw LoadError(kCloseFailed, error.message());
+            throw LoadError(kCloseFailed, failureReason(error));
         }
     }
     Query insert(database, QString::fromUtf8(dmsql::InsONEC));
@@ -91,7 +91,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             insert.exec(&transaction);
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), row.record) +
-                                               QStringLiteral(": ") + error.message());
+                                               QStringLiteral(": ") + failureReason(error));
         }
         QApplication::processEvents();
     }

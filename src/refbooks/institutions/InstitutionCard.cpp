@@ -4,6 +4,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
@@ -370,7 +371,8 @@ void TInstitutionCard::SBEraseClick() {
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
         transaction.rollback();
-        ui::error(QStringLiteral("Невозможно удалить выбранное ЛПУ\n") + error.message(),
+        ui::error(QStringLiteral("Невозможно удалить выбранное ЛПУ\n") +
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), firstPage);
         return;
     }

@@ -64,9 +64,9 @@ template <typename Body> void guarded(Cursor& cursor, Body body) {
     } catch (const LoadError&) {
         throw;
     } catch (const platform::fb::EngineError& error) {
-        cursor.fail(error.message());
+        cursor.fail(failureReason(error));
     } catch (const std::exception& error) {
-        cursor.fail(QString::fromUtf8(error.what()));
+        cursor.fail(failureReason(error));
     }
 }
 
@@ -104,7 +104,7 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
         delPr.setParam(QStringLiteral("p_LPU"), lpu);
         delPr.exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(partytext::branchInsert), error.message());
+        throw LoadError(QString::fromUtf8(partytext::branchInsert), failureReason(error));
     }
 
     // The bed profiles of each department type, read once.

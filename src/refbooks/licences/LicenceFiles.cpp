@@ -335,7 +335,8 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
         throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        (record > 0 ? where(file, record) + ": " : QString()) + error.message());
+                        (record > 0 ? where(file, record) + ": " : QString()) +
+                            failureReason(error));
     }
     return static_cast<int>(licences.size());
 }
@@ -422,7 +423,8 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
         throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        (record > 0 ? where(file, record) + ": " : QString()) + error.message());
+                        (record > 0 ? where(file, record) + ": " : QString()) +
+                            failureReason(error));
     }
     return static_cast<int>(licences.size());
 }

@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
@@ -316,7 +317,8 @@ bool TLicencePage::saveClick() {
         }
         return false;
     } catch (const platform::fb::EngineError& error) {
-        ui::error(QStringLiteral("Не удалось записать лицензию: ") + error.message(),
+        ui::error(QStringLiteral("Не удалось записать лицензию: ") +
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
         return false;
     }
@@ -341,7 +343,8 @@ void TLicencePage::deleteClick() {
     try {
         erase.exec();
     } catch (const platform::fb::EngineError& error) {
-        ui::error(QStringLiteral("Не удалось удалить лицензию: ") + error.message(),
+        ui::error(QStringLiteral("Не удалось удалить лицензию: ") +
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
         return;
     }
@@ -422,7 +425,7 @@ void TLicencePage::removeBudgetClick() {
                          kind_ == LicenceKind::Hospital ? LicenceTable::Hospital
                                                         : LicenceTable::Polyclinic);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
     journal(JournalAction::Delete, {{"LPU_CODE", lpu_}}, {});
     licences_.refreshOrOpen(dm_.MainSDB);

@@ -2,6 +2,7 @@
 
 #include "core/admin/AdminGuard.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
@@ -71,7 +72,7 @@ void TAllTablesPage::SpeedButton5Click() {
     try {
         names = databaseTableNames(database_);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
     const QSignalBlocker block(CBTables);
     CBTables->clear();
@@ -81,18 +82,19 @@ void TAllTablesPage::SpeedButton5Click() {
 
 void TAllTablesPage::CBTablesChange() {
     const QString name = CBTables->currentText();
-    SpeedButton9->setVisible(name == kPensioners || name == kSpecialities);
+    const bool loadable = name == kPensioners || name == kSpecialities;
+    SpeedButton9->setVisible(loadable && editingAllowed());
     // Only a name of the list the engine gave reaches a statement.
     if (name.isEmpty() || CBTables->findText(name, Qt::MatchExactly) < 0) {
         model->close();
         return;
     }
-    model->setEditingAllowed(mayEdit && mayEdit());
+    model->setEditingAllowed(editingAllowed());
     try {
         model->openTable(name);
     } catch (const platform::fb::EngineError& error) {
         model->close();
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
 }
 
@@ -100,12 +102,20 @@ void TAllTablesPage::SpeedButton6Click() {
     try {
         model->reopen();
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
 }
 
 void TAllTablesPage::SpeedButton9Click() {
     const QString name = CBTables->currentText();
+    if (name != kPensioners && name != kSpecialities) {
+        return;
+    }
+    // A hidden button is no guard: the load replaces the whole table.
+    if (!editingAllowed()) {
+        ui::error(core::AdministratorOnlyText(), QStringLiteral("Ошибка"), this);
+        return;
+    }
     if (name == kPensioners) {
         loadPensionersFile();
     } else if (name == kSpecialities) {

@@ -28,7 +28,8 @@ class TAllTablesPage : public QWidget {
 public:
     explicit TAllTablesPage(platform::fb::Database& database, QWidget* parent = nullptr);
 
-    // Who may change rows; by default the database's administrator.
+    // Who may change rows or load the files; by default the database's
+    // administrator.
     std::function<bool()> mayEdit;
 
     void SpeedButton5Click(); // "Обновить список"
@@ -46,6 +47,7 @@ public:
     TableEditModel* model;
 
 private:
+    bool editingAllowed() const { return mayEdit && mayEdit(); }
     void loadPensionersFile();
     void loadSpecialitiesFile();
 

@@ -2,6 +2,7 @@
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/lists/DrugFiles.h"
@@ -88,7 +89,7 @@ void TDrugsPage::btn2Click() {
                   QStringLiteral("Ошибка"), this);
     } catch (const platform::fb::EngineError& error) {
         ui::error(QStringLiteral("Не удалось выгрузить справочник лекарственных препаратов\n") +
-                      error.message(),
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
     }
 }

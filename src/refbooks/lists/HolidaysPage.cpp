@@ -2,6 +2,7 @@
 
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
@@ -217,7 +218,7 @@ void THolidaysPage::SpeedButton13Click() {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
         return;
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message(), QStringLiteral("Ошибка"), this);
+        ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
         return;
     }
     QApplication::beep();

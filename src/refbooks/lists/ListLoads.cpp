@@ -5,6 +5,7 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
@@ -20,17 +21,32 @@ QString recordPlaceText(const QString& fileName, int record, const QString& fiel
     return text;
 }
 
+QString failureReason(const std::exception& error) {
+    if (const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error)) {
+        return platform::fb::engineErrorText(*engine);
+    }
+    if (const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error)) {
+        return dbf->reason();
+    }
+    if (const auto* own = dynamic_cast<const LoadError*>(&error)) {
+        return own->detail().isEmpty() ? own->text() : own->detail();
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString recordFailureText(const QString& fileName, int record, const QString& field,
+                          const std::exception& error) {
+    const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
+    if (dbf != nullptr && dbf->record() > 0) {
+        return recordPlaceText(fileName, static_cast<int>(dbf->record()), dbf->field()) +
+               QStringLiteral(": ") + dbf->reason();
+    }
+    return recordPlaceText(fileName, record, field) + QStringLiteral(": ") + failureReason(error);
+}
+
 void throwRecordFailure(const QString& failure, const QString& fileName, int record,
                         const QString& field, const std::exception& error) {
-    QString detail = recordPlaceText(fileName, record, field);
-    const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-    const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
-    const auto* own = dynamic_cast<const LoadError*>(&error);
-    detail += QStringLiteral(": ") + (engine ? engine->message()
-                                      : dbf  ? dbf->problem()
-                                      : own  ? own->detail()
-                                             : QString::fromUtf8(error.what()));
-    throw LoadError(failure, detail);
+    throw LoadError(failure, recordFailureText(fileName, record, field, error));
 }
 
 int loadCodeNameBook(platform::fb::Database& database, const QString& table, const QString& file,

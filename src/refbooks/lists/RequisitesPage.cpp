@@ -1,6 +1,7 @@
 #include "refbooks/lists/RequisitesPage.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
@@ -118,7 +119,8 @@ bool TRequisitesPage::post() {
         }
         return false;
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось записать реквизиты\n") + error.message(),
+        platform::ui::error(QStringLiteral("Не удалось записать реквизиты\n") +
+                                platform::fb::engineErrorText(error),
                             QStringLiteral("Ошибка"), this);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "refbooks/lists/TableEditModel.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
@@ -96,7 +97,8 @@ bool TableEditModel::setData(const QModelIndex& index, const QVariant& value, in
         reopen(); // what is stored now is shown
         return false;
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
+        platform::ui::error(QStringLiteral("Не удалось записать значение: ") +
+                            platform::fb::engineErrorText(error));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "refbooks/lists/VeteransPage.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
@@ -135,7 +136,7 @@ void TVeteransPage::BitBtn6Click() {
         deleteVeterans(database_, date.month(), all);
     } catch (const platform::fb::EngineError& error) {
         ui::error(QStringLiteral("Не удалось удалить записи реестра ветеранов ВОВ\n") +
-                      error.message(),
+                      platform::fb::engineErrorText(error),
                   QStringLiteral("Ошибка"), this);
         OpenVeterans();
         return;

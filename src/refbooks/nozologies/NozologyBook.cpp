@@ -5,6 +5,7 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
+#include "refbooks/lists/ListLoads.h"
 #include "refbooks/lists/RecordLoop.h"
 #include "refbooks/nozologies/NozInCodeList.h"
 
@@ -99,7 +100,7 @@ MatchResult recalcCorrespondence(platform::fb::Database& database, const QDate& 
         throw LoadError(QString::fromUtf8(noztext::matchFailed),
                         QStringLiteral("Нозология %1: %2").arg(current, error.text()));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(noztext::matchFailed), error.message());
+        throw LoadError(QString::fromUtf8(noztext::matchFailed), failureReason(error));
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "refbooks/plans/PistacPage.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/plans/PlanExchange.h"
@@ -171,7 +172,7 @@ bool TPistacPage::post() {
         }
         return false;
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message());
+        ui::error(platform::fb::engineErrorText(error));
         return false;
     } catch (const std::exception& error) {
         ui::error(QString::fromUtf8(error.what()));
@@ -246,7 +247,7 @@ void TPistacPage::BitBtn10Click() {
     try {
         importPlanCommon(db_, file);
     } catch (const platform::fb::EngineError& error) {
-        ui::error(error.message());
+        ui::error(platform::fb::engineErrorText(error));
         return;
     } catch (const std::exception& error) {
         ui::error(QString::fromUtf8(error.what()));

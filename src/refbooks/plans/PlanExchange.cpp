@@ -287,7 +287,7 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
         }
     } catch (const platform::dbf::DbfError& e) {
         throw PlanExchangeError(
-            QStringLiteral("Файл %1 не читается: %2").arg(fileName, QString::fromUtf8(e.what())));
+            QStringLiteral("Файл %1 не читается: %2").arg(fileName, e.problem()));
     } catch (const FieldKindError& e) {
         throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n%1: %2")
                                     .arg(recordPlaceText(fileName, record, reading), e.problem()));

@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/sheet/Workbook.h"
@@ -87,7 +88,7 @@ bool inside(QWidget* widget, QWidget* container) {
 
 void showEngineError(const std::exception& error) {
     if (const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error)) {
-        ui::error(engine->message());
+        ui::error(platform::fb::engineErrorText(*engine));
     } else {
         ui::error(QString::fromUtf8(error.what()));
     }

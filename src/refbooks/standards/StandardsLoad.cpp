@@ -70,7 +70,8 @@ QVariant field(const DbfTable& file, int record, const QString& name, FieldKind 
     try {
         return fileValueAs(file.value(record, name), kind);
     } catch (const platform::dbf::DbfError& error) {
-        throw failed(QString::fromUtf8(error.what()));
+        throw LoadError(QString(),
+                        recordFailureText(QFileInfo(file.path()).fileName(), record, name, error));
     } catch (const FieldKindError& error) {
         throw failed(error.problem());
     }
@@ -88,7 +89,7 @@ void closeBefore(Transaction& transaction, const QString& table, const LoadPerio
     try {
         closeOpenRows(transaction, table, period.start.addDays(-1));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(texts.closeFailed, error.message());
+        throw LoadError(texts.closeFailed, failureReason(error));
     }
 }
 
@@ -194,7 +195,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(lead, leadRecord) + ": " + error.message());
+                            where(lead, leadRecord) + ": " + failureReason(error));
         }
         if (progress) {
             progress(static_cast<int>(step + 1), total);
@@ -226,7 +227,7 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(*source, record) + ": " + error.message());
+                            where(*source, record) + ": " + failureReason(error));
         }
         ++done;
         if (progress) {
@@ -303,7 +304,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.detail());
             } catch (const platform::fb::EngineError& error) {
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert),
-                                where(source, record) + ": " + error.message());
+                                where(source, record) + ": " + failureReason(error));
             }
             ++done;
             if (progress) {
@@ -320,7 +321,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
         fill.exec(&transaction);
         Query(database, QStringLiteral("execute procedure set_plan2month")).exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.message());
+        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error));
     }
     transaction.commit();
     return done;

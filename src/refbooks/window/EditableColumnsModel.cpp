@@ -1,6 +1,7 @@
 #include "refbooks/window/EditableColumnsModel.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
@@ -98,7 +99,8 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
         stored(); // what is stored now is shown
         return false;
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось записать значение: ") + error.message());
+        platform::ui::error(QStringLiteral("Не удалось записать значение: ") +
+                            platform::fb::engineErrorText(error));
         return false;
     }
     stored();
@@ -145,7 +147,8 @@ bool EditableColumnsModel::postNewRow() {
     try {
         insert.exec();
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось добавить запись: ") + error.message());
+        platform::ui::error(QStringLiteral("Не удалось добавить запись: ") +
+                            platform::fb::engineErrorText(error));
         return false;
     }
     cancelNewRow();
@@ -181,7 +184,8 @@ bool EditableColumnsModel::removeRow(int row) {
     try {
         erase.exec();
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось удалить запись: ") + error.message());
+        platform::ui::error(QStringLiteral("Не удалось удалить запись: ") +
+                            platform::fb::engineErrorText(error));
         return false;
     }
     stored();

@@ -1,6 +1,7 @@
 #include "register/books/InvoiceRegister.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 
 #include "core/data/CommonU.h"
@@ -211,10 +212,10 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
     } catch (const std::exception& error) {
         // The half-filled workbook is dropped; the user is told why there is none.
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        platform::ui::error(
-            QStringLiteral("Реестр счетов не сформирован: ") +
-                (engine != nullptr ? engine->message() : QString::fromUtf8(error.what())),
-            QStringLiteral("Ошибка"));
+        platform::ui::error(QStringLiteral("Реестр счетов не сформирован: ") +
+                                (engine != nullptr ? platform::fb::engineErrorText(*engine)
+                                                   : QString::fromUtf8(error.what())),
+                            QStringLiteral("Ошибка"));
     }
 }
 

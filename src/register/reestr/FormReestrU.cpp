@@ -7,6 +7,7 @@
 #include "core/main/MainFormU.h"
 #include "core/main/RefBookEntry.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -102,7 +103,7 @@ void colourLabel(QLabel* label, const QColor& colour) {
 
 QString errorText(const std::exception& error) {
     if (const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error)) {
-        return engine->message();
+        return platform::fb::engineErrorText(*engine);
     }
     return QString::fromLocal8Bit(error.what());
 }

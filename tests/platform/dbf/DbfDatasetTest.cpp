@@ -125,7 +125,7 @@ TEST(DbfDataset, FindsWholeKeysInIndexOrderAndWalksOnFromThere) {
     DbfDataset archive(QStringLiteral("archive.dbf"));
     archive.setFolder(dir.path());
     archive.open();
-    expectError([&] { archive.createIndex("archivecause.ntx", "cause"); }, "exclusively");
+    expectError([&] { archive.createIndex("archivecause.ntx", "cause"); }, "монопольно");
     archive.close();
     const auto bytes = [&] {
         QFile file(dir.file("archive.dbf"));
@@ -252,10 +252,10 @@ TEST(DbfDataset, FailedOpenLeavesItClosed) {
         QString indexName;
         QString phrase;
     } cases[] = {
-        {"no folder", QString(), {}, QString(), "no folder"},
+        {"no folder", QString(), {}, QString(), "не указана папка"},
         {"no table", dir.file("elsewhere"), {}, QString(), "archive.dbf"},
         {"no index file", dir.path(), {"archive.ntx"}, "archive", "archive.ntx"},
-        {"no index of that name", dir.path(), {}, "archive", "no index named \"archive\""},
+        {"no index of that name", dir.path(), {}, "archive", "нет индекса \"archive\""},
     };
     for (const Case& c : cases) {
         archive.setFolder(c.folder);
@@ -264,11 +264,11 @@ TEST(DbfDataset, FailedOpenLeavesItClosed) {
         expectError([&] { archive.open(); }, c.phrase);
         EXPECT_FALSE(archive.isOpen()) << c.what;
     }
-    expectError([&] { archive.next(); }, "closed");
+    expectError([&] { archive.next(); }, "закрыта");
 
     archive.setFolder(dir.path());
     archive.setIndexFiles({});
     archive.setIndexName({});
     archive.open();
-    expectError([&] { archive.findKey("001"); }, "through an index");
+    expectError([&] { archive.findKey("001"); }, "только по индексу");
 }

@@ -17,21 +17,21 @@ TEST(DbfField, ReadsFieldListLines) {
 
 TEST(DbfField, RefusesLinesADbase4FileCannotHold) {
     const QList<std::pair<QStringList, const char*>> cases = {
-        {{"ID;N"}, "expected name;type;length;decimals"},
-        {{"ID;N;11;0;5"}, "expected name;type;length;decimals"},
-        {{"ID;X;11;0"}, "unknown field type \"X\""},
-        {{"ID;N;eleven;0"}, "whole numbers"},
-        {{"NAME;C;255;0"}, "text length must be 1 to 254"},
-        {{"NAME;C;0;0"}, "text length must be 1 to 254"},
-        {{"SUM;N;21;0"}, "numeric length must be 1 to 20"},
-        {{"SUM;N;4;3"}, "decimals must leave room"},
-        {{"D;D;10;0"}, "a date field is 8 long"},
-        {{"OK;L;2;0"}, "a logical field is 1 long"},
-        {{"TOOLONGNAME1;C;1;0"}, "is not 1 to 10 letters"},
-        {{"1ST;C;1;0"}, "is not 1 to 10 letters"},
-        {{"ИМЯ;C;1;0"}, "is not 1 to 10 letters"},
-        {{"ID;N;1;0", "id;C;2;0"}, "field ID is listed twice"},
-        {{}, "the field list is empty"},
+        {{"ID;N"}, "ожидалось имя;тип;длина;знаков после запятой"},
+        {{"ID;N;11;0;5"}, "ожидалось имя;тип;длина;знаков после запятой"},
+        {{"ID;X;11;0"}, "неизвестный тип поля \"X\""},
+        {{"ID;N;eleven;0"}, "должны быть целыми числами"},
+        {{"NAME;C;255;0"}, "длина текста должна быть от 1 до 254"},
+        {{"NAME;C;0;0"}, "длина текста должна быть от 1 до 254"},
+        {{"SUM;N;21;0"}, "длина числа должна быть от 1 до 20"},
+        {{"SUM;N;4;3"}, "не остаётся места для цифры и точки"},
+        {{"D;D;10;0"}, "длина поля даты должна быть 8"},
+        {{"OK;L;2;0"}, "длина логического поля должна быть 1"},
+        {{"TOOLONGNAME1;C;1;0"}, "должно состоять из 1-10 латинских букв"},
+        {{"1ST;C;1;0"}, "должно состоять из 1-10 латинских букв"},
+        {{"ИМЯ;C;1;0"}, "должно состоять из 1-10 латинских букв"},
+        {{"ID;N;1;0", "id;C;2;0"}, "поле ID указано дважды"},
+        {{}, "список полей пуст"},
     };
     for (const auto& [lines, phrase] : cases) {
         try {

@@ -159,80 +159,118 @@ TEST(DbfTable, RefusesChangesWhenReadOnlyAndNamesBadRecordsAndFields) {
         } catch (const DbfError& error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("persons.dbf")))
                 << error.what();
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(phrase)))
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(phrase)))
                 << error.what();
         }
     };
-    expectError([&] { table.setValue(1, "NAME", QStringLiteral("x")); }, "reading only");
-    expectError([&] { table.appendRecord(); }, "reading only");
-    expectError([&] { table.value(4, 0); }, "no record 4");
-    expectError([&] { table.value(0, 0); }, "no record 0");
-    expectError([&] { table.value(1, "NOPE"); }, "no field NOPE");
-    expectError([&] { table.value(1, 6); }, "no field number 6");
+    expectError([&] { table.setValue(1, "NAME", QStringLiteral("x")); }, "только для чтения");
+    expectError([&] { table.appendRecord(); }, "только для чтения");
+    expectError([&] { table.value(4, 0); }, "нет записи 4");
+    expectError([&] { table.value(0, 0); }, "нет записи 0");
+    expectError([&] { table.value(1, "NOPE"); }, "нет поля NOPE");
+    expectError([&] { table.value(1, 6); }, "нет поля с номером 6");
 }
 
-TEST(DbfTable, ValueThatCannotBeReadNamesRecordAndField) {
-    testsupport::TempDir dir;
-    const QString path = dir.file("bad.dbf");
-    dbfbytes::writeFile(path, dbfbytes::table(0x03, 0, {{"N", 'N', 5}, {"D", 'D', 8}},
-                                              {" 12a.5" + QByteArray("20241301")}));
-    const DbfTable table(path, CodePage::Cp866);
-    EXPECT_THROW(
-        {
-            try {
-                table.value(1, "N");
-            } catch (const DbfError& error) {
-                EXPECT_STREQ(error.what(),
-                             qPrintable(path + QStringLiteral(": record 1, field N: not a "
-                                                              "number: \"12a.5\"")));
-                throw;
-            }
-        },
-        DbfError);
-    EXPECT_THROW(table.value(1, "D"), DbfError);
-}
-
-struct DamagedCase {
+struct HostileCase {
     const char* name;
-    std::function<void(QByteArray&)> damage;
-    const char* phrase;
+    QByteArray bytes;
+    // The field read from record 1 once the file opened; none: opening fails.
+    const char* field;
+    QString problem; // everything after the file's name
 };
 
-TEST(DbfTable, DamagedFilesGiveClearErrorsNamingTheFile) {
-    const QByteArray good = dbfbytes::table(0x03, 38, {{"ID", 'N', 4}, {"NAME", 'C', 6}},
-                                            {"    1  abcd", "    2  efgh"});
-    const QList<DamagedCase> cases = {
-        {"truncated header", [](QByteArray& b) { b.truncate(20); }, "truncated header"},
-        {"header beyond file", [](QByteArray& b) { dbfbytes::put16(b, 8, 4000); },
-         "truncated header"},
-        {"truncated records", [](QByteArray& b) { b.chop(8); }, "truncated record area"},
-        {"wrong record length", [](QByteArray& b) { dbfbytes::put16(b, 10, 12); },
-         "record length 12 disagrees"},
-        {"unknown type", [](QByteArray& b) { b[32 + 32 + 11] = 'X'; },
-         "field NAME has the unknown type \"X\""},
-        {"not dBase", [](QByteArray& b) { b[0] = 0x02; }, "not a dBase table"},
-        {"no fields", [](QByteArray& b) { b[32] = 0x0D; }, "no fields"},
-        {"memo without memo file", [](QByteArray& b) { b[32 + 32 + 11] = 'M'; },
-         "memo file damaged.dbt is missing"},
-        {"empty file", [](QByteArray& b) { b.clear(); }, "truncated header"},
-    };
-    for (const DamagedCase& c : cases) {
-        testsupport::TempDir dir;
-        const QString path = dir.file("damaged.dbf");
+// The user reads these messages: each names the file once, says in Russian
+// what is wrong and, for a value, which record and field hold it.
+TEST(DbfTable, HostileFilesAreRefusedInRussianNamingTheFile) {
+    const QList<RawField> fields{{"ID", 'N', 4}, {"NAME", 'C', 6}};
+    const QByteArray good = dbfbytes::table(0x03, 38, fields, {"    1  abcd", "    2  efgh"});
+    const auto damaged = [&good](const std::function<void(QByteArray&)>& damage) {
         QByteArray bytes = good;
-        c.damage(bytes);
-        dbfbytes::writeFile(path, bytes);
+        damage(bytes);
+        return bytes;
+    };
+    const QList<RawField> valueFields{
+        {"N", 'N', 5}, {"D", 'D', 8}, {"L", 'L', 1}, {"HOLIDAY", 'D', 8}};
+    const auto withValues = [&valueFields](const QByteArray& record) {
+        return dbfbytes::table(0x03, 0, valueFields, {" " + record});
+    };
+    const QByteArray valid = "   12" + QByteArray("20240131") + "T" + "20240501";
+    const QList<HostileCase> cases = {
+        {"empty file", {}, nullptr, "файл обрезан: заголовок таблицы неполон (в файле 0 байт)"},
+        {"cut in the header", damaged([](QByteArray& b) { b.truncate(20); }), nullptr,
+         "файл обрезан: заголовок таблицы неполон (в файле 20 байт)"},
+        {"header beyond the file", damaged([](QByteArray& b) { dbfbytes::put16(b, 8, 4000); }),
+         nullptr,
+         QStringLiteral("файл обрезан: заголовок таблицы неполон (%1 байт из 4000)")
+             .arg(good.size())},
+        {"records cut", damaged([](QByteArray& b) { b.chop(8); }), nullptr,
+         "файл обрезан: по заголовку записей 2 (по 11 байт), а в файле помещается только 1"},
+        {"wrong record length", damaged([](QByteArray& b) { dbfbytes::put16(b, 10, 12); }), nullptr,
+         "длина записи 12 не совпадает с суммой длин полей 11"},
+        {"unknown type", damaged([](QByteArray& b) { b[32 + 32 + 11] = 'X'; }), nullptr,
+         "поле NAME имеет неизвестный тип \"X\" (0x58)"},
+        {"not dBase", damaged([](QByteArray& b) { b[0] = 0x25; }), nullptr,
+         "файл не является таблицей dBase (байт версии 0x25)"},
+        {"no fields", damaged([](QByteArray& b) { b[32] = 0x0D; }), nullptr, "в таблице нет полей"},
+        {"memo without its file", damaged([](QByteArray& b) { b[32 + 32 + 11] = 'M'; }), nullptr,
+         "нет файла memo hostile.dbt"},
+        {"no such field", good, "HOLINAME", "нет поля HOLINAME"},
+        {"letters in a number", withValues(" 12a5" + valid.mid(5)), "N",
+         "запись 1, поле N: ожидалось число, а записано \" 12a5\""},
+        {"no such month", withValues(valid.left(5) + "20241301" + valid.mid(13)), "D",
+         "запись 1, поле D: ожидалась дата (ГГГГММДД), а записано \"20241301\""},
+        {"text in a date", withValues(valid.left(14) + "2025AB01"), "HOLIDAY",
+         "запись 1, поле HOLIDAY: ожидалась дата (ГГГГММДД), а записано \"2025AB01\""},
+        {"binary in a date",
+         withValues(valid.left(14) + "2025\x01\xff"
+                                     "01"),
+         "HOLIDAY",
+         "запись 1, поле HOLIDAY: ожидалась дата (ГГГГММДД), а записано \"2025\\x01\\xff01\""},
+        {"bad logical", withValues(valid.left(13) + "X" + valid.mid(14)), "L",
+         "запись 1, поле L: ожидалось логическое значение (T или F), а записано \"X\""},
+    };
+    for (const HostileCase& c : cases) {
+        testsupport::TempDir dir;
+        const QString path = dir.file("hostile.dbf");
+        dbfbytes::writeFile(path, c.bytes);
         try {
-            DbfTable table(path, CodePage::Cp866);
-            ADD_FAILURE() << c.name << ": opened";
+            const DbfTable table(path, CodePage::Cp866);
+            if (c.field == nullptr) {
+                ADD_FAILURE() << c.name << ": opened";
+                continue;
+            }
+            table.value(1, QString::fromLatin1(c.field));
+            ADD_FAILURE() << c.name << ": read";
         } catch (const DbfError& error) {
-            const QString text = QString::fromUtf8(error.what());
-            EXPECT_TRUE(text.startsWith(path)) << c.name << ": " << error.what();
-            EXPECT_TRUE(text.contains(QLatin1String(c.phrase))) << c.name << ": " << error.what();
+            EXPECT_EQ(error.problem(), c.problem) << c.name;
+            EXPECT_EQ(QString::fromUtf8(error.what()), path + ": " + c.problem) << c.name;
         }
     }
     testsupport::TempDir dir;
-    EXPECT_THROW(DbfTable(dir.file("missing.dbf"), CodePage::Cp866), DbfError);
+    try {
+        DbfTable(dir.file("missing.dbf"), CodePage::Cp866);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const DbfError& error) {
+        EXPECT_EQ(error.problem(), "файл не найден");
+    }
+}
+
+// A caller that names the record and field itself takes the bare reason.
+TEST(DbfTable, AValueErrorCarriesItsPlaceApart) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("bad.dbf");
+    dbfbytes::writeFile(path, dbfbytes::table(0x03, 0, {{"N", 'N', 5}, {"D", 'D', 8}},
+                                              {" " + QByteArray("    7") + "20240230"}));
+    const DbfTable table(path, CodePage::Cp866);
+    EXPECT_EQ(table.value(1, "N").toLongLong(), 7);
+    try {
+        table.value(1, "D");
+        ADD_FAILURE() << "30 February was read";
+    } catch (const DbfError& error) {
+        EXPECT_EQ(error.record(), 1);
+        EXPECT_EQ(error.field(), "D");
+        EXPECT_EQ(error.reason(), "ожидалась дата (ГГГГММДД), а записано \"20240230\"");
+    }
 }
 
 TEST(DbfTable, EveryTruncationOfAFileFailsCleanlyOrReadsWhole) {

@@ -87,7 +87,7 @@ TEST(DbfWriter, ValueThatDoesNotFitIsAnErrorNamingFileRecordAndField) {
             ADD_FAILURE() << field << " took " << value.toString().toStdString();
         } catch (const DbfError& error) {
             EXPECT_TRUE(
-                QString::fromUtf8(error.what()).contains(QLatin1String("t.dbf: record 2, field X")))
+                QString::fromUtf8(error.what()).contains(QStringLiteral("t.dbf: запись 2, поле X")))
                 << error.what();
         }
         EXPECT_EQ(writer.recordCount(), 1);

@@ -231,13 +231,13 @@ TEST(NtxIndex, ExpressionsThatCannotBeBuiltAreRefusedBeforeAnythingIsWritten) {
     const QString path = dir.file("x.ntx");
     dbfbytes::writeFile(path, "old");
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("NOPE"), QStringLiteral("no field NOPE")},
-        {QStringLiteral("ID"), QStringLiteral("only understood inside STR()")},
-        {QStringLiteral("SUBSTR(CAUSE,1,3)"), QStringLiteral("SUBSTR() is not understood")},
-        {QStringLiteral("DTOS(CAUSE)"), QStringLiteral("DTOS() cannot take field CAUSE")},
-        {QStringLiteral("CAUSE +"), QStringLiteral("expected a field")},
+        {QStringLiteral("NOPE"), QStringLiteral("нет поля NOPE")},
+        {QStringLiteral("ID"), QStringLiteral("допустимо только внутри STR()")},
+        {QStringLiteral("SUBSTR(CAUSE,1,3)"), QStringLiteral("SUBSTR() не поддерживается")},
+        {QStringLiteral("DTOS(CAUSE)"), QStringLiteral("DTOS() не принимает поле CAUSE")},
+        {QStringLiteral("CAUSE +"), QStringLiteral("ожидалось поле")},
         {QStringLiteral("CAUSE+CAUSE+CAUSE+CAUSE+CAUSE+CAUSE+CAUSE+CAUSE"),
-         QStringLiteral("at most 250 fit")},
+         QStringLiteral("помещается не более 250")},
     };
     for (const auto& [expression, phrase] : cases) {
         expectErrorContaining([&] { NtxIndex::create(table, path, expression); }, phrase);
@@ -257,16 +257,18 @@ TEST(NtxIndex, IndexWhoseKeyDoesNotFitItsTableIsRefused) {
     const DbfTable noCause(dir.file("nocause.dbf"), CodePage::Cp866);
     const DbfTable shortCause(dir.file("shortcause.dbf"), CodePage::Cp866);
     expectErrorContaining([&] { NtxIndex(noCause, dir.file("cause.ntx")); },
-                          QStringLiteral("cause.ntx: the key \"CAUSE\" does not fit nocause.dbf"));
-    expectErrorContaining([&] { NtxIndex(shortCause, dir.file("cause.ntx")); },
-                          QStringLiteral("keys of 35 bytes, but \"CAUSE\" makes keys of 20"));
+                          QStringLiteral("cause.ntx: ключ \"CAUSE\" не подходит к nocause.dbf"));
+    expectErrorContaining(
+        [&] { NtxIndex(shortCause, dir.file("cause.ntx")); },
+        QStringLiteral("в индексе ключи длиной 35 байт, а \"CAUSE\" по таблице shortcause.dbf "
+                       "даёт ключи длиной 20"));
 
     // An expression this layer cannot evaluate is still checked for its fields.
     QByteArray bytes = dbfbytes::readFile(dir.file("cause.ntx"));
     bytes.replace(22, 16, QByteArray("LEFT(NOPE, 35)\0\0", 16));
     dbfbytes::writeFile(dir.file("left.ntx"), bytes);
     expectErrorContaining([&] { NtxIndex(archive, dir.file("left.ntx")); },
-                          QStringLiteral("the table has no field NOPE"));
+                          QStringLiteral("в таблице нет поля NOPE"));
     bytes.replace(22, 16, QByteArray("LEFT(CAUSE,35)\0\0", 16));
     dbfbytes::writeFile(dir.file("left.ntx"), bytes);
     const NtxIndex searchable(archive, dir.file("left.ntx"));
@@ -283,28 +285,29 @@ TEST(NtxIndex, DamagedIndexesGiveErrorsInsteadOfCrashesOrEndlessWalks) {
                          static_cast<quint8>(good[6]) << 16;
 
     const QList<std::pair<std::function<void(QByteArray&)>, QString>> cases = {
-        {[](QByteArray& b) { b.truncate(500); }, QStringLiteral("truncated index header")},
+        {[](QByteArray& b) { b.truncate(500); }, QStringLiteral("заголовок индекса неполон")},
         {[](QByteArray& b) { dbfbytes::put16(b, 0, 0x1234); },
-         QStringLiteral("not a Clipper index")},
+         QStringLiteral("не является индексом Clipper")},
         {[](QByteArray& b) { dbfbytes::put32(b, 4, 1u << 30); },
-         QStringLiteral("root page offset")},
-        {[](QByteArray& b) { dbfbytes::put16(b, 14, 300); }, QStringLiteral("bad key size")},
+         QStringLiteral("корневая страница по смещению")},
+        {[](QByteArray& b) { dbfbytes::put16(b, 14, 300); },
+         QStringLiteral("неверная длина ключа")},
         {[&](QByteArray& b) { dbfbytes::put16(b, static_cast<int>(root), 999); },
-         QStringLiteral("999 keys")},
+         QStringLiteral("ключей 999")},
         {[&](QByteArray& b) { dbfbytes::put16(b, static_cast<int>(root) + 2, 1020); },
-         QStringLiteral("entry 0 lies outside the page")},
+         QStringLiteral("элемент 0 лежит за пределами страницы")},
         {[&](QByteArray& b) { // the leftmost child points back at the root
              const int entry = static_cast<quint8>(b[root + 2]) | static_cast<quint8>(b[root + 3])
                                                                       << 8;
              dbfbytes::put32(b, static_cast<int>(root) + entry, root);
          },
-         QStringLiteral("loop")},
+         QStringLiteral("цикл")},
         {[](QByteArray& b) { // a leaf key pointing past the table
              const int entry = static_cast<quint8>(b[1024 + 2]) | static_cast<quint8>(b[1024 + 3])
                                                                       << 8;
              dbfbytes::put32(b, 1024 + entry + 4, 999999);
          },
-         QStringLiteral("record 999999; the table has 3000")},
+         QStringLiteral("запись 999999, а в таблице записей: 3000")},
         {[](QByteArray& b) { b.chop(1500); }, QString()},
     };
     for (const auto& [damage, phrase] : cases) {
@@ -323,5 +326,5 @@ TEST(NtxIndex, DamagedIndexesGiveErrorsInsteadOfCrashesOrEndlessWalks) {
         }
     }
     expectErrorContaining([&] { NtxIndex(table, dir.file("missing.ntx")); },
-                          QStringLiteral("missing.ntx: file not found"));
+                          QStringLiteral("missing.ntx: файл не найден"));
 }

@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -209,6 +211,77 @@ TEST(BookFileLoads, HolidaysGoOutInDateOrderAndComeBackWhole) {
     const LoadError unwritable =
         failureOf([&] { exportHolidays(year.db(), folder.file("no/such/holiday.dbf")); });
     EXPECT_EQ(unwritable.text(), QString::fromUtf8(listtext::holidaysCreate));
+}
+
+struct HostileLoad {
+    const char* name;
+    std::function<void(const QString& file)> make;
+    const char* failure;
+    QString detail; // "%1": the file's full path
+};
+
+// A refused load says in Russian, once, what is wrong and where, and
+// leaves the book as it was.
+TEST(BookFileLoads, RefusalsSayInRussianOnceWhatAndWhere) {
+    testsupport::YearDatabase year;
+    testsupport::TempDir folder;
+    year.run("insert into HOLIDAY (HOLIDAY, HOLINAME) values ('01.01.2025', 'Новый год')");
+    const QStringList fields{"HOLIDAY;D;8;0", "HOLINAME;C;40;0"};
+    const QList<QVariantList> good{{QDate(2026, 1, 1), "Новый год"},
+                                   {QDate(2026, 1, 7), "Рождество"},
+                                   {QDate(2026, 5, 9), "День Победы"}};
+    // Writes the good file, then changes its bytes.
+    const auto patched = [&](const std::function<void(QByteArray&)>& change) {
+        return [&, change](const QString& file) {
+            writeDbf(file, fields, good);
+            QFile raw(file);
+            ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+            QByteArray bytes = raw.readAll();
+            change(bytes);
+            raw.resize(0);
+            raw.seek(0);
+            raw.write(bytes);
+        };
+    };
+    const int headerLength = 32 + 32 * 2 + 1;
+    const int recordLength = 1 + 8 + 40;
+    const QString longName = QString(50, QChar(0x0416)); // 50 x "Ж"
+    const QList<HostileLoad> cases = {
+        {"a field missing",
+         [&](const QString& file) {
+             writeDbf(file, {"HOLIDAY;D;8;0", "NAME;C;40;0"}, {{QDate(2026, 1, 1), "Новый год"}});
+         },
+         listtext::holidaysOpen, "%1: нет поля HOLINAME"},
+        {"an empty file", patched([](QByteArray& b) { b.clear(); }), listtext::holidaysOpen,
+         "%1: файл обрезан: заголовок таблицы неполон (в файле 0 байт)"},
+        {"not a table", patched([](QByteArray& b) { b[0] = 0x25; }), listtext::holidaysOpen,
+         "%1: файл не является таблицей dBase (байт версии 0x25)"},
+        {"a date that is none", patched([&](QByteArray& b) {
+             b.replace(headerLength + 2 * recordLength + 1, 8, "2026AB01");
+         }),
+         listtext::holidaysInsert,
+         "Файл holiday.dbf, запись 3, поле HOLIDAY: ожидалась дата (ГГГГММДД), а записано "
+         "\"2026AB01\""},
+        {"a name longer than the column",
+         [&](const QString& file) {
+             writeDbf(file, {"HOLIDAY;D;8;0", "HOLINAME;C;60;0"},
+                      {{QDate(2026, 1, 1), "Новый год"}, {QDate(2026, 1, 2), longName}});
+         },
+         listtext::holidaysInsert,
+         "Файл holiday.dbf, запись 2: поле HOLINAME, значение \"" + longName +
+             "\": текст длиннее поля базы данных: в поле помещается символов: 40, а в значении "
+             "их 50"},
+    };
+    for (const HostileLoad& c : cases) {
+        const QString file = folder.file("holiday.dbf");
+        QFile::remove(file);
+        c.make(file);
+        const LoadError error = failureOf([&] { loadHolidays(year.db(), file); });
+        EXPECT_EQ(error.text(), QString::fromUtf8(c.failure)) << c.name;
+        EXPECT_EQ(error.detail(), c.detail.contains("%1") ? c.detail.arg(file) : c.detail)
+            << c.name;
+        EXPECT_EQ(joined(year, "select HOLINAME from HOLIDAY"), "Новый год") << c.name;
+    }
 }
 
 TEST(BookFileLoads, ExtraKsgCostsCountOnlyWhatIsStored) {

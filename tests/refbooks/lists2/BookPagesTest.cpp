@@ -1,3 +1,4 @@
+#include "core/admin/AdminGuard.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
@@ -93,14 +94,34 @@ TEST(AllTablesPage, TheAdministratorEditsAChosenTableAndLoadsItsFile) {
     EXPECT_EQ(page.model->rowCount(), 2) << "the shown table is reopened";
 }
 
-// The engine would let the user change the rows; the grid still does not.
-TEST(AllTablesPage, AnOrdinaryUserOnlyReads) {
+// The engine would let the user change and replace the rows; the page still
+// does not: the grid is read-only and the loads are refused by the command
+// itself, not only by the hidden button.
+TEST(AllTablesPage, AnOrdinaryUserNeitherEditsNorLoads) {
     TRELLANT_REQUIRE_FB_SERVER();
     testsupport::ServerDatabase server;
+    testsupport::TempDir folder;
     const QString user = QStringLiteral("TA%1").arg(getpid());
     testsupport::FirebirdServer::createUser(server.db(), user, "tables1");
     server.run("insert into SPEZ (KOD_ST, NAME_ST) values ('1', 'Терапия')");
-    server.grant("select, update", "SPEZ", user);
+    for (const char* table : {"SPEZ", "NR_PENSION"}) {
+        server.grant("select, insert, update, delete", table, user);
+    }
+    {
+        platform::dbf::DbfWriter file(folder.file("spez2006.dbf"),
+                                      QStringList{"KOD_ST;C;3;0", "NAME_ST;C;100;0"},
+                                      platform::text::CodePage::Win1251);
+        file.appendRecord(QVariantList{"7", "Хирургия"});
+        file.commit();
+    }
+    {
+        platform::dbf::DbfWriter file(folder.file("reestrsv.dbf"),
+                                      QStringList{"SNILS;C;14;0", "FAMILY;C;40;0", "NAME;C;40;0",
+                                                  "FATHER;C;40;0", "BIRTHDAY;C;10;0"},
+                                      platform::text::CodePage::Cp866);
+        file.appendRecord(QVariantList{"123-456-789 01", "Иванов", "Иван", "Иванович", ""});
+        file.commit();
+    }
     {
         ui::ScriptedResponder responder;
         ui::ScopedResponder scope(responder);
@@ -112,8 +133,21 @@ TEST(AllTablesPage, AnOrdinaryUserOnlyReads) {
         const QModelIndex name = page.model->index(0, columnOf(*page.model, "NAME_ST"));
         EXPECT_FALSE(page.model->flags(name) & Qt::ItemIsEditable);
         EXPECT_FALSE(page.model->setData(name, "Хирургия"));
+
+        const std::pair<const char*, const char*> loads[] = {{"SPEZ", "spez2006.dbf"},
+                                                             {"NR_PENSION", "reestrsv.dbf"}};
+        for (const auto& [table, file] : loads) {
+            page.CBTables->setCurrentText(table);
+            EXPECT_TRUE(page.SpeedButton9->isHidden()) << table;
+            responder.clear();
+            responder.answerFile(folder.file(file));
+            page.SpeedButton9Click();
+            EXPECT_EQ(responder.lastText(), core::AdministratorOnlyText()) << table;
+            EXPECT_TRUE(responder.fileRequests().isEmpty()) << table << ": no file is asked for";
+        }
     }
-    EXPECT_EQ(Query(server.db(), "select NAME_ST from SPEZ").open().text(0, 0), "Терапия");
+    EXPECT_EQ(Query(server.db(), "select list(NAME_ST) from SPEZ").open().text(0, 0), "Терапия");
+    EXPECT_EQ(Query(server.db(), "select count(*) from NR_PENSION").open().integer(0, 0), 0);
     Query drop(server.db(), "drop user " + user);
     drop.setRawText(true);
     drop.exec();
