@@ -7,6 +7,7 @@
 // The templates are the build's db/year-template.fdb and acts-template.fdb
 // (the folder beside bench/ unless --templates names another).
 #include "support/BenchYear.h"
+#include "support/Usage.h"
 #include "testdata/FillFiles.h"
 
 #include <QCoreApplication>
@@ -21,26 +22,36 @@ using namespace testdata;
 namespace {
 
 constexpr double kGoalRowsPerSecond = 20000;
+constexpr const char* kOptions = " [--scale test|demo|region] [--seed N] [--templates DIR]";
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (bench::asksForHelp(argc, argv)) {
+        bench::printUsage(argv[0], kOptions,
+                          "Generates a year (region scale by default) into copies of the empty "
+                          "databases in --templates\nand prints the rows written per second.");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     Options options;
     options.scale = Scale::Region;
     QString templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
-        if (name == "--scale" && scaleFromName(value)) {
+        const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+        if (value.isNull()) {
+            std::fprintf(stderr, "usage: %s%s\n", argv[0], kOptions);
+            return 64;
+        } else if (name == "--scale" && scaleFromName(value)) {
             options.scale = *scaleFromName(value);
         } else if (name == "--seed") {
             options.seed = value.toULongLong();
         } else if (name == "--templates") {
             templates = value;
         } else {
-            std::fprintf(stderr, "usage: %s [--scale S] [--seed N] [--templates DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s%s\n", argv[0], kOptions);
             return 64;
         }
     }

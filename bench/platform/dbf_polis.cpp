@@ -5,6 +5,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/dbf/NtxIndex.h"
+#include "support/Usage.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -77,6 +78,12 @@ double perSecond(qint64 count, qint64 nanoseconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (bench::asksForHelp(argc, argv)) {
+        bench::printUsage(argv[0], "",
+                          "Writes, reads, indexes and searches a 500,000-record dBase table shaped "
+                          "like the insured-persons\nregister and prints records/s and finds/s.");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("polis.dbf"));

@@ -3,6 +3,7 @@
 // both times and their ratio. Goal: our layer within 1.3x of isql-fb.
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
+#include "support/Usage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,12 @@ QString fillBlock() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (bench::asksForHelp(argc, argv)) {
+        bench::printUsage(argv[0], "",
+                          "Fetches 200,000 rows of 30 columns through the database layer and "
+                          "through isql-fb and prints\nboth times and their ratio.");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.fdb");
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
 
     QFile script(dir.filePath("select.sql"));
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("set sql dialect 1;\nset names win1251;\n%1;\n").arg(select).toUtf8());
+    script.write(
+        QStringLiteral("set sql dialect 1;\nset names win1251;\n%1;\n").arg(select).toUtf8());
     script.close();
     QProcess isql;
     isql.setStandardOutputFile(QProcess::nullDevice());

@@ -2,6 +2,7 @@
 // and a section of its own each) the way the start reads its list: every
 // key of DataBases, then its caption, path and year. Prints entries/s.
 #include "platform/os/IniFile.h"
+#include "support/Usage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,12 @@ constexpr int kEntries = 60000;
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (bench::asksForHelp(argc, argv)) {
+        bench::printUsage(argv[0], "",
+                          "Reads a settings file of 60,000 database entries the way the start "
+                          "reads its list and prints\nentries/s.");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("trellant.ini"));

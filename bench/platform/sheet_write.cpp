@@ -4,6 +4,7 @@
 // the saved file's unpacked size, and the time ratio.
 // Goals: at least 1,000,000 cells/s; peak memory under 3x the unpacked size.
 #include "platform/sheet/Workbook.h"
+#include "support/Usage.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -179,7 +180,14 @@ double writeXlsxwriter(const QString& output, const QString& tmpdir, const QStri
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (bench::asksForHelp(argc, argv)) {
+        bench::printUsage(
+            argv[0], "",
+            "Writes a 100,000 x 20 sheet into a workbook from a template, then the same cells "
+            "with\nlibxlsxwriter, and prints cells/s, the peak memory and the time ratio.");
+        return 0;
+    }
     QTemporaryDir dir;
     const QString templatePath = makeTemplate(dir);
     const QStringList texts = makeTexts();

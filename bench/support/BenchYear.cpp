@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/GuardedApplication.h"
+#include "support/Usage.h"
 #include "testdata/FillFiles.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,20 @@
 #include <utility>
 
 namespace bench {
+
+namespace {
+
+constexpr const char* kYearOptions =
+    " [--database FILE] [--scale test|demo|region] [--templates DIR]";
+constexpr const char* kYearAbout =
+    "Without --database a year is generated at --scale (region by default) into copies of the\n"
+    "empty databases in --templates (the build's db folder by default).";
+
+void printYearUsage(std::FILE* to, const QString& program, const char* ownUsage) {
+    std::fprintf(to, "usage: %s%s%s\n", qPrintable(program), kYearOptions, ownUsage);
+}
+
+} // namespace
 
 void runHeadless() {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
@@ -56,10 +71,16 @@ readYearArguments(const QStringList& arguments, const QStringList& ownNames, con
     YearArguments read;
     read.templates = QDir(QCoreApplication::applicationDirPath()).filePath("../db");
     read.generate.scale = testdata::Scale::Region;
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
         const QString own = name.startsWith("--") ? name.mid(2) : QString();
+        // A name left without its value would otherwise start a full run
+        // with the default.
+        if (i + 1 == arguments.size()) {
+            printYearUsage(stderr, arguments.first(), ownUsage);
+            return std::nullopt;
+        }
+        const QString& value = arguments.at(i + 1);
         if (name == "--database") {
             read.database = value;
         } else if (name == "--scale" && testdata::scaleFromName(value)) {
@@ -69,9 +90,7 @@ readYearArguments(const QStringList& arguments, const QStringList& ownNames, con
         } else if (ownNames.contains(own) && (!accepts || accepts(own, value))) {
             read.own.insert(own, value);
         } else {
-            const QString program = arguments.isEmpty() ? QString() : arguments.first();
-            std::fprintf(stderr, "usage: %s [--database FILE] [--scale S] [--templates DIR]%s\n",
-                         qPrintable(program), ownUsage);
+            printYearUsage(stderr, arguments.first(), ownUsage);
             return std::nullopt;
         }
     }
@@ -88,6 +107,11 @@ QString yearDatabase(const YearArguments& arguments, const QString& dir) {
 int runOnYear(int argc, char** argv, const QStringList& ownNames, const char* ownUsage,
               const YearBody& body,
               const std::function<bool(const QString& name, const QString& value)>& accepts) {
+    if (asksForHelp(argc, argv)) {
+        printYearUsage(stdout, QString::fromLocal8Bit(argv[0]), ownUsage);
+        std::printf("%s\n", kYearAbout);
+        return 0;
+    }
     runHeadless();
     platform::ui::GuardedApplication app(argc, argv);
     const auto arguments = readYearArguments(app.arguments(), ownNames, ownUsage, accepts);

@@ -43,8 +43,9 @@ struct YearArguments {
 };
 
 // Reads "--name value" pairs. A name that is neither common nor one of
-// `ownNames`, or a value `accepts` refuses, prints the usage line ending in
-// `ownUsage` on stderr and gives nothing: the caller exits with 64.
+// `ownNames`, a name without its value, or a value `accepts` refuses, prints
+// the usage line ending in `ownUsage` on stderr and gives nothing: the caller
+// exits with 64.
 std::optional<YearArguments> readYearArguments(
     const QStringList& arguments, const QStringList& ownNames, const char* ownUsage,
     const std::function<bool(const QString& name, const QString& value)>& accepts = {});
@@ -53,8 +54,9 @@ std::optional<YearArguments> readYearArguments(
 // when a template is missing.
 QString yearDatabase(const YearArguments& arguments, const QString& dir);
 
-// The frame of a year-scale benchmark's main: a headless application, its
-// arguments (64 for a wrong one), the year to measure in a temporary folder
+// The frame of a year-scale benchmark's main: the usage on --help or -h (0,
+// nothing measured), a headless application, its arguments (64 for a wrong
+// one), the year to measure in a temporary folder
 // (1 when a template is missing) and then `body`'s exit code; an exception
 // out of either is said on stderr and gives 1.
 using YearBody = std::function<int(const YearArguments& arguments, const QString& database,

@@ -6,6 +6,7 @@
 #include "core/data/CommonU.h"
 #include "core/exports/CostCertificate.h"
 #include "platform/fb/Query.h"
+#include "platform/os/OfficeProfile.h"
 #include "platform/sheet/Workbook.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
@@ -67,11 +68,11 @@ protected:
     Printed print(Workbook& book, const QString& name) {
         const QString saved = book.saveAs(dir_.file(name + QStringLiteral(".xlsx")));
         QProcess calc;
-        calc.start(soffice_, {QStringLiteral("-env:UserInstallation=file://") +
-                                  dir_.file(QStringLiteral("profile")),
-                              QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                              QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                              QStringLiteral("--outdir"), dir_.path(), saved});
+        calc.start(soffice_,
+                   {platform::os::officeProfileArgument(dir_.file(QStringLiteral("profile"))),
+                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                    QStringLiteral("--outdir"), dir_.path(), saved});
         EXPECT_TRUE(calc.waitForFinished(240000)) << "LibreOffice did not finish";
         const QString pdf = dir_.file(QFileInfo(saved).completeBaseName() + ".pdf");
         // To look at the prints: TRELLANT_PRINTS_DIR keeps a copy of each.

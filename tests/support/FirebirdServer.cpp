@@ -18,21 +18,22 @@
 namespace testsupport {
 namespace {
 
+QString defaultRoot() {
+    // The same default as scripts/fbserver: ${TMPDIR:-/tmp}, not Qt's notion of it.
+    QString tmp = qEnvironmentVariable("TMPDIR");
+    if (tmp.isEmpty()) {
+        tmp = QStringLiteral("/tmp");
+    }
+    return QStringLiteral("%1/trellant-fbserver-%2").arg(tmp).arg(getuid());
+}
+
 QString envFilePath() {
     const QString explicitFile = qEnvironmentVariable("TRELLANT_FB_SERVER_ENV");
     if (!explicitFile.isEmpty()) {
         return explicitFile;
     }
     const QString root = qEnvironmentVariable("TRELLANT_FB_SERVER_ROOT");
-    if (!root.isEmpty()) {
-        return root + QStringLiteral("/env");
-    }
-    // The same default as scripts/fbserver: ${TMPDIR:-/tmp}, not Qt's notion of it.
-    QString tmp = qEnvironmentVariable("TMPDIR");
-    if (tmp.isEmpty()) {
-        tmp = QStringLiteral("/tmp");
-    }
-    return QStringLiteral("%1/trellant-fbserver-%2/env").arg(tmp).arg(getuid());
+    return (root.isEmpty() ? defaultRoot() : root) + QStringLiteral("/env");
 }
 
 // Connects to the port, so that a server that was stopped (or crashed) after
@@ -74,6 +75,13 @@ void execRaw(platform::fb::Database& db, const QString& sql) {
 }
 
 } // namespace
+
+void pinFirebirdServerRoot() {
+    if (qEnvironmentVariableIsEmpty("TRELLANT_FB_SERVER_ENV") &&
+        qEnvironmentVariableIsEmpty("TRELLANT_FB_SERVER_ROOT")) {
+        qputenv("TRELLANT_FB_SERVER_ROOT", defaultRoot().toLocal8Bit());
+    }
+}
 
 const FirebirdServer& FirebirdServer::instance() {
     static const FirebirdServer server;

@@ -63,6 +63,11 @@ private:
     bool required_ = false;
 };
 
+// Sets TRELLANT_FB_SERVER_ROOT to the script's default folder when neither
+// it nor TRELLANT_FB_SERVER_ENV is set: a test program calls it before it
+// moves TMPDIR to a folder of its own, where no server's env file lies.
+void pinFirebirdServerRoot();
+
 // A private copy of the empty year database, opened by the server and
 // attached through it as SYSDBA. Construct it only when the server is available.
 class ServerDatabase {

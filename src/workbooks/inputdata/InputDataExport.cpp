@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/OfficeProfile.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <cmath>
 
@@ -209,8 +209,7 @@ QString ConvertWithOffice(const QString& source, const QString& folder) {
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, {QStringLiteral("-env:UserInstallation=") +
-                                QUrl::fromLocalFile(profile.path()).toString(),
+    process.start(program, {platform::os::officeProfileArgument(profile.path()),
                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                             QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder, source});
     if (!process.waitForFinished(180000)) {

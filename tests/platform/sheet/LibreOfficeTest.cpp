@@ -3,6 +3,7 @@
 #include "PackageCheck.h"
 
 #include "BuildPaths.h"
+#include "platform/os/OfficeProfile.h"
 #include "platform/sheet/TemplateSource.h"
 #include "platform/sheet/Workbook.h"
 #include "support/TempDir.h"
@@ -73,7 +74,7 @@ protected:
         QProcess calc;
         // A profile of its own, so that runs do not wait for each other.
         QStringList arguments{
-            QStringLiteral("-env:UserInstallation=file://") + dir_.file(QStringLiteral("profile")),
+            platform::os::officeProfileArgument(dir_.file(QStringLiteral("profile"))),
             QStringLiteral("--headless"), QStringLiteral("--norestore"),
             QStringLiteral("--convert-to"),
             // UTF-8, numbers in the en-US form, cells as shown, every sheet.

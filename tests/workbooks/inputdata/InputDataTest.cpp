@@ -5,6 +5,7 @@
 
 #include "core/data/CommonU.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/OfficeProfile.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/sheet/Workbook.h"
 #include "support/DataModuleTest.h"
@@ -268,8 +269,8 @@ TEST_F(InputDataTest, TheSpreadsheetProgramConvertsAnOldBook) {
     testsupport::TempDir made;
     QProcess process;
     process.start(QStringLiteral("libreoffice"),
-                  {QStringLiteral("-env:UserInstallation=file://") + made.file("profile"),
-                   "--headless", "--convert-to", "xls", "--outdir", made.path(), bookPath});
+                  {platform::os::officeProfileArgument(made.file("profile")), "--headless",
+                   "--convert-to", "xls", "--outdir", made.path(), bookPath});
     ASSERT_TRUE(process.waitForFinished(180000));
     const QString xls = folder.file(QStringLiteral("old.xls"));
     ASSERT_TRUE(QFile::copy(made.file(QStringLiteral("Ввод данных.xls")), xls));
