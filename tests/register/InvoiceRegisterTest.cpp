@@ -299,6 +299,8 @@ protected:
             const QString n = QString::number(i.code);
             script += "insert into LPU (ID, NAME, ID2, LPU_GRPS) values (" + n + ", 'МО " + n +
                       "', " + n + ", " + QString::number(i.group) + ");";
+            script += "insert into LPU_MCOD (LPU_ID, MCOD) values (" + n + ", '45" +
+                      QString("%1").arg(i.code, 4, 10, QChar('0')) + "');";
             script += "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
                       "DATE_END, SEE1, SEE2) values (" +
                       n + ", " + n + ", 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
