@@ -278,36 +278,126 @@ TEST_F(InvoiceRegisterDbTest, ManyInstitutionsLeaveTheSubtotalRowsToTheTemplate)
     EXPECT_EQ(ws.cell(35, 5).number(), 300);
 }
 
-TEST_F(InvoiceRegisterDbTest, InstitutionsOfAGroupFillTheirGroupsBlock) {
-    // Codes in an order that mixes the groups; group 4 has one more than its
-    // block of three rows holds, and group 5 has no block of its own.
+// Institutions of every group, in an order of codes that mixes the groups:
+// the second city's group (3) has one more institution than its block of
+// seven rows, the regional one (4) two more than its three; code 6 is
+// departmental (5), which no block takes. Code n presents n bed-days and
+// 100 n roubles in March and plans n bed-days and 10 n roubles.
+class InvoiceRegisterGroupsTest : public InvoiceRegisterDbTest {
+protected:
     struct Institution {
         int code;
         int group;
     };
-    const std::vector<Institution> institutions{{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 4},
-                                                {6, 5}, {7, 4}, {8, 1}, {9, 4}};
-    QString script;
-    for (const Institution& i : institutions) {
-        const QString n = QString::number(i.code);
-        script += "insert into LPU (ID, NAME, ID2, LPU_GRPS) values (" + n + ", 'МО " + n + "', " +
-                  n + ", " + QString::number(i.group) + ");";
-        script += "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
-                  "SEE1, SEE2) values (" +
-                  n + ", " + n + ", 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
+    const std::vector<Institution> institutions{
+        {1, 2},  {2, 1},  {3, 4},  {4, 3},  {5, 4},  {6, 5},  {7, 4},  {8, 1}, {9, 4},
+        {10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 3}, {15, 3}, {16, 3}, {17, 4}};
+
+    void SetUp() override {
+        InvoiceRegisterDbTest::SetUp();
+        QString script;
+        for (const Institution& i : institutions) {
+            const QString n = QString::number(i.code);
+            script += "insert into LPU (ID, NAME, ID2, LPU_GRPS) values (" + n + ", 'МО " + n +
+                      "', " + n + ", " + QString::number(i.group) + ");";
+            script += "insert into LPU_MCOD (LPU_ID, MCOD) values (" + n + ", '45" +
+                      QString("%1").arg(i.code, 4, 10, QChar('0')) + "');";
+            script += "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
+                      "DATE_END, SEE1, SEE2) values (" +
+                      n + ", " + n + ", 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
+            script += "insert into STACION (ID_ILL, REPN) values (" + n + ", " + n + ");";
+            script +=
+                "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (" + n +
+                ", " + n + ", " + n + ", 1, 1, " + n + ", " + n + "00);";
+            script +=
+                "insert into PLANINDEX (ID, LPU, OPLAT, TS) values (" + n + ", " + n + ", 1, 1);";
+            script += "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, SUM_R, SUM_S, SUM_G, SUM_K, "
+                      "RY_M, SY_M, GY_M, KY_M) values (" +
+                      n + ", " + n + ", 3, " + n + "0, 0, 0, 0, " + n + ", 0, 0, 0);";
+        }
+        openDataModule(script);
     }
-    openDataModule(script);
-    ExportInvoiceRegister(*zr, 3, 3, false, false);
-    auto book = shown();
-    ASSERT_TRUE(book);
-    sheet::Worksheet& ws = book->sheet("СП");
-    const std::vector<std::pair<int, QString>> rows{{11, "МО 2"}, {12, "МО 8"}, {36, "МО 1"},
-                                                    {46, "МО 4"}, {54, "МО 3"}, {55, "МО 5"},
-                                                    {56, "МО 7"}, {59, "МО 6"}, {60, "МО 9"}};
-    for (const auto& [row, name] : rows) {
-        EXPECT_EQ(ws.cell(row, 1).text(), name) << row;
+
+    // What the fixture holds for a group: the sum of its codes.
+    int codesOfGroup(int group) const {
+        int sum = 0;
+        for (const Institution& i : institutions) {
+            sum += i.group == group ? i.code : 0;
+        }
+        return sum;
     }
-    EXPECT_EQ(ws.cell(13, 1).text(), "");
+};
+
+TEST_F(InvoiceRegisterGroupsTest, AGroupLargerThanItsBlockGrowsTheBlockAndItsSubtotal) {
+    // Rows after the growth: the second city's block runs over 46-53 with its
+    // subtotal on 54, the regional block over 55-59 with its subtotal on 60,
+    // the grand total on 61 and the departmental institution after it.
+    struct Block {
+        int first;
+        int subtotal;
+        int group;
+        QStringList names;
+    };
+    const std::vector<Block> blocks{
+        {11, 35, 1, {"МО 2", "МО 8"}},
+        {36, 45, 2, {"МО 1"}},
+        {46, 54, 3, {"МО 4", "МО 10", "МО 11", "МО 12", "МО 13", "МО 14", "МО 15", "МО 16"}},
+        {55, 60, 4, {"МО 3", "МО 5", "МО 7", "МО 9", "МО 17"}}};
+    const int grandTotal = 61;
+    const int municipalAndRegional =
+        codesOfGroup(1) + codesOfGroup(2) + codesOfGroup(3) + codesOfGroup(4);
+
+    for (const bool planned : {false, true}) {
+        SCOPED_TRACE(planned ? "t48M" : "t48");
+        sheet::Workbook::clearShownFiles();
+        ExportInvoiceRegister(*zr, 3, 3, false, planned);
+        auto book = shown();
+        ASSERT_TRUE(book);
+        sheet::Worksheet& ws = book->sheet("СП");
+        // Column and the factor of the code it holds per institution.
+        std::vector<std::pair<int, int>> measures{{4, 1}, {5, 100}};
+        if (planned) {
+            measures.insert(measures.end(), {{2, 1}, {3, 10}});
+        }
+        for (const Block& block : blocks) {
+            const int last = block.subtotal - 1;
+            for (int row = block.first; row <= last; ++row) {
+                const int k = row - block.first;
+                EXPECT_EQ(ws.cell(row, 1).text(), k < block.names.size() ? block.names[k] : "")
+                    << row;
+            }
+            EXPECT_TRUE(ws.cell(block.subtotal, 1).text().startsWith("Итого по")) << block.subtotal;
+            for (const auto& [column, factor] : measures) {
+                double rows = 0;
+                for (int row = block.first; row <= last; ++row) {
+                    rows += ws.cell(row, column).number();
+                }
+                EXPECT_TRUE(ws.cell(block.subtotal, column).hasFormula()) << block.subtotal;
+                EXPECT_DOUBLE_EQ(ws.cell(block.subtotal, column).number(), rows)
+                    << block.subtotal << ":" << column;
+                EXPECT_DOUBLE_EQ(rows, codesOfGroup(block.group) * factor)
+                    << block.subtotal << ":" << column;
+            }
+        }
+        EXPECT_TRUE(ws.cell(grandTotal, 1).text().startsWith("Всего по"))
+            << ws.cell(grandTotal, 1).text().toStdString();
+        for (const auto& [column, factor] : measures) {
+            EXPECT_DOUBLE_EQ(ws.cell(grandTotal, column).number(), municipalAndRegional * factor)
+                << column;
+        }
+        // Only the departmental institution, which no block takes, lies below
+        // the grand total.
+        EXPECT_EQ(ws.cell(grandTotal + 1, 1).text(), "МО 6");
+        EXPECT_EQ(ws.cell(grandTotal + 2, 1).text(), "");
+        // The inserted rows (52, 57 and 58) look like the blocks' other rows.
+        for (const auto& [inserted, model] : {std::pair{52, 47}, {57, 55}, {58, 55}}) {
+            const sheet::CellFormat grown = ws.cell(inserted, 5).format();
+            const sheet::CellFormat other = ws.cell(model, 5).format();
+            EXPECT_EQ(grown.numberFormat, other.numberFormat) << inserted;
+            EXPECT_EQ(grown.left, other.left) << inserted;
+            EXPECT_EQ(grown.fill, other.fill) << inserted;
+        }
+    }
 }
 
 TEST_F(InvoiceRegisterDbTest, TemplateProblems) {

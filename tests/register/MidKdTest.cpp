@@ -23,14 +23,18 @@ namespace ui = platform::ui;
 
 namespace {
 
-TEST(MidKdRulesTest, MonthLengths) {
-    const std::vector<std::tuple<int, int, int>> cases{
-        {2, 2024, 29}, {2, 2023, 28}, {2, 2100, 29}, {4, 2024, 30}, {12, 2023, 31}};
-    for (const auto& [month, year, days] : cases) {
-        EXPECT_EQ(MidKdDaysInMonth(month, year), days) << month << "." << year;
+TEST(MidKdRulesTest, MonthBoundsFollowTheCalendar) {
+    // 2100 is divisible by 4 but is no leap year.
+    const std::vector<std::tuple<int, int, QDate>> cases{
+        {2, 2024, QDate(2024, 2, 29)}, {2, 2023, QDate(2023, 2, 28)},
+        {2, 2100, QDate(2100, 2, 28)}, {2, 2000, QDate(2000, 2, 29)},
+        {4, 2024, QDate(2024, 4, 30)}, {12, 2023, QDate(2023, 12, 31)}};
+    for (const auto& [month, year, last] : cases) {
+        const MidKdMonth bounds = MidKdMonthBounds(month, year);
+        EXPECT_EQ(bounds.first, QDate(year, month, 1)) << month << "." << year;
+        EXPECT_EQ(bounds.last, last) << month << "." << year;
     }
-    EXPECT_EQ(MidKdMonthBounds(2, 2024).last, QDate(2024, 2, 29));
-    EXPECT_THROW(MidKdDaysInMonth(0, 2024), std::out_of_range);
+    EXPECT_THROW(MidKdMonthBounds(0, 2024), std::out_of_range);
 }
 
 TEST(MidKdRulesTest, AverageToTheCentHalvesToEven) {
@@ -232,17 +236,17 @@ TEST_F(MidKdFormTest, WorkbookListsFrequentThenRareDiagnoses) {
     EXPECT_EQ(ws.cell(8, 3).text(), "2");
     EXPECT_EQ(ws.cell(9, 1).text(), "");
 
-    // Two computations of the month: both sets are listed.
+    // After a second computation only the current one is listed: the
+    // earlier rows are history.
     form->Button1Click();
     form->Button2Click();
     auto twice = sheet::Workbook::open(sheet::Workbook::shownFiles().last());
     sheet::Worksheet& ws2 = twice->activeSheet();
     EXPECT_EQ(ws2.cell(2, 1).text(), "I10");
-    EXPECT_EQ(ws2.cell(3, 1).text(), "I10");
-    EXPECT_TRUE(ws2.cell(5, 1).text().startsWith("Справочник №"));
-    EXPECT_EQ(ws2.cell(8, 1).text(), "Диагнозы, обнаруженные в малом количестве:");
-    EXPECT_EQ(ws2.cell(9, 1).text(), "J18");
-    EXPECT_EQ(ws2.cell(10, 1).text(), "J18");
+    EXPECT_EQ(ws2.cell(3, 1).text(), "");
+    EXPECT_EQ(ws2.cell(4, 1).text(), "Справочник №6 с 01.03.2024 по 31.03.2024");
+    EXPECT_EQ(ws2.cell(8, 1).text(), "J18");
+    EXPECT_EQ(ws2.cell(9, 1).text(), "");
 }
 
 } // namespace

@@ -399,6 +399,38 @@ TEST_F(StatCardTest, PrintedCardShowsTheGraphsAndJournalsInLoginMode) {
     EXPECT_EQ(journalRows(2), 1);
 }
 
+TEST_F(StatCardTest, PrintedCardNamesTheCasesOwnPaymentSource) {
+    // One register per payment source, each with one case.
+    const std::vector<std::pair<int, QString>> sources{
+        {1, "ОМС"}, {2, "Бюджет"}, {6, "ВМП"}, {7, "Реабилитация"}};
+    for (const auto& [oplat, name] : sources) {
+        const QString n = QString::number(oplat);
+        year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+                 "SEE1, SEE2) values (1" +
+                 n + ", 10, 1, " + n +
+                 ", '0', '01.03.2024', '31.03.2024', 1, 1);"
+                 "insert into STACION (ID_ILL, REPN, FAMILY, NAME, MTLCNT) values (90" +
+                 n + ", 1" + n +
+                 ", 'Платов', 'Пётр', 1);"
+                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (90" +
+                 n + ", 90" + n + ", 1" + n + ", 1, " + n + ");");
+    }
+    for (const auto& [oplat, name] : sources) {
+        const QString n = QString::number(oplat);
+        QString text;
+        ui::ScopedModalHandler modal([&](QDialog&) {
+            text = printCard();
+            return 1;
+        });
+        card->Enter2Card(("90" + n).toInt(), ("1" + n).toInt(), 10,
+                         QStringLiteral("стационар круглосуточный"), true, QDate(2024, 3, 31));
+        const QRegularExpressionMatch graph =
+            QRegularExpression(QStringLiteral("9\\. Вид оплаты\\s+(\\S+)")).match(text);
+        ASSERT_TRUE(graph.hasMatch()) << text.toStdString();
+        EXPECT_EQ(graph.captured(1), name) << oplat;
+    }
+}
+
 // ---- The register's card button ------------------------------------------------------------
 
 TEST_F(StatCardTest, RegisterCardButtonOpensTheCardOfTheCurrentCase) {

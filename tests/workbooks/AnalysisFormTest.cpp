@@ -291,10 +291,6 @@ TEST_F(AnalysisFormTest, FebruaryAndTheForcedDecember) {
     EXPECT_EQ(form->Options().fromMonth, 2);
     form->BitBtn2Click();
     EXPECT_EQ(LastRunContext().periodEnd, QDate(2024, 2, 29));
-    EXPECT_EQ(MonthDays(2, 2024), 29);
-    EXPECT_EQ(MonthDays(2, 2025), 28);
-    EXPECT_EQ(MonthDays(11, 2025), 30);
-    EXPECT_EQ(MonthDays(12, 2025), 31);
 
     // 37 and 38: any reporting month runs to December.
     core::WorkYear = 2025;

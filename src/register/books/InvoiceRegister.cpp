@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDebug>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -115,23 +116,54 @@ int NextInvoiceRow(int row) {
     return row;
 }
 
+namespace {
+
+struct GroupBlock {
+    int first;
+    int size;
+};
+// The template's blocks of groups 1 to 4, each followed by its subtotal row,
+// and the first row after the grand total.
+constexpr std::array<GroupBlock, 4> kGroupBlocks{{{11, 24}, {36, 9}, {46, 7}, {54, 3}}};
+constexpr int kBelowGrandTotal = 59;
+
+} // namespace
+
+InvoiceRowPlacer::InvoiceRowPlacer(bool grouped, const std::vector<int>& groups)
+    : grouped_(grouped) {
+    std::array<int, kBlocks> counts{};
+    for (int group : groups) {
+        if (group >= 1 && group <= kBlocks) {
+            ++counts[std::size_t(group - 1)];
+        }
+    }
+    int grown = 0; // rows inserted above the current block
+    for (std::size_t b = 0; b < kGroupBlocks.size(); ++b) {
+        const GroupBlock& block = kGroupBlocks[b];
+        first_[b] = block.first + grown;
+        const int extra = grouped ? std::max(0, counts[b] - block.size) : 0;
+        if (extra > 0) {
+            // Before the block's last row, so that the subtotal's range,
+            // which ends on that row, stretches over the new rows and these
+            // take the data rows' formats.
+            insertions_.insert(insertions_.begin(), {block.first + block.size - 1, extra});
+            grown += extra;
+        }
+    }
+    belowTotal_ = kBelowGrandTotal + grown;
+}
+
 int InvoiceRowPlacer::next(int group) {
     if (!grouped_) {
         const int row = sequential_;
         sequential_ = NextInvoiceRow(sequential_);
         return row;
     }
-    struct Block {
-        int first;
-        int size;
-    };
-    static constexpr std::array<Block, 5> blocks{
-        {{59, 1 << 20}, {11, 24}, {36, 9}, {46, 7}, {54, 3}}};
-    int block = group >= 1 && group <= 4 ? group : 0;
-    if (used_[block] >= blocks[block].size) {
-        block = 0;
+    if (group >= 1 && group <= kBlocks) {
+        const auto b = std::size_t(group - 1);
+        return first_[b] + used_[b]++;
     }
-    return blocks[block].first + used_[block]++;
+    return belowTotal_ + usedBelow_++;
 }
 
 void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
@@ -162,15 +194,21 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
     platform::fb::Query r_plan(mainSDB, QString::fromUtf8(invoicesql::r_plan));
     const InvoiceColumns columns = InvoiceColumnsFor(sheetName, planned);
     bool grouped = false;
-    for (int row = 0; row < rows.rowCount() && !grouped; ++row) {
-        grouped = !rows.isNull(row, rows.requireColumn(QStringLiteral("GRP")));
+    std::vector<int> groups;
+    groups.reserve(std::size_t(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        grouped = grouped || !rows.isNull(row, rows.requireColumn(QStringLiteral("GRP")));
+        groups.push_back(int(rows.integer(row, QStringLiteral("GRP"))));
     }
-    InvoiceRowPlacer placer(grouped);
+    InvoiceRowPlacer placer(grouped, groups);
+    for (const InvoiceRowPlacer::Insertion& insertion : placer.insertions()) {
+        sheet.insertRows(insertion.row, insertion.count);
+    }
     // Round-the-clock care fills column B with invoices; the other sheets
     // keep it for the institution's code.
     const bool codeColumn = sheetName != QStringLiteral("СП");
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const int line = placer.next(int(rows.integer(row, QStringLiteral("GRP"))));
+        const int line = placer.next(groups[std::size_t(row)]);
         sheet.cell(line, 1).setText(rows.text(row, QStringLiteral("LPU_NAME")).trimmed());
         if (codeColumn) {
             sheet.cell(line, 2).setText(rows.text(row, QStringLiteral("MCOD")).trimmed());

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <array>
 #include <span>
+#include <vector>
 
 namespace core {
 class TMainForm;
@@ -115,19 +117,39 @@ int NextInvoiceRow(int row);
 // Places institution rows in the template's group blocks: central district
 // hospitals (LPU_GRPS 1) in rows 11-34, the regional centre's (2) in 36-44,
 // the second city's (3) in 46-52, regional institutions (4) in 54-56, each
-// under its block's subtotal; other groups, and a block's overflow, follow
-// the grand total from row 59. Without any group the rows run on from row 11
-// stepping over the subtotal rows.
+// under its block's subtotal. A group with more institutions than its block
+// has rows grows its block: rows are inserted inside the block, so that its
+// subtotal and the grand total take them in and the blocks below move down.
+// Departmental and unknown groups have no block and follow the grand total.
+// Without any group the rows run on from row 11 stepping over the subtotal
+// rows.
 class InvoiceRowPlacer {
 public:
-    explicit InvoiceRowPlacer(bool grouped) : grouped_(grouped) {}
+    // `groups`: the group of every institution to be placed (0 when unknown).
+    InvoiceRowPlacer(bool grouped, const std::vector<int>& groups);
+
+    // Rows to insert into the template before any row is placed: `count`
+    // rows before `row`. Applied in the order given, each row number holds
+    // as it stands (the lowest block comes first).
+    struct Insertion {
+        int row;
+        int count;
+        bool operator==(const Insertion&) const = default;
+    };
+    const std::vector<Insertion>& insertions() const { return insertions_; }
+
     // The row for the next institution, of the group (0 when unknown).
     int next(int group);
 
 private:
+    static constexpr int kBlocks = 4;
     bool grouped_;
     int sequential_ = kInvoiceFirstRow;
-    int used_[5] = {0, 0, 0, 0, 0}; // rows taken per block; [0] below the total
+    std::array<int, kBlocks> first_{}; // first row of each grown block
+    std::array<int, kBlocks> used_{};  // rows taken per block
+    int belowTotal_ = 0;               // first row after the grand total
+    int usedBelow_ = 0;
+    std::vector<Insertion> insertions_;
 };
 
 // ---- Output --------------------------------------------------------------------

@@ -18,9 +18,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <array>
-#include <stdexcept>
-
 namespace reg {
 
 namespace {
@@ -29,19 +26,8 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 } // namespace
 
-int MidKdDaysInMonth(int month, int year) {
-    static constexpr std::array<int, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) {
-        throw std::out_of_range("month outside 1..12");
-    }
-    if (month == 2 && year % 4 == 0) {
-        return 29;
-    }
-    return lengths[month - 1];
-}
-
 MidKdMonth MidKdMonthBounds(int month, int year) {
-    return {QDate(year, month, 1), QDate(year, month, MidKdDaysInMonth(month, year))};
+    return {QDate(year, month, 1), QDate(year, month, core::MonthLengths(month, year))};
 }
 
 MidKdStatus MidKdStatusOf(qint64 bookTotal, qint64 sheetCount) {

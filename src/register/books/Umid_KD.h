@@ -60,23 +60,23 @@ inline constexpr const char* latestMonth =
     "select max(r.date_end) date_end from reports r\n"
     "where r.see1=1 and r.see2=1 and r.oplat=1 and r.tip_stac=1 and r.date_end>=:ybeg and "
     "r.date_end<=:yend";
+// The current computation only, as the status reads it: earlier rows are
+// history and would list every diagnosis twice.
 inline constexpr const char* showMonth =
     "select mk.mkb, mk.kolvo, mk.kod, mk.mid_kd, mk.datebeg, mk.dateend from mid_kd_for_mkb mk\n"
-    "where mk.datebeg>=:dbeg and mk.dateend<=:dend order by mk.mkb";
+    "where mk.datebeg>=:dbeg and mk.dateend<=:dend and mk.last=1 order by mk.mkb";
 } // namespace midkdsql
 
 // ---- Plain rules ---------------------------------------------------------------
 
 enum class MidKdStatus { NotComputed = 0, Computed = 1, NeedsRecalculation = 2 };
 
-// February has 29 days in a year divisible by 4. Throws std::out_of_range
-// for a month outside 1..12.
-int MidKdDaysInMonth(int month, int year);
-
 struct MidKdMonth {
     QDate first;
     QDate last;
 };
+// First and last day of a month of `year`; throws std::out_of_range for a
+// month outside 1..12.
 MidKdMonth MidKdMonthBounds(int month, int year);
 
 // 0 or no book: not computed; otherwise computed when the book counts as

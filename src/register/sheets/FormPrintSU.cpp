@@ -1,5 +1,6 @@
 #include "register/sheets/FormPrintSU.h"
 
+#include "core/data/CodeSets.h"
 #include "platform/print/Layout.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
@@ -97,7 +98,12 @@ void TFormPrintS::build() {
         return r.text("SERIA") + QLatin1Char(' ') + r.text("NUMBER") +
                QStringLiteral("   Выдан: кем ") + r.text("POL_OBL");
     });
-    line(QStringLiteral("9. Вид оплаты"), [](const Record&) { return QStringLiteral("ОМС"); });
+    line(QStringLiteral("9. Вид оплаты"), [](const Record& r) {
+        bool ok = false;
+        const int code = r.text("OPLAT").toInt(&ok);
+        const auto source = ok ? core::paymentSourceFromCode(code) : std::nullopt;
+        return source ? core::paymentSourceName(*source) : r.text("OPLAT");
+    });
     line(QStringLiteral("10. Социальный статус"), fields({"SOCIUM_NAME"}));
     line(QStringLiteral("11. Категория льготности"), fields({"NAME_1"}));
     line(QStringLiteral("12. Кем направлен"), [](const Record& r) {

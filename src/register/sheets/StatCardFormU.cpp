@@ -29,10 +29,11 @@ namespace reg {
 
 namespace {
 
-// The case with its card's lookups; the doctor comes from the last sheet.
+// The case with its card's lookups; the doctor comes from the last sheet,
+// the payment source from the case's register.
 const char* const StatSQLText =
     "select s.*, so2.*, kt.*, n1.*, n2.*, n3.*, n4.*, n5.*, n6.*, n7.*, n8.*, travm.*, dokum.*,\n"
-    "br.*, np.*, y.*, v.name v_name, v.surname, v.patr_name from stacion s\n"
+    "br.*, np.*, y.*, v.name v_name, v.surname, v.patr_name, r.oplat from stacion s\n"
     "join reports r on r.repn=s.repn\n"
     "join mtl m on m.id_ill=s.id_ill and m.nom_mtl=s.mtlcnt\n"
     "left join vrachi v on v.emp_id=m.iddokt\n"

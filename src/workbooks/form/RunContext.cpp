@@ -1,5 +1,7 @@
 #include "workbooks/form/RunContext.h"
 
+#include "core/data/CommonU.h"
+
 #include <algorithm>
 
 namespace workbooks {
@@ -21,17 +23,7 @@ std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear) {
 }
 
 int MonthDays(int month, int workYear) {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return workYear % 4 == 0 ? 29 : 28;
-    default:
-        return 31;
-    }
+    return core::MonthLengths(month, workYear);
 }
 
 int CareTypeItem(int mainCareKind, int itemCount, int currentItem) {

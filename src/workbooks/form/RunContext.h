@@ -33,8 +33,8 @@ struct Period {
 };
 std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear);
 
-// Days of a month of the working year: February has 29 days in every year
-// divisible by 4.
+// Days of a month of the working year, by the one calendar rule of the
+// program (core::MonthLengths): 2100 is no leap year.
 int MonthDays(int month, int workYear);
 
 // The care-type item chosen from the main window's care kind (1..4; 0 when

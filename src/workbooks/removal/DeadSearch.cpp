@@ -9,6 +9,9 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace workbooks {
 
 // A person is matched by name with the birth date (or, without a valid
@@ -28,6 +31,21 @@ const char* const DeadSearchCases =
     "and (s.dr = :dr or (:no_dr = 1 and trim(s.d_seria) || trim(s.d_nomber) = :dsn))) "
     "or (:has_number = 1 and s.seria = :seria and s.number = :number)) "
     "order by s.family";
+
+const QStringList& DeathCauses() {
+    static const QStringList causes{QStringLiteral("Смерть"), QStringLiteral("Умерший")};
+    return causes;
+}
+
+int DeathCauseIndex(const QString& cause) {
+    const QString trimmed = cause.trimmed();
+    for (int i = 0; i < DeathCauses().size(); ++i) {
+        if (trimmed.compare(DeathCauses().at(i), Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 namespace {
 
@@ -65,6 +83,26 @@ bool removedLater(DbfDataset& polis, DbfDataset& archive, const QString& persona
         }
     }
     return false;
+}
+
+// The archive records of persons removed for death, one list per cause
+// text in the order of the causes, each in the walk order of `archive`.
+std::vector<std::vector<int>> DeathRemovals(DbfDataset& archive, const GeneratorRun& run) {
+    std::vector<std::vector<int>> removals(DeathCauses().size());
+    const int total = archive.recordCount();
+    int walked = 0;
+    for (archive.first(); !archive.eof(); archive.next()) {
+        const int cause = DeathCauseIndex(archive.text(QStringLiteral("CAUSE")));
+        if (cause >= 0) {
+            removals[std::size_t(cause)].push_back(archive.recordNumber());
+        }
+        if (++walked % 1000 == 0) {
+            run.step(std::min(walked, total) / 2, total);
+            run.yield();
+        }
+    }
+    run.step(total / 2, total);
+    return removals;
 }
 
 } // namespace
@@ -112,84 +150,79 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
     static const char* const payment[] = {"ОМС", "Бюджет", "ДМС", "", "", "ВМП", "Реабил."};
     const int total = archive.recordCount();
     run.step(0, total);
+
+    // The register writes the causes in any case ("СМЕРТЬ", "Смерть"), and
+    // the index keys them as written: one walk over the whole archive finds
+    // every spelling, kept in the index's order within each cause.
+    const std::vector<std::vector<int>> removals = DeathRemovals(archive, run);
+    const platform::dbf::DbfTable& table = archive.table();
+    const auto field = [&table](int record, const char* name) {
+        return table.value(record, QString::fromLatin1(name)).toString();
+    };
     int processed = 0;
     int row = 3;
-    for (const char* cause : {"Смерть", "Умерший"}) {
-        const QString causeText = QString::fromUtf8(cause);
-        if (archive.findKey(causeText)) {
-            for (; !archive.eof() && archive.text(QStringLiteral("CAUSE")).trimmed() == causeText;
-                 archive.next()) {
-                const QString personal = archive.text(QStringLiteral("PERSONAL"));
-                const QDate removed = archive.value(QStringLiteral("DATEDEL")).toDate();
-                if (!removedLater(polis, later, personal, removed)) {
-                    const QString type = archive.text(QStringLiteral("TYPE_POLIS")).trimmed();
-                    const bool old = type == QStringLiteral("С") || type == QStringLiteral("В");
-                    cases.setParam(QStringLiteral("seria"),
-                                   old ? archive.text(QStringLiteral("SERIA")).trimmed().toUpper()
-                                       : QString());
-                    const QString number =
-                        archive.text(old ? QStringLiteral("NUMBER") : QStringLiteral("PERSONAL1"))
-                            .trimmed()
-                            .toUpper();
-                    cases.setParam(QStringLiteral("number"), number);
-                    // Without a number the policy identifies nobody.
-                    cases.setParam(QStringLiteral("has_number"), number.isEmpty() ? 0 : 1);
-                    cases.setParam(QStringLiteral("fam"),
-                                   archive.text(QStringLiteral("FAMILY")).trimmed());
-                    cases.setParam(QStringLiteral("nam"),
-                                   archive.text(QStringLiteral("NAME")).trimmed());
-                    cases.setParam(QStringLiteral("ot"),
-                                   archive.text(QStringLiteral("FATHER")).trimmed());
-                    const QDate birthday =
-                        QDate::fromString(archive.text(QStringLiteral("BIRTHDAY")).trimmed(),
-                                          QStringLiteral("dd.MM.yyyy"));
-                    cases.setParam(QStringLiteral("dr"),
-                                   birthday.isValid() ? birthday : kNoBirthday);
-                    cases.setParam(QStringLiteral("no_dr"), birthday.isValid() ? 0 : 1);
-                    cases.setParam(QStringLiteral("dsn"),
-                                   birthday.isValid()
-                                       ? QString()
-                                       : archive.text(QStringLiteral("SERIAPASP")).trimmed() +
-                                             archive.text(QStringLiteral("NUMBERPASP")).trimmed());
-                    cases.setParam(QStringLiteral("ds"), removed);
-                    const ResultTable found = cases.open();
-                    for (int r = 0; r < found.rowCount(); ++r) {
-                        ++row;
-                        sheet.cell(row, 1).setText(found.text(r, 1).trimmed());
-                        for (int c = 3; c <= 5; ++c) {
-                            sheet.cell(row, c - 1).setText(found.text(r, c).trimmed());
-                        }
-                        if (!found.isNull(r, 6)) {
-                            sheet.cell(row, 5).setDate(found.date(r, 6));
-                        }
-                        sheet.cell(row, 6).setText(dateText(removed));
-                        if (!found.isNull(r, 7)) {
-                            sheet.cell(row, 7).setDate(found.date(r, 7));
-                        }
-                        if (!found.isNull(r, 8)) {
-                            sheet.cell(row, 8).setDate(found.date(r, 8));
-                        }
-                        const qint64 kind = found.integer(r, 2);
-                        if (kind >= 1 && kind <= 4) {
-                            sheet.cell(row, 9).setText(QString::fromUtf8(care[kind - 1]));
-                        }
-                        const qint64 source = found.integer(r, 9);
-                        if (source >= 1 && source <= 7) {
-                            sheet.cell(row, 10).setText(QString::fromUtf8(payment[source - 1]));
-                        }
-                        sheet.cell(row, 11).setNumber(found.number(r, 10));
-                        sheet.cell(row, 12).setText(found.text(r, 11).trimmed());
-                        sheet.cell(row, 13).setNumber(found.number(r, 12));
+    for (const std::vector<int>& records : removals) {
+        for (const int record : records) {
+            const QString personal = field(record, "PERSONAL");
+            const QDate removed = table.value(record, QStringLiteral("DATEDEL")).toDate();
+            if (!removedLater(polis, later, personal, removed)) {
+                const QString type = field(record, "TYPE_POLIS").trimmed();
+                const bool old = type == QStringLiteral("С") || type == QStringLiteral("В");
+                cases.setParam(QStringLiteral("seria"),
+                               old ? field(record, "SERIA").trimmed().toUpper() : QString());
+                const QString number =
+                    field(record, old ? "NUMBER" : "PERSONAL1").trimmed().toUpper();
+                cases.setParam(QStringLiteral("number"), number);
+                // Without a number the policy identifies nobody.
+                cases.setParam(QStringLiteral("has_number"), number.isEmpty() ? 0 : 1);
+                cases.setParam(QStringLiteral("fam"), field(record, "FAMILY").trimmed());
+                cases.setParam(QStringLiteral("nam"), field(record, "NAME").trimmed());
+                cases.setParam(QStringLiteral("ot"), field(record, "FATHER").trimmed());
+                const QDate birthday = QDate::fromString(field(record, "BIRTHDAY").trimmed(),
+                                                         QStringLiteral("dd.MM.yyyy"));
+                cases.setParam(QStringLiteral("dr"), birthday.isValid() ? birthday : kNoBirthday);
+                cases.setParam(QStringLiteral("no_dr"), birthday.isValid() ? 0 : 1);
+                cases.setParam(QStringLiteral("dsn"),
+                               birthday.isValid() ? QString()
+                                                  : field(record, "SERIAPASP").trimmed() +
+                                                        field(record, "NUMBERPASP").trimmed());
+                cases.setParam(QStringLiteral("ds"), removed);
+                const ResultTable found = cases.open();
+                for (int r = 0; r < found.rowCount(); ++r) {
+                    ++row;
+                    sheet.cell(row, 1).setText(found.text(r, 1).trimmed());
+                    for (int c = 3; c <= 5; ++c) {
+                        sheet.cell(row, c - 1).setText(found.text(r, c).trimmed());
                     }
-                }
-                ++processed;
-                run.step(std::min(processed, total), total);
-                if (processed % 50 == 0) {
-                    run.yield();
+                    if (!found.isNull(r, 6)) {
+                        sheet.cell(row, 5).setDate(found.date(r, 6));
+                    }
+                    sheet.cell(row, 6).setText(dateText(removed));
+                    if (!found.isNull(r, 7)) {
+                        sheet.cell(row, 7).setDate(found.date(r, 7));
+                    }
+                    if (!found.isNull(r, 8)) {
+                        sheet.cell(row, 8).setDate(found.date(r, 8));
+                    }
+                    const qint64 kind = found.integer(r, 2);
+                    if (kind >= 1 && kind <= 4) {
+                        sheet.cell(row, 9).setText(QString::fromUtf8(care[kind - 1]));
+                    }
+                    const qint64 source = found.integer(r, 9);
+                    if (source >= 1 && source <= 7) {
+                        sheet.cell(row, 10).setText(QString::fromUtf8(payment[source - 1]));
+                    }
+                    sheet.cell(row, 11).setNumber(found.number(r, 10));
+                    sheet.cell(row, 12).setText(found.text(r, 11).trimmed());
+                    sheet.cell(row, 13).setNumber(found.number(r, 12));
                 }
             }
+            ++processed;
+            run.step(std::min(total / 2 + processed, total), total);
+            if (processed % 50 == 0) {
+                run.yield();
+            }
         }
-        run.step(total / 2, total);
     }
     archive.close();
     later.close();

@@ -252,4 +252,19 @@ TEST(KsgOptionTexts, PeriodCareAndFilters) {
     EXPECT_EQ(ReserveFundMode(true, false), 0);
 }
 
+TEST(KsgOptionTexts, PeriodEndsOnTheCalendarsLastDay) {
+    platform::fb::Database unopened;
+    GeneratorRun run(unopened);
+    run.options.fromMonth = 1;
+    // 2100 is divisible by 4 but is no leap year; 2000 is one.
+    const std::vector<std::tuple<int, int, QDate>> cases{{2100, 2, QDate(2100, 2, 28)},
+                                                         {2000, 2, QDate(2000, 2, 29)},
+                                                         {2025, 4, QDate(2025, 4, 30)}};
+    for (const auto& [year, month, last] : cases) {
+        run.workYear = year;
+        run.options.toMonth = month;
+        EXPECT_EQ(PlanPeriodEnd(run), last) << year << "-" << month;
+    }
+}
+
 } // namespace

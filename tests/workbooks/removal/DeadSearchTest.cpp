@@ -29,6 +29,7 @@ namespace {
 // Кузнецов "Умерший" 05.04 but removed again 20.04; P3 Попов died but holds
 // a current policy; P4 Соколов died 01.04 with an invalid birth date
 // (matched by passport); P5 of an old policy matched by series and number.
+// The causes are spelt as the register spells them, in any case.
 struct Person {
     const char* personal;
     const char* family;
@@ -50,7 +51,7 @@ const Person kArchive[] = {
      "Иван",
      "Петрович",
      "01.02.1950",
-     "Смерть",
+     "СМЕРТЬ",
      {2025, 4, 10},
      "П",
      "",
@@ -63,7 +64,7 @@ const Person kArchive[] = {
      "Олег",
      "Ильич",
      "03.03.1960",
-     "Умерший",
+     "умерший ",
      {2025, 4, 5},
      "П",
      "",
@@ -115,7 +116,7 @@ const Person kArchive[] = {
      "Иной",
      "Ильич",
      "05.05.1955",
-     "Смерть",
+     "смерть",
      {2025, 4, 1},
      "С",
      "ab",
