@@ -68,7 +68,9 @@ QString originFilter(const AnalysisOptions& o) {
     if (o.cbMest && o.cbInog) {
         return {};
     }
-    return o.cbMest ? QStringLiteral(" and r.inogor='0'") : QStringLiteral(" and r.inogor='1'");
+    return core::andOriginCondition(o.cbMest ? core::OriginChoice::Local
+                                             : core::OriginChoice::OutOfRegion,
+                                    QStringLiteral("r.inogor"));
 }
 
 QString originLabel(const AnalysisOptions& o) {

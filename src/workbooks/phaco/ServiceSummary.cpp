@@ -118,9 +118,10 @@ const char* const SvodRegisters = "select count(*) from reports r "
 QString OriginCondition(int rgIng) {
     switch (rgIng) {
     case 1:
-        return QStringLiteral(" and r.inogor='0'");
+        return core::andOriginCondition(core::OriginChoice::Local, QStringLiteral("r.inogor"));
     case 2:
-        return QStringLiteral(" and r.inogor='1'");
+        return core::andOriginCondition(core::OriginChoice::OutOfRegion,
+                                        QStringLiteral("r.inogor"));
     default:
         return {};
     }
