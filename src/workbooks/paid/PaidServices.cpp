@@ -2,6 +2,7 @@
 
 #include "workbooks/ksg/LpuSheets.h"
 
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

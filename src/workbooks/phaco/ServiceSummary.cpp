@@ -1,5 +1,6 @@
 #include "workbooks/phaco/ServiceSummary.h"
 
+#include "core/data/CodeSets.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
