@@ -82,19 +82,24 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
     }
 
     const OriginCase cases[] = {
-        {"ЭКОН2: bed-days", [](AnalysisFixture& f, Origin origin) {
+        {"ЭКОН2: bed-days",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(5, 2, 2, 1);
              PassOutput out = output(grid);
              CalcTS2(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 1, QStringLiteral("ВСЕГО"), 2);
-         }, 21, 8, 29},
-        {"ЭКОН7: amount of the register", [](AnalysisFixture& f, Origin origin) {
+         },
+         21, 8, 29},
+        {"ЭКОН7: amount of the register",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(5, 1, 2, 1);
              PassOutput out = output(grid);
              CalcTS13(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 0, QStringLiteral("Всего по реестру"), 7);
-         }, 3000, 800.50, 3800.50},
-        {"ЭКОН8: bed-days", [](AnalysisFixture& f, Origin origin) {
+         },
+         3000, 800.50, 3800.50},
+        {"ЭКОН8: bed-days",
+         [](AnalysisFixture& f, Origin origin) {
              Econ8Options options;
              options.pass = institutionOne(origin);
              options.payments.oms = true;
@@ -103,38 +108,49 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              PassOutput out = output(grid);
              CalcTS14(f.db(), f.lpus(), options, out);
              return figure(grid, 1, QStringLiteral("ЦРБ Первая"), 3);
-         }, 21, 8, 29},
-        {"ОМС1: bed-days to March", [](AnalysisFixture& f, Origin origin) {
+         },
+         21, 8, 29},
+        {"ОМС1: bed-days to March",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(28, 4, 3, 3);
              PassOutput out = output(grid);
              CalcTS7(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 2, QStringLiteral("ВСЕГО"), 8, true);
-         }, 21, 8, 29},
-        {"ОМС2: bed-days of therapy", [](AnalysisFixture& f, Origin origin) {
+         },
+         21, 8, 29},
+        {"ОМС2: bed-days of therapy",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(8, 2, 2, 1);
              PassOutput out = output(grid);
              CalcTS8(f.db(), institutionOne(origin), out);
              return figure(grid, 1, QStringLiteral("ЦРБ Первая"), 4);
-         }, 17, 8, 25},
+         },
+         17, 8, 25},
         // A mean: (3 + 5) / 2 out of the region, (10 + 3 + 5) / 3 for both.
-        {"ОМС3: January stay of therapy", [](AnalysisFixture& f, Origin origin) {
+        {"ОМС3: January stay of therapy",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(18, 4, 1, 3);
              PassOutput out = output(grid);
              CalcTS9(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 0, QStringLiteral("Терапевтические"), 2);
-         }, 10, 4, 6},
-        {"ЭКСП1: bed-days of the sheets", [](AnalysisFixture& f, Origin origin) {
+         },
+         10, 4, 6},
+        {"ЭКСП1: bed-days of the sheets",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(5, 1, 3, 0);
              PassOutput out = output(grid);
              CalcTS5(f.db(), f.lpus(), institutionOne(origin), out);
              return grid.cell(4, 3).toDouble();
-         }, 21, 8, 29},
-        {"overlapping stays: persons", [](AnalysisFixture& f, Origin origin) {
+         },
+         21, 8, 29},
+        {"overlapping stays: persons",
+         [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(12, 2, 1, 1);
              PassOutput out = output(grid);
              CalcTS16(f.db(), institutionOne(origin), out);
              return grid.cell(0, 1).toDouble();
-         }, 0, 1, 1},
+         },
+         0, 1, 1},
     };
     for (const OriginCase& c : cases) {
         SCOPED_TRACE(c.analysis);

@@ -56,7 +56,8 @@ std::vector<Institution> LoadInstitutions(platform::fb::Database& db) {
 namespace {
 
 QString OriginOnRegister(Origin origin) {
-    return core::originCondition(static_cast<core::OriginChoice>(origin), QStringLiteral("r.inogor"));
+    return core::originCondition(static_cast<core::OriginChoice>(origin),
+                                 QStringLiteral("r.inogor"));
 }
 
 } // namespace
