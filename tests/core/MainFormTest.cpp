@@ -372,20 +372,22 @@ TEST(MainFormRules, VersionWarningColoursAndPaths) {
     EXPECT_EQ(DatabaseVersionWarning(RequiredDBVersion), "");
 
     const struct {
-        int inogor;
+        QString inogor;
         int oplat;
         std::optional<QColor> background;
         std::optional<QColor> text;
     } colours[] = {
-        {0, 1, std::nullopt, std::nullopt},
-        {1, 1, QColor(0, 255, 0), std::nullopt},
-        {1, 2, QColor(0, 0, 255), QColor(255, 255, 255)},
-        {0, 2, QColor(0, 0, 255), QColor(255, 255, 255)},
+        {"0", 1, std::nullopt, std::nullopt},
+        {"1", 1, QColor(0, 255, 0), std::nullopt},
+        // Every code but "0" is out-of-region.
+        {"2", 1, QColor(0, 255, 0), std::nullopt},
+        {"1", 2, QColor(0, 0, 255), QColor(255, 255, 255)},
+        {"0", 2, QColor(0, 0, 255), QColor(255, 255, 255)},
     };
     for (const auto& c : colours) {
         const ReportRowColours got = ReportRowColoursFor(c.inogor, c.oplat);
-        EXPECT_EQ(got.background, c.background) << c.inogor << c.oplat;
-        EXPECT_EQ(got.text, c.text) << c.inogor << c.oplat;
+        EXPECT_EQ(got.background, c.background) << c.inogor.toStdString() << c.oplat;
+        EXPECT_EQ(got.text, c.text) << c.inogor.toStdString() << c.oplat;
     }
 
     EXPECT_EQ(KavelIniPath("C:\\Kavel\\kavel.exe"), "C:\\Kavel\\Kavel.ini");

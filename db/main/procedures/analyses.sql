@@ -342,9 +342,10 @@ END^
    payment source, by register month, bed profile and care level. The level
    is a digit: '3' Р, '4' Г, '5' К; a sheet without a level of its own takes
    P_DEFLEV, the institution's. The other levels come back as digits too
-   ('2' С, '6' Ф), so that the caller can name and skip them. The origin of
-   the patients is INOGOR P_INOGOR or P_INOGOR1 (both '0' or both '1' for
-   one origin, '0' and '1' for both). */
+   ('2' С, '6' Ф), so that the caller can name and skip them. The origins
+   admitted are those of P_INOGOR and P_INOGOR1 (both '0' or both '1' for
+   one origin, '0' and '1' for both): '0' stands for the local registers,
+   any other code for those of every other region, whatever their code. */
 CREATE PROCEDURE SP_GETKDBYLEVELLPU (
   P_LPU INTEGER,
   P_DB DATE,
@@ -372,7 +373,8 @@ BEGIN
          AND M.OPLAT = :P_OPLAT
          AND R.DATE_BEG >= :P_DB
          AND R.DATE_END <= :P_DE
-         AND (R.INOGOR = :P_INOGOR OR R.INOGOR = :P_INOGOR1)
+         AND ((R.INOGOR = '0' AND '0' IN (:P_INOGOR, :P_INOGOR1))
+               OR (R.INOGOR <> '0' AND (:P_INOGOR <> '0' OR :P_INOGOR1 <> '0')))
        GROUP BY R.DATE_BEG, M.PR_OMS, M.UR_COST
         INTO :RDMONTH, :RPRF, :LEVEL_OF_COST, :RKD
   DO

@@ -4,7 +4,9 @@
    the register and on the sheet). Children are patients under 18. The
    three regional insurers are 2778, 2779 and 2989 by their codes in
    STACION.POLIS; patients of other regions are those of registers with
-   INOGOR '1'. */
+   any INOGOR other than '0'. The two origin parameters of a procedure name
+   the origins admitted: '0' admits the local registers, any other code the
+   registers of every other region. */
 
 SET TERM ^ ;
 
@@ -107,12 +109,12 @@ BEGIN
     SUM(IIF(R.INOGOR = '0' AND S.POLIS = '2989' AND S.VOZRAST < 18, M.KDOMS, 0)),
     SUM(IIF(R.INOGOR = '0' AND S.POLIS = '2989' AND S.VOZRAST < 18, M.MOD_FFOMS_COST, 0)),
     SUM(IIF(R.INOGOR = '0' AND S.POLIS = '2989' AND S.VOZRAST < 18, M.MOD_ZIZAD_COST, 0)),
-    SUM(IIF(R.INOGOR = '1' AND NOT S.VOZRAST < 18, M.KDOMS, 0)),
-    SUM(IIF(R.INOGOR = '1' AND NOT S.VOZRAST < 18, M.MOD_FFOMS_COST, 0)),
-    SUM(IIF(R.INOGOR = '1' AND NOT S.VOZRAST < 18, M.MOD_ZIZAD_COST, 0)),
-    SUM(IIF(R.INOGOR = '1' AND S.VOZRAST < 18, M.KDOMS, 0)),
-    SUM(IIF(R.INOGOR = '1' AND S.VOZRAST < 18, M.MOD_FFOMS_COST, 0)),
-    SUM(IIF(R.INOGOR = '1' AND S.VOZRAST < 18, M.MOD_ZIZAD_COST, 0))
+    SUM(IIF(R.INOGOR <> '0' AND NOT S.VOZRAST < 18, M.KDOMS, 0)),
+    SUM(IIF(R.INOGOR <> '0' AND NOT S.VOZRAST < 18, M.MOD_FFOMS_COST, 0)),
+    SUM(IIF(R.INOGOR <> '0' AND NOT S.VOZRAST < 18, M.MOD_ZIZAD_COST, 0)),
+    SUM(IIF(R.INOGOR <> '0' AND S.VOZRAST < 18, M.KDOMS, 0)),
+    SUM(IIF(R.INOGOR <> '0' AND S.VOZRAST < 18, M.MOD_FFOMS_COST, 0)),
+    SUM(IIF(R.INOGOR <> '0' AND S.VOZRAST < 18, M.MOD_ZIZAD_COST, 0))
         FROM REPORTS R
         JOIN LPU L ON L.ID = R.LPU
         JOIN MTL M ON M.REPN = R.REPN
@@ -133,8 +135,8 @@ END^
 /* SVOD_ONECH2: per institution and day-care kind (2 at a polyclinic, 3 at
    home, 4 at a hospital): paid bed-days (VOL), the territorial-programme
    cost (TP, MTL.COST_TRP) and the one-channel money (ON, MTL.ONECH_COST)
-   of the patients of registers with INOGOR I1 or I2; ATT the region's own
-   insured (INOGOR '0'), FOR those of other regions. */
+   of the patients of the registers of the origins I1 and I2; ATT the
+   region's own insured (INOGOR '0'), FOR those of other regions. */
 CREATE PROCEDURE SVOD_ONECH2 (PDB DATE, PDE DATE, I1 CHAR(1), I2 CHAR(1))
 RETURNS (LPU INTEGER, LPU_NAME CHAR(50),
   ATT_VOL2 INTEGER, ATT_TP2 DOUBLE PRECISION, ATT_ON2 DOUBLE PRECISION,
@@ -149,26 +151,27 @@ BEGIN
     SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '0', COALESCE(M.KDOMS, 0), 0)),
     SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '0', COALESCE(M.ONECH_COST, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '1', COALESCE(M.KDOMS, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '1', COALESCE(M.COST_TRP, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR = '1', COALESCE(M.ONECH_COST, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR <> '0', COALESCE(M.KDOMS, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR <> '0', COALESCE(M.COST_TRP, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 2 AND R.INOGOR <> '0', COALESCE(M.ONECH_COST, 0), 0)),
     SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '0', COALESCE(M.KDOMS, 0), 0)),
     SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '0', COALESCE(M.ONECH_COST, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '1', COALESCE(M.KDOMS, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '1', COALESCE(M.COST_TRP, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR = '1', COALESCE(M.ONECH_COST, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR <> '0', COALESCE(M.KDOMS, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR <> '0', COALESCE(M.COST_TRP, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 3 AND R.INOGOR <> '0', COALESCE(M.ONECH_COST, 0), 0)),
     SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '0', COALESCE(M.KDOMS, 0), 0)),
     SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '0', COALESCE(M.ONECH_COST, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '1', COALESCE(M.KDOMS, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '1', COALESCE(M.COST_TRP, 0), 0)),
-    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR = '1', COALESCE(M.ONECH_COST, 0), 0))
+    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR <> '0', COALESCE(M.KDOMS, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR <> '0', COALESCE(M.COST_TRP, 0), 0)),
+    SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR <> '0', COALESCE(M.ONECH_COST, 0), 0))
         FROM REPORTS R
         JOIN LPU L ON L.ID = R.LPU
         JOIN MTL M ON M.REPN = R.REPN
        WHERE R.TIP_STAC IN (2, 3, 4) AND R.DATE_BEG BETWEEN :PDB AND :PDE
-         AND R.INOGOR IN (:I1, :I2)
+         AND ((R.INOGOR = '0' AND '0' IN (:I1, :I2))
+               OR (R.INOGOR <> '0' AND (:I1 <> '0' OR :I2 <> '0')))
          AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND M.OPLAT = 1
        GROUP BY R.LPU
        ORDER BY R.LPU
@@ -195,13 +198,15 @@ BEGIN
     SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '0', COALESCE(M.KDOMS, 0), 0)),
     SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '0', COALESCE(M.ONECH_COST, 0), 0)),
-    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '1', COALESCE(M.KDOMS, 0), 0)),
-    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '1', COALESCE(M.COST_TRP, 0), 0)),
-    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR = '1', COALESCE(M.ONECH_COST, 0), 0))
+    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR <> '0', COALESCE(M.KDOMS, 0), 0)),
+    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR <> '0', COALESCE(M.COST_TRP, 0), 0)),
+    SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR <> '0', COALESCE(M.ONECH_COST, 0), 0))
         FROM REPORTS R
         JOIN LPU L ON L.ID = R.LPU
         JOIN MTL M ON M.REPN = R.REPN
-       WHERE R.DATE_BEG BETWEEN :PDB AND :PDE AND R.INOGOR IN (:I1, :I2)
+       WHERE R.DATE_BEG BETWEEN :PDB AND :PDE 
+         AND ((R.INOGOR = '0' AND '0' IN (:I1, :I2))
+               OR (R.INOGOR <> '0' AND (:I1 <> '0' OR :I2 <> '0')))
          AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND M.OPLAT = 1
        GROUP BY R.LPU
        ORDER BY R.LPU
@@ -215,7 +220,7 @@ END^
    (CNT) and cost (COST, MTL.OCNCOST) of the month, and with _ALL from
    January to the month. No ending: round-the-clock care; _SPD: day care at
    a polyclinic and at home (kinds 2 and 3); _SPST: day care at a hospital
-   (kind 4). Registers with INOGOR INOGOR or INOGOR1; ALLS 1 takes every
+   (kind 4). Registers of the origins INOGOR and INOGOR1; ALLS 1 takes every
    insurer, 0 only POLIS. */
 CREATE PROCEDURE ORDER_146_ROWS (P_LPU INTEGER, MON INTEGER, INOGOR CHAR(1),
                                  INOGOR1 CHAR(1), POLIS VARCHAR(5), ALLS INTEGER)
@@ -253,7 +258,8 @@ BEGIN
         JOIN MTL M ON M.ID_ILL = S.ID_ILL
        WHERE (:P_LPU IS NULL OR R.LPU = :P_LPU)
          AND EXTRACT(MONTH FROM R.DATE_BEG) <= :MON
-         AND R.INOGOR IN (:INOGOR, :INOGOR1)
+         AND ((R.INOGOR = '0' AND '0' IN (:INOGOR, :INOGOR1))
+               OR (R.INOGOR <> '0' AND (:INOGOR <> '0' OR :INOGOR1 <> '0')))
          AND (:ALLS = 1 OR S.POLIS = :POLIS)
          AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND M.OPLAT = 1
        GROUP BY R.LPU

@@ -112,8 +112,9 @@ END^
    register REPN of institution CODE_LPU, kind of care TIP_STAC; one row per
    sheet with the flags and the identity of the sheet and its case.
    Out-of-region checks (MTRERR*) apply to registers of out-of-region
-   patients (INOGOR "1") from December 2009. A sheet for a service is only
-   checked for its number. NOMIB is returned as the text it is stored as.
+   patients (any INOGOR but "0") from December 2009. A sheet for a service
+   is only checked for its number. NOMIB is returned as the text it is
+   stored as.
 
    The flags, by column:
      OSH1 sheet number below 1; OSH2, OSH3 examination and treatment
@@ -268,7 +269,7 @@ BEGIN
   SELECT INOGOR, DATE_BEG FROM REPORTS WHERE REPN = :REPN INTO :INOGOR, :DATE_BEG;
   IF (ROW_COUNT = 0) THEN
     EXCEPTION E_NOT_FOUND 'SP_PROVERKI: реестр ' || REPN || ' не найден';
-  FOREIGN_CHECKS = (INOGOR = '1' AND DATE_BEG >= '01.12.2009');
+  FOREIGN_CHECKS = (INOGOR <> '0' AND DATE_BEG >= '01.12.2009');
   SELECT UROV FROM LPU WHERE ID = :CODE_LPU INTO :LPU_LEVEL;
 
   FOR SELECT S.NOMIB, S.FAMILY, S.ID_ILL, S.RAION, S.IN_STAC, S.OUT_STAC, S.DR,

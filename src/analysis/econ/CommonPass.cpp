@@ -1,5 +1,6 @@
 #include "analysis/econ/CommonPass.h"
 
+#include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseQueries.h"
 #include "platform/fb/Query.h"
@@ -50,6 +51,25 @@ std::vector<Institution> LoadInstitutions(platform::fb::Database& db) {
         db,
         QStringLiteral("select ID, NAME, UROV, LPU_GRPS, OLD_GRPS, LPU_SELO from LPU order by ID"));
     return InstitutionsFromTable(query.open());
+}
+
+namespace {
+
+QString OriginOnRegister(Origin origin) {
+    return core::originCondition(static_cast<core::OriginChoice>(origin),
+                                 QStringLiteral("r.inogor"));
+}
+
+} // namespace
+
+QString OriginAfter(Origin origin) {
+    return core::andOriginCondition(static_cast<core::OriginChoice>(origin),
+                                    QStringLiteral("r.inogor"));
+}
+
+QString OriginBefore(Origin origin) {
+    const QString condition = OriginOnRegister(origin);
+    return condition.isEmpty() ? QString() : u'(' + condition + QStringLiteral(") and");
 }
 
 QString OriginText(Origin origin) {
@@ -113,17 +133,7 @@ QString PaymentCondition(const QString& column, const QList<int>& payments) {
 
 RegisterFinder::RegisterFinder(platform::fb::Database& db, const PassOptions& options)
     : query_(std::make_unique<platform::fb::Query>(db, QString::fromUtf8(SQLFindReps))) {
-    switch (options.origin) {
-    case Origin::Local:
-        query_->setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 0 and"));
-        break;
-    case Origin::OutOfRegion:
-        query_->setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 1 and"));
-        break;
-    case Origin::Both:
-        query_->setMacro(QStringLiteral("inog"), QString());
-        break;
-    }
+    query_->setMacro(QStringLiteral("inog"), OriginBefore(options.origin));
     query_->setMacro(QStringLiteral("vid_op"),
                      PaymentCondition(QStringLiteral("r.oplat"), options.payments));
     query_->setParam(QStringLiteral("p_TS"), options.careType);

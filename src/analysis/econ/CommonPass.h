@@ -56,6 +56,11 @@ struct GroupBoxes {
 // Patient origin of the registers (the "rg2" items).
 enum class Origin { Local = 0, OutOfRegion = 1, Both = 2 };
 QString OriginText(Origin origin);
+// The register origin condition on r.inogor as the queries' macros take it:
+// "and (...)" after other conditions or "(...) and" before one; empty for
+// both origins.
+QString OriginAfter(Origin origin);
+QString OriginBefore(Origin origin);
 
 // The institutions whose population stands for the city groups and the
 // region in the expertise tables (the fund's book; set in the settings).

@@ -51,17 +51,7 @@ class Econ7Pass {
 public:
     Econ7Pass(platform::fb::Database& db, const PassOptions& options, PassOutput& out)
         : options_(options), out_(out), grid_(out.grid), query_(db, QString::fromUtf8(SQLEcon7)) {
-        switch (options.origin) {
-        case Origin::Local:
-            query_.setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 0 and"));
-            break;
-        case Origin::OutOfRegion:
-            query_.setMacro(QStringLiteral("inog"), QStringLiteral("r.inogor = 1 and"));
-            break;
-        case Origin::Both:
-            query_.setMacro(QStringLiteral("inog"), QString());
-            break;
-        }
+        query_.setMacro(QStringLiteral("inog"), OriginBefore(options.origin));
         query_.setMacro(QStringLiteral("vid_op"),
                         PaymentCondition(QStringLiteral("r.OPLAT"), options.payments));
         query_.setMacro(QStringLiteral("mtlopl"), QString());

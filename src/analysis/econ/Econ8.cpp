@@ -63,17 +63,7 @@ public:
                         p ? QStringLiteral("group by m.pr_oms, p.name") : QString());
         query_.setMacro(QStringLiteral("m_ord"),
                         p ? QStringLiteral("order by m.pr_oms") : QString());
-        switch (options.pass.origin) {
-        case Origin::Local:
-            query_.setMacro(QStringLiteral("inog"), QStringLiteral("and r.inogor = 0"));
-            break;
-        case Origin::OutOfRegion:
-            query_.setMacro(QStringLiteral("inog"), QStringLiteral("and r.inogor = 1"));
-            break;
-        case Origin::Both:
-            query_.setMacro(QStringLiteral("inog"), QString());
-            break;
-        }
+        query_.setMacro(QStringLiteral("inog"), OriginAfter(options.pass.origin));
         query_.setMacro(QStringLiteral("oplat"),
                         QStringLiteral("and m.oplat in ") + Econ8PaymentList(options.payments));
         query_.setParam(QStringLiteral("df_OMS"), options.payments.dfOms());

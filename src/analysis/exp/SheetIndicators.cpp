@@ -97,10 +97,7 @@ QString IndicatorSql(int run, bool byProfile) {
 IndicatorQueries::IndicatorQueries(platform::fb::Database& db, const PassOptions& options,
                                    bool byProfile)
     : byProfile_(byProfile) {
-    const QString inog = options.origin == Origin::Local ? QStringLiteral("and r.inogor = 0")
-                         : options.origin == Origin::OutOfRegion
-                             ? QStringLiteral("and r.inogor = 1")
-                             : QString();
+    const QString inog = OriginAfter(options.origin);
     const QString oplat =
         options.mtlPaySplit != 0
             ? QStringLiteral("and ") + PaymentCondition(QStringLiteral("m.oplat"), options.payments)

@@ -22,20 +22,6 @@ QString OmsTitle(const QString& name, const PassOptions& options) {
     return OmsGroupTitle(name + QStringLiteral(", "), options);
 }
 
-QString OriginCondition(const PassOptions& options, bool parenthesized) {
-    switch (options.origin) {
-    case Origin::Local:
-        return parenthesized ? QStringLiteral("and (r.inogor=0)")
-                             : QStringLiteral("and r.inogor = 0");
-    case Origin::OutOfRegion:
-        return parenthesized ? QStringLiteral("and (r.inogor=1)")
-                             : QStringLiteral("and r.inogor = 1");
-    case Origin::Both:
-        break;
-    }
-    return {};
-}
-
 QString SheetPaymentCondition(const PassOptions& options) {
     if (options.mtlPaySplit == 0) {
         return {};

@@ -15,8 +15,6 @@ QString OmsTitle(const QString& name, const PassOptions& options);
 // The same without the first ", " (the ОМС2 and ОМС6 group titles, whose
 // prefixes end with ", " already).
 QString OmsGroupTitle(const QString& prefix, const PassOptions& options);
-// Register origin condition of the monthly tables: "and (r.inogor=0)", ...
-QString OriginCondition(const PassOptions& options, bool parenthesized);
 // "and m.oplat=1" when the sheets carry their own payment source, else empty.
 QString SheetPaymentCondition(const PassOptions& options);
 

@@ -129,7 +129,7 @@ public:
         query_.setParam(QStringLiteral("p_DE"), options.periodEnd());
         query_.setParam(QStringLiteral("p_TS"), options.careType);
         query_.setParam(QStringLiteral("p_Opl"), options.payments.value(0, 1));
-        query_.setMacro(QStringLiteral("inog"), OriginCondition(options, true));
+        query_.setMacro(QStringLiteral("inog"), OriginAfter(options.origin));
         query_.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options));
         query_.setMacro(QStringLiteral("vid_op"),
                         QStringLiteral(" and ") +

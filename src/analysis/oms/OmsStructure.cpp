@@ -163,7 +163,7 @@ private:
         query.setMacro(QStringLiteral("sort"), layout_.byInstitution
                                                    ? QStringLiteral("r.lpu, m.pr_oms")
                                                    : QStringLiteral("m.pr_oms, r.lpu"));
-        query.setMacro(QStringLiteral("inog"), OriginCondition(options_, layout_.byInstitution));
+        query.setMacro(QStringLiteral("inog"), OriginAfter(options_.origin));
         if (layout_.byInstitution) {
             query.setMacro(QStringLiteral("oplat"),
                            QStringLiteral("and m.oplat in ") + PaymentList(options_.payments));

@@ -126,17 +126,7 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
     platform::fb::Query query(db, QString::fromUtf8(qStac));
     query.setParam(QStringLiteral("PS"), options.periodStart());
     query.setParam(QStringLiteral("PP"), options.periodEnd());
-    switch (options.origin) {
-    case Origin::Local:
-        query.setMacro(QStringLiteral("INOG"), QStringLiteral("and (r.inogor=0)"));
-        break;
-    case Origin::OutOfRegion:
-        query.setMacro(QStringLiteral("INOG"), QStringLiteral("and (r.inogor=1)"));
-        break;
-    case Origin::Both:
-        query.setMacro(QStringLiteral("INOG"), QString());
-        break;
-    }
+    query.setMacro(QStringLiteral("INOG"), OriginAfter(options.origin));
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
     query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();

@@ -82,6 +82,23 @@ bool originMatches(OriginChoice choice, PatientOrigin origin) {
     return false;
 }
 
+QString originCondition(OriginChoice choice, const QString& column) {
+    switch (choice) {
+    case OriginChoice::Local:
+        return column + QStringLiteral(" = '0'");
+    case OriginChoice::OutOfRegion:
+        return column + QStringLiteral(" <> '0'");
+    case OriginChoice::Both:
+        break;
+    }
+    return {};
+}
+
+QString andOriginCondition(OriginChoice choice, const QString& column) {
+    const QString condition = originCondition(choice, column);
+    return condition.isEmpty() ? QString() : QStringLiteral(" and (") + condition + u')';
+}
+
 std::optional<SelectionMark> selectionMarkFromCode(int code) {
     switch (code) {
     case 0:

@@ -70,6 +70,13 @@ QString patientOriginShortName(PatientOrigin origin);
 // The origin choice of the selections: 0 local, 1 out-of-region, 2 both.
 enum class OriginChoice { Local = 0, OutOfRegion = 1, Both = 2 };
 bool originMatches(OriginChoice choice, PatientOrigin origin);
+// The SQL condition that keeps the registers of a choice, on the origin
+// column `column` (such as "r.inogor"): "r.inogor = '0'", "r.inogor <> '0'"
+// (every code but "0" is out-of-region), or empty for both. The column is
+// text and is compared as text, so an odd code never breaks the query.
+QString originCondition(OriginChoice choice, const QString& column);
+// The same to follow other conditions: " and (r.inogor <> '0')", or empty.
+QString andOriginCondition(OriginChoice choice, const QString& column);
 
 // ---- Selection mark (STACION.VASEXP) ---------------------------------------
 

@@ -1,5 +1,7 @@
 #include "core/main/MainFormRules.h"
 
+#include "core/data/CodeSets.h"
+
 namespace core {
 
 QString ReportListFilter(int careType, int payMode) {
@@ -8,9 +10,9 @@ QString ReportListFilter(int careType, int payMode) {
         .arg(payMode);
 }
 
-ReportRowColours ReportRowColoursFor(int inogor, int oplat) {
+ReportRowColours ReportRowColoursFor(const QString& inogor, int oplat) {
     ReportRowColours colours;
-    if (inogor == 1) {
+    if (patientOriginOf(inogor.trimmed()) == PatientOrigin::OutOfRegion) {
         colours.background = QColor(0, 255, 0);
     }
     if (oplat == 2) {

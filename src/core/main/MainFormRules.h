@@ -20,9 +20,9 @@ struct ReportRowColours {
     std::optional<QColor> background;
     std::optional<QColor> text;
 };
-// Out-of-region reports are lime, budget reports blue with white text; the
-// budget colour wins when both apply.
-ReportRowColours ReportRowColoursFor(int inogor, int oplat);
+// Out-of-region reports (any origin code but "0") are lime, budget reports
+// blue with white text; the budget colour wins when both apply.
+ReportRowColours ReportRowColoursFor(const QString& inogor, int oplat);
 
 // Versions are compared as plain text, which their fixed layout makes
 // chronological: a newer database wants a newer program, an older one an

@@ -88,7 +88,7 @@ public:
             const auto& table = source->table();
             const int row = mapToSource(index).row();
             const ReportRowColours colours =
-                ReportRowColoursFor(static_cast<int>(table.integer(row, QStringLiteral("INOGOR"))),
+                ReportRowColoursFor(table.text(row, QStringLiteral("INOGOR")),
                                     static_cast<int>(table.integer(row, QStringLiteral("OPLAT"))));
             const auto& colour = role == Qt::BackgroundRole ? colours.background : colours.text;
             return colour ? QVariant(*colour) : QVariant();

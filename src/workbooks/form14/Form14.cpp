@@ -1,5 +1,6 @@
 #include "workbooks/form14/Form14.h"
 
+#include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/EngineError.h"
@@ -525,7 +526,8 @@ EcoFigures ecoOf(const GeneratorRun& run, int part, int lpu) {
     const platform::fb::ResultTable rows = query.open();
     EcoFigures eco;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const bool out = rows.text(r, QStringLiteral("INOGOR")).trimmed() == QStringLiteral("1");
+        const bool out = core::patientOriginOf(rows.text(r, QStringLiteral("INOGOR")).trimmed()) ==
+                         core::PatientOrigin::OutOfRegion;
         bool laterStage = false;
         if (r > 0) {
             bool same = true;

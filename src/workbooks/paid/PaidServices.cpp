@@ -2,6 +2,7 @@
 
 #include "workbooks/ksg/LpuSheets.h"
 
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -68,7 +69,9 @@ QString originFilter(const AnalysisOptions& o) {
     if (o.cbMest && o.cbInog) {
         return {};
     }
-    return o.cbMest ? QStringLiteral(" and r.inogor='0'") : QStringLiteral(" and r.inogor='1'");
+    return core::andOriginCondition(o.cbMest ? core::OriginChoice::Local
+                                             : core::OriginChoice::OutOfRegion,
+                                    QStringLiteral("r.inogor"));
 }
 
 QString originLabel(const AnalysisOptions& o) {

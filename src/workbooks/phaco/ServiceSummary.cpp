@@ -1,5 +1,6 @@
 #include "workbooks/phaco/ServiceSummary.h"
 
+#include "core/data/CodeSets.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -118,9 +119,10 @@ const char* const SvodRegisters = "select count(*) from reports r "
 QString OriginCondition(int rgIng) {
     switch (rgIng) {
     case 1:
-        return QStringLiteral(" and r.inogor='0'");
+        return core::andOriginCondition(core::OriginChoice::Local, QStringLiteral("r.inogor"));
     case 2:
-        return QStringLiteral(" and r.inogor='1'");
+        return core::andOriginCondition(core::OriginChoice::OutOfRegion,
+                                        QStringLiteral("r.inogor"));
     default:
         return {};
     }

@@ -16,6 +16,7 @@
 #include "workbooks/cells/CellRoutines.h"
 #include "workbooks/form14/Form14.h"
 
+#include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 
@@ -241,6 +242,17 @@ TEST_F(Form14Test, GroupedOlderLayout) {
     EXPECT_EQ(s2.cell(15, 2).text(), QStringLiteral("Итого по г.Тальмиру"));
     EXPECT_EQ(s2.cell(16, 3).formulaR1C1(), QStringLiteral("=R[-3]C+R[-1]C"));
     EXPECT_EQ(s2.cell(16, 3).number(), 3);
+}
+
+TEST_F(Form14Test, EcoOfEveryOtherOriginCodeIsOutOfRegion) {
+    platform::fb::Query(fixture.db(),
+                        QStringLiteral("update REPORTS set INOGOR = '2' where REPN = 501"))
+        .exec();
+    GeneratorRun run = june();
+    Form14Books books = MakeForm14Books(run, QStringLiteral("ZrUpd!_2012.01.01_0000332"));
+    auto book = back(books.first);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(sheetRow(book->sheet(2), 12, 18, 21), QStringLiteral("1|1|300|300"));
 }
 
 TEST_F(Form14Test, OldestLayoutKeepsEachInstitutionOnOneRow) {

@@ -102,6 +102,36 @@ TEST_F(PaidServicesTest, PaymentBoxesFilterTheData) {
     EXPECT_EQ(book->sheet(1).range("A7").text(), "");
 }
 
+TEST_F(PaidServicesTest, OutOfRegionTakesEveryOriginButLocal) {
+    // Institution 3 in April: register 603 of origin code 1 (U2) and 604 of
+    // code 2 (U1), both of patients of other regions.
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (603, 3, 1, 1, '1', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (604, 3, 1, 1, '2', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, IN_STAC, OUT_STAC) VALUES (6005, 603, 'Гостев', 'Ги', 'Ильич', '06.03.1960', '05.04.2025', '15.04.2025');
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, IN_STAC, OUT_STAC) VALUES (6006, 604, 'Приезжев', 'Пи', 'Ильич', '07.03.1960', '06.04.2025', '16.04.2025');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) VALUES (605, 6005, 603, 1, 1, 1000);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) VALUES (606, 6006, 604, 1, 1, 1000);
+INSERT INTO OPERAT (ID, ID_ILL, REPN, NOM_MTL, USLUG, DATE_OPER, COST) VALUES (609, 6005, 603, 1, 'U2', '07.04.2025', 50);
+INSERT INTO OPERAT (ID, ID_ILL, REPN, NOM_MTL, USLUG, DATE_OPER, COST) VALUES (610, 6006, 604, 1, 'U1', '08.04.2025', 100);
+)"));
+    GeneratorRun outside = run();
+    outside.options.cbMest = false;
+    auto book = generate(outside);
+    Worksheet& out = book->sheet(1);
+    EXPECT_EQ(sheetRow(out, 5, 1, 4), "1|U1|1|100");
+    EXPECT_EQ(sheetRow(out, 6, 1, 4), "2|U2|1|50");
+    EXPECT_EQ(sheetRow(out, 7, 1, 4), "|Итого:|2|150");
+
+    // Local and out-of-region add up to both.
+    GeneratorRun local = run();
+    local.options.cbInog = false;
+    book = generate(local);
+    EXPECT_EQ(sheetRow(book->sheet(1), 7, 1, 4), "|Итого:|4|350");
+    book = generate(run());
+    EXPECT_EQ(sheetRow(book->sheet(1), 7, 1, 4), "|Итого:|6|500");
+}
+
 TEST_F(PaidServicesTest, PatientSheets) {
     GeneratorRun r = run();
     r.options.cbEXPfiltr = true;

@@ -7,6 +7,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/RunScript.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +76,21 @@ TEST_F(ServiceSummaryTest, PhacoRowsOncePerServiceWithTheirSheetsCost) {
 }
 
 TEST_F(ServiceSummaryTest, OriginChoiceSelectsRegisters) {
+    // Register 405 of origin code 2 is out-of-region as much as 403.
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (405, 27, 4, 1, '2', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, POLIS) VALUES (4051, 405, 'Приезжий', 'Ян', NULL, '03.03.1972', '9999');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, VIDMTL, OPLAT, OCNCOST) VALUES (4051, 4051, 405, 1, 1, 1, 24000);
+INSERT INTO MTLUSL (ID, ID_ILL, REPN, NOM_MTL, USLUG, KOLVO) VALUES (7, 4051, 405, 1, 'A1626093', 1);
+)"));
     struct Case {
         int rgIng;
         QString population;
         int rows;
     };
-    for (const Case& c : {Case{1, QStringLiteral("местное население"), 3},
-                          Case{2, QStringLiteral("иногороднее население"), 1}}) {
+    for (const Case& c : {Case{0, QStringLiteral("местное+иногороднее население"), 5},
+                          Case{1, QStringLiteral("местное население"), 3},
+                          Case{2, QStringLiteral("иногороднее население"), 2}}) {
         auto book = generate(MakeFacoSvod, run(39, 4, 4, c.rgIng));
         Worksheet& s = book->sheet(1);
         EXPECT_TRUE(s.cell(2, 1).text().endsWith(c.population)) << c.rgIng;
