@@ -133,9 +133,9 @@ int InvoiceRowPlacer::next(int group) {
     return blocks[block].first + used_[block]++;
 }
 
-void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
-                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
-                      bool planned, int workYear) {
+int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
+                     const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
+                     bool planned, int workYear) {
     platform::sheet::Worksheet& sheet = book.sheet(sheetName);
     sheet.activate();
     const InvoiceSheet* kind = FindInvoiceSheet(sheetName);
@@ -168,6 +168,7 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
     // Round-the-clock care fills column B with invoices; the other sheets
     // keep it for the institution's code.
     const bool codeColumn = sheetName != QStringLiteral("СП");
+    int withFigures = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const int line = placer.next(int(rows.integer(row, QStringLiteral("GRP"))));
         sheet.cell(line, 1).setText(rows.text(row, QStringLiteral("LPU_NAME")).trimmed());
@@ -189,7 +190,12 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
         }
         writeField(sheet, line, columns.kdoms, rows.text(row, QStringLiteral("KDOMS")));
         writeField(sheet, line, columns.ocncost, rows.text(row, QStringLiteral("OCNCOST")));
+        if (!rows.isNull(row, rows.requireColumn(QStringLiteral("KDOMS"))) ||
+            !rows.isNull(row, rows.requireColumn(QStringLiteral("OCNCOST")))) {
+            ++withFigures;
+        }
     }
+    return withFigures;
 }
 
 void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
@@ -199,13 +205,23 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
     std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
         core::ExcelPath, planned ? QStringLiteral("t48M.xlt") : QStringLiteral("t48.xlt"));
     try {
+        int withFigures = 0;
         for (const InvoiceSheet& sheet : kSheets) {
             const QString name = QString::fromUtf8(sheet.name);
             if (notAttached && name == QStringLiteral("СП")) {
                 continue;
             }
-            FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo, notAttached, planned,
-                             core::WorkYear);
+            withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo,
+                                            notAttached, planned, core::WorkYear);
+        }
+        if (withFigures == 0) {
+            platform::ui::information(
+                QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. Реестр счетов "
+                               "не сформирован.")
+                    .arg(InvoicePeriodText(monthFrom, monthTo, planned))
+                    .arg(core::WorkYear),
+                QStringLiteral("Информация"));
+            return;
         }
         book->show();
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 #include <QPair>
@@ -189,6 +190,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     const int analysis = run.context.analysisNumber;
     const int careItem = run.context.analysisCareType - 1;
     const VolCostPayment pay = VolCostPaymentOf(run.options);
+    if (pay.oplat1 == 0 && pay.oplat2 == 0 && pay.oplat3 == 0) {
+        // Without a source every figure would be zero.
+        platform::ui::information(QString::fromUtf8(kNoPaymentSource), QStringLiteral("Информация"),
+                                  run.parent);
+        return nullptr;
+    }
 
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t39_0315.xlt"));
     for (int p = 1; p <= 5; ++p) {

@@ -194,6 +194,14 @@ TEST_F(VolumesCostsTest, DayCareOfEveryKindAndEmptyResults) {
     EXPECT_EQ(line(empty, 9), QStringLiteral("|Всего:|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
 }
 
+TEST_F(VolumesCostsTest, NoPaymentSourceTickedIsRefusedWithoutABook) {
+    GeneratorRun r = run(24, 0);
+    r.options.cbOplat[0] = false;
+    EXPECT_FALSE(MakeVolCost(r));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Отметьте хотя бы один источник оплаты, по "
+                                                 "которому требуется произвести расчет"));
+}
+
 TEST(VolCostOptions, SuffixAndPayment) {
     AnalysisOptions o;
     EXPECT_EQ(VolCostSuffix(o), QStringLiteral(" )"));
