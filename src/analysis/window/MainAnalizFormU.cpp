@@ -16,6 +16,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WorkClock.h"
 
 #include <QApplication>
 #include <QBrush>

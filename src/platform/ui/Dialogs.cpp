@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/WidgetResponder.h"
+#include "platform/ui/WorkClock.h"
 
 namespace platform::ui {
 namespace {

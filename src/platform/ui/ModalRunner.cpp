@@ -1,6 +1,6 @@
 #include "platform/ui/ModalRunner.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/WorkClock.h"
 
 #include <QApplication>
 

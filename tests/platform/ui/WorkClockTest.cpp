@@ -1,3 +1,4 @@
+#include "platform/ui/WorkClock.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 
