@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace workbooks {
@@ -132,7 +133,9 @@ QString insurerName(platform::fb::Database& db, const char* code) {
 
 void writeGroups(platform::sheet::Worksheet& sheet, int row, int offset, const Figures& f) {
     for (int g = 0; g < 5; ++g) {
-        sheet.cell(row, kGroupColumn[g] + offset).setNumber(f.at(g));
+        // Sums of many kopeck amounts carry binary noise (292738.99000000005);
+        // the cell holds the amount in whole kopecks. Counts stay as they are.
+        sheet.cell(row, kGroupColumn[g] + offset).setNumber(std::round(f.at(g) * 100) / 100);
     }
 }
 
