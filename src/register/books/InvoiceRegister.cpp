@@ -171,6 +171,7 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     int withFigures = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const int line = placer.next(int(rows.integer(row, QStringLiteral("GRP"))));
+        bool hasFigures = false;
         sheet.cell(line, 1).setText(rows.text(row, QStringLiteral("LPU_NAME")).trimmed());
         if (codeColumn) {
             sheet.cell(line, 2).setText(rows.text(row, QStringLiteral("MCOD")).trimmed());
@@ -183,6 +184,11 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
             const platform::fb::ResultTable plan = r_plan.open();
             writeField(sheet, line, columns.planKd, plan.text(0, QStringLiteral("KD")));
             writeField(sheet, line, columns.planRub, plan.text(0, QStringLiteral("RUB")));
+            // A plan alone is a figure worth a book.
+            if (!plan.isNull(0, plan.requireColumn(QStringLiteral("KD"))) ||
+                !plan.isNull(0, plan.requireColumn(QStringLiteral("RUB")))) {
+                hasFigures = true;
+            }
         } else {
             writeField(sheet, line, columns.invoiceNumber,
                        rows.text(row, QStringLiteral("N_ST")).trimmed());
@@ -190,7 +196,7 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
         }
         writeField(sheet, line, columns.kdoms, rows.text(row, QStringLiteral("KDOMS")));
         writeField(sheet, line, columns.ocncost, rows.text(row, QStringLiteral("OCNCOST")));
-        if (!rows.isNull(row, rows.requireColumn(QStringLiteral("KDOMS"))) ||
+        if (hasFigures || !rows.isNull(row, rows.requireColumn(QStringLiteral("KDOMS"))) ||
             !rows.isNull(row, rows.requireColumn(QStringLiteral("OCNCOST")))) {
             ++withFigures;
         }

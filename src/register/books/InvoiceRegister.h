@@ -131,7 +131,7 @@ private:
 
 // Fills one worksheet of an open invoice workbook from the main database:
 // the title into A4 and, from row 11, one row per institution code.
-// Returns the number of rows with bed-days or sums.
+// Returns the number of rows with bed-days, sums or plan figures.
 int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
                      bool planned, int workYear);
