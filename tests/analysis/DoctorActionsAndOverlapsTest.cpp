@@ -151,7 +151,7 @@ TEST(OverlappingStaysTest, FromTheDatabaseWithMarkedInstitutions) {
     TextGrid grid(12, 2, 1, 1);
     QStringList memo;
     PassOutput out{grid, [&](const QString& line) { memo << line; }, nullptr, {}, {}};
-    CalcTS16(fixture.db(), options, out);
+    EXPECT_EQ(CalcTS16(fixture.db(), options, out), 1);
     EXPECT_EQ(grid.cell(0, 1), QStringLiteral("1"));
     EXPECT_EQ(grid.cell(2, 1), QStringLiteral("Сидоров О."));
     EXPECT_EQ(grid.cell(6, 1), QStringLiteral("01.01.2025"));
@@ -162,7 +162,8 @@ TEST(OverlappingStaysTest, FromTheDatabaseWithMarkedInstitutions) {
 
     options.marked = {2};
     memo.clear();
-    CalcTS16(fixture.db(), options, out);
+    // Nothing at the marked institution: the caller writes no book.
+    EXPECT_EQ(CalcTS16(fixture.db(), options, out), 0);
     EXPECT_EQ(grid.cell(0, 1), QString());
     EXPECT_TRUE(memo.contains(QStringLiteral(
         "В базе не обнаружены случаи госпитализации с перекрытием сроков по выбранному ЛПУ...")));

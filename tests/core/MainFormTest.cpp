@@ -134,7 +134,7 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
         return shown;
     };
     EXPECT_EQ(shownColumns(form->DBGridRep),
-              (QStringList{"Месяц", "Иногор.", "Принят", "Случаев", "К/Д", "Сумма"}));
+              (QStringList{"Месяц", "Иногор.", "Принят", "Случаев", "К/Д", "Сумма листов"}));
     EXPECT_EQ(shownColumns(form->DBGridLPU), (QStringList{"Код ЛПУ", "Наименование ЛПУ"}));
 }
 

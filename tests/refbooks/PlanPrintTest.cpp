@@ -69,8 +69,10 @@ TEST_F(PlanPrintTest, BlocksTotalsAndHospitalReplacingCare) {
     EXPECT_EQ(num(6, 17), 100);
     EXPECT_DOUBLE_EQ(num(6, 19), 333.33);
     EXPECT_EQ(num(6, 22), 10); // 9.6 as a whole number
-    // The reserve row keeps its own 150.
+    // The reserve row keeps its own 150 and is marked as such.
+    EXPECT_EQ(at(7, 1).toString(), "Терапевтические (НСЗ)");
     EXPECT_EQ(num(7, 12), 150);
+    EXPECT_EQ(at(8, 1).toString(), "Хирургические");
     // Surgery: no hospitalisations of level Р, so no average.
     EXPECT_EQ(num(8, 12), 77);
     EXPECT_EQ(num(8, 17), 0);

@@ -7,6 +7,7 @@
 #include "refbooks/standards/StandardsPages.h"
 #include "refbooks/window/BookTable.h"
 #include "refbooks/window/FieldColumnsModel.h"
+#include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 using namespace refbooks;
@@ -183,6 +185,33 @@ TEST_F(RefBooksFormTest, MenuItemsAndTheHookOpenTheWindow) {
     core::Enter2RefBook(9, "A00");
     EXPECT_EQ(pages, QStringList{"Нозологии"});
     EXPECT_EQ(shown, 4);
+}
+
+TEST_F(RefBooksFormTest, GridsSpeakRussianNotFieldNames) {
+    const QRegularExpression fieldName(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    for (int code : {rcBranches, rcProfiles, rcProfileMatch, rcMESReanim}) {
+        form->prepare(code, QString(), 0, QDate(2025, 6, 1));
+        const QWidget* page = form->PCRefBooks->currentWidget();
+        ASSERT_NE(page, nullptr) << code;
+        const auto grids = page->findChildren<platform::widgets::DataGrid*>();
+        EXPECT_FALSE(grids.isEmpty() && !qobject_cast<const platform::widgets::DataGrid*>(page))
+            << code;
+        QList<const platform::widgets::DataGrid*> all(grids.begin(), grids.end());
+        if (const auto* itself = qobject_cast<const platform::widgets::DataGrid*>(page)) {
+            all << itself;
+        }
+        for (const platform::widgets::DataGrid* grid : all) {
+            ASSERT_NE(grid->model(), nullptr) << code;
+            EXPECT_GT(grid->model()->columnCount(), 0) << code;
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                if (!grid->isColumnHidden(column)) {
+                    EXPECT_FALSE(fieldName.match(grid->columnTitle(column)).hasMatch())
+                        << code << ": " << grid->columnTitle(column).toStdString();
+                }
+            }
+        }
+        form->finish();
+    }
 }
 
 TEST_F(RefBooksFormTest, Screenshot) {

@@ -51,6 +51,28 @@ protected:
     }
 };
 
+TEST_F(AddSanktTest, MekOffersOnlyTheBasesOfMedicalEconomicControl) {
+    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (13, "
+                                     "'4.2', 'Экспертиза документов')")
+        .exec();
+    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (14, "
+                                     "' 3.1', 'Качество помощи')")
+        .exec();
+    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (15, "
+                                     "'5.3.2', 'Повторный счет')")
+        .exec();
+    setCase(*form, caseOf(101, 10000));
+    zr->OpenSanctionLists();
+    QStringList offered;
+    addThroughDialog(1, [&](TfmAddSankt& add) {
+        for (int i = 0; i < add.rxdblkpcmb2->count(); ++i) {
+            offered << add.rxdblkpcmb2->itemText(i);
+        }
+    });
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"5.1.1 Неверный код", "5.3.2 Повторный счет"}));
+}
+
 TEST_F(AddSanktTest, EachKindKeepsTheCaseSumEqualToTheActsRows) {
     setCase(*form, caseOf(101, 10000));
     zr->OpenSanctionLists();

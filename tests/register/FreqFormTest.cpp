@@ -416,13 +416,20 @@ TEST_F(FreqFormTest, PatientStaysWorkbookIsJournalledInEveryMode) {
     EXPECT_EQ(s.cell(2, 1).text(), "Иванов И, Муж., 1950г.р.");
     EXPECT_EQ(s.cell(3, 1).text(), "За период: Февраль-Февраль, 2024 год");
     EXPECT_EQ(s.cell(4, 1).text(), "По Больница");
-    EXPECT_EQ(s.cell(6, 1).text(), "REPN");
-    EXPECT_TRUE(s.cell(6, 21).format().font.bold);
-    EXPECT_EQ((QSet<double>{s.cell(7, 4).number(), s.cell(8, 4).number()}),
-              (QSet<double>{101, 111}));
+    // The grid's columns under its captions; the keys it hides stay out.
+    EXPECT_EQ(s.cell(6, 1).text(), "Отчёт с");
+    EXPECT_EQ(s.cell(6, 2).text(), "Фамилия");
+    EXPECT_EQ(s.cell(6, 15).text(), "ЛПУ");
+    EXPECT_EQ(s.cell(6, 18).text(), "Иног.");
+    EXPECT_EQ(s.cell(6, 19).text(), "");
+    EXPECT_TRUE(s.cell(6, 18).format().font.bold);
+    for (int row : {7, 8}) {
+        EXPECT_EQ(s.cell(row, 2).text(), "Иванов");
+        EXPECT_EQ(s.cell(row, 15).text(), "Больница");
+    }
     EXPECT_EQ(s.cell(9, 1).text(), "");
-    EXPECT_EQ(s.cell(8, 17).format().bottom, sheet::LineStyle::Thin);
-    EXPECT_EQ(s.cell(8, 18).format().bottom, sheet::LineStyle::None);
+    EXPECT_EQ(s.cell(8, 18).format().bottom, sheet::LineStyle::Thin);
+    EXPECT_EQ(s.cell(8, 19).format().bottom, sheet::LineStyle::None);
 
     platform::fb::Query audit(zr->MainSDB, "select USER_ACTION, TYPE_P, COMMENT from AUDIT");
     const platform::fb::ResultTable rows = audit.open();

@@ -170,6 +170,13 @@ TEST_F(HistoryFormTest, ListFollowsCareTypeMonthInstitutionAndPayment) {
               "and DATE_BEG >= '01.03.2024'\nand DATE_BEG <= '31.03.2024'");
 }
 
+TEST_F(HistoryFormTest, ChoosingAPaymentKindReloadsTheList) {
+    choose(3, true, 0);
+    form->rgOplatItems->button(4)->click();
+    EXPECT_EQ(listed(), (QList<qint64>{1, 2, 6, 7}));
+    EXPECT_EQ(form->LabelRALL->text(), "4");
+}
+
 TEST_F(HistoryFormTest, StatusColumnsAreColouredByTheirStatus) {
     choose(3, false, 4);
     const auto background = [&](qint64 repn, const QString& field) {

@@ -216,6 +216,15 @@ TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {
     EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
 }
 
+TEST_F(InvoiceRegisterExportTest, MonthsWithoutInvoicesWriteNoBook) {
+    // Every coded institution still has a row, but none has a figure.
+    ExportInvoiceRegister(*zr, 7, 7, false, false);
+    EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
+    EXPECT_EQ(
+        dialogs.lastText(),
+        "За июль 2024 г. не найдено ни одного принятого счета. Реестр счетов не сформирован.");
+}
+
 TEST_F(InvoiceRegisterExportTest, PlanColumnsForAMonthRange) {
     year.run(
         "insert into PLANINDEX (ID, LPU, OPLAT, TS) values (1, 10, 1, 1);"

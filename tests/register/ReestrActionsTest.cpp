@@ -89,6 +89,19 @@ TEST_F(ReestrActionsTest, PrintWritesOneRowPerCostedSheetOfTheMarkedCases) {
     EXPECT_EQ(sheet.cell(9, 27).value().toString(), "Экспертиза");
 }
 
+TEST_F(ReestrActionsTest, PrintWithNothingToPrintSaysSoAndWritesNoBook) {
+    // A mark left on a case the register does not show counts for nothing.
+    inRegister([&] {
+        form->MarkedList.insert(999);
+        EXPECT_TRUE(form->PrintReestr().isEmpty());
+        EXPECT_EQ(dialogs.lastText(), "Не отмечено ни одного случая. Отметьте случаи для печати.");
+        dialogs.clear();
+        EXPECT_TRUE(form->FormKeyDown(Qt::Key_F3, Qt::NoModifier));
+        EXPECT_EQ(dialogs.lastText(), "Не отмечено ни одного случая. Отметьте случаи для печати.");
+    });
+    EXPECT_TRUE(Workbook::shownFiles().isEmpty());
+}
+
 TEST_F(ReestrActionsTest, HelpLineKeyF3PrintsTheRegister) {
     inRegister([&] {
         EXPECT_TRUE(form->Label8->text().contains("F3-Печать"));

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -533,6 +534,14 @@ TEST_F(ReestrFormTest, ColumnChooserShowsAndHidesColumns) {
             ui::ScopedModalHandler modal([&](QDialog&) {
                 EXPECT_EQ(chooser.ColList->count(), 28);
                 EXPECT_EQ(chooser.ColList->item(0)->text(), "Серия");
+                // No two entries alike: the user could not tell them apart.
+                QSet<QString> captions;
+                for (int i = 0; i < chooser.ColList->count(); ++i) {
+                    const QString caption = chooser.ColList->item(i)->text();
+                    EXPECT_FALSE(captions.contains(caption)) << caption.toStdString();
+                    captions.insert(caption);
+                }
+                EXPECT_EQ(chooser.ColList->item(3)->text(), "Код экспертизы");
                 chooser.ColList->item(0)->setCheckState(Qt::Unchecked);
                 chooser.ColList->item(3)->setCheckState(Qt::Checked); // EXPERT
                 chooser.OKBtn->click();

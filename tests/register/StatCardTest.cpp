@@ -71,6 +71,7 @@ protected:
             "insert into USLUG (ID, USLUG, NAME, DATE_BEG, DATE_END) values (3, 'A16.3 ', "
             "'Услуга три', '01.01.2024', '31.12.2024');"
             "insert into ANEST (ID, NAME) values (1, 'Общая');"
+            "insert into TERR (TERR_CODE, TERR_NAME) values (37, 'Курганская обл.');"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
             "SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
             "insert into STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, POL, G_S, DR, NOMIB, "
@@ -383,8 +384,9 @@ TEST_F(StatCardTest, PrintedCardShowsTheGraphsAndJournalsInLoginMode) {
     for (const char* phrase :
          {"СТАТИСТИЧЕСКАЯ КАРТА ВЫБЫВШЕГО ИЗ СТАЦИОНАРА", "Форма №066/у-02",
           "стационар круглосуточный", "Иванов И.П.", "Паспорт 1234 567890", "Курган, Ленина, 1, 2",
-          "Выдан: кем 37", "Терапия", "01.03.2024 / 12.03.2024", "Хирургов В.В.", "Услуга два",
-          "A16.1", "не исп.", "I10 Гипертензия", "E11 Диабет", "Сидоров С.С.", "13.03.2024"}) {
+          "Выдан: Курганская обл.", "Обследован: RW / ВИЧ", "Терапия", "01.03.2024 / 12.03.2024",
+          "Хирургов В.В.", "Услуга два", "A16.1", "не исп.", "I10 Гипертензия", "E11 Диабет",
+          "Сидоров С.С.", "13.03.2024"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
     }
     // Payment mode 2 prints the claimed bed-days.

@@ -162,7 +162,7 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
 
 } // namespace
 
-void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput& out) {
+int CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput& out) {
     TextGrid& grid = out.grid;
     for (int r = 1; r < grid.rowCount(); ++r) {
         for (int c = 0; c < grid.colCount(); ++c) {
@@ -181,7 +181,7 @@ void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput
     if (persons.empty()) {
         out.line(QStringLiteral("За выбранный период в базе не обнаружены случаи госпитализации "
                                 "с перекрытием сроков"));
-        return;
+        return 0;
     }
     int gridRow = 1;
     int sheetRow = kFirstSheetRow;
@@ -252,6 +252,7 @@ void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput
     if (sheet != nullptr && sheetRow > kFirstSheetRow) {
         core::FrameCells(*out.book, kFirstSheetRow, 1, sheetRow - 1, 15);
     }
+    return number;
 }
 
 } // namespace analysis

@@ -52,6 +52,7 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
 
 extern const char* const qStac;
 
-void CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput& out);
+// Returns the number of persons written.
+int CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput& out);
 
 } // namespace analysis

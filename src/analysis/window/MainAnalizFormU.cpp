@@ -16,12 +16,12 @@
 #include "platform/os/Clipboard.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WorkClock.h"
 
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -769,8 +769,9 @@ bool TMainAnalizForm::periodChosen() {
 }
 
 void TMainAnalizForm::SpeedButtonCalcClick() {
-    QElapsedTimer clock;
-    clock.start();
+    // The boxes a run may put up (a missing choice, where a book went) are
+    // the user's time, not the calculation's.
+    const platform::ui::WorkClock clock;
     MemoRezCalc->clear();
     MemoRezCalc->repaint();
     setCalculationEnabled(false);
@@ -785,7 +786,7 @@ void TMainAnalizForm::SpeedButtonCalcClick() {
 
     memo(QStringLiteral("Все расчеты завершены"));
     LabelCalcTime->setText(QTime(0, 0)
-                               .addMSecs(static_cast<int>(clock.elapsed()))
+                               .addMSecs(static_cast<int>(clock.elapsedMSecs()))
                                .toString(QStringLiteral("H:mm:ss")));
 }
 

@@ -132,7 +132,11 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
                 book->activeSheet().cell(3, 1).setText(marked->name);
             }
         }
-        CalcTS16(zr_.MainSDB, options, out);
+        if (CalcTS16(zr_.MainSDB, options, out) == 0) {
+            // The log already says that nothing was found; a book of
+            // headings alone would only repeat it.
+            book.reset();
+        }
     } else if (page == 12) {
         CalcTS13(zr_.MainSDB, lpus, options, out);
     } else if (page == 13) {

@@ -61,7 +61,7 @@ constexpr GridColumn kLpuColumns[] = {{"ID", "Код ЛПУ"}, {"NAME", "Наи�
 // DATE_BEG, DATE_END and SEE3COLOR stay in the list, hidden.
 constexpr GridColumn kReportColumns[] = {{"MONTH", "Месяц"},    {"INOG", "Иногор."},
                                          {"DATE_PR", "Принят"}, {"CNT_CASES", "Случаев"},
-                                         {"KDOMS", "К/Д"},      {"OCNCOST", "Сумма"}};
+                                         {"KDOMS", "К/Д"},      {"OCNCOST", "Сумма листов"}};
 
 // Shows the chosen columns of a list with their captions, in their order,
 // and colours report rows by origin and payment kind.

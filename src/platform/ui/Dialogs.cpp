@@ -1,11 +1,15 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/WidgetResponder.h"
+#include "platform/ui/WorkClock.h"
 
 namespace platform::ui {
 namespace {
 
 Responder* installed = nullptr;
+// Milliseconds spent waiting on the user since the program began.
+qint64 waitedMSecs = 0;
+int waitDepth = 0;
 
 Responder& widgetResponder() {
     static WidgetResponder real;
@@ -28,6 +32,7 @@ QString askFile(FileDialogKind kind, const QString& title, const QString& direct
     request.title = title;
     request.directory = directory;
     request.filter = filter;
+    UserWait wait;
     return responder().fileDialog(request, parent);
 }
 
@@ -50,6 +55,7 @@ ScopedResponder::~ScopedResponder() {
 }
 
 Button showMessage(const Message& message, QWidget* parent) {
+    UserWait wait;
     return responder().message(message, parent);
 }
 
@@ -82,6 +88,25 @@ QString saveFileName(const QString& title, const QString& directory, const QStri
 
 QString folderName(const QString& title, const QString& directory, QWidget* parent) {
     return askFile(FileDialogKind::Folder, title, directory, QString(), parent);
+}
+
+UserWait::UserWait() : outer_(waitDepth++ == 0) {
+    clock_.start();
+}
+
+UserWait::~UserWait() {
+    --waitDepth;
+    if (outer_) {
+        waitedMSecs += clock_.elapsed();
+    }
+}
+
+WorkClock::WorkClock() : waitedAtStart_(waitedMSecs) {
+    clock_.start();
+}
+
+qint64 WorkClock::elapsedMSecs() const {
+    return clock_.elapsed() - (waitedMSecs - waitedAtStart_);
 }
 
 } // namespace platform::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ui/WorkClock.h"
+
 #include <QApplication>
 
 #include <utility>
@@ -15,6 +17,7 @@ ModalHandler& installedHandler() {
 } // namespace
 
 int execModal(QDialog& dialog) {
+    UserWait wait;
     if (const ModalHandler& handler = installedHandler()) {
         // Show and activate it as the real loop would, so show and activation
         // handlers run before the test acts on the dialog.

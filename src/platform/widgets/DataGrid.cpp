@@ -63,6 +63,9 @@ protected:
 
 namespace {
 
+// The header property holding the order the owner set the arrow to.
+constexpr const char* kOwnersOrder = "ownersSortOrder";
+
 QString defaultFooterText(int, double sum) {
     if (std::floor(sum) == sum && std::fabs(sum) < 1e15) {
         return QString::number(static_cast<qint64>(sum));
@@ -108,6 +111,15 @@ DataGrid::DataGrid(QWidget* parent)
     footer_->hide();
 
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // The header moves its arrow to whatever title is clicked; a click here
+    // may mean a selection, so the arrow goes back to the owner's order.
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this, header](int column, Qt::SortOrder order) {
+                const auto owners = header->property(kOwnersOrder).value<Qt::SortOrder>();
+                if (sortColumn_ >= 0 && (column != sortColumn_ || order != owners)) {
+                    header->setSortIndicator(sortColumn_, owners);
+                }
+            });
     connect(header, &QHeaderView::sectionResized, this, [this] { syncFooterGeometry(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { syncFooterGeometry(); });
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
@@ -301,6 +313,7 @@ void DataGrid::syncFooterGeometry() {
 void DataGrid::setSortIndicator(int column, Qt::SortOrder order) {
     sortColumn_ = column;
     QHeaderView* header = view_->horizontalHeader();
+    header->setProperty(kOwnersOrder, QVariant::fromValue(order));
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, order);
     syncFrozenColumns();

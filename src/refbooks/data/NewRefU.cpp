@@ -103,7 +103,9 @@ TfmNewRef::TfmNewRef(TDM& dm, TFormMESWork& dates, QWidget* parent)
     onechLayout->addLayout(onechTop);
     ONECGrid = new DataGrid(onech);
     ONECGrid->setModel(new TitledColumns(&dm_.qONECDS,
-                                         {{"NAME", "Медицинская организация"},
+                                         {{"LPU", "Код МО"},
+                                          {"NAME", "Медицинская организация"},
+                                          {"TIP_STAC", "Код типа стационара"},
                                           {"TIP_STAC_NAME", "Тип стационара"},
                                           {"COST", "Стоимость"},
                                           {"DATEFROM", "Дата начала"},

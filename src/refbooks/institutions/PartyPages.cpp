@@ -34,11 +34,20 @@ TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches, 
                               {"BRSQUARE", "Площадь, кв. м."},
                               {"FONDCOST", "Стоимость, тыс. руб."}};
     QSet<QString> editable{"BRSQUARE", "FONDCOST"};
-    const QList<std::pair<const char*, int>> staff{{"VR_", 5}, {"MS_", 5}, {"MP_", 3}, {"PP_", 3}};
-    for (const auto& [prefix, count] : staff) {
+    const struct {
+        const char* prefix;
+        const char* staff;
+        int count;
+    } staff[] = {{"VR_", "Врачи", 5},
+                 {"MS_", "Медсёстры", 5},
+                 {"MP_", "Младший персонал", 3},
+                 {"PP_", "Прочий персонал", 3}};
+    for (const auto& [prefix, caption, count] : staff) {
         for (int category = 1; category <= count; ++category) {
             const QString field = QString::fromLatin1(prefix) + QString::number(category);
-            columns.append({field, field});
+            columns.append(
+                {field,
+                 QStringLiteral("%1, кат. %2").arg(QString::fromUtf8(caption)).arg(category)});
             editable.insert(field);
         }
     }

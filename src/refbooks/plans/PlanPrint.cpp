@@ -36,7 +36,8 @@ PlanPrintData loadPlanPrint(platform::fb::Database& db, int lpu, int payMode,
                         "(select sum(pm.sum_r) from plan2month pm where pm.plan_idx = p.id) sumr, "
                         "(select sum(pm.sum_s) from plan2month pm where pm.plan_idx = p.id) sums, "
                         "(select sum(pm.sum_g) from plan2month pm where pm.plan_idx = p.id) sumg, "
-                        "(select sum(pm.sum_k) from plan2month pm where pm.plan_idx = p.id) sumk "
+                        "(select sum(pm.sum_k) from plan2month pm where pm.plan_idx = p.id) sumk, "
+                        "p.nsz "
                         "from planindex p join profil pr on p.profile = pr.tip_prof "
                         "where p.lpu = :lpu and p.oplat = :oplat order by p.ts, p.profile, p.id"));
     plans.setParam(QStringLiteral("lpu"), lpu);
@@ -46,6 +47,11 @@ PlanPrintData loadPlanPrint(platform::fb::Database& db, int lpu, int payMode,
         PlanPrintLine line;
         line.careType = static_cast<int>(rows.integer(row, 0));
         line.profile = rows.text(row, 1).trimmed();
+        // A profile's reserve-fund plan follows its ordinary one under the
+        // same name; the mark tells the two apart.
+        if (rows.integer(row, 17) == 1) {
+            line.profile += QStringLiteral(" (НСЗ)");
+        }
         for (int level = 0; level < 4; ++level) {
             line.bedDays[level] = rows.number(row, 2 + level);
             line.hospitalisations[level] = rows.number(row, 6 + level);

@@ -303,6 +303,12 @@ TMesItPage::TMesItPage(platform::fb::Database& database, TFormMESWork& dates, QW
     setObjectName(QStringLiteral("TSMESIT"));
     MES_IT = new BookTable(QStringLiteral("MES_IT"),
                            QStringLiteral("select * from MES_IT order by KOD"), this);
+    MES_IT->dataSource()->setTitles({{"ID", "№ записи"},
+                                     {"KOD", "Код МЭС"},
+                                     {"KURACIA", "Курация"},
+                                     {"SROK", "Срок"},
+                                     {"DATEFROM", "Дата начала"},
+                                     {"DATETO", "Дата оконч."}});
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(kDateCaption));

@@ -12,9 +12,9 @@
 #include "refbooks/institutions/PartyPages.h"
 #include "refbooks/licences/LicencePage.h"
 #include "refbooks/lists/AllTablesPage.h"
+#include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/HolidaysPage.h"
 #include "refbooks/lists/KsgExtraPage.h"
-#include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/OperationsPage.h"
 #include "refbooks/lists/RequisitesPage.h"
 #include "refbooks/lists/VeteranRegister.h"
@@ -125,6 +125,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addPage(institutionCard->secondPage, QStringLiteral("Остальные реквизиты ЛПУ (продолжение)"));
     connect(institutionCard, &TInstitutionCard::closeRequested, this, &QDialog::accept);
     auto* profiles = new DataGrid(PCRefBooks);
+    dm_.Profile->dataSource()->setTitles({{"TIP_PROF", "Код профиля"},
+                                          {"NAME", "Наименование профиля"},
+                                          {"PROF_MES", "Профиль МЭС"}});
     profiles->setModel(dm_.Profile->dataSource());
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
@@ -319,6 +322,8 @@ QWidget* TRefBooksForm::makeProfileMatchPage() {
     layout->addLayout(row);
     searchBoxes_.insert(QStringLiteral("Соответствие профилей"), box);
     auto* grid = new DataGrid(page);
+    dm_.ProfileLST->dataSource()->setTitles(
+        {{"TIP", "Код профиля коек"}, {"PROFIL", "Профиль коек"}, {"OMS", "Профиль по ОМС"}});
     grid->setModel(dm_.ProfileLST->dataSource());
     layout->addWidget(grid, 1);
     connect(dm_.ProfileLST, &core::SharedList::scrolled, grid, [this, grid] {

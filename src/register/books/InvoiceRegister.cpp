@@ -166,9 +166,9 @@ int InvoiceRowPlacer::next(int group) {
     return belowTotal_ + usedBelow_++;
 }
 
-void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
-                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
-                      bool planned, int workYear) {
+int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
+                     const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
+                     bool planned, int workYear) {
     platform::sheet::Worksheet& sheet = book.sheet(sheetName);
     sheet.activate();
     const InvoiceSheet* kind = FindInvoiceSheet(sheetName);
@@ -207,8 +207,10 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
     // Round-the-clock care fills column B with invoices; the other sheets
     // keep it for the institution's code.
     const bool codeColumn = sheetName != QStringLiteral("СП");
+    int withFigures = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const int line = placer.next(groups[std::size_t(row)]);
+        bool hasFigures = false;
         sheet.cell(line, 1).setText(rows.text(row, QStringLiteral("LPU_NAME")).trimmed());
         if (codeColumn) {
             sheet.cell(line, 2).setText(rows.text(row, QStringLiteral("MCOD")).trimmed());
@@ -221,6 +223,11 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
             const platform::fb::ResultTable plan = r_plan.open();
             writeField(sheet, line, columns.planKd, plan.text(0, QStringLiteral("KD")));
             writeField(sheet, line, columns.planRub, plan.text(0, QStringLiteral("RUB")));
+            // A plan alone is a figure worth a book.
+            if (!plan.isNull(0, plan.requireColumn(QStringLiteral("KD"))) ||
+                !plan.isNull(0, plan.requireColumn(QStringLiteral("RUB")))) {
+                hasFigures = true;
+            }
         } else {
             writeField(sheet, line, columns.invoiceNumber,
                        rows.text(row, QStringLiteral("N_ST")).trimmed());
@@ -228,7 +235,12 @@ void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& m
         }
         writeField(sheet, line, columns.kdoms, rows.text(row, QStringLiteral("KDOMS")));
         writeField(sheet, line, columns.ocncost, rows.text(row, QStringLiteral("OCNCOST")));
+        if (hasFigures || !rows.isNull(row, rows.requireColumn(QStringLiteral("KDOMS"))) ||
+            !rows.isNull(row, rows.requireColumn(QStringLiteral("OCNCOST")))) {
+            ++withFigures;
+        }
     }
+    return withFigures;
 }
 
 void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
@@ -238,13 +250,23 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
     std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
         core::ExcelPath, planned ? QStringLiteral("t48M.xlt") : QStringLiteral("t48.xlt"));
     try {
+        int withFigures = 0;
         for (const InvoiceSheet& sheet : kSheets) {
             const QString name = QString::fromUtf8(sheet.name);
             if (notAttached && name == QStringLiteral("СП")) {
                 continue;
             }
-            FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo, notAttached, planned,
-                             core::WorkYear);
+            withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo,
+                                            notAttached, planned, core::WorkYear);
+        }
+        if (withFigures == 0) {
+            platform::ui::information(
+                QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. Реестр счетов "
+                               "не сформирован.")
+                    .arg(InvoicePeriodText(monthFrom, monthTo, planned))
+                    .arg(core::WorkYear),
+                QStringLiteral("Информация"));
+            return;
         }
         book->show();
     } catch (const std::exception& error) {

@@ -156,13 +156,15 @@ private:
 
 // Fills one worksheet of an open invoice workbook from the main database:
 // the title into A4 and, from row 11, one row per institution code.
-void FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
-                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
-                      bool planned, int workYear);
+// Returns the number of rows with bed-days, sums or plan figures.
+int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& mainSDB,
+                     const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
+                     bool planned, int workYear);
 
 // Builds the register of invoices for the months (1..12 of WorkYear) from
 // the template of ExcelPath and shows it. A missing template throws
-// platform::sheet::SheetError to the caller. When filling fails (a sheet
+// platform::sheet::SheetError to the caller. When no accepted invoice has
+// figures for the months, the user is told and no workbook is shown. When filling fails (a sheet
 // the template lacks, a database error) the workbook is dropped unshown and
 // the user is told what failed.
 void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,

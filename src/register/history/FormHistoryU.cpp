@@ -167,7 +167,10 @@ QWidget* TFormHistory::buildPaymentBox() {
         payLayout->addWidget(button);
     }
     rgOplatItems->button(0)->setChecked(true);
-    connect(rgOplatItems, &QButtonGroup::idClicked, this, [this] { rgOplatClick(); });
+    connect(rgOplatItems, &QButtonGroup::idClicked, this, [this] {
+        rgOplatClick();
+        ButtonSelClick();
+    });
     return rgOplat;
 }
 

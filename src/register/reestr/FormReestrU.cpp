@@ -57,7 +57,7 @@ const QList<GridColumn>& reestrColumns() {
         {"SERIA", "Серия"},
         {"NUMBER", "Номер"},
         {"NOMIB", "№ ист. бол."},
-        {"EXPERT", "Экспертиза"},
+        {"EXPERT", "Код экспертизы"},
         {"EXPERT_TEXT", "Экспертиза"},
         {"FAMILY", "Фамилия"},
         {"NAME", "Имя"},
@@ -302,8 +302,12 @@ QWidget* TFormReestr::buildTotalsPanel() {
     auto* panel = new QGroupBox(this);
     auto* grid = new QGridLayout(panel);
     int row = 0;
-    const auto addTotal = [&](const QString& caption, QLabel* label) {
-        grid->addWidget(new QLabel(caption, panel), row, 0);
+    const auto addTotal = [&](const QString& caption, QLabel* label,
+                              const QString& explanation = QString()) {
+        auto* title = new QLabel(caption, panel);
+        title->setToolTip(explanation);
+        label->setToolTip(explanation);
+        grid->addWidget(title, row, 0);
         grid->addWidget(label, row++, 1);
     };
     LabelILL = widgets::label(panel, "LabelILL");
@@ -312,7 +316,10 @@ QWidget* TFormReestr::buildTotalsPanel() {
     lbKDOMS = widgets::label(panel, "lbKDOMS");
     addTotal(QStringLiteral("Случаев:"), LabelILL);
     addTotal(QStringLiteral("К-д:"), LabelKD);
-    addTotal(QStringLiteral("Стоимость:"), LabelCOST);
+    // Not the main window's "Сумма листов": that one adds the sheets of the
+    // report's payment kind only, this one the whole cost of each case.
+    addTotal(QStringLiteral("Стоимость случаев:"), LabelCOST,
+             QStringLiteral("Стоимость показанных случаев по всем их листам"));
     addTotal(QStringLiteral("К-д опл.:"), lbKDOMS);
     BitBtn2 = widgets::buttonWithoutDefault(panel, "BitBtn2", QStringLiteral("Расчет"));
     grid->addWidget(BitBtn2, row++, 0, 1, 2);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace reg {
 
@@ -221,6 +222,15 @@ SelectionParts TFormReestr::DescribeSelection() {
 }
 
 QString TFormReestr::PrintReestr() {
+    const QList<int> rows = shownRows();
+    const bool anyMarked = std::any_of(rows.begin(), rows.end(), [this](int source) {
+        return MarkedList.contains(valueAt(source, QStringLiteral("ID_ILL")).toLongLong());
+    });
+    if (!anyMarked) {
+        ui::information(QStringLiteral("Не отмечено ни одного случая. Отметьте случаи для печати."),
+                        QStringLiteral("Информация"), this);
+        return {};
+    }
     std::unique_ptr<platform::sheet::Workbook> book;
     try {
         book = platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t33.xlt"));
@@ -269,7 +279,7 @@ QString TFormReestr::PrintReestr() {
     Query jointStay(zrDBase_.MainSDB, QStringLiteral("select sum(m.app_kd) as sumkd from mtl m "
                                                      "where m.id_ill=:id_ill and m.oplat=1"));
     QList<ReestrPrintLine> lines;
-    for (int source : shownRows()) {
+    for (int source : rows) {
         const QVariant id = valueAt(source, QStringLiteral("ID_ILL"));
         if (!MarkedList.contains(id.toLongLong())) {
             continue;
@@ -353,6 +363,11 @@ QString TFormReestr::PrintReestr() {
             line.expertise = v("EXPERT_TEXT").toString();
             lines.append(line);
         }
+    }
+    if (lines.isEmpty()) {
+        ui::information(QStringLiteral("У отмеченных случаев нет листов для печати."),
+                        QStringLiteral("Информация"), this);
+        return {};
     }
     WriteReestrPrint(book->activeSheet(), header, optionalCaptions, lines);
     const QString shown = book->show();

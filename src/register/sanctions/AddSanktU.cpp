@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace reg {
 
@@ -23,9 +24,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Refills a box from a list's rows, keeping the chosen key when it is still there.
+// Refills a box from a list's rows that `offered` takes, keeping the chosen
+// key when it is still there.
 void fillBox(QComboBox* box, const platform::fb::ResultTable& table, const QString& textColumn,
-             const QString& keyColumn) {
+             const QString& keyColumn, const std::function<bool(int)>& offered = {}) {
     const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
     const QSignalBlocker quiet(box);
     box->clear();
@@ -35,6 +37,9 @@ void fillBox(QComboBox* box, const platform::fb::ResultTable& table, const QStri
         return;
     }
     for (int r = 0; r < table.rowCount(); ++r) {
+        if (offered && !offered(r)) {
+            continue;
+        }
         box->addItem(table.text(r, text).trimmed(), table.integer(r, key));
     }
     box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : -1);
@@ -86,8 +91,10 @@ void TfmAddSankt::showEvent(QShowEvent* event) {
 }
 
 void TfmAddSankt::fillLists() {
-    fillBox(rxdblkpcmb2, zr_.RxQuery1->table(), QStringLiteral("LST_KOMMENT"),
-            QStringLiteral("KOD"));
+    const platform::fb::ResultTable& bases = zr_.RxQuery1->table();
+    const int osn = bases.columnIndex(QStringLiteral("OSN"));
+    fillBox(rxdblkpcmb2, bases, QStringLiteral("LST_KOMMENT"), QStringLiteral("KOD"),
+            [&](int row) { return osn < 0 || isMekBasis(bases.text(row, osn)); });
     fillBox(rxdblkpcmb1, zr_.qryPrich->table(), QStringLiteral("ID_NAME"), QStringLiteral("ID"));
 }
 

@@ -282,6 +282,11 @@ double cappedSum(double wanted, double paidSum, double sanctionTotal) {
     return std::max(sum, 0.0);
 }
 
+bool isMekBasis(const QString& osn) {
+    const QString code = osn.trimmed();
+    return !code.startsWith(QLatin1String("3.")) && !code.startsWith(QLatin1String("4."));
+}
+
 QString reasonOf(const std::exception& error) {
     const core::AppErrorReport report = core::DescribeAppError(error);
     // A refusal the user can act on (no grant) keeps its own words.

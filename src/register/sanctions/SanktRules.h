@@ -168,6 +168,11 @@ QString batchReportText(const QList<CaseOutcome>& outcomes);
 // The reason of an error as the user is told it.
 QString reasonOf(const std::exception& error);
 
+// Whether a refusal basis (its "osn", "5.1.1") is one of medical-economic
+// control: the bases of section 3 belong to the quality expertise and
+// those of section 4 to the medical-economic expertise.
+bool isMekBasis(const QString& osn);
+
 // ---- Messages ----------------------------------------------------------------
 
 namespace sanktmsg {

@@ -745,9 +745,17 @@ void TFormMove2::BitBtn3Click() {
     s.cell(4, 1).setValue(CBLpu->isChecked() ? QStringLiteral("По всем ЛПУ")
                                              : "По " + institutionName());
     const platform::fb::ResultTable& stays = stays_.table();
-    core::GridToCells(s, stays, 6, 1);
-    core::SelectCellsBold(*excel_, 6, 1, 6, stays.columnCount(), true);
-    core::FrameRange(s, QStringLiteral("A6"), cellName(stays_.count() + 6, 17));
+    // The columns as the grid shows them, under its captions: the keys and
+    // codes kept out of sight there mean nothing to the reader either.
+    QList<int> shown;
+    for (int column : DBGrid2Grp0->columnOrder()) {
+        if (!DBGrid2Grp0->isColumnHidden(column)) {
+            shown << column;
+        }
+    }
+    core::GridToCells(s, staysModel_, 6, 1, shown);
+    core::SelectCellsBold(*excel_, 6, 1, 6, int(shown.size()), true);
+    core::FrameRange(s, QStringLiteral("A6"), cellName(stays_.count() + 6, int(shown.size())));
     excel_->show();
 
     QStringList ids;

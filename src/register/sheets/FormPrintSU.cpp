@@ -35,6 +35,13 @@ QString joined(const Record& record, const QStringList& fields, const QString& s
     return parts.join(separator);
 }
 
+// Who issued the policy: the name of its territory, its code when the
+// territory book does not know it.
+QString policyIssuer(const Record& record) {
+    const QString name = record.text(QStringLiteral("POL_TERR_NAME")).trimmed();
+    return name.isEmpty() ? record.text(QStringLiteral("POL_OBL")).trimmed() : name;
+}
+
 constexpr double kLine = 5.5;
 constexpr double kCaption = 92;
 
@@ -96,7 +103,7 @@ void TFormPrintS::build() {
     });
     line(QStringLiteral("8. Страховой полис (серия, номер)"), [](const Record& r) {
         return r.text("SERIA") + QLatin1Char(' ') + r.text("NUMBER") +
-               QStringLiteral("   Выдан: кем ") + r.text("POL_OBL");
+               QStringLiteral("   Выдан: ") + policyIssuer(r);
     });
     line(QStringLiteral("9. Вид оплаты"), [](const Record& r) {
         bool ok = false;
@@ -198,7 +205,7 @@ void TFormPrintS::build() {
             return parts.join(QLatin1Char(' '));
         };
     };
-    summaryLine(QStringLiteral("28. Обследован: RW1 / AIDS2"), [cardText](const Record&) {
+    summaryLine(QStringLiteral("28. Обследован: RW / ВИЧ"), [cardText](const Record&) {
         return cardText("RW_RESULT1") + QStringLiteral(" / ") + cardText("AIDS_RESULT1");
     });
     summaryLine(QStringLiteral("29. Диагноз стационара: основной"),

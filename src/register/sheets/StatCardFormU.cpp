@@ -33,7 +33,8 @@ namespace {
 // the payment source from the case's register.
 const char* const StatSQLText =
     "select s.*, so2.*, kt.*, n1.*, n2.*, n3.*, n4.*, n5.*, n6.*, n7.*, n8.*, travm.*, dokum.*,\n"
-    "br.*, np.*, y.*, v.name v_name, v.surname, v.patr_name, r.oplat from stacion s\n"
+    "br.*, np.*, y.*, v.name v_name, v.surname, v.patr_name, r.oplat, pt.terr_name pol_terr_name\n"
+    "from stacion s\n"
     "join reports r on r.repn=s.repn\n"
     "join mtl m on m.id_ill=s.id_ill and m.nom_mtl=s.mtlcnt\n"
     "left join vrachi v on v.emp_id=m.iddokt\n"
@@ -52,6 +53,7 @@ const char* const StatSQLText =
     "left join branch br on s.otdelenie = br.id_tip and br.id_lpu = :p_LPU\n"
     "left join napravlen np on s.napravlen = np.kod\n"
     "left join yesno y on s.vov=y.mykey\n"
+    "left join terr pt on cast(pt.terr_code as varchar(11)) = trim(s.pol_obl)\n"
     "where\n"
     "s.id_ill = :p_ID_ILL\n"
     "and s.repn = :p_REPN";
@@ -299,7 +301,7 @@ QWidget* TStatCardForm::buildSecondPage() {
     graph(grid2, QStringLiteral("Эндокринологическая"), {"APP_ENDOK1"});
     graph(grid2, QStringLiteral("Криогенная"), {"APP_KRIOG1"});
     graph(grid2, QStringLiteral("Лазерная"), {"APP_LASER1"});
-    graph(grid2, QStringLiteral("28. Обследован: RW1"), {"RW_RESULT1", "~AIDS2", "AIDS_RESULT1"});
+    graph(grid2, QStringLiteral("28. Обследован: RW"), {"RW_RESULT1", "~ВИЧ", "AIDS_RESULT1"});
     graph(grid2, QStringLiteral("29. Диагноз: основной"), {"STAC_DIAGS", "NAIM_1"});
     graph(grid2, QStringLiteral("осложнения"), {"COMP1", "NAIM_2"});
     graph(grid2, QString(), {"COMP2", "NAIM_3"});

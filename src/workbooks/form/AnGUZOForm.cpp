@@ -46,7 +46,6 @@ QString monthText(core::TZrDBase& zr, int month) {
 TfmAnGUZO::TfmAnGUZO(core::TZrDBase& zrDBase, WorkbookHooks hooks, QWidget* parent)
     : QDialog(parent), zr_(zrDBase), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("fmAnGUZO"));
-    setWindowTitle(QString::fromLatin1(kDesignCaption));
     setWindowFlag(Qt::Tool, true);
     buildLayout();
     MultiSelectLpu = false;
@@ -190,9 +189,15 @@ void TfmAnGUZO::Prepare(int n) {
     ExclusiveCareTypes = false;
     if (const AnalysisNumber* entry = FindAnalysisNumber(n)) {
         const AnalysisPresets& p = entry->presets;
-        if (!entry->caption.isEmpty()) {
-            setWindowTitle(entry->caption);
+        // A number without a caption of its own is named as its menu item.
+        QString title = entry->caption;
+        if (title.isEmpty()) {
+            title = entry->menuCaption;
+            if (title.endsWith(QLatin1String("..."))) {
+                title.chop(3);
+            }
         }
+        setWindowTitle(title);
         for (const ControlPreset& preset : p.controls) {
             auto* control = findChild<QWidget*>(preset.control);
             if (control == nullptr) {

@@ -46,7 +46,7 @@ struct AnalysisNumber {
     QString item;        // the main window's menu item
     QString menuCaption; // its caption
     QString offered;     // the rule under which the item is offered
-    QString caption;     // the window's caption; empty keeps "fmAnGUZO"
+    QString caption;     // the window's caption; empty: the menu item's caption
     QString generator;   // the generating routine
     AnalysisPresets presets;
 };
@@ -55,7 +55,5 @@ struct AnalysisNumber {
 const std::vector<AnalysisNumber>& AnalysisNumbers();
 // nullptr for a number outside the table.
 const AnalysisNumber* FindAnalysisNumber(int number);
-
-inline constexpr const char* kDesignCaption = "fmAnGUZO";
 
 } // namespace workbooks

@@ -112,4 +112,8 @@ const Generator* FindGenerator(int number);
 inline constexpr const char* kNoRegisters =
     "Не найден не один принятый отчет за указанный период. Измените параметры запроса!";
 
+// The message of a run with no payment source ticked.
+inline constexpr const char* kNoPaymentSource =
+    "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет";
+
 } // namespace workbooks

@@ -2,12 +2,14 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 #include <QPair>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace workbooks {
@@ -131,7 +133,9 @@ QString insurerName(platform::fb::Database& db, const char* code) {
 
 void writeGroups(platform::sheet::Worksheet& sheet, int row, int offset, const Figures& f) {
     for (int g = 0; g < 5; ++g) {
-        sheet.cell(row, kGroupColumn[g] + offset).setNumber(f.at(g));
+        // Sums of many kopeck amounts carry binary noise (292738.99000000005);
+        // the cell holds the amount in whole kopecks. Counts stay as they are.
+        sheet.cell(row, kGroupColumn[g] + offset).setNumber(std::round(f.at(g) * 100) / 100);
     }
 }
 
@@ -189,6 +193,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     const int analysis = run.context.analysisNumber;
     const int careItem = run.context.analysisCareType - 1;
     const VolCostPayment pay = VolCostPaymentOf(run.options);
+    if (pay.oplat1 == 0 && pay.oplat2 == 0 && pay.oplat3 == 0) {
+        // Without a source every figure would be zero.
+        platform::ui::information(QString::fromUtf8(kNoPaymentSource), QStringLiteral("Информация"),
+                                  run.parent);
+        return nullptr;
+    }
 
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t39_0315.xlt"));
     for (int p = 1; p <= 5; ++p) {

@@ -1,6 +1,8 @@
 #include "platform/widgets/DataGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -105,6 +107,21 @@ TEST_F(DataGridTest, TitleClicksAreReportedAndTheIndicatorIsTheOwners) {
     EXPECT_EQ(grid.sortIndicatorColumn(), 1);
     EXPECT_TRUE(grid.view()->horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A real click on another title leaves the arrow where the owner put it.
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                    header->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    }
+    EXPECT_EQ(clicks, (QList<int>{2, 2}));
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     grid.clearSortIndicator();
     EXPECT_EQ(grid.sortIndicatorColumn(), -1);
     EXPECT_FALSE(grid.view()->horizontalHeader()->isSortIndicatorShown());

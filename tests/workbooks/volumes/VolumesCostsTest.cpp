@@ -194,6 +194,22 @@ TEST_F(VolumesCostsTest, DayCareOfEveryKindAndEmptyResults) {
     EXPECT_EQ(line(empty, 9), QStringLiteral("|Всего:|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
 }
 
+TEST_F(VolumesCostsTest, MoneyIsWrittenInWholeKopecks) {
+    // 292738.09 + 0.9 is 292738.99000000005 in binary arithmetic.
+    year.run(QStringLiteral("UPDATE MTL SET OCNCOST = 292738.09 WHERE ID = 9;"
+                            "UPDATE MTL SET OCNCOST = 0.9 WHERE ID = 10;"));
+    auto book = make(run(24, 0));
+    EXPECT_EQ(book->sheet(1).cell(9, 9).number(), 292738.99);
+}
+
+TEST_F(VolumesCostsTest, NoPaymentSourceTickedIsRefusedWithoutABook) {
+    GeneratorRun r = run(24, 0);
+    r.options.cbOplat[0] = false;
+    EXPECT_FALSE(MakeVolCost(r));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Отметьте хотя бы один источник оплаты, по "
+                                                 "которому требуется произвести расчет"));
+}
+
 TEST(VolCostOptions, SuffixAndPayment) {
     AnalysisOptions o;
     EXPECT_EQ(VolCostSuffix(o), QStringLiteral(" )"));
