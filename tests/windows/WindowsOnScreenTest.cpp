@@ -2,6 +2,7 @@
 #include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
+#include "register/SanktTestFixture.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
@@ -17,9 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,10 @@ void expectFits(QWidget& window, const std::string& row) {
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << row << ": " << nameOf(window) << " at " << window.frameGeometry() << " in " << area;
+    // The title bar holds the title beside the icon and three buttons.
+    const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
+    EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))
+        << row << ": " << nameOf(window) << " cuts its title";
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (button->isVisible() && button->window() == &window) {
             EXPECT_TRUE(withinReach(*button, window))
@@ -262,6 +269,30 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
     for (const Opening& row : rows) {
         EXPECT_GE(openAndCheck(row), 1 + int(row.within.size())) << row.opener;
     }
+}
+
+// Long entries beside long details: the details wrap, the entries stay whole.
+class SanctionsListOnScreen : public sankttest::SanktDatabases {};
+
+TEST_F(SanctionsListOnScreen, ShowsItsEntriesWhole) {
+    actsRow(1, 101, 1, 4387.02, "null", 1);
+    actsRow(2, 101, 3, 12345.67, "7", 2);
+    reg::TSanktForm form(*zr);
+    zr->OpenSanctionLists();
+    setCase(form, caseOf(101, 20000));
+    form.LoadSanctions();
+    form.ListBox1->setCurrentRow(1);
+    form.show();
+    settle();
+    const QListWidget& list = *form.ListBox1;
+    ASSERT_EQ(list.count(), 2);
+    for (int row = 0; row < list.count(); ++row) {
+        EXPECT_GE(list.viewport()->width(),
+                  list.fontMetrics().horizontalAdvance(list.item(row)->text()))
+            << list.item(row)->text().toStdString();
+    }
+    expectFits(form, "sanctions");
+    form.hide();
 }
 
 } // namespace
