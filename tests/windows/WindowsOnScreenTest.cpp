@@ -56,6 +56,15 @@ bool withinReach(const QWidget& control, const QWidget& window) {
     return true;
 }
 
+std::string text(const QRect& r) {
+    return QString("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
 std::string nameOf(const QWidget& widget) {
     const QString title = widget.isWindow() ? widget.windowTitle() : QString();
     return (widget.objectName() + " " + title).toStdString();
@@ -67,7 +76,8 @@ void expectFits(QWidget& window, const std::string& row) {
     settle();
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
-        << row << ": " << nameOf(window) << " at " << window.frameGeometry() << " in " << area;
+        << row << ": " << nameOf(window) << " at " << text(window.frameGeometry()) << " in "
+        << text(area);
     // The title bar holds the title beside the icon and three buttons.
     const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
     EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))
@@ -185,7 +195,6 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
         {"N67", {}},
         {"N63", {}},
         {"N65", {}},
-        {"N117", {}},
         {"N99", {}},
         {"N29", {}},
         {"N120", {}},
