@@ -284,6 +284,9 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
 class SanctionsListOnScreen : public sankttest::SanktDatabases {};
 
 TEST_F(SanctionsListOnScreen, ShowsItsEntriesWhole) {
+    year.run("update PROTKAZ set KOMMENT = 'Несоответствие данных о медицинской помощи в "
+             "реестре счетов условиям договора на оказание и оплату медицинской помощи' "
+             "where KOD = 12;");
     actsRow(1, 101, 1, 4387.02, "null", 1);
     actsRow(2, 101, 3, 12345.67, "7", 2);
     reg::TSanktForm form(*zr);
