@@ -5,6 +5,7 @@
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/Translations.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h" // the morbidity window of the diagnosis groups
 #include "register/books/InvoiceRegister.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     // No display name: the desktop would add it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Trellant"));
     platform::ui::installQtRussian(&app);
+    platform::widgets::keepWindowsOnScreen(app);
     QApplication::setOrganizationName(QStringLiteral("ZIZAD"));
     return core::RunProgram(app, platform::os::programFolder(), [](core::TMainForm& mainForm) {
         reg::TFormReestr* reestr = reg::InstallReestr(mainForm);

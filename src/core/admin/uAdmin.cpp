@@ -214,7 +214,11 @@ TfmAdmin::TfmAdmin(TZrDBase& zrDBase, QWidget* parent)
     BitBtn1->setGeometry(8, 6, 89, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
+    // Pages and panel span the whole window, so that the panel's hand-placed
+    // button lies within it at either size.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(pcAdmin);
     layout->addWidget(bottom);
     resize(760, 520);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,6 +55,15 @@ int neededWidth(const QTableView& view) {
     return view.horizontalHeader()->length() + rowHeader + scrollBar + 2 * view.frameWidth();
 }
 
+// Room a title bar needs beside the title: the icon and the window's buttons.
+constexpr int kTitleBarControls = 120;
+
+// The width that shows the window's title whole in its title bar.
+int titleWidth(const QWidget& window) {
+    const QString title = window.windowTitle();
+    return title.isEmpty() ? 0 : window.fontMetrics().horizontalAdvance(title) + kTitleBarControls;
+}
+
 // Remembers a dialog's size from its first opening and puts it back, centred,
 // at each one after.
 class DialogPlacement : public QObject {
@@ -86,16 +96,19 @@ protected:
     }
 
 private:
+    QSize placedSize(QSize wanted) const {
+        wanted = wanted.expandedTo(dialog_.minimumSizeHint())
+                     .expandedTo(QSize(std::min(titleWidth(dialog_), dialog_.maximumWidth()), 0));
+        return boundedSize(wanted, availableArea(dialog_));
+    }
+
     void place(QSize wanted) {
-        wanted = wanted.expandedTo(dialog_.minimumSizeHint());
-        dialog_.resize(boundedSize(wanted, availableArea(dialog_)));
+        dialog_.resize(placedSize(wanted));
         centreOnParent(dialog_);
     }
 
     void measureFilled() {
-        if (!dialog_.isVisible() ||
-            dialog_.size() !=
-                boundedSize(size_.expandedTo(dialog_.minimumSizeHint()), availableArea(dialog_))) {
+        if (!dialog_.isVisible() || dialog_.size() != placedSize(size_)) {
             return; // closed already, or resized by the user
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -146,7 +159,81 @@ public:
     }
 };
 
+// The frame a window manager puts around the window, once the window has
+// one; an estimate before its first showing.
+QMargins frameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    if (frame != client) {
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    constexpr int side = kFrameWidth / 2;
+    return QMargins(side, kFrameHeight - side, side, side);
+}
+
+bool isPlacedWindow(const QWidget& widget) {
+    if (!widget.isWindow()) {
+        return false;
+    }
+    const Qt::WindowType type = widget.windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+// Fits every window as it shows, and once more when the events its showing
+// started have run: some windows settle their size only then.
+class ScreenKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (isPlacedWindow(*window)) {
+                fitOnScreen(*window);
+                QTimer::singleShot(0, window, [window] {
+                    if (window->isVisible()) {
+                        fitOnScreen(*window);
+                    }
+                });
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void keepWindowsOnScreen(QApplication& app) {
+    app.installEventFilter(new ScreenKeeper(&app));
+}
+
+void fitOnScreen(QWidget& window) {
+    if (window.isMaximized() || window.isFullScreen()) {
+        return;
+    }
+    const QRect area = availableArea(window);
+    const QMargins margins = frameMargins(window);
+    const QSize room(area.width() - margins.left() - margins.right(),
+                     area.height() - margins.top() - margins.bottom());
+    QSize size = window.size();
+    size.setWidth(std::max(size.width(), std::min(titleWidth(window), window.maximumWidth())));
+    size = size.boundedTo(room);
+    if (size != window.size()) {
+        window.resize(size);
+    }
+    // The frame whole within the area, its top-left corner first when the
+    // window cannot shrink to fit.
+    QRect frame(window.pos(), window.size().grownBy(margins));
+    frame.moveLeft(std::clamp(frame.left(), area.left(),
+                              std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (frame.topLeft() != window.pos()) {
+        window.move(frame.topLeft());
+    }
+}
 
 QRect availableArea(const QWidget& window) {
     const QScreen* screen = screenOf(window);

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+class QApplication;
 class QDialog;
 class QScrollArea;
 class QWidget;
@@ -31,6 +32,17 @@ void centreOnParent(QWidget& window);
 // between openings does not change the size; the user's resizing does,
 // for the rest of the session.
 void keepDialogPlacement(QDialog& dialog, QSize preferred = {});
+
+// From now on every window the application shows opens whole within the
+// available area of its screen: no larger than the area (its frame
+// included), moved in where it would cross an edge, and wide enough for its
+// title where the screen allows. A window's own placement stands where it
+// already fits.
+void keepWindowsOnScreen(QApplication& app);
+
+// The window's size and position brought within the available area of its
+// screen, as keepWindowsOnScreen does when a window shows.
+void fitOnScreen(QWidget& window);
 
 // A frameless scroll area around content that may be taller (or wider)
 // than a small screen: the window holding it can then open within the

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/institutions/InstitutionCard.h"
@@ -37,7 +38,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -65,7 +68,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     layout->addLayout(header);
     PCRefBooks = new QTabWidget(this);
     PCRefBooks->setObjectName(QStringLiteral("PCRefBooks"));
-    layout->addWidget(PCRefBooks, 1);
+    // The books scroll where the screen is shorter than the page: its
+    // buttons and boxes stay within reach on a laptop.
+    layout->addWidget(platform::widgets::scrollable(PCRefBooks, this), 1);
 
     auto& db = dm_.MainSDB;
     // Every book is fetched through its own statement; the pages below show
@@ -644,8 +649,16 @@ void TRefBooksForm::placeWindow() {
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
         screen = primary->availableGeometry().size();
     }
+    sizeByShownPages();
     const WindowPlacement place = placementFor(currentCode_, core::PayMode, core::WorkYear, screen);
-    setGeometry(place.left, place.top, place.width, std::max(height(), 480));
+    // As large as the page asks, within the screen; the page scrolls in what is left.
+    const QMargins margins = layout()->contentsMargins();
+    const int pageWidth = PCRefBooks->minimumSizeHint().width() + margins.left() + margins.right() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize size = platform::widgets::boundedSize(
+        QSize(std::max(place.width, pageWidth), std::max(sizeHint().height(), 480)),
+        QRect(QPoint(), screen));
+    setGeometry(place.left, place.top, size.width(), size.height());
     if (currentCode_ == rcKoiki) {
         koikiPage->resizeColumns(place.width);
     }
@@ -654,6 +667,20 @@ void TRefBooksForm::placeWindow() {
         for (int column = 0; column < widths.size(); ++column) {
             DBGridPlan->setColumnWidth(column, widths.at(column));
         }
+    }
+}
+
+// Only the pages of the book shown decide the window's least size; the
+// other books' pages, however tall, make it scroll for nothing.
+void TRefBooksForm::sizeByShownPages() {
+    for (int index = 0; index < PCRefBooks->count(); ++index) {
+        QWidget* page = PCRefBooks->widget(index);
+        if (!pagePolicies_.contains(page)) {
+            pagePolicies_.insert(page, page->sizePolicy());
+        }
+        page->setSizePolicy(PCRefBooks->isTabVisible(index)
+                                ? pagePolicies_.value(page)
+                                : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
     }
 }
 

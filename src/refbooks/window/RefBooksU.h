@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <QSizePolicy>
 #include <QStringList>
 
 #include <functional>
@@ -137,6 +138,7 @@ private:
     QWidget* makeDiagGroupsPage();
     void search(const QString& bookName, const QString& column, const QString& typed);
     void showPage(const QString& caption);
+    void sizeByShownPages();
     void prepareBook(int code, const QString& text, int number, const QDate& date);
     void reopenPlan();
     int institution() const;
@@ -144,6 +146,7 @@ private:
     core::TZrDBase& dm_;
     QHash<QString, BookTable*> books_;
     QHash<QString, QWidget*> pages_;
+    QHash<QWidget*, QSizePolicy> pagePolicies_;
     QHash<QString, QLineEdit*> searchBoxes_;
     int currentCode_ = 0;
     bool branchLoading_ = false;

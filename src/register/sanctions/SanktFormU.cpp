@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -189,6 +190,9 @@ void TSanktForm::SetList() {
     for (const rSank& entry : Sanctions) {
         ListBox1->addItem(sanctionLine(entry));
     }
+    // The entries whole: the details beside the list do not squeeze them.
+    ListBox1->setMinimumWidth(ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() +
+                              ListBox1->verticalScrollBar()->sizeHint().width());
     const core::SanctionKinds kinds = kindsOf(Sanctions);
     HasMEK = kinds.mek;
     HasMEE = kinds.mee;

@@ -1,0 +1,310 @@
+#include "analysis/window/AnalysisInstall.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "refbooks/window/InstallRefBooks.h"
+#include "refbooks/window/RefBooksU.h"
+#include "register/SanktTestFixture.h"
+#include "register/books/InvoiceRegister.h"
+#include "register/books/Umid_KD.h"
+#include "register/breakdowns/Breakdowns.h"
+#include "register/history/FormHistoryU.h"
+#include "register/reestr/FormReestrU.h"
+#include "register/search/FormMove2U.h"
+#include "register/search/uFindPeople.h"
+#include "support/MainWindowStart.h"
+#include "workbooks/form/WorkbooksInstall.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// This program runs on a laptop's screen of 1366×768 (screen.json beside it).
+namespace {
+
+void settle() {
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+bool isViewport(const QWidget& widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area != nullptr && area->viewport() == &widget;
+}
+
+// A control is within reach when it lies inside each widget around it up to
+// its window, or inside a scroll area that brings it into view.
+bool withinReach(const QWidget& control, const QWidget& window) {
+    QRect rect = control.rect();
+    for (const QWidget* child = &control; child != &window; child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        rect.translate(child->pos());
+        if (isViewport(*parent)) {
+            rect = parent->rect();
+        } else if (!parent->rect().contains(rect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string text(const QRect& r) {
+    return QString("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+std::string nameOf(const QWidget& widget) {
+    const QString title = widget.isWindow() ? widget.windowTitle() : QString();
+    return (widget.objectName() + " " + title).toStdString();
+}
+
+// The window whole on the screen, its visible buttons whole in it; saved for
+// a look when TRELLANT_SCREENSHOT_DIR names a folder.
+void expectFits(QWidget& window, const std::string& row) {
+    settle();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << row << ": " << nameOf(window) << " at " << text(window.frameGeometry()) << " in "
+        << text(area);
+    // The title bar holds the title beside the icon and three buttons.
+    const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
+    EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))
+        << row << ": " << nameOf(window) << " cuts its title";
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->window() == &window) {
+            EXPECT_TRUE(withinReach(*button, window))
+                << row << ": " << nameOf(window) << " cuts " << nameOf(*button) << " "
+                << button->text().toStdString();
+        }
+    }
+    const QString folder = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        window.grab().save(QDir(folder).filePath(QString::fromStdString(row) + "-" +
+                                                 window.objectName() + ".png"));
+    }
+}
+
+// How a window is reached: a menu item or a button of the main window, then
+// the buttons or menu items (by object name) pressed in the window it opened,
+// each opening a window of its own.
+struct Opening {
+    const char* opener;
+    std::vector<const char*> within;
+};
+
+class WindowsOnScreen : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override {
+        static const bool keeping = [] {
+            platform::widgets::keepWindowsOnScreen(*qApp);
+            return true;
+        }();
+        (void)keeping;
+        MainWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        responder.setFallbackAnswer(platform::ui::Button::No);
+        core::TMainForm& main = *mainForm;
+        reg::TFormReestr* reestr = reg::InstallReestr(main);
+        reg::InstallBreakdowns(main, reg::InstallHistory(main, *reestr));
+        reg::InstallInvoiceRegister(main);
+        reg::InstallMidKd(main);
+        reg::InstallMove2(main);
+        reg::InstallFindPeople(main);
+        refbooks::TRefBooksForm* books = refbooks::InstallRefBooks(main);
+        analysis::InstallAnalysisWindow(main);
+        workbooks::InstallWorkbooks(main, [](int, int) {});
+        workbooks::InstallReportForms(main, {});
+        if (auto openAnDiag = workbooks::InstallDiagInputOks(main)) {
+            books->setDiagAnalysis(std::move(openAnDiag));
+        }
+    }
+
+    // Opens the row's windows; returns how many were checked.
+    int openAndCheck(const Opening& row) {
+        const std::string name = row.opener;
+        int checked = 0;
+        int depth = 0;
+        platform::ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            ++depth;
+            expectFits(dialog, name);
+            ++checked;
+            if (depth == 1) {
+                for (const char* inner : row.within) {
+                    press(dialog, inner);
+                }
+            }
+            --depth;
+            return int(QDialog::Rejected);
+        });
+        press(*mainForm, row.opener);
+        // Windows that are not modal stay open after their opener returns.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != mainForm.get() && window->isVisible() &&
+                (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
+                expectFits(*window, name);
+                ++checked;
+                window->hide();
+            }
+        }
+        return checked;
+    }
+
+    static void press(QWidget& window, const char* name) {
+        auto* main = qobject_cast<core::TMainForm*>(&window);
+        if (QAction* item = main ? main->menuItem(name) : nullptr) {
+            item->trigger();
+        } else if (auto* button = window.findChild<QAbstractButton*>(name)) {
+            button->click();
+        } else if (auto* action = window.findChild<QAction*>(name)) {
+            action->trigger();
+        } else {
+            ADD_FAILURE() << "nothing named " << name << " in " << nameOf(window);
+        }
+        settle();
+    }
+};
+
+TEST_F(WindowsOnScreen, TheScreenIsALaptops) {
+    EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    expectFits(*mainForm, "main");
+}
+
+TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
+    const Opening rows[] = {
+        // The main window's own windows and the register's.
+        {"SpeedButtonReestr", {"FiltrBtn", "N14", "N32", "BitBtnStat"}},
+        {"SBHistory", {}},
+        {"SpeedButton1", {}},
+        {"SpeedButton2", {}},
+        {"N105", {}},
+        {"N106", {}},
+        {"N67", {}},
+        {"N63", {}},
+        {"N65", {}},
+        {"N99", {}},
+        {"N29", {}},
+        {"N120", {}},
+        // Reference books, each page.
+        {"N1", {}},
+        {"N36", {}},
+        {"N2", {}},
+        {"N3", {}},
+        {"N33", {}},
+        {"N4", {}},
+        {"N5", {}},
+        {"N6", {}},
+        {"N7", {}},
+        {"N8", {}},
+        {"N9", {}},
+        {"N10", {}},
+        {"N100", {}},
+        {"N11", {}},
+        {"N14", {}},
+        {"N17", {}},
+        {"N18", {}},
+        {"N25", {}},
+        {"N27", {}},
+        {"N45", {}},
+        {"N68", {}},
+        {"N102", {}},
+        {"btn_drugs", {}},
+        {"N89", {}},
+        {"N93", {}},
+        // The analysis window, each page.
+        {"N110", {}},
+        {"N113", {}},
+        {"N23", {}},
+        {"N3451", {}},
+        {"N61", {}},
+        {"N71", {}},
+        {"N891", {}},
+        {"N70", {}},
+        {"N151", {}},
+        {"N111", {}},
+        {"N24", {}},
+        {"N32", {}},
+        {"N35", {}},
+        {"N112", {}},
+        {"N26", {}},
+        {"N31", {}},
+        {"N41", {}},
+        {"N51", {}},
+        {"N62", {}},
+        // Workbooks and report forms.
+        {"N50", {}},
+        {"N54", {}},
+        {"N101", {}},
+        {"N01", {}},
+        {"N141", {}},
+        {"N161", {}},
+        {"N171", {}},
+        {"N74", {}},
+        {"N80", {}},
+        {"N91", {}},
+        {"N1461", {}},
+        {"econ19faco", {}},
+        {"N94", {}},
+        {"N97", {}},
+        {"N103", {}},
+        {"N121", {}},
+        {"N20171", {}},
+        {"N98", {}},
+        {"N122", {}},
+        {"N124", {}},
+        {"N128", {}},
+        {"N37", {}},
+        {"N81", {}},
+        {"N38", {}},
+        {"N921", {}},
+        {"N52", {}},
+        {"N30", {}},
+        {"N59", {}},
+        {"econOKS_ONMK", {}},
+    };
+    for (const Opening& row : rows) {
+        EXPECT_GE(openAndCheck(row), 1 + int(row.within.size())) << row.opener;
+    }
+}
+
+// Long entries beside long details: the details wrap, the entries stay whole.
+class SanctionsListOnScreen : public sankttest::SanktDatabases {};
+
+TEST_F(SanctionsListOnScreen, ShowsItsEntriesWhole) {
+    year.run("update PROTKAZ set KOMMENT = 'Несоответствие данных о медицинской помощи в "
+             "реестре счетов условиям договора на оказание и оплату медицинской помощи' "
+             "where KOD = 12;");
+    actsRow(1, 101, 1, 4387.02, "null", 1);
+    actsRow(2, 101, 3, 12345.67, "7", 2);
+    reg::TSanktForm form(*zr);
+    zr->OpenSanctionLists();
+    setCase(form, caseOf(101, 20000));
+    form.LoadSanctions();
+    form.ListBox1->setCurrentRow(1);
+    form.show();
+    settle();
+    const QListWidget& list = *form.ListBox1;
+    ASSERT_EQ(list.count(), 2);
+    for (int row = 0; row < list.count(); ++row) {
+        EXPECT_GE(list.viewport()->width(),
+                  list.fontMetrics().horizontalAdvance(list.item(row)->text()))
+            << list.item(row)->text().toStdString();
+    }
+    expectFits(form, "sanctions");
+    form.hide();
+}
+
+} // namespace
