@@ -78,17 +78,6 @@ const char* const ReestrSQL =
     "left join pol on stacion.pol = pol.mykey\r\n"
     "left join company on company.comp_code = stacion.polis\r\n"
     "left join vrachi v on v.emp_id=m.iddokt\r\n"
-    // The selection again, on the case and its register: without it the
-    // engine read the whole year's cases and their sheets here and only
-    // then matched them to the few counted above.
-    "where 1=1\r\n"
-    "%m_repn\r\n"
-    "%m_TS\r\n"
-    "%m_LPU\r\n"
-    "%m_Period\r\n"
-    "%m_inog\r\n"
-    "%m_NCZ\r\n"
-    "%m_Repeat\r\n"
     "%m_SORT";
 
 const char* const ReestrSQLMTL = "select  *  from sp_rMTLDetail(:p_ID_ILL, :p_ONDATE)";
