@@ -59,6 +59,22 @@ reg::ReestrConditions monthSelection() {
     return conditions;
 }
 
+// One institution's month: the report's own institution, month, kind of
+// care and payment source, which is what a user opening one register sees
+// when every condition but the report itself is ticked.
+reg::ReestrConditions institutionMonthSelection() {
+    reg::ReestrConditions conditions;
+    conditions.CondReport = false;
+    return conditions;
+}
+
+// Every accepted register of the year with the report's payment source.
+reg::ReestrConditions yearSelection() {
+    reg::ReestrConditions conditions = monthSelection();
+    conditions.CondPeriod = false;
+    return conditions;
+}
+
 struct Largest {
     qint64 repn = 0;
     qint64 cases = 0;
@@ -95,10 +111,11 @@ Largest findLargest(const QString& path) {
 }
 
 // The register query exactly as the window opens it, with its date written in.
-QString isqlScript(platform::fb::Database& unattached, const Largest& largest) {
+QString isqlScript(platform::fb::Database& unattached, const Largest& largest,
+                   const reg::ReestrConditions& conditions) {
     platform::fb::Query query(unattached, QString::fromUtf8(reg::reestrsql::ReestrSQL));
     const auto macros = reg::ReestrMacros(reg::MacroInputFromRunState(
-        monthSelection(), reg::FilterSelection{}, largest.report, false, false));
+        conditions, reg::FilterSelection{}, largest.report, false, false));
     for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
         query.setMacro(it.key(), it.value());
     }
@@ -123,14 +140,92 @@ double runIsql(const QString& scriptFile, const QString& database) {
     return seconds;
 }
 
+struct Selection {
+    const char* name;
+    reg::ReestrConditions conditions;
+    bool perCases; // the goal is per 10,000 cases rather than for the whole
+};
+
+// Times one selection: the same text through isql (once to warm the file
+// cache, then timed; isql's own start and attachment are not the engine's
+// work) and then the window, and prints the medians.
+int measure(const Selection& selection, const Largest& largest, int runs, const QString& database,
+            const QTemporaryDir& dir, reg::TFormReestr& form,
+            platform::ui::ScriptedResponder& dialogs) {
+    platform::fb::Database unattached;
+    QFile script(dir.filePath("register.sql"));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(script.fileName()));
+        return 1;
+    }
+    script.write(isqlScript(unattached, largest, selection.conditions).toUtf8());
+    script.close();
+    QFile empty(dir.filePath("empty.sql"));
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(empty.fileName()));
+        return 1;
+    }
+    empty.write("set heading off;\nselect 1 from rdb$database;\n");
+    empty.close();
+    runIsql(script.fileName(), database);
+    std::vector<double> isqlTimes;
+    std::vector<double> startupTimes;
+    for (int run = 0; run < runs; ++run) {
+        isqlTimes.push_back(runIsql(script.fileName(), database));
+        startupTimes.push_back(runIsql(empty.fileName(), database));
+    }
+    const double isqlTotal = median(isqlTimes);
+    const double startup = median(startupTimes);
+    const double engine = std::max(isqlTotal - startup, 1e-6);
+
+    form.Conditions = selection.conditions;
+    std::vector<double> windowTimes;
+    int rows = 0;
+    // One open to warm the caches, then the timed ones.
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        double seconds = 0;
+        platform::ui::ScopedModalHandler modal([&](QDialog&) {
+            seconds = timer.nsecsElapsed() / 1e9;
+            rows = static_cast<int>(form.shownRows().size());
+            return int(QDialog::Rejected);
+        });
+        timer.start();
+        form.Enter2Reestr(true);
+        std::printf("%s, %s: %.3f s (%d rows, %s)\n", selection.name,
+                    run == 0 ? "warming open" : "timed open", seconds, rows,
+                    qPrintable(form.LabelILL->text()));
+        if (run > 0) {
+            windowTimes.push_back(seconds);
+        }
+    }
+    const double windowSeconds = median(windowTimes);
+    if (!dialogs.messages().isEmpty()) {
+        std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
+    }
+    const double ratio = engine > 0 ? windowSeconds / engine : 0;
+    std::printf("%s, medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
+                "it starting and attaching; engine %.3f s)\n",
+                selection.name, runs, windowSeconds, isqlTotal, startup, engine);
+    std::printf("%s, ratio window/engine: %.2f (goal <= %.1f): %s\n", selection.name, ratio,
+                kGoalRatio, ratio <= kGoalRatio ? "met" : "missed");
+    const double seconds =
+        selection.perCases && rows > 0 ? windowSeconds * 10000.0 / rows : windowSeconds;
+    std::printf("%s, %s: %.3f s (goal < %.1f s): %s\n", selection.name,
+                selection.perCases ? "per 10,000 cases" : "window", seconds, kGoalSeconds,
+                seconds < kGoalSeconds ? "met" : "missed");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::runOnYear(
-        argc, argv, {"runs"}, " [--runs N]",
+        argc, argv, {"runs", "year-runs"}, " [--runs N] [--year-runs N]",
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const int runs = arguments.own.value("runs", "5").toInt();
+            const int yearRuns = arguments.own.value("year-runs", "1").toInt();
 
             const Largest largest = findLargest(database);
             std::printf("busiest month %s, payment source %d: %lld accepted cases\n",
@@ -141,36 +236,6 @@ int main(int argc, char** argv) {
                             "(use --scale region)\n",
                             kWantedCases);
             }
-
-            // The engine alone: the same text through isql, once to warm the
-            // file cache, then timed; isql's own start and attachment are not
-            // the engine's work.
-            core::PayMode = largest.oplat;
-            platform::fb::Database unattached;
-            QFile script(dir.filePath("register.sql"));
-            if (!script.open(QIODevice::WriteOnly)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(script.fileName()));
-                return 1;
-            }
-            script.write(isqlScript(unattached, largest).toUtf8());
-            script.close();
-            QFile empty(dir.filePath("empty.sql"));
-            if (!empty.open(QIODevice::WriteOnly)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(empty.fileName()));
-                return 1;
-            }
-            empty.write("set heading off;\nselect 1 from rdb$database;\n");
-            empty.close();
-            runIsql(script.fileName(), database);
-            std::vector<double> isqlTimes;
-            std::vector<double> startupTimes;
-            for (int run = 0; run < runs; ++run) {
-                isqlTimes.push_back(runIsql(script.fileName(), database));
-                startupTimes.push_back(runIsql(empty.fileName(), database));
-            }
-            const double isqlTotal = median(isqlTimes);
-            const double startup = median(startupTimes);
-            const double engine = std::max(isqlTotal - startup, 1e-6);
 
             // The window: entered as the main window's register button does.
             bench::NoMainWindow hooks;
@@ -187,41 +252,24 @@ int main(int argc, char** argv) {
             reg::TFormReestr form(zr);
             form.resize(1280, 800);
 
-            form.Conditions = monthSelection();
-            std::vector<double> windowTimes;
-            int rows = 0;
-            // One open to warm the caches, then the timed ones.
-            for (int run = 0; run <= runs; ++run) {
-                QElapsedTimer timer;
-                double seconds = 0;
-                platform::ui::ScopedModalHandler modal([&](QDialog&) {
-                    seconds = timer.nsecsElapsed() / 1e9;
-                    rows = static_cast<int>(form.shownRows().size());
-                    return int(QDialog::Rejected);
-                });
-                timer.start();
-                form.Enter2Reestr(true);
-                std::printf("register window, %s: %.3f s (%d rows, %s)\n",
-                            run == 0 ? "warming open" : "timed open", seconds, rows,
-                            qPrintable(form.LabelILL->text()));
-                if (run > 0) {
-                    windowTimes.push_back(seconds);
+            const Selection selections[] = {
+                {"one institution's month", institutionMonthSelection(), false},
+                {"busiest month", monthSelection(), true},
+            };
+            for (const Selection& selection : selections) {
+                if (const int failed =
+                        measure(selection, largest, runs, database, dir, form, dialogs)) {
+                    return failed;
                 }
             }
-            const double windowSeconds = median(windowTimes);
-            if (!dialogs.messages().isEmpty()) {
-                std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
+            // The whole year is measured against its SQL only: no time goal.
+            if (yearRuns > 0) {
+                return measure({"whole year", yearSelection(), true}, largest, yearRuns, database,
+                               dir, form, dialogs);
             }
-            const double ratio = engine > 0 ? windowSeconds / engine : 0;
-            std::printf("medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
-                        "it starting and attaching; engine %.3f s)\n",
-                        runs, windowSeconds, isqlTotal, startup, engine);
-            std::printf("ratio window/engine: %.2f (goal <= %.1f): %s\n", ratio, kGoalRatio,
-                        ratio <= kGoalRatio ? "met" : "missed");
-            const double per10k = rows > 0 ? windowSeconds * 10000.0 / rows : 0;
-            std::printf("per 10,000 cases: %.3f s (goal < %.1f s): %s\n", per10k, kGoalSeconds,
-                        per10k < kGoalSeconds ? "met" : "missed");
             return 0;
         },
-        [](const QString&, const QString& value) { return value.toInt() > 0; });
+        [](const QString& name, const QString& value) {
+            return name == "year-runs" ? value.toInt() >= 0 : value.toInt() > 0;
+        });
 }
