@@ -133,7 +133,8 @@ TEST(EngineErrorText, ADatabaseHeldByAnotherProgramIsNamed) {
     holder.start(isql, {QStringLiteral("-q"), fresh.path()});
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("select 'held' from rdb$database;\n");
-    while (!holder.readAllStandardOutput().contains("held")) {
+    QByteArray answer;
+    while (!(answer += holder.readAllStandardOutput()).contains("held")) {
         ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
     }
     const EngineError error = failureOf([&] { fresh.attachAgain(); });
