@@ -104,6 +104,10 @@ QString engineErrorText(const EngineError& error) {
     if (error.iscCode() == 0) {
         return error.message(); // raised by this layer, in its own words
     }
+    if (error.has(isc_except) && !error.argumentsOf(isc_random).value(0).isEmpty()) {
+        // A refusal raised by the database's own procedures: their words.
+        return error.argumentsOf(isc_random).value(0);
+    }
     if (error.has(isc_already_opened)) {
         // Another process works with the file through its own embedded engine.
         const QString file = error.argumentsOf(isc_io_error).value(1);
