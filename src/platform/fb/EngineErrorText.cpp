@@ -104,7 +104,8 @@ QString engineErrorText(const EngineError& error) {
     if (error.iscCode() == 0) {
         return error.message(); // raised by this layer, in its own words
     }
-    if (error.has(isc_except) && !error.argumentsOf(isc_random).value(0).isEmpty()) {
+    if ((error.has(isc_except) || error.has(isc_except2)) &&
+        !error.argumentsOf(isc_random).value(0).isEmpty()) {
         // A refusal raised by the database's own procedures: their words.
         return error.argumentsOf(isc_random).value(0);
     }
@@ -185,6 +186,13 @@ QString engineErrorText(const EngineError& error) {
     return QStringLiteral("ошибка базы данных (код %1):\n%2")
         .arg(error.sqlCode())
         .arg(error.message());
+}
+
+QString failureText(const std::exception& error) {
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error)) {
+        return engineErrorText(*engine);
+    }
+    return QString::fromUtf8(error.what());
 }
 
 } // namespace platform::fb
