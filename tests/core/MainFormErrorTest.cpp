@@ -31,7 +31,7 @@ TEST(MainFormErrors, MessageAndTitleByKindOfError) {
         {"permission", denied, "Недостаточно прав для выполнения операции", "Отказано в доступе",
          false},
         {"-551 not in the second entry", deniedInThirdEntry,
-         general + QString::fromUtf8(deniedInThirdEntry.what()), "Ошибка", false},
+         general + "ошибка базы данных (код -204):\nTable unknown", "Ошибка", false},
         {"one entry", oneEntry, general + "alone", "Ошибка", false},
         {"engine missing", noEngine,
          "Для работы программы необходима установленная библиотека BDE. Продолжение невозможно",

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 using namespace core;
 using platform::fb::EngineError;
@@ -228,7 +229,10 @@ TEST_F(StartupTest, AFailedConnectionEndsWithCodeOne) {
         EXPECT_EQ(exit.code(), 1);
     }
     ASSERT_EQ(responder.messages().size(), 1);
-    EXPECT_TRUE(responder.messages().at(0).text.startsWith("Ошибка подключения: \n\rI/O error"))
+    EXPECT_TRUE(responder.messages().at(0).text.startsWith(
+        "Ошибка подключения: \n\rошибка работы с файлом базы данных"))
+        << responder.messages().at(0).text;
+    EXPECT_TRUE(responder.messages().at(0).text.endsWith("файл или папка не найдены"))
         << responder.messages().at(0).text;
     EXPECT_EQ(responder.messages().at(0).title, "Ошибка подключения");
 }
@@ -253,11 +257,29 @@ TEST(StartupRules, ConnectionFailureReasons) {
     EXPECT_EQ(ConnectionFailureReason(error(-904, "lock")), "Сервер FireBird не доступен!");
     EXPECT_EQ(ConnectionFailureReason(error(-902, "Your user name and password are not defined")),
               "Неверное имя пользователя или пароль");
-    EXPECT_EQ(ConnectionFailureReason(error(-902, "Unable to complete network request")),
-              "Unable to complete network request");
-    // Any other code: the engine's own words, not an empty reason.
-    EXPECT_EQ(ConnectionFailureReason(error(-901, "attempt to write to a read-only database")),
-              "attempt to write to a read-only database");
+    // Any other failure: what the engine said, in the user's words where
+    // there are some, not an empty reason.
+    EXPECT_EQ(ConnectionFailureReason(
+                  EngineError({ErrorEntry{0, 0, "General SQL error."},
+                               ErrorEntry{isc_network_error,
+                                          -902,
+                                          "Unable to complete network request to host \"srv\".",
+                                          {"srv"}}})),
+              "нет связи с сервером базы данных srv");
+    EXPECT_EQ(ConnectionFailureReason(
+                  EngineError({ErrorEntry{0, 0, "General SQL error."},
+                               ErrorEntry{isc_read_only_database, -901,
+                                          "attempt to write to a read-only database"}})),
+              "база данных открыта только для чтения");
+    EXPECT_EQ(ConnectionFailureReason(EngineError(
+                  {ErrorEntry{0, 0, "General SQL error."},
+                   ErrorEntry{
+                       isc_io_error, -902, "I/O error during \"lock\"", {"lock", "/data/2024.fdb"}},
+                   ErrorEntry{isc_already_opened, 0,
+                              "Database already opened with engine instance, "
+                              "incompatible with current"}})),
+              "база данных \"/data/2024.fdb\" открыта другой программой (возможно, ещё одной "
+              "копией этой программы); закройте её и повторите");
     EXPECT_EQ(ConnectionFailureReason(EngineError({ErrorEntry{0, -902, "one entry"}})), "");
 }
 

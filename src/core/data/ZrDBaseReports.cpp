@@ -6,6 +6,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
@@ -404,7 +405,7 @@ bool ReportList::deleteCurrent() {
                                               "удалить не удалось:\n")
                              : QStringLiteral("Не возможно удалить реестр пролеченных больных за "
                                               "выбранный период\n")) +
-                     QString::fromUtf8(error.what()),
+                     platform::fb::engineErrorText(error),
                  QStringLiteral("Ошибка"));
         return false;
     }

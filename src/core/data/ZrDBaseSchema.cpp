@@ -8,6 +8,7 @@
 #include "core/startup/ConnectU.h"
 #include "core/startup/SchemaConversion.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
@@ -53,7 +54,8 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
     } catch (const std::exception& error) {
         added = false;
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        failure = engine != nullptr ? engine->message() : QString::fromUtf8(error.what());
+        failure = engine != nullptr ? platform::fb::engineErrorText(*engine)
+                                    : QString::fromUtf8(error.what());
         if (ibTr.isActive()) {
             try {
                 ibTr.rollback();

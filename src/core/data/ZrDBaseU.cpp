@@ -10,6 +10,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
@@ -353,7 +354,7 @@ void TZrDBase::MainSDBAfterConnect() {
             ServerVersion = MainSDB.serverVersion();
         } catch (const EngineError& error) {
             // Counts as a failure of the connection that is not the engine's own.
-            throw std::runtime_error(error.what());
+            throw std::runtime_error(platform::fb::engineErrorText(error).toStdString());
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/main/ProgramExit.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 
 namespace core {
@@ -14,8 +15,10 @@ constexpr long kEngineMissing = 8456;
 constexpr int kNoPermission = -551;
 
 AppErrorReport general(const std::exception& error) {
+    const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
     return {QStringLiteral("Произошла ошибка") + QStringLiteral("\n\r") +
-                QString::fromUtf8(error.what()),
+                (engine != nullptr ? platform::fb::engineErrorText(*engine)
+                                   : QString::fromUtf8(error.what())),
             QStringLiteral("Ошибка"), false};
 }
 

@@ -1,11 +1,14 @@
 #include "core/startup/StartupSettings.h"
 
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/os/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <ibase.h>
 
 namespace core {
 
@@ -62,17 +65,20 @@ QString ConnectionFailureReason(const platform::fb::EngineError& error) {
         return {};
     }
     const auto& entry = entries.at(1);
+    if (error.has(isc_already_opened)) {
+        return platform::fb::engineErrorText(error);
+    }
     switch (entry.sqlCode) {
     case -904:
         return QStringLiteral("Сервер FireBird не доступен!");
     case -902:
         return entry.text.contains(QLatin1String("Your user name and password"))
                    ? QStringLiteral("Неверное имя пользователя или пароль")
-                   : entry.text;
+                   : platform::fb::engineErrorText(error);
     default:
-        // The engine's own words are the only reason the user can act on
-        // (a file that is no database, a database that is read-only).
-        return entry.text;
+        // What the engine says is the only reason the user can act on (a
+        // file that is no database, a database that is read-only).
+        return platform::fb::engineErrorText(error);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/updates/MyCommandU.h"
+#include "platform/fb/EngineErrorText.h"
 
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateFile.h"
@@ -99,7 +100,7 @@ bool UpdActSum2016(TZrDBase& zrDBase) {
             }
         }
     } catch (const std::exception& error) {
-        CommandError = QString::fromUtf8(error.what());
+        CommandError = platform::fb::failureText(error);
         ok = false;
     }
     zrDBase.ibDB.detach();

@@ -2,6 +2,7 @@
 
 #include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/ScriptRunner.h"
@@ -136,7 +137,7 @@ UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& 
         restarts = restartStatements(database, file.restarts);
     } catch (const platform::fb::EngineError& error) {
         tell(QStringLiteral("Не удалось прочитать значения для последовательностей: ") +
-                 error.message(),
+                 platform::fb::engineErrorText(error),
              kError, ui::Icon::Error, parent);
         return UpdateResult::Refused;
     }

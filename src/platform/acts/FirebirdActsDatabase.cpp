@@ -2,6 +2,7 @@
 
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
+#include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
@@ -20,7 +21,7 @@ fb::TransactionOptions writeOptions() {
 }
 
 ActsError statementError(const fb::EngineError& error) {
-    return ActsError(ActsError::Kind::Statement, error.message());
+    return ActsError(ActsError::Kind::Statement, fb::engineErrorText(error));
 }
 
 } // namespace
@@ -105,14 +106,14 @@ void FirebirdActsDatabase::open() {
     close();
     if (params_.path.isEmpty()) {
         throw ActsError(ActsError::Kind::Configuration,
-                        QStringLiteral("The acts database setting names no database"));
+                        QStringLiteral("В настройке базы актов не указана база данных"));
     }
     try {
         database_.attach(params_);
     } catch (const fb::EngineError& error) {
         throw ActsError(ActsError::Kind::Connection,
-                        QStringLiteral("Cannot connect to the acts database %1: %2")
-                            .arg(description(), error.message()));
+                        QStringLiteral("Нет подключения к базе актов %1: %2")
+                            .arg(description(), fb::engineErrorText(error)));
     }
     session_ = std::make_unique<FirebirdSession>(database_);
 }

@@ -28,7 +28,7 @@ OdbcStatement odbcStatementOf(const QString& sql, const Params& params) {
         const auto found = byName.constFind(name);
         if (found == byName.constEnd()) {
             throw ActsError(ActsError::Kind::Statement,
-                            QStringLiteral("No value for parameter '%1'").arg(name));
+                            QStringLiteral("Не задано значение параметра '%1'").arg(name));
         }
         statement.values.append(found.value());
     }
@@ -87,9 +87,10 @@ void OdbcActsDatabase::connect(OdbcConnection& connection, const QString& aktCon
     const OdbcTarget target = odbcTargetOf(aktConStr);
     if (target.integratedSecurity) {
         throw ActsError(ActsError::Kind::Configuration,
-                        QStringLiteral("The acts database %1 asks for Windows integrated "
-                                       "security, which this workstation cannot give; name a "
-                                       "server login with User ID and Password instead")
+                        QStringLiteral("База актов %1 требует встроенной проверки Windows, "
+                                       "которой на этом рабочем месте нет; укажите в строке "
+                                       "подключения имя (User ID) и пароль (Password) "
+                                       "пользователя сервера")
                             .arg(describe(aktConStr)));
     }
     connection.connect(target.connectionString, target.loginTimeoutSeconds, describe(aktConStr));
@@ -125,8 +126,8 @@ void OdbcActsDatabase::withQuestionnaire(const std::function<void(ActsSession&)>
     const std::optional<QString> questionnaire = withCatalog(aktConStr_, kQuestionnaireCatalog);
     if (!questionnaire) {
         throw ActsError(ActsError::Kind::Configuration,
-                        QStringLiteral("The acts database %1 names no catalogue, so the "
-                                       "questionnaire catalogue cannot be found")
+                        QStringLiteral("В строке подключения базы актов %1 не указан каталог, "
+                                       "поэтому каталог анкет не найти")
                             .arg(description()));
     }
     OdbcConnection connection;

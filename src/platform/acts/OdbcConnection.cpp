@@ -145,8 +145,8 @@ void bindParameter(SQLHSTMT statement, SQLUSMALLINT number, const QVariant& valu
         bound.data.append(2, '\0');
     } else {
         throw ActsError(ActsError::Kind::Statement,
-                        QStringLiteral("Parameter %1 has a value of type %2 that cannot be "
-                                       "passed to the database")
+                        QStringLiteral("Значение параметра %1 (тип %2) нельзя передать "
+                                       "базе данных")
                             .arg(number)
                             .arg(QString::fromLatin1(value.metaType().name())));
     }
@@ -352,7 +352,7 @@ void OdbcConnection::connect(const QString& connectionString, int loginTimeoutSe
         disconnect();
         throw ActsError(
             ActsError::Kind::Connection,
-            QStringLiteral("Cannot connect to the acts database %1: %2").arg(description, reason));
+            QStringLiteral("Нет подключения к базе актов %1: %2").arg(description, reason));
     };
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
@@ -409,8 +409,7 @@ fb::ResultTable OdbcConnection::select(const QString& sql, const QList<QVariant>
         rc = SQL_SUCCESS;
     }
     if (!first) {
-        throw ActsError(ActsError::Kind::Statement,
-                        QStringLiteral("The statement gave no result set"));
+        throw ActsError(ActsError::Kind::Statement, QStringLiteral("Запрос не вернул данных"));
     }
     return *first;
 }

@@ -91,7 +91,7 @@ QList<SanctionRow> sanctionsOf(const ResultTable& table) {
 
 void SqlActsDatabase::throwNotOpen() const {
     throw ActsError(ActsError::Kind::NotOpen,
-                    QStringLiteral("The acts database %1 is not connected").arg(description()));
+                    QStringLiteral("Нет подключения к базе актов %1").arg(description()));
 }
 
 QList<ListedSanction> SqlActsDatabase::sanctionsOfCase(const CaseRef& ref) {

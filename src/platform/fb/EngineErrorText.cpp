@@ -104,6 +104,29 @@ QString engineErrorText(const EngineError& error) {
     if (error.iscCode() == 0) {
         return error.message(); // raised by this layer, in its own words
     }
+    if ((error.has(isc_except) || error.has(isc_except2)) &&
+        !error.argumentsOf(isc_random).value(0).isEmpty()) {
+        // A refusal raised by the database's own procedures: their words.
+        return error.argumentsOf(isc_random).value(0);
+    }
+    if (error.has(isc_already_opened)) {
+        // Another process works with the file through its own embedded engine.
+        const QString file = error.argumentsOf(isc_io_error).value(1);
+        return QStringLiteral("база данных \"%1\" открыта другой программой (возможно, ещё одной "
+                              "копией этой программы); закройте её и повторите")
+            .arg(file);
+    }
+    if (error.has(isc_login)) {
+        return QStringLiteral("неверное имя пользователя или пароль");
+    }
+    if (error.has(isc_network_error)) {
+        return QStringLiteral("нет связи с сервером базы данных %1")
+            .arg(error.argumentsOf(isc_network_error).value(0));
+    }
+    if (error.has(isc_bad_db_format)) {
+        return QStringLiteral("файл \"%1\" не является базой данных")
+            .arg(error.argumentsOf(isc_bad_db_format).value(0));
+    }
     if (error.has(isc_string_truncation) || error.has(isc_trunc_limits)) {
         return truncationText(error);
     }
@@ -163,6 +186,13 @@ QString engineErrorText(const EngineError& error) {
     return QStringLiteral("ошибка базы данных (код %1):\n%2")
         .arg(error.sqlCode())
         .arg(error.message());
+}
+
+QString failureText(const std::exception& error) {
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error)) {
+        return engineErrorText(*engine);
+    }
+    return QString::fromUtf8(error.what());
 }
 
 } // namespace platform::fb

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace platform::fb {
 
 class EngineError;
@@ -12,5 +14,9 @@ class EngineError;
 // without words of their own here get a general phrase with the engine's
 // text on a line of its own; errors raised by this layer keep their text.
 QString engineErrorText(const EngineError& error);
+
+// The same for any failure: an engine error in the user's words, anything
+// else with its own text.
+QString failureText(const std::exception& error);
 
 } // namespace platform::fb

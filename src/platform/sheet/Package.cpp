@@ -1,5 +1,6 @@
 #include "platform/sheet/Package.h"
 
+#include "platform/os/SystemError.h"
 #include "platform/sheet/SheetError.h"
 
 #include <QDir>
@@ -9,16 +10,22 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 namespace platform::sheet::package {
 namespace {
 
 QString zipErrorText(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return zipFailureText(zip_error_code_zip(error), zip_error_code_system(error));
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 struct Stream {
@@ -61,6 +68,14 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t length,
                 stream->offset += take;
                 written += take;
             }
+        } catch (const SheetError& e) {
+            stream->failure = e.message();
+            zip_error_set(&stream->error, ZIP_ER_INTERNAL, 0);
+            return -1;
+        } catch (const std::bad_alloc&) {
+            stream->failure = QStringLiteral("недостаточно памяти");
+            zip_error_set(&stream->error, ZIP_ER_MEMORY, 0);
+            return -1;
         } catch (const std::exception& e) {
             stream->failure = QString::fromUtf8(e.what());
             zip_error_set(&stream->error, ZIP_ER_INTERNAL, 0);
@@ -94,16 +109,64 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t length,
 
 } // namespace
 
+QString zipFailureText(int zipCode, int systemCode) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_error_set(&error, zipCode, systemCode);
+    const bool fromSystem = zip_error_system_type(&error) == ZIP_ET_SYS && systemCode != 0;
+    zip_error_fini(&error);
+    if (fromSystem) {
+        return os::systemErrorText(systemCode);
+    }
+    switch (zipCode) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("файл не является книгой Excel (.xlsx)");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("файл повреждён");
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("файл сжат или зашифрован способом, который программа не читает");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("файл не найден");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("файл уже существует");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("недостаточно памяти");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("ошибка чтения с диска");
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("ошибка записи на диск");
+    default:
+        return QStringLiteral("ошибка архива zip (код %1)").arg(zipCode);
+    }
+}
+
 QMap<QString, QByteArray> readAll(const QString& path) {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
+        // The library keeps the system's code only in errno here.
+        const int systemCode = errno;
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString reason = zipErrorText(&error);
+        const QString reason =
+            zipFailureText(code, zip_error_system_type(&error) == ZIP_ET_SYS ? systemCode : 0);
         zip_error_fini(&error);
-        throw SheetError(QStringLiteral("%1 is not a workbook file (%2)")
-                             .arg(QDir::toNativeSeparators(path), reason));
+        throw SheetError(reason);
     }
     QMap<QString, QByteArray> entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -118,18 +181,20 @@ QMap<QString, QByteArray> readAll(const QString& path) {
         }
         zip_file_t* file = zip_fopen_index(archive, i, 0);
         if (!file) {
+            const QString reason = zipErrorText(zip_get_error(archive));
             zip_discard(archive);
-            throw SheetError(QStringLiteral("Entry %1 of %2 cannot be read")
-                                 .arg(name, QDir::toNativeSeparators(path)));
+            throw SheetError(QStringLiteral("%1 (часть %2)").arg(reason, name));
         }
         QByteArray bytes;
         bytes.resize(static_cast<qsizetype>(stat.size));
         const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+        const QString reason = read != static_cast<zip_int64_t>(stat.size)
+                                   ? zipErrorText(zip_file_get_error(file))
+                                   : QString();
         zip_fclose(file);
         if (read != static_cast<zip_int64_t>(stat.size)) {
             zip_discard(archive);
-            throw SheetError(QStringLiteral("Entry %1 of %2 is damaged")
-                                 .arg(name, QDir::toNativeSeparators(path)));
+            throw SheetError(QStringLiteral("%1 (часть %2)").arg(reason, name));
         }
         entries.insert(name, bytes);
     }
@@ -150,8 +215,10 @@ Writer::Writer(const QString& path) : state_(std::make_unique<State>()) {
     state_->path = path;
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
-        throw SheetError(QStringLiteral("The folder %1 does not exist")
-                             .arg(QDir::toNativeSeparators(info.absolutePath())));
+        const QString folder = shown(info.absolutePath());
+        fail(QFileInfo::exists(info.absolutePath())
+                 ? QStringLiteral("\"%1\" не папка, а файл").arg(folder)
+                 : QStringLiteral("папка \"%1\" не существует").arg(folder));
     }
     state_->scratch = info.absoluteDir().filePath(
         QStringLiteral(".%1.%2.part")
@@ -160,13 +227,19 @@ Writer::Writer(const QString& path) : state_(std::make_unique<State>()) {
     state_->archive =
         zip_open(QFile::encodeName(state_->scratch).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!state_->archive) {
+        const int systemCode = errno;
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString reason = zipErrorText(&error);
+        const QString reason =
+            zipFailureText(code, zip_error_system_type(&error) == ZIP_ET_SYS ? systemCode : 0);
         zip_error_fini(&error);
-        throw SheetError(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        fail(reason);
     }
+}
+
+void Writer::fail(const QString& reason) const {
+    throw SheetError(
+        QStringLiteral("Не удалось записать книгу \"%1\": %2").arg(shown(state_->path), reason));
 }
 
 Writer::~Writer() {
@@ -188,8 +261,8 @@ void Writer::add(const QString& name, const QByteArray& bytes) {
         if (source) {
             zip_source_free(source);
         }
-        throw SheetError(QStringLiteral("Cannot add %1 to the workbook: %2")
-                             .arg(name, zipErrorText(zip_get_error(state_->archive))));
+        fail(QStringLiteral("%1 (часть %2)")
+                 .arg(zipErrorText(zip_get_error(state_->archive)), name));
     }
 }
 
@@ -205,8 +278,8 @@ void Writer::addStream(const QString& name, std::function<Producer()> make, int 
         if (source) {
             zip_source_free(source);
         }
-        throw SheetError(QStringLiteral("Cannot add %1 to the workbook: %2")
-                             .arg(name, zipErrorText(zip_get_error(state_->archive))));
+        fail(QStringLiteral("%1 (часть %2)")
+                 .arg(zipErrorText(zip_get_error(state_->archive)), name));
     }
     zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                              static_cast<zip_uint32_t>(level));
@@ -221,17 +294,17 @@ void Writer::commit() {
                 reason = stream->failure;
             }
         }
-        throw SheetError(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(state_->path), reason));
+        fail(reason);
     }
     state_->archive = nullptr;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(state_->scratch).constData(),
                             QFile::encodeName(state_->path).constData(), error);
     if (error) {
-        throw SheetError(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(state_->path),
-                                  QString::fromLocal8Bit(error.message().c_str())));
+        fail(error.category() == std::generic_category() ||
+                     error.category() == std::system_category()
+                 ? os::systemErrorText(error.value())
+                 : QString::fromLocal8Bit(error.message().c_str()));
     }
     state_->committed = true;
 }

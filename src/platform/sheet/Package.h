@@ -11,16 +11,21 @@
 // The zip container of a workbook.
 namespace platform::sheet::package {
 
-// Every entry of a zip file, by name. Throws SheetError when the file
-// cannot be read or is no zip archive.
+// Every entry of a zip file, by name. Throws SheetError saying, in Russian,
+// what is wrong with the file; the caller names the file.
 QMap<QString, QByteArray> readAll(const QString& path);
+
+// A failure of the zip library as a Russian phrase for a message: the
+// system's reason when the library passes one on ("на диске нет свободного
+// места"), else what the library's code means.
+QString zipFailureText(int zipCode, int systemCode);
 
 // Fills `out` with the next piece of a part; false once the part is complete.
 using Producer = std::function<bool(std::string& out)>;
 
 // Writes a zip file that appears under its name only when complete: the
 // entries go to a scratch file beside it that is renamed at the end, and
-// removed when anything fails.
+// removed when anything fails. Failures throw SheetError naming the file.
 class Writer {
 public:
     explicit Writer(const QString& path);
@@ -36,6 +41,8 @@ public:
     void commit();
 
 private:
+    [[noreturn]] void fail(const QString& reason) const;
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -59,7 +59,7 @@ template <typename Each> void forEachCell(const CellRect& rect, Each&& each) {
 
 void refuseWholeSheetWrite(const CellRect& rect) {
     if (static_cast<long long>(rect.rowCount()) * rect.columnCount() > 4'000'000) {
-        throw SheetError(QStringLiteral("Values cannot be written into %1 cells at once")
+        throw SheetError(QStringLiteral("Нельзя записать значения сразу в %1 ячеек")
                              .arg(static_cast<long long>(rect.rowCount()) * rect.columnCount()));
     }
 }
@@ -404,7 +404,7 @@ void Range::autoFill(const Range& destination) const {
     const CellRect& d = destination.rect();
     if (&destination.sheet() != sheet_ || d.row1 != rect_.row1 || d.col1 != rect_.col1 ||
         !d.contains(rect_)) {
-        throw SheetError(QStringLiteral("The fill range %1 must start with the range %2")
+        throw SheetError(QStringLiteral("Область заполнения %1 должна начинаться с области %2")
                              .arg(destination.address(), address()));
     }
     for (int r = d.row1; r <= d.row2; r += rect_.rowCount()) {
@@ -428,7 +428,7 @@ void Range::insert() const {
         sheet_->insertColumns(rect_.col1, rect_.columnCount());
     } else {
         throw SheetError(
-            QStringLiteral("Only whole rows or columns can be inserted (%1)").arg(address()));
+            QStringLiteral("Вставить можно только целые строки или столбцы (%1)").arg(address()));
     }
 }
 
@@ -439,7 +439,7 @@ void Range::remove() const {
         sheet_->deleteColumns(rect_.col1, rect_.columnCount());
     } else {
         throw SheetError(
-            QStringLiteral("Only whole rows or columns can be deleted (%1)").arg(address()));
+            QStringLiteral("Удалить можно только целые строки или столбцы (%1)").arg(address()));
     }
 }
 

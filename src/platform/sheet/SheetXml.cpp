@@ -55,7 +55,7 @@ void Worksheet::load(const QByteArray& bytes, const QString& partName) {
     pugi::xml_node root = doc_.document_element();
     if (xml::localName(root) != "worksheet") {
         throw SheetError(
-            QStringLiteral("Part %1 of the workbook is not a worksheet").arg(partName));
+            QStringLiteral("файл повреждён: часть %1 не является листом книги").arg(partName));
     }
     prefix_ = xml::prefixOf(root);
     auto q = [&](const char* name) { return prefix_ + name; };
@@ -130,7 +130,9 @@ void Worksheet::load(const QByteArray& bytes, const QString& partName) {
     for (auto row : data.children(rowName.c_str())) {
         rowNumber = row.attribute("r") ? row.attribute("r").as_int() : rowNumber + 1;
         if (rowNumber < 1 || rowNumber > kMaxRows) {
-            throw SheetError(QStringLiteral("Part %1 has a row outside the sheet").arg(partName));
+            throw SheetError(
+                QStringLiteral("файл повреждён: в части %1 есть строка за пределами листа")
+                    .arg(partName));
         }
         RowData& rowData = rowAt(rowNumber);
         rowData.height = row.attribute("ht").as_float();
@@ -149,7 +151,8 @@ void Worksheet::load(const QByteArray& bytes, const QString& partName) {
             columnNumber = given > 0 ? given : columnNumber + 1;
             if (columnNumber < 1 || columnNumber > kMaxColumns) {
                 throw SheetError(
-                    QStringLiteral("Part %1 has a cell outside the sheet").arg(partName));
+                    QStringLiteral("файл повреждён: в части %1 есть ячейка за пределами листа")
+                        .arg(partName));
             }
             ordered &= columnNumber > previous;
             Cell cell;

@@ -190,7 +190,7 @@ StyleSheet::StyleSheet() {
 
 StyleSheet::StyleSheet(const QByteArray& xml) {
     if (!doc_.load_buffer(xml.constData(), xml.size(), pugi::parse_default)) {
-        throw SheetError(QStringLiteral("The style part of the workbook is not valid XML"));
+        throw SheetError(QStringLiteral("файл повреждён: часть стилей не является правильным XML"));
     }
     load();
 }
@@ -207,7 +207,8 @@ void StyleSheet::load() {
     const pugi::xml_node root = doc_.document_element();
     prefix_ = xml::prefixOf(root);
     if (xml::localName(root) != "styleSheet") {
-        throw SheetError(QStringLiteral("The style part of the workbook is not a style sheet"));
+        throw SheetError(
+            QStringLiteral("файл повреждён: часть стилей не является таблицей стилей"));
     }
     loadCollection(fonts_, "fonts", "font");
     loadCollection(fills_, "fills", "fill");

@@ -19,20 +19,20 @@ public:
     std::unique_ptr<Workbook> build() {
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw SheetError(QStringLiteral("The template source %1 cannot be read")
+            throw SheetError(QStringLiteral("Не удалось прочитать описание шаблона \"%1\"")
                                  .arg(QDir::toNativeSeparators(path_)));
         }
         const QByteArray bytes = file.readAll();
         const auto result = doc_.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                                              pugi::parse_default, pugi::encoding_utf8);
         if (!result) {
-            fail(QStringLiteral("%1 at line %2")
-                     .arg(QString::fromUtf8(result.description()))
-                     .arg(lineOf(bytes, result.offset)));
+            fail(QStringLiteral("ошибка XML в строке %1 (%2)")
+                     .arg(lineOf(bytes, result.offset))
+                     .arg(QString::fromUtf8(result.description())));
         }
         const auto root = doc_.document_element();
         if (std::string_view(root.name()) != "workbook") {
-            fail(QStringLiteral("the root element must be <workbook>"));
+            fail(QStringLiteral("корневой элемент должен быть <workbook>"));
         }
         allow(root, {"author"});
         auto book = Workbook::create(1);
@@ -43,7 +43,8 @@ public:
                 continue;
             }
             if (std::string_view(sheetNode.name()) != "sheet") {
-                fail(QStringLiteral("<%1> cannot stand in <workbook>").arg(sheetNode.name()));
+                fail(QStringLiteral("элемент <%1> не может стоять в <workbook>")
+                         .arg(sheetNode.name()));
             }
             allow(sheetNode, {"name", "landscape", "fit"});
             Worksheet& sheet = first ? *placeholder : book->addSheet();
@@ -60,7 +61,7 @@ public:
                 const int wide = pages.value(0).toInt(&wideOk);
                 const int tall = pages.value(1).toInt(&tallOk);
                 if (pages.size() != 2 || !wideOk || !tallOk || wide < 0 || tall < 0) {
-                    fail(QStringLiteral("fit=\"%1\" is not pages across \"x\" down")
+                    fail(QStringLiteral("fit=\"%1\" не задаёт страницы в ширину \"x\" в высоту")
                              .arg(sheetNode.attribute("fit").value()));
                 }
                 sheet.setFitToPage(wide, tall);
@@ -80,8 +81,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const {
-        throw SheetError(
-            QStringLiteral("Template source %1: %2").arg(QDir::toNativeSeparators(path_), what));
+        throw SheetError(QStringLiteral("Описание шаблона \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path_), what));
     }
 
     static int lineOf(const QByteArray& bytes, ptrdiff_t offset) {
@@ -99,7 +100,8 @@ private:
                 known |= std::string_view(a.name()) == name;
             }
             if (!known) {
-                fail(QStringLiteral("<%1> has no attribute \"%2\"").arg(node.name(), a.name()));
+                fail(QStringLiteral("у элемента <%1> нет атрибута \"%2\"")
+                         .arg(node.name(), a.name()));
             }
         }
     }
@@ -107,7 +109,7 @@ private:
     Range rangeOf(Worksheet& sheet, pugi::xml_node node) const {
         const QString ref = text(node, "ref");
         if (!parseAddress(ref)) {
-            fail(QStringLiteral("<%1 ref=\"%2\"> is no cell address").arg(node.name(), ref));
+            fail(QStringLiteral("<%1 ref=\"%2\">: это не адрес ячейки").arg(node.name(), ref));
         }
         return sheet.range(ref);
     }
@@ -115,7 +117,7 @@ private:
     QColor color(pugi::xml_node node, const char* attribute) const {
         const QColor c(text(node, attribute));
         if (!c.isValid()) {
-            fail(QStringLiteral("\"%1\" is no colour").arg(text(node, attribute)));
+            fail(QStringLiteral("\"%1\" не является цветом").arg(text(node, attribute)));
         }
         return c;
     }
@@ -156,7 +158,8 @@ private:
                                                           {"general", HAlign::General},
                                                           {"justify", HAlign::Justify}};
             if (!aligns.contains(text(node, "align"))) {
-                fail(QStringLiteral("align=\"%1\" is unknown").arg(text(node, "align")));
+                fail(QStringLiteral("неизвестное выравнивание align=\"%1\"")
+                         .arg(text(node, "align")));
             }
             patch.horizontal = aligns.value(text(node, "align"));
         }
@@ -164,7 +167,8 @@ private:
             static const QHash<QString, VAlign> aligns = {
                 {"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}};
             if (!aligns.contains(text(node, "valign"))) {
-                fail(QStringLiteral("valign=\"%1\" is unknown").arg(text(node, "valign")));
+                fail(QStringLiteral("неизвестное выравнивание valign=\"%1\"")
+                         .arg(text(node, "valign")));
             }
             patch.vertical = aligns.value(text(node, "valign"));
         }
@@ -192,7 +196,8 @@ private:
             const QString ref = text(node, "ref");
             const auto rect = parseAddress(ref.contains(u':') ? ref : ref + u':' + ref);
             if (!rect) {
-                fail(QStringLiteral("<%1 ref=\"%2\"> names no %1").arg(node.name(), ref));
+                fail(QStringLiteral("<%1 ref=\"%2\">: это не строки и не столбцы")
+                         .arg(node.name(), ref));
             }
             if (name == "columns") {
                 if (node.attribute("width")) {
@@ -215,7 +220,7 @@ private:
                 if (std::find_if(names.begin(), names.end(), [&](const char* n) {
                         return std::string_view(n) == a.name();
                     }) == names.end()) {
-                    fail(QStringLiteral("<cell> has no attribute \"%1\"").arg(a.name()));
+                    fail(QStringLiteral("у элемента <cell> нет атрибута \"%1\"").arg(a.name()));
                 }
             }
             const Range range = rangeOf(sheet, node);
@@ -226,7 +231,7 @@ private:
             } else if (text(node, "type") == u"text") {
                 range.setText(content);
             } else if (node.attribute("type")) {
-                fail(QStringLiteral("type=\"%1\" is unknown").arg(text(node, "type")));
+                fail(QStringLiteral("неизвестный тип type=\"%1\"").arg(text(node, "type")));
             } else if (!content.isEmpty()) {
                 range.setValue(content);
             }
@@ -238,7 +243,7 @@ private:
             const Range at = rangeOf(sheet, node);
             sheet.freezePanes(at.row(), at.column());
         } else {
-            fail(QStringLiteral("<%1> cannot stand in <sheet>").arg(node.name()));
+            fail(QStringLiteral("элемент <%1> не может стоять в <sheet>").arg(node.name()));
         }
     }
 

@@ -179,26 +179,32 @@ std::unique_ptr<Workbook> Workbook::create(int sheetCount) {
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        throw SheetError(QStringLiteral("The workbook file %1 does not exist")
+        throw SheetError(QStringLiteral("Не удалось открыть книгу \"%1\": файл не найден")
                              .arg(QDir::toNativeSeparators(path)));
     }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\xD0\xCF\x11\xE0", 4)) {
-        throw SheetError(QStringLiteral("%1 is in the old binary format of Excel 97-2003; the "
-                                        "workbook layer reads .xlsx and .xltx files only")
+        throw SheetError(QStringLiteral("Не удалось открыть книгу \"%1\": она в старом формате "
+                                        "Excel 97-2003 (.xls), а программа читает только книги "
+                                        ".xlsx и .xltx")
                              .arg(QDir::toNativeSeparators(path)));
     }
     file.close();
     std::unique_ptr<Workbook> book(new Workbook);
     book->sourcePath_ = path;
-    book->loadPackage(path);
+    try {
+        book->loadPackage(path);
+    } catch (const SheetError& error) {
+        throw SheetError(QStringLiteral("Не удалось открыть книгу \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), error.message()));
+    }
     return book;
 }
 
 std::unique_ptr<Workbook> Workbook::openTemplate(const QString& folder, const QString& name) {
     const QString path = os::findTemplate(folder, name);
     if (path.isEmpty()) {
-        throw SheetError(QStringLiteral("The template %1 is not in the folder %2")
+        throw SheetError(QStringLiteral("Шаблон %1 не найден в папке \"%2\"")
                              .arg(name, QDir::toNativeSeparators(folder)));
     }
     return open(path);
@@ -226,11 +232,11 @@ void Workbook::loadPackage(const QString& path) {
         files.remove(name);
         return bytes;
     };
-    const QString shownPath = QDir::toNativeSeparators(path);
+    const QString notABook = QStringLiteral("файл не является книгой Excel (.xlsx)");
     const QByteArray contentTypes = take(QStringLiteral("[Content_Types].xml"));
     const QByteArray rootRels = take(QStringLiteral("_rels/.rels"));
     if (contentTypes.isEmpty() || rootRels.isEmpty()) {
-        throw SheetError(QStringLiteral("%1 is not a workbook file").arg(shownPath));
+        throw SheetError(notABook);
     }
     pugi::xml_document types;
     xml::parse(types, contentTypes, QStringLiteral("[Content_Types].xml"));
@@ -262,8 +268,7 @@ void Workbook::loadPackage(const QString& path) {
     });
     const QByteArray workbookBytes = take(workbookPart_);
     if (workbookPart_.isEmpty() || workbookBytes.isEmpty()) {
-        throw SheetError(
-            QStringLiteral("%1 is not a workbook file (no workbook part)").arg(shownPath));
+        throw SheetError(notABook + QStringLiteral(": в нём нет части книги"));
     }
     if (!corePart.isEmpty()) {
         const QByteArray core = take(corePart);
@@ -279,14 +284,13 @@ void Workbook::loadPackage(const QString& path) {
     macroEnabled_ = overrides_.value(workbookPart_).contains(QStringLiteral("macroEnabled"));
     xml::parse(workbookDoc_, workbookBytes, workbookPart_);
     if (xml::localName(workbookDoc_.document_element()) != "workbook") {
-        throw SheetError(QStringLiteral("%1 is not a workbook file").arg(shownPath));
+        throw SheetError(notABook);
     }
     const QString folder = folderOf(workbookPart_);
     const QString workbookRelsPart = relsPathOf(workbookPart_);
     const QByteArray relsBytes = take(workbookRelsPart);
     if (relsBytes.isEmpty()) {
-        throw SheetError(
-            QStringLiteral("%1 is not a workbook file (no relationships)").arg(shownPath));
+        throw SheetError(notABook + QStringLiteral(": в нём нет связей частей книги"));
     }
     xml::parse(workbookRels_, relsBytes, workbookRelsPart);
     QMap<QString, std::pair<QString, QString>> targets; // id -> (type, part)
@@ -332,8 +336,8 @@ void Workbook::loadPackage(const QString& path) {
         if (target.first == kWorksheetType) {
             const QByteArray bytes = take(target.second);
             if (bytes.isEmpty()) {
-                throw SheetError(QStringLiteral("%1 is damaged: the sheet %2 has no part")
-                                     .arg(shownPath, attr(node, "name")));
+                throw SheetError(QStringLiteral("файл повреждён: у листа \"%1\" нет ячеек")
+                                     .arg(attr(node, "name")));
             }
             entry.sheet.reset(new Worksheet(*this, attr(node, "name")));
             entry.sheet->load(bytes, target.second);
@@ -348,7 +352,7 @@ void Workbook::loadPackage(const QString& path) {
         entries_.push_back(std::move(entry));
     }
     if (sheetCount() == 0) {
-        throw SheetError(QStringLiteral("%1 has no worksheet").arg(shownPath));
+        throw SheetError(QStringLiteral("в книге нет ни одного листа"));
     }
     sheets.remove_children();
 
@@ -399,14 +403,14 @@ Worksheet& Workbook::sheet(int index) {
         }
     }
     throw SheetError(
-        QStringLiteral("The workbook has no sheet %1 (it has %2)").arg(index).arg(sheetCount()));
+        QStringLiteral("В книге нет листа %1 (листов в ней: %2)").arg(index).arg(sheetCount()));
 }
 
 Worksheet& Workbook::sheet(const QString& name) {
     if (Worksheet* found = findSheet(name)) {
         return *found;
     }
-    throw SheetError(QStringLiteral("The workbook has no sheet named \"%1\"").arg(name));
+    throw SheetError(QStringLiteral("В книге нет листа \"%1\"").arg(name));
 }
 
 Worksheet* Workbook::findSheet(const QString& name) {
@@ -434,7 +438,7 @@ int Workbook::entryIndex(const Worksheet& sheet) const {
             return static_cast<int>(i);
         }
     }
-    throw SheetError(QStringLiteral("The sheet \"%1\" is not in this workbook").arg(sheet.name()));
+    throw SheetError(QStringLiteral("Лист \"%1\" не из этой книги").arg(sheet.name()));
 }
 
 Worksheet& Workbook::activeSheet() {
@@ -618,7 +622,7 @@ void Workbook::deleteSheet(Worksheet& doomed) {
     const int visible = static_cast<int>(std::count_if(
         entries_.begin(), entries_.end(), [](const SheetEntry& e) { return e.state.isEmpty(); }));
     if (sheetCount() == 1 || (visible == 1 && entries_[position].state.isEmpty())) {
-        throw SheetError(QStringLiteral("The last visible sheet of a workbook cannot be deleted"));
+        throw SheetError(QStringLiteral("Нельзя удалить последний видимый лист книги"));
     }
     const QString name = doomed.name();
     const int key = entries_[position].key;
@@ -698,7 +702,7 @@ void Workbook::saveAsTemplate(const QString& path) {
 QString Workbook::show() {
     const QString folder = os::tempFolder();
     if (folder.isEmpty()) {
-        throw SheetError(QStringLiteral("There is no temp folder to save the workbook in"));
+        throw SheetError(QStringLiteral("Нет папки временных файлов, чтобы сохранить книгу"));
     }
     QString base =
         sourcePath_.isEmpty() ? QStringLiteral("Книга") : QFileInfo(sourcePath_).completeBaseName();

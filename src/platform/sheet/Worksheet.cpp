@@ -46,15 +46,15 @@ void Worksheet::setName(const QString& requested) {
     const QString name = requested.left(31);
     static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
     if (name.trimmed().isEmpty()) {
-        throw SheetError(QStringLiteral("A sheet name cannot be empty"));
+        throw SheetError(QStringLiteral("Имя листа не может быть пустым"));
     }
     if (forbidden.match(name).hasMatch() || name.startsWith(u'\'') || name.endsWith(u'\'')) {
         throw SheetError(
-            QStringLiteral("The sheet name \"%1\" holds a character that sheet names cannot have")
+            QStringLiteral("В имени листа \"%1\" есть знак, недопустимый в именах листов")
                 .arg(name));
     }
     if (book_->nameTaken(name, this)) {
-        throw SheetError(QStringLiteral("The workbook already has a sheet named \"%1\"").arg(name));
+        throw SheetError(QStringLiteral("В книге уже есть лист \"%1\"").arg(name));
     }
     const QString old = name_;
     name_ = name;
@@ -80,13 +80,13 @@ void Worksheet::activate() {
 
 void Worksheet::checkRow(int row) const {
     if (row < 1 || row > kMaxRows) {
-        throw SheetError(QStringLiteral("Row %1 is outside the sheet").arg(row));
+        throw SheetError(QStringLiteral("Строка %1 за пределами листа").arg(row));
     }
 }
 
 void Worksheet::checkColumn(int column) const {
     if (column < 1 || column > kMaxColumns) {
-        throw SheetError(QStringLiteral("Column %1 is outside the sheet").arg(column));
+        throw SheetError(QStringLiteral("Столбец %1 за пределами листа").arg(column));
     }
 }
 
@@ -97,7 +97,7 @@ Range Worksheet::cell(int row, int column) {
 Range Worksheet::range(const QString& address) {
     const auto rect = parseAddress(address);
     if (!rect) {
-        throw SheetError(QStringLiteral("\"%1\" is not a cell address").arg(address));
+        throw SheetError(QStringLiteral("\"%1\" не является адресом ячейки").arg(address));
     }
     return Range(*this, *rect);
 }
@@ -107,7 +107,7 @@ Range Worksheet::range(const QString& cell1, const QString& cell2) {
     const auto b = parseAddress(cell2);
     if (!a || !b) {
         throw SheetError(
-            QStringLiteral("\"%1\", \"%2\" is not a pair of cell addresses").arg(cell1, cell2));
+            QStringLiteral("\"%1\", \"%2\" не являются адресами ячеек").arg(cell1, cell2));
     }
     return Range(*this, CellRect{std::min(a->row1, b->row1), std::min(a->col1, b->col1),
                                  std::max(a->row2, b->row2), std::max(a->col2, b->col2)});
@@ -263,7 +263,7 @@ void Worksheet::setTextAt(int row, int column, const QString& text) {
 
 void Worksheet::setSharedText(int row, int column, std::uint32_t index) {
     if (index >= book_->strings().size()) {
-        throw SheetError(QStringLiteral("No text %1 in the workbook's table").arg(index));
+        throw SheetError(QStringLiteral("В таблице текстов книги нет текста %1").arg(index));
     }
     Cell& cell = touch(row, column);
     cell.kind = CellKind::Text;
@@ -703,7 +703,7 @@ void Worksheet::deleteColumns(int column, int count) {
 
 void Worksheet::copyCells(const CellRect& requested, Worksheet& target, int row, int column) const {
     if (target.book_ != book_) {
-        throw SheetError(QStringLiteral("Cells can be copied only within one workbook"));
+        throw SheetError(QStringLiteral("Ячейки можно копировать только в пределах одной книги"));
     }
     const CellRect source =
         spansAllRows(requested) || spansAllColumns(requested) ? usedPart(requested) : requested;

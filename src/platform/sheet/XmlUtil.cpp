@@ -51,8 +51,11 @@ void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& part
     const auto result = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                                         pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result || !doc.document_element()) {
-        throw SheetError(QStringLiteral("Part %1 of the workbook is not valid XML (%2)")
-                             .arg(partName, QString::fromUtf8(result.description())));
+        throw SheetError(
+            QStringLiteral("файл повреждён: часть %1 не является правильным XML (ошибка около "
+                           "байта %2)")
+                .arg(partName)
+                .arg(static_cast<qint64>(result.offset)));
     }
 }
 

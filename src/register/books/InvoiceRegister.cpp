@@ -174,7 +174,7 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     const InvoiceSheet* kind = FindInvoiceSheet(sheetName);
     if (kind == nullptr) {
         throw platform::sheet::SheetError(
-            QStringLiteral("\"%1\" is no sheet of the register of invoices").arg(sheetName));
+            QStringLiteral("Лист \"%1\" не относится к реестру счетов").arg(sheetName));
     }
 
     platform::fb::Query r_s4et(mainSDB, QString::fromUtf8(invoicesql::r_s4et));

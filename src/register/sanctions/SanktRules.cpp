@@ -1,4 +1,5 @@
 #include "register/sanctions/SanktRules.h"
+#include "platform/fb/EngineErrorText.h"
 
 #include "core/data/DbfLayouts.h"
 #include "core/main/AppErrorHandler.h"
@@ -293,7 +294,7 @@ QString reasonOf(const std::exception& error) {
     if (!report.text.startsWith(QStringLiteral("Произошла ошибка"))) {
         return report.text;
     }
-    return QString::fromUtf8(error.what()).trimmed();
+    return platform::fb::failureText(error).trimmed();
 }
 
 AddOutcome addSanctionToCase(platform::fb::Database& main, platform::acts::ActsDatabase* acts,

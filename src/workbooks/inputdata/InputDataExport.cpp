@@ -264,8 +264,7 @@ InputDataOutcome ExportInputData(platform::fb::Database& db, const QString& path
     try {
         book = platform::sheet::Workbook::open(source);
     } catch (const platform::sheet::SheetError& error) {
-        outcome.problem = QStringLiteral("Не удалось открыть книгу \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(source), error.message());
+        outcome.problem = error.message(); // names the book and what is wrong with it
         return outcome;
     }
     book->setLayoutKept(true);
@@ -278,8 +277,7 @@ InputDataOutcome ExportInputData(platform::fb::Database& db, const QString& path
     try {
         outcome.written = book->saveAs(target);
     } catch (const platform::sheet::SheetError& error) {
-        outcome.problem = QStringLiteral("Не удалось записать книгу \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(target), error.message());
+        outcome.problem = error.message(); // names the book and what is wrong with it
     } catch (const std::exception& error) {
         outcome.problem =
             QStringLiteral("Не удалось записать книгу \"%1\": %2")

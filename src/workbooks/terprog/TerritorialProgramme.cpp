@@ -1,4 +1,5 @@
 #include "workbooks/terprog/TerritorialProgramme.h"
+#include "platform/fb/EngineErrorText.h"
 
 #include "workbooks/ksg/LpuSheets.h"
 
@@ -124,7 +125,7 @@ MakeTpggThrough(GeneratorRun& run, const platform::fb::ConnectParams& params) {
         direct.attach(params);
     } catch (const std::exception& error) {
         platform::ui::showMessage({QStringLiteral("Не удалось подключиться к базе данных:\n") +
-                                       QString::fromUtf8(error.what()),
+                                       platform::fb::failureText(error),
                                    QStringLiteral("Ошибка подключения"), platform::ui::Icon::Error},
                                   run.parent);
         return nullptr;

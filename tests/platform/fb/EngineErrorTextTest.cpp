@@ -3,6 +3,9 @@
 #include "platform/fb/Query.h"
 #include "support/FreshDatabase.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 #include <ibase.h>
 
@@ -115,4 +118,31 @@ TEST(EngineErrorText, UnknownFailuresKeepTheEngineTextAsADetail) {
               "для чтения");
     EXPECT_EQ(engineErrorText(EngineError::ofOwn("Нет подключения к базе")),
               "Нет подключения к базе");
+}
+
+// A second program that opens the file through its own embedded engine
+// while another one holds it is told so, not the engine's English.
+TEST(EngineErrorText, ADatabaseHeldByAnotherProgramIsNamed) {
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty()) {
+        GTEST_SKIP() << "isql-fb is not installed";
+    }
+    testsupport::FreshDatabase fresh;
+    fresh.db().detach();
+    QProcess holder;
+    holder.start(isql, {QStringLiteral("-q"), fresh.path()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 'held' from rdb$database;\n");
+    QByteArray answer;
+    while (!(answer += holder.readAllStandardOutput()).contains("held")) {
+        ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    }
+    const EngineError error = failureOf([&] { fresh.attachAgain(); });
+    holder.closeWriteChannel();
+    holder.waitForFinished(20000);
+    EXPECT_EQ(engineErrorText(error),
+              QStringLiteral("база данных \"%1\" открыта другой программой (возможно, ещё одной "
+                             "копией этой программы); закройте её и повторите")
+                  .arg(fresh.path()))
+        << error.what();
 }

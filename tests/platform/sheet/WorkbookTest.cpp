@@ -9,6 +9,12 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <functional>
+#include <iostream>
 
 using namespace platform::sheet;
 
@@ -415,49 +421,205 @@ TEST_F(SheetWorkbookTest, WrittenSheetsPrintAsDocumentsUnlessTheySaidOtherwise) 
     EXPECT_TRUE(workbook.contains(QStringLiteral("'Таблица'!$1:$2")));
 }
 
-TEST_F(SheetWorkbookTest, BadInputGivesClearErrors) {
-    auto expectError = [](auto&& action, const char* part) {
-        try {
-            action();
-            ADD_FAILURE() << "no error, expected one about " << part;
-        } catch (const SheetError& error) {
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(part))) << error.what();
-        }
-    };
-    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("\\GUZO\\G1.xlt")); },
-                "G1.xlt");
-    expectError([&] { Workbook::open(dir.file(QStringLiteral("none.xlsx"))); }, "does not exist");
-    QFile text(dir.file(QStringLiteral("t9.xltx")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a workbook");
-    text.close();
-    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("T9.xlt")); },
-                "not a workbook");
+namespace {
 
-    QFile binary(dir.file(QStringLiteral("t17.xls")));
-    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
-    binary.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    binary.close();
-    expectError([&] { Workbook::openTemplate(dir.path(), QStringLiteral("t17.xls")); },
-                "old binary format");
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const SheetError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A small file system of its own in `folder`: a full disk or a read-only
+// one can be had only so. Needs the right to mount (root); without it the
+// cases that need one are skipped.
+class ScratchMount {
+public:
+    ScratchMount(const QString& folder, unsigned long flags, const char* options)
+        : folder_(folder) {
+        QDir().mkpath(folder);
+        mounted_ =
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", flags, options) == 0;
+    }
+    ~ScratchMount() {
+        if (mounted_) {
+            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST_F(SheetWorkbookTest, FilesThatCannotBeReadAreNamedWithTheReason) {
+    const QString none = dir.file(QStringLiteral("none.xlsx"));
+    const QString text = dir.file(QStringLiteral("t9.xltx"));
+    writeFile(text, "not a workbook");
+    const QString binary = dir.file(QStringLiteral("t17.xls"));
+    writeFile(binary, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+
+    // A zip archive whose sheet part holds something else than a sheet.
+    auto good = Workbook::create();
+    good->sheet(1).cell(1, 1).setValue(1);
+    const QString goodPath = good->saveAs(dir.file(QStringLiteral("good.xlsx")));
+    const QString wrongSheet = dir.file(QStringLiteral("wrong.xlsx"));
+    {
+        package::Writer writer(wrongSheet);
+        const auto parts = package::readAll(goodPath);
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            writer.add(it.key(), it.key() == QStringLiteral("xl/worksheets/sheet1.xml")
+                                     ? QByteArray("<other/>")
+                                     : it.value());
+        }
+        writer.commit();
+    }
+    // The same book cut short, as a copy broken off half way leaves it.
+    QFile whole(goodPath);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = dir.file(QStringLiteral("cut.xlsx"));
+    writeFile(cut, whole.readAll().left(static_cast<qsizetype>(whole.size() / 2)));
+
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        QString message;
+    } cases[] = {
+        {"missing", [&] { Workbook::open(none); },
+         QStringLiteral("Не удалось открыть книгу \"%1\": файл не найден").arg(shown(none))},
+        {"missing template",
+         [&] { Workbook::openTemplate(dir.path(), QStringLiteral("\\GUZO\\G1.xlt")); },
+         QStringLiteral("Шаблон \\GUZO\\G1.xlt не найден в папке \"%1\"").arg(shown(dir.path()))},
+        {"text, no zip", [&] { Workbook::openTemplate(dir.path(), QStringLiteral("T9.xlt")); },
+         QStringLiteral("Не удалось открыть книгу \"%1\": файл не является книгой Excel (.xlsx)")
+             .arg(shown(text))},
+        {"old binary", [&] { Workbook::openTemplate(dir.path(), QStringLiteral("t17.xls")); },
+         QStringLiteral("Не удалось открыть книгу \"%1\": она в старом формате Excel 97-2003 "
+                        "(.xls), а программа читает только книги .xlsx и .xltx")
+             .arg(shown(binary))},
+        {"sheet part no sheet", [&] { Workbook::open(wrongSheet); },
+         QStringLiteral("Не удалось открыть книгу \"%1\": файл повреждён: часть "
+                        "xl/worksheets/sheet1.xml не является листом книги")
+             .arg(shown(wrongSheet))},
+        {"cut short", [&] { Workbook::open(cut); },
+         QStringLiteral("Не удалось открыть книгу \"%1\": файл не является книгой Excel (.xlsx)")
+             .arg(shown(cut))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf(c.action), c.message) << c.what;
+    }
 
     auto book = Workbook::create();
-    expectError([&] { book->sheet(QStringLiteral("СП")); }, "СП");
-    expectError([&] { book->sheet(2); }, "no sheet 2");
-    expectError([&] { book->sheet(1).range(QStringLiteral("A0")); }, "A0");
-    expectError([&] { book->sheet(1).cell(0, 1); }, "Row 0");
-    expectError([&] { book->deleteSheet(1); }, "last visible sheet");
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        QString message;
+    } misuse[] = {
+        {"sheet name", [&] { book->sheet(QStringLiteral("СП")); }, "В книге нет листа \"СП\""},
+        {"sheet number", [&] { book->sheet(2); }, "В книге нет листа 2 (листов в ней: 1)"},
+        {"address", [&] { book->sheet(1).range(QStringLiteral("A0")); },
+         "\"A0\" не является адресом ячейки"},
+        {"row", [&] { book->sheet(1).cell(0, 1); }, "Строка 0 за пределами листа"},
+        {"last sheet", [&] { book->deleteSheet(1); },
+         "Нельзя удалить последний видимый лист книги"},
+    };
+    for (const auto& c : misuse) {
+        EXPECT_EQ(errorOf(c.action), c.message) << c.what;
+    }
+}
 
-    // Files that cannot be written leave nothing behind, not even a part.
-    QFile blocker(dir.file(QStringLiteral("blocked")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+// Each failed write names the book and the reason in the user's words, and
+// leaves nothing behind, not even a part.
+TEST_F(SheetWorkbookTest, FilesThatCannotBeWrittenAreNamedWithTheReason) {
+    writeFile(dir.file(QStringLiteral("blocked")), {});
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+    const QString full = dir.file(QStringLiteral("full"));
+    const QString readOnly = dir.file(QStringLiteral("readonly"));
+    const ScratchMount small(full, 0, "size=64k");
+    const ScratchMount locked(readOnly, MS_RDONLY, "size=64k");
+
+    auto book = Workbook::create();
+    // Random digits do not compress: far more than the small disk holds.
+    quint32 seed = 12345;
+    for (int r = 1; r <= 400; ++r) {
+        for (int c = 1; c <= 20; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            book->sheet(1).cell(r, c).setText(QString::number(seed));
+        }
+    }
     const auto before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
-    book->sheet(1).cell(1, 1).setValue(1);
-    expectError([&] { book->saveAs(dir.file(QStringLiteral("blocked/out.xlsx"))); }, "blocked");
-    expectError([&] { book->saveAs(dir.file(QStringLiteral("taken.xlsx"))); }, "taken.xlsx");
+    const struct {
+        const char* what;
+        QString path;
+        QString reason;
+        bool needsMount;
+    } cases[] = {
+        {"no folder", dir.file(QStringLiteral("нет/out.xlsx")),
+         QStringLiteral("папка \"%1\" не существует").arg(shown(dir.file(QStringLiteral("нет")))),
+         false},
+        {"folder is a file", dir.file(QStringLiteral("blocked/out.xlsx")),
+         QStringLiteral("\"%1\" не папка, а файл").arg(shown(dir.file(QStringLiteral("blocked")))),
+         false},
+        {"name taken by a folder", dir.file(QStringLiteral("taken.xlsx")),
+         QStringLiteral("указана папка, а не файл"), false},
+        {"full disk", full + QStringLiteral("/out.xlsx"),
+         QStringLiteral("на диске нет свободного места"), true},
+        {"read-only disk", readOnly + QStringLiteral("/out.xlsx"),
+         QStringLiteral("диск доступен только для чтения"), true},
+    };
+    for (const auto& c : cases) {
+        if (c.needsMount && !(small.mounted() && locked.mounted())) {
+            std::cout << "no right to mount: skipped " << c.what << "\n";
+            continue;
+        }
+        EXPECT_EQ(
+            errorOf([&] { book->saveAs(c.path); }),
+            QStringLiteral("Не удалось записать книгу \"%1\": %2").arg(shown(c.path), c.reason))
+            << c.what;
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_TRUE(QDir(full).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The zip library's codes, with or without the system's reason.
+TEST(SheetPackage, ZipFailuresReadInRussian) {
+    const struct {
+        int zip;
+        int system;
+        const char* text;
+    } cases[] = {
+        {ZIP_ER_SEEK, ENOSPC, "на диске нет свободного места"},
+        {ZIP_ER_WRITE, EDQUOT, "исчерпана дисковая квота пользователя"},
+        {ZIP_ER_TMPOPEN, EACCES, "нет прав доступа"},
+        {ZIP_ER_OPEN, ENOENT, "файл или папка не найдены"},
+        {ZIP_ER_WRITE, 0, "ошибка записи на диск"},
+        {ZIP_ER_NOZIP, 0, "файл не является книгой Excel (.xlsx)"},
+        {ZIP_ER_CRC, 0, "файл повреждён"},
+        {ZIP_ER_INCONS, 0, "файл повреждён"},
+        {ZIP_ER_ENCRNOTSUPP, 0, "файл сжат или зашифрован способом, который программа не читает"},
+        {ZIP_ER_MEMORY, 0, "недостаточно памяти"},
+        {ZIP_ER_NOENT, 0, "файл не найден"},
+        {ZIP_ER_INUSE, 0, "ошибка архива zip (код 29)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(package::zipFailureText(c.zip, c.system), QString::fromUtf8(c.text))
+            << c.zip << " " << c.system;
+    }
 }
 
 TEST_F(SheetWorkbookTest, ShownWorkbooksAreSavedUnderUniqueNames) {
