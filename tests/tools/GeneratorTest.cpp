@@ -358,8 +358,11 @@ TEST_F(GeneratedYear, AverageStayBookIsComputedForEveryMonth) {
 TEST_F(GeneratedYear, CoversTheCodesTheWindowsSelectBy) {
     EXPECT_EQ(distinct(year(), "select distinct lpu_grps from lpu"),
               (QSet<QString>{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(distinct(year(), "select distinct urov from lpu"),
-              (QSet<QString>{"Р", "С", "Г", "К"}));
+    // The rural level is a district-level institution with LPU_SELO set.
+    EXPECT_EQ(distinct(year(), "select distinct urov from lpu"), (QSet<QString>{"Р", "Г", "К"}));
+    EXPECT_EQ(distinct(year(), "select distinct urov from lpu where lpu_selo = 1"),
+              (QSet<QString>{"Р"}));
+    EXPECT_EQ(distinct(year(), "select distinct gs from lpu"), (QSet<QString>{"g", "s"}));
     EXPECT_EQ(distinct(year(), "select distinct tip_stac from reports"),
               (QSet<QString>{"1", "2", "3", "4"}));
     EXPECT_EQ(distinct(year(), "select distinct oplat from reports"),
