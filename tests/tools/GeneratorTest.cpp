@@ -358,8 +358,11 @@ TEST_F(GeneratedYear, AverageStayBookIsComputedForEveryMonth) {
 TEST_F(GeneratedYear, CoversTheCodesTheWindowsSelectBy) {
     EXPECT_EQ(distinct(year(), "select distinct lpu_grps from lpu"),
               (QSet<QString>{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(distinct(year(), "select distinct urov from lpu"),
-              (QSet<QString>{"Р", "С", "Г", "К"}));
+    // The rural level is a district-level institution with LPU_SELO set.
+    EXPECT_EQ(distinct(year(), "select distinct urov from lpu"), (QSet<QString>{"Р", "Г", "К"}));
+    EXPECT_EQ(distinct(year(), "select distinct urov from lpu where lpu_selo = 1"),
+              (QSet<QString>{"Р"}));
+    EXPECT_EQ(distinct(year(), "select distinct gs from lpu"), (QSet<QString>{"g", "s"}));
     EXPECT_EQ(distinct(year(), "select distinct tip_stac from reports"),
               (QSet<QString>{"1", "2", "3", "4"}));
     EXPECT_EQ(distinct(year(), "select distinct oplat from reports"),
@@ -480,4 +483,41 @@ TEST(TestDataDatabases, HoldTheTestScaleYear) {
     EXPECT_EQ(count(data.year(), "select min(extract(year from date_beg)) from reports"),
               testsupport::TestDataDatabases::kYear);
     EXPECT_GT(count(data.acts(), "select count(*) from sank"), 0);
+}
+
+// The keys of the demo year identify what they name: a policy number one
+// person, a registration number one institution (a licence file names its
+// institution by it). The oddities real data has are still there.
+TEST(DemoScaleYear, KeysIdentifyOnePersonAndOneInstitution) {
+    YearDatabase year;
+    ActsDatabase acts;
+    Options options;
+    options.scale = Scale::Demo;
+    Generator(options).run(year.db(), acts.db());
+
+    const ResultTable sharedPolicies = select(
+        year.db(), "select number, min(family || ' ' || substring(name from 1 for 1) || "
+                   "substring(father from 1 for 1) || ' ' || dr), "
+                   "max(family || ' ' || substring(name from 1 for 1) || "
+                   "substring(father from 1 for 1) || ' ' || dr) from stacion "
+                   "group by number having count(distinct family || ' ' || "
+                   "substring(name from 1 for 1) || substring(father from 1 for 1) || ' ' || dr) "
+                   "> 1");
+    EXPECT_EQ(sharedPolicies.rowCount(), 0)
+        << "policy " << sharedPolicies.text(0, 0).toStdString() << " is held by "
+        << sharedPolicies.text(0, 1).toStdString() << " and "
+        << sharedPolicies.text(0, 2).toStdString();
+
+    EXPECT_EQ(count(year.db(), "select count(distinct ogph) from lpu"),
+              count(year.db(), "select count(*) from lpu"));
+    EXPECT_EQ(count(year.db(), "select count(*) from lpu where ogph is null"), 0);
+    EXPECT_EQ(count(year.db(), "select count(distinct inn) from lpu"),
+              count(year.db(), "select count(*) from lpu"));
+
+    EXPECT_GT(count(year.db(), "select count(*) from (select family, name, father, dr from "
+                               "stacion group by family, name, father, dr "
+                               "having count(distinct number) > 1)"),
+              0)
+        << "nobody has two policies over the years";
+    EXPECT_GT(count(year.db(), "select count(*) from mtl where dopcost is null"), 0);
 }

@@ -27,6 +27,14 @@ QString digits(Random& random, int count) {
     return text;
 }
 
+// An institution's state registration number: the sign, the year, the
+// region, a number of its own (the institution's id keeps it unique, so a
+// licence file names exactly one institution) and the check digit.
+QString registrationNumber(int id, const QString& noise) {
+    const QString body = QStringLiteral("10245%1").arg(id, 4, 10, QChar(u'0')) + noise.left(3);
+    return body + QString::number(body.toLongLong() % 11 % 10);
+}
+
 QChar ageLetter(AgeClass age) {
     switch (age) {
     case AgeClass::Adult:
@@ -499,16 +507,19 @@ void Books::write(Database& year, Transaction& yearTransaction, Database& acts,
             w.set("ID", institution.id);
             w.set("NAME", info.name);
             w.set("FNAME", info.fullName);
-            w.set("UROV", QString(info.level));
+            // A rural hospital is a district-level one with LPU_SELO set;
+            // the readers derive the rural level from that pair.
+            w.set("UROV", QString(info.level == QChar(u'С') ? QChar(u'Р') : info.level));
             w.set("LPU_GRPS", info.group);
             w.set("OLD_GRPS", info.group);
             w.set("LPU_SELO", info.rural ? 1 : 0);
             w.set("IS_STAC", 1);
             w.set("ID2", 4500 + institution.id);
             w.set("NPP", ++order);
-            w.set("GS", info.rural ? QStringLiteral("С") : QStringLiteral("Г"));
+            w.set("GS", info.rural ? QStringLiteral("s") : QStringLiteral("g"));
             w.set("M_NAMES", info.name);
-            w.set("C_OGRN", QStringLiteral("10245") + digits(random, 8));
+            const QString registration = registrationNumber(institution.id, digits(random, 8));
+            w.set("C_OGRN", registration);
             w.set("FED_LPU", 0);
             w.set("GOSP_LPU", hospital ? 1 : 0);
             w.set("IN_TRAINIG", random.chance(0.3) ? 1 : 0);
@@ -561,11 +572,14 @@ void Books::write(Database& year, Transaction& yearTransaction, Database& acts,
                   info.district >= 0 ? 40 + info.district * 11 % 260 : (info.group == 3 ? 140 : 0));
             w.set("OKATO", QStringLiteral("37") + digits(random, 9));
             w.set("OKOPF", QStringLiteral("75203"));
-            w.set("INN", QStringLiteral("45") + digits(random, 8));
+            // Each institution's own codes: the id in them keeps them apart.
+            w.set("INN", QStringLiteral("45%1").arg(institution.id, 4, 10, QChar(u'0')) +
+                             digits(random, 8).left(4));
             w.set("OKFC", QStringLiteral("13"));
-            w.set("OKPO", digits(random, 8));
+            w.set("OKPO", QStringLiteral("0%1").arg(institution.id, 4, 10, QChar(u'0')) +
+                              digits(random, 8).left(3));
             w.set("OKOHX", QStringLiteral("91511"));
-            w.set("OGPH", QStringLiteral("86.10"));
+            w.set("OGPH", registration);
             w.set("OKOGY", QStringLiteral("2300223"));
             w.set("KPP", QStringLiteral("4501") + digits(random, 5));
             w.stage();

@@ -20,6 +20,9 @@ using namespace catalog;
 
 namespace {
 
+// One sheet in so many (of those with nothing extra to pay) has a NULL DOPCOST.
+constexpr int kNullExtraEvery = 701;
+
 QString clock(int hour, int minute) {
     return QStringLiteral("%1:%2").arg(hour, 2, 10, QChar(u'0')).arg(minute, 2, 10, QChar(u'0'));
 }
@@ -369,7 +372,11 @@ void CaseBuilder::stageSheet(const RegisterContext& context, const Sheet& sheet,
     if (sheet.source == 1) {
         m.set("ONECH_COST", Kopecks{sheet.cost / 20});
     }
-    m.set("DOPCOST", Kopecks{sheet.extra});
+    // A few sheets without an extra payment leave DOPCOST NULL, as the
+    // institutions' own programs do; every sum over it must survive that.
+    if (sheet.extra != 0 || sheetId % kNullExtraEvery != 0) {
+        m.set("DOPCOST", Kopecks{sheet.extra});
+    }
     if (sheet.intensiveDays > 0 && r.chance(0.3)) {
         m.set("DETECT", QStringLiteral("Переведен из отделения реанимации"));
     }

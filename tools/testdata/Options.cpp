@@ -35,6 +35,9 @@ ScaleSpec scaleSpec(Scale scale) {
         // No more institutions per group than the blocks of the grouped prints hold.
         return {{6, 5, 3, 3, 2}, 4000};
     case Scale::Region:
+        // Groups 1 to 4 hold more institutions than the invoice-register
+        // blocks of the grouped prints, as a large region's do: the prints
+        // must survive the overflow.
         return {{36, 16, 8, 10, 5}, 300000};
     }
     return {{2, 2, 1, 2, 1}, 500};

@@ -25,6 +25,14 @@ QString digitString(Random& random, int count) {
     return text;
 }
 
+// A temporary certificate serves until the single policy is issued.
+constexpr int kTemporaryDays = 45;
+
+bool isTemporaryPolicy(const Person& person) {
+    return person.policySeries.isEmpty() && person.policyNumber.size() == 9 &&
+           person.policyNumber.startsWith(QLatin1String("4500"));
+}
+
 } // namespace
 
 int ageOn(const Person& person, QDate day) {
@@ -94,7 +102,7 @@ QDate PersonPool::birthFor(AgeRange ages, QDate admission, Random& random) const
     return admission.addYears(-age).addDays(-random.between(1, 360));
 }
 
-void PersonPool::fillPolicy(Person& person, bool outOfRegion, Random& random) const {
+void PersonPool::fillPolicy(Person& person, bool outOfRegion, Random& random) {
     const Territory* territory = &territories().front();
     if (outOfRegion) {
         static const std::array<double, 7> weights = {0.12, 0.06, 0.26, 0.22, 0.16, 0.1, 0.08};
@@ -114,10 +122,20 @@ void PersonPool::fillPolicy(Person& person, bool outOfRegion, Random& random) co
         static const std::array<double, 3> shares = {0.45, 0.35, 0.20};
         person.insurer = choices[random.weighted(shares)]->code;
     }
+    // The registers find a person by the number alone, so no number is
+    // handed out twice, whatever its series.
+    do {
+        drawPolicyNumber(person, *territory, outOfRegion, random);
+    } while (!policies_.insert(person.policyNumber).second);
+}
+
+void PersonPool::drawPolicyNumber(Person& person, const Territory& territory, bool outOfRegion,
+                                  Random& random) const {
+    person.policySeries.clear();
     const double kind = random.unit();
     if (kind < 0.8 || outOfRegion) {
         // A single policy number: sixteen digits, the subject first.
-        person.policyNumber = QStringLiteral("%1").arg(territory->subject, 2, 10, QChar(u'0')) +
+        person.policyNumber = QStringLiteral("%1").arg(territory.subject, 2, 10, QChar(u'0')) +
                               digitString(random, 14);
     } else if (kind < 0.9) {
         person.policyNumber = QStringLiteral("4500") + digitString(random, 5); // temporary
@@ -126,6 +144,18 @@ void PersonPool::fillPolicy(Person& person, bool outOfRegion, Random& random) co
         person.policySeries = random.pick(series);
         person.policyNumber = digitString(random, random.between(6, 10));
     }
+}
+
+// A person with two policies over the years: one who comes back after a
+// temporary certificate has run out holds a single policy by then, so the
+// same person is found under two numbers.
+void PersonPool::replaceTemporaryPolicy(Person& person, Random& random) {
+    const Territory& territory = catalog::territory(person.territory);
+    do {
+        person.policySeries.clear();
+        person.policyNumber = QStringLiteral("%1").arg(territory.subject, 2, 10, QChar(u'0')) +
+                              digitString(random, 14);
+    } while (!policies_.insert(person.policyNumber).second);
 }
 
 void PersonPool::fillAddress(Person& person, int institution, Random& random) const {
@@ -179,8 +209,7 @@ void PersonPool::fillAddress(Person& person, int institution, Random& random) co
     }
 }
 
-Person PersonPool::make(int sex, QDate birth, bool outOfRegion, int institution,
-                        Random& random) const {
+Person PersonPool::make(int sex, QDate birth, bool outOfRegion, int institution, Random& random) {
     Person person;
     person.sex = sex;
     person.birth = birth;
@@ -249,6 +278,10 @@ Person& PersonPool::patientFor(const Profile& profile, QDate admission, bool out
             const int age = ageOn(candidate, admission);
             if (!candidate.died.isValid() && age >= range.low && age <= range.high &&
                 (!candidate.lastDischarge.isValid() || candidate.lastDischarge < admission)) {
+                if (isTemporaryPolicy(candidate) && candidate.lastDischarge.isValid() &&
+                    candidate.lastDischarge.daysTo(admission) > kTemporaryDays) {
+                    replaceTemporaryPolicy(candidate, random);
+                }
                 return candidate;
             }
         }

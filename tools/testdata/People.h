@@ -5,12 +5,16 @@
 #include <QDate>
 #include <QString>
 
+#include <unordered_set>
 #include <vector>
 
 namespace testdata {
 
 class Books;
 class Random;
+namespace catalog {
+struct Territory;
+}
 
 // A patient. People come back: the pool hands out an earlier patient now
 // and then, so the repeated-stay analyses and the patient search find
@@ -58,7 +62,7 @@ public:
 
     // A new person of the given sex and birth date, local to an institution
     // (a representative of a child, a newborn).
-    Person make(int sex, QDate birth, bool outOfRegion, int institution, Random& random) const;
+    Person make(int sex, QDate birth, bool outOfRegion, int institution, Random& random);
 
     qsizetype size() const;
 
@@ -70,7 +74,10 @@ private:
     };
     static AgeRange agesFor(const catalog::Profile& profile);
     QDate birthFor(AgeRange ages, QDate admission, Random& random) const;
-    void fillPolicy(Person& person, bool outOfRegion, Random& random) const;
+    void fillPolicy(Person& person, bool outOfRegion, Random& random);
+    void drawPolicyNumber(Person& person, const catalog::Territory& territory, bool outOfRegion,
+                          Random& random) const;
+    void replaceTemporaryPolicy(Person& person, Random& random);
     void fillAddress(Person& person, int institution, Random& random) const;
 
     const Books& books_;
@@ -78,6 +85,8 @@ private:
     std::vector<Person> local_[BucketCount];
     std::vector<Person> outside_[BucketCount];
     Person newborn_;
+    // Every policy number handed out: a policy identifies one person.
+    std::unordered_set<QString> policies_;
 };
 
 } // namespace testdata
