@@ -214,17 +214,35 @@ TEST_F(RefBooksFormTest, GridsSpeakRussianNotFieldNames) {
     }
 }
 
-TEST_F(RefBooksFormTest, Screenshot) {
-    form->prepare(3, QString(), 0, QDate(2025, 6, 1));
+TEST_F(RefBooksFormTest, ShownCostBooksHoldTheRowsValidOnTheDate) {
+    const QDate day(2025, 6, 1);
+    const auto validOnDay = [&](const QString& table) {
+        return Query(db(), "select count(*) from " + table +
+                               " where DATEFROM <= '01.06.2025' and "
+                               "(DATETO >= '01.06.2025' or DATETO is null)")
+            .open()
+            .integer(0, 0);
+    };
+    const qint64 standards = validOnDay("MES");
+    const qint64 bedDays = validOnDay("KOIKI");
+    ASSERT_GT(standards, 0) << "the test data has standards valid on the date";
+    ASSERT_GT(bedDays, 0) << "the test data has bed-day costs valid on the date";
+
+    form->prepare(3, QString(), 0, day);
     form->placeWindow();
-    form->resize(1100, 600);
     form->show();
-    const QString path = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
-    if (!path.isEmpty()) {
-        form->grab().save(path + "/refbooks-mes.png");
-        form->prepare(5, QString(), 0, QDate(2025, 6, 1));
-        form->grab().save(path + "/refbooks-koiki.png");
-    }
+    EXPECT_TRUE(form->mesPage->DBGridMES->isVisible());
+    EXPECT_EQ(form->mesPage->DEMES->date(), day);
+    EXPECT_EQ(form->mesPage->DBGridMES->rowCount(), standards);
+    screenshot("refbooks-mes.png");
+
+    form->prepare(5, QString(), 0, day);
+    form->show();
+    EXPECT_TRUE(form->koikiPage->DBGridKoiki->isVisible());
+    EXPECT_FALSE(form->mesPage->DBGridMES->isVisible());
+    EXPECT_EQ(form->koikiPage->DEKoiki->date(), day);
+    EXPECT_EQ(form->koikiPage->DBGridKoiki->rowCount(), bedDays);
+    screenshot("refbooks-koiki.png");
     form->hide();
 }
 
@@ -238,8 +256,7 @@ TEST_F(RefBooksFormTest, JumpsSearchNozologiesAndTerritories) {
 
     const auto terr =
         Query(db(), "select TERR_CODE from TERR order by TERR_CODE desc rows 1").open();
-    if (terr.rowCount() == 1) {
-        form->prepare(8, QString(), static_cast<int>(terr.integer(0, 0)), QDate());
-        EXPECT_EQ(form->book("TERR")->value("TERR_CODE").toLongLong(), terr.integer(0, 0));
-    }
+    ASSERT_EQ(terr.rowCount(), 1) << "the test data has territories";
+    form->prepare(8, QString(), static_cast<int>(terr.integer(0, 0)), QDate());
+    EXPECT_EQ(form->book("TERR")->value("TERR_CODE").toLongLong(), terr.integer(0, 0));
 }

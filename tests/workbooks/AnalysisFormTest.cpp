@@ -261,22 +261,22 @@ TEST_F(AnalysisFormTest, PeriodCheckAndRunContext) {
         {0, 3, false, 0}, {3, 0, false, 0}, {5, 3, false, 0}, {4, 4, true, 1}, {1, 12, true, 12}};
     for (const auto& c : cases) {
         dialogs.clear();
-        LastRunContext() = {};
         form->DBCFrom->setCurrentIndex(c.from - 1);
         form->DBCTo->setCurrentIndex(c.to - 1);
         core::ExcelPath = folder.file(QStringLiteral("none")); // no workbook is wanted here
         form->BitBtn2Click();
+        const std::optional<RunContext> context = form->CheckedRunContext();
+        ASSERT_EQ(context.has_value(), c.valid) << c.from << "-" << c.to;
         if (!c.valid) {
             ASSERT_EQ(dialogs.messages().size(), 1) << c.from << "-" << c.to;
             EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8(kPeriodMessage));
             EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Внимание"));
             EXPECT_EQ(dialogs.messages()[0].icon, platform::ui::Icon::Information);
-            EXPECT_EQ(LastRunContext().periodMonths, 0);
         } else {
-            EXPECT_EQ(LastRunContext().periodMonths, c.months);
-            EXPECT_EQ(LastRunContext().periodStart, QDate(2025, c.from, 1));
-            EXPECT_EQ(LastRunContext().analysisNumber, 20);
-            EXPECT_EQ(LastRunContext().analysisCareType, 1);
+            EXPECT_EQ(context->periodMonths, c.months);
+            EXPECT_EQ(context->periodStart, QDate(2025, c.from, 1));
+            EXPECT_EQ(context->analysisNumber, 20);
+            EXPECT_EQ(context->analysisCareType, 1);
             // The missing template is named; nothing is shown.
             ASSERT_EQ(dialogs.messages().size(), 1);
             EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("t31.xlt")));
@@ -291,7 +291,8 @@ TEST_F(AnalysisFormTest, FebruaryAndTheForcedDecember) {
     form->Prepare(21);
     EXPECT_EQ(form->Options().fromMonth, 2);
     form->BitBtn2Click();
-    EXPECT_EQ(LastRunContext().periodEnd, QDate(2024, 2, 29));
+    ASSERT_TRUE(form->CheckedRunContext());
+    EXPECT_EQ(form->CheckedRunContext()->periodEnd, QDate(2024, 2, 29));
 
     // 37 and 38: any reporting month runs to December.
     core::WorkYear = 2025;
@@ -300,8 +301,10 @@ TEST_F(AnalysisFormTest, FebruaryAndTheForcedDecember) {
         form->Prepare(number);
         months(11, 3);
         form->BitBtn2Click();
-        EXPECT_EQ(LastRunContext().periodEnd, QDate(2025, 12, 31)) << number;
-        EXPECT_EQ(LastRunContext().periodMonths, 2) << number;
+        const std::optional<RunContext> context = form->CheckedRunContext();
+        ASSERT_TRUE(context) << number;
+        EXPECT_EQ(context->periodEnd, QDate(2025, 12, 31)) << number;
+        EXPECT_EQ(context->periodMonths, 2) << number;
     }
 }
 

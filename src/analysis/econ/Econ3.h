@@ -1,5 +1,7 @@
 #pragma once
 
+// Econ: ЭКОН, the economic analyses of the analysis window.
+
 #include "analysis/econ/CommonPass.h"
 
 namespace analysis {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Exp: ЭКСП, the expertise analyses of the analysis window.
+
 #include "analysis/econ/CommonPass.h"
 
 namespace analysis {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Oms: ОМС, the insurance-volume analyses of the analysis window.
+
 #include "analysis/econ/CommonPass.h"
 
 namespace analysis {

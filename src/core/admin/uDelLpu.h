@@ -1,5 +1,7 @@
 #pragma once
 
+// DelLpu: the deletion of institutions (ЛПУ) but one.
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Prop: the program's properties (settings).
+
 #include <QDialog>
 #include <QString>
 

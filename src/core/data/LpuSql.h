@@ -1,5 +1,7 @@
 #pragma once
 
+// Lpu: ЛПУ, a medical institution.
+
 #include <QString>
 #include <QStringList>
 

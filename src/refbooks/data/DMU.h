@@ -1,5 +1,7 @@
 #pragma once
 
+// DM: the reference data module.
+
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTableModel.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// MESWork: work with the dated books of МЭС, the standards of care.
+
 #include <QDialog>
 
 class QCheckBox;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Ksg: КСГ, the clinical-statistical (diagnosis-related) group.
+
 #include <QDate>
 #include <QWidget>
 

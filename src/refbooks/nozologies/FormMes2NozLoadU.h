@@ -1,5 +1,7 @@
 #pragma once
 
+// Mes2Noz: the matching of МЭС (standards of care) to nozologies.
+
 #include <QDialog>
 
 class QLabel;

@@ -1,5 +1,7 @@
 #pragma once
 
+// NozMesPRN: the print (PRN) of nozologies with their МЭС.
+
 #include <QDateTime>
 #include <QSet>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Noz: a nozology, a disease entity with its ICD-10 codes.
+
 #include <QString>
 
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Umid_KD: the average (mid) bed-days (KD, койко-дни) per diagnosis.
+
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Fltr: the register's filter (selection) form.
+
 #include "ClientFilter.h"
 #include "FilterSelection.h"
 

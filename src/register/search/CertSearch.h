@@ -1,5 +1,7 @@
 #pragma once
 
+// Cert: the treatment-cost certificate (справка о стоимости лечения).
+
 #include "core/exports/CostCertificate.h"
 
 #include <QDate>

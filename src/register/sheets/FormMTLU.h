@@ -1,5 +1,7 @@
 #pragma once
 
+// MTL: МТЛ, the medical-technological sheet of a stay.
+
 #include "platform/fb/Query.h"
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/FormDataset.h"

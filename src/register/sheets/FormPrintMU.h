@@ -1,5 +1,7 @@
 #pragma once
 
+// PrintM: the print of an ordinary МТЛ.
+
 #include "platform/print/Report.h"
 #include "register/sheets/FormDataset.h"
 #include "register/sheets/FormPrintSU.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// PrintS: the print of the statistical card.
+
 #include "platform/print/DataSource.h"
 #include "platform/print/Report.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// PrintMTLUs: the print of an МТЛ with its services (услуги).
+
 #include "platform/print/Report.h"
 #include "register/sheets/FormDataset.h"
 #include "register/sheets/FormPrintSU.h"

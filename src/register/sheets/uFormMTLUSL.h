@@ -1,5 +1,7 @@
 #pragma once
 
+// MTLUSL: the МТЛ of a service (услуга), with its services.
+
 #include "platform/fb/Query.h"
 #include "register/sheets/FormDataset.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// AdresRegZ: the address of registration of the insured (адрес регистрации застрахованного).
+
 #include "workbooks/address/AddressList.h"
 #include "workbooks/form/PeriodForm.h"
 

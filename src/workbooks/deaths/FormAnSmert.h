@@ -1,5 +1,7 @@
 #pragma once
 
+// AnSmert: the analysis (An) of deaths (смерть).
+
 #include "workbooks/deaths/DeathsList.h"
 #include "workbooks/form/PeriodForm.h"
 

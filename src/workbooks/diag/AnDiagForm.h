@@ -1,5 +1,7 @@
 #pragma once
 
+// AnDiag: the analysis (An) of morbidity by diagnosis groups.
+
 #include <QDialog>
 
 #include <functional>

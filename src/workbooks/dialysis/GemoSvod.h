@@ -1,5 +1,7 @@
 #pragma once
 
+// GemoSvod: the haemodialysis (гемодиализ) summary (свод).
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <QDate>

@@ -1,5 +1,7 @@
 #pragma once
 
+// AdrsRegZ2: by address of registration of the insured (застрахованный), per district.
+
 #include "workbooks/district/DistrictPlan.h"
 #include "workbooks/form/PeriodForm.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// F62: the statutory form Ф-62 by territory of the patients' policies.
+
 #include "workbooks/form/GeneratorRun.h"
 
 // Form 62 of the working year: bed-days, cases and cost per territory of the

@@ -1,5 +1,7 @@
 #pragma once
 
+// Mpp: the statutory form Ф-МПП of medical care by bed profile.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <vector>

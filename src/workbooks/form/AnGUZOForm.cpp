@@ -248,7 +248,6 @@ void TfmAnGUZO::Prepare(int n) {
         }
     }
     analysisNumber_ = n;
-    LastRunContext().analysisNumber = n;
     const int kind = hooks_.mainCareKind ? hooks_.mainCareKind() : 0;
     rgTS->setItemIndex(CareTypeItem(kind, rgTS->itemCount(), rgTS->itemIndex()));
     if (const AnalysisNumber* entry = FindAnalysisNumber(n);
@@ -324,29 +323,35 @@ void TfmAnGUZO::BitBtn2Click() {
     if (running_) {
         return;
     }
-    const int number = analysisNumber_;
-    const AnalysisNumber* entry = FindAnalysisNumber(number);
+    const AnalysisNumber* entry = FindAnalysisNumber(analysisNumber_);
     if (entry != nullptr && entry->presets.toDecember) {
         setMonth(DBCTo, 12);
     }
-    const std::optional<Period> period =
-        CheckedPeriod(monthOf(DBCFrom), monthOf(DBCTo), core::WorkYear);
-    if (!period) {
+    const std::optional<RunContext> context = CheckedRunContext();
+    if (!context) {
         platform::ui::showMessage({QString::fromUtf8(kPeriodMessage), QStringLiteral("Внимание"),
                                    platform::ui::Icon::Information},
                                   this);
         return;
     }
+    if (const Generator* generator = FindGenerator(context->analysisNumber)) {
+        runGenerator(*generator, *context);
+    }
+}
+
+std::optional<RunContext> TfmAnGUZO::CheckedRunContext() const {
+    const std::optional<Period> period =
+        CheckedPeriod(monthOf(DBCFrom), monthOf(DBCTo), core::WorkYear);
+    if (!period) {
+        return std::nullopt;
+    }
     RunContext context;
-    context.analysisNumber = number;
+    context.analysisNumber = analysisNumber_;
     context.periodStart = period->start;
     context.periodEnd = period->end;
     context.analysisCareType = rgTS->itemIndex() + 1;
     context.periodMonths = period->months;
-    LastRunContext() = context;
-    if (const Generator* generator = FindGenerator(number)) {
-        runGenerator(*generator, context);
-    }
+    return context;
 }
 
 void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& context) {

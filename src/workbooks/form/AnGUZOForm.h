@@ -1,11 +1,14 @@
 #pragma once
 
+// AnGUZO: the analyses (An) for ГУЗО, the regional health authority.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +56,9 @@ public:
 
     // The option controls as the generators read them.
     AnalysisOptions Options() const;
+    // The run context "Расчет" fixes from the months and the care type chosen
+    // now; nothing when the period is missing or reversed.
+    std::optional<RunContext> CheckedRunContext() const;
     bool isRunning() const { return running_; }
     int analysisNumber() const { return analysisNumber_; }
 

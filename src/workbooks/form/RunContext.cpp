@@ -6,24 +6,15 @@
 
 namespace workbooks {
 
-RunContext& LastRunContext() {
-    static RunContext context;
-    return context;
-}
-
 std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear) {
     if (fromMonth < 1 || fromMonth > 12 || toMonth < 1 || toMonth > 12 || fromMonth > toMonth) {
         return std::nullopt;
     }
     Period period;
     period.start = QDate(workYear, fromMonth, 1);
-    period.end = QDate(workYear, toMonth, 1).addMonths(1).addDays(-1);
+    period.end = QDate(workYear, toMonth, core::MonthLengths(toMonth, workYear));
     period.months = toMonth - fromMonth + 1;
     return period;
-}
-
-int MonthDays(int month, int workYear) {
-    return core::MonthLengths(month, workYear);
 }
 
 int CareTypeItem(int mainCareKind, int itemCount, int currentItem) {

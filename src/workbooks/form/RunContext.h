@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// What one press of "Расчет" fixes for the generator it runs. The values
-// outlive the form: the last run's context stays readable until the next.
+// What one press of "Расчет" fixes for the generator it runs; the generator
+// gets it with its run and writes nothing back.
 namespace workbooks {
 
 struct RunContext {
@@ -19,9 +19,6 @@ struct RunContext {
     int periodMonths = 0;
 };
 
-// The context of the last run (and the number of the last form opened).
-RunContext& LastRunContext();
-
 inline constexpr const char* kPeriodMessage = "Не указан или неверно указан период расчета!";
 
 // The period of two month choices (0: none chosen) in the working year;
@@ -32,10 +29,6 @@ struct Period {
     int months = 0;
 };
 std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear);
-
-// Days of a month of the working year, by the one calendar rule of the
-// program (core::MonthLengths): 2100 is no leap year.
-int MonthDays(int month, int workYear);
 
 // The care-type item chosen from the main window's care kind (1..4; 0 when
 // none is selected): a kind beyond the group's last item picks the last.

@@ -1,5 +1,7 @@
 #pragma once
 
+// Form14: the statutory form 14-МЕД of the work of medical organisations in ОМС.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// guzo: ГУЗО, the regional health authority these workbooks are made for.
+
 #include <QDate>
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// guzo: ГУЗО, the regional health authority these workbooks are made for.
+
 #include "workbooks/form/GeneratorRun.h"
 
 // The bed-day plan of one institution against the bed-days of its accepted

@@ -1,5 +1,7 @@
 #pragma once
 
+// gvv: ГВВ, the war veterans' hospital (госпиталь ветеранов войн), whose menu offers these.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Vmp: ВМП, high-tech medical care (высокотехнологичная медицинская помощь).
+
 #include "workbooks/form/GeneratorRun.h"
 
 // Round-the-clock high-tech care of the accepted registers per group of

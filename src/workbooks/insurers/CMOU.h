@@ -1,5 +1,7 @@
 #pragma once
 
+// CMO: СМО, a medical insurance company (страховая медицинская организация).
+
 #include "workbooks/insurers/PerInsurer.h"
 
 #include <QDialog>

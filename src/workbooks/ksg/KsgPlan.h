@@ -1,5 +1,7 @@
 #pragma once
 
+// Ksg: КСГ, the clinical-statistical (diagnosis-related) group.
+
 #include "workbooks/form/GeneratorRun.h"
 
 // Plan execution by clinical-statistical group: paid bed-days, sheets and

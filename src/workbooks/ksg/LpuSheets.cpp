@@ -1,5 +1,6 @@
 #include "workbooks/ksg/LpuSheets.h"
 
+#include "core/data/CommonU.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -90,7 +91,8 @@ QDate PlanPeriodStart(const GeneratorRun& run) {
 }
 
 QDate PlanPeriodEnd(const GeneratorRun& run) {
-    return QDate(run.workYear, run.options.toMonth, MonthDays(run.options.toMonth, run.workYear));
+    return QDate(run.workYear, run.options.toMonth,
+                 core::MonthLengths(run.options.toMonth, run.workYear));
 }
 
 QString LpuInFilter(const QStringList& selected, const QString& head) {

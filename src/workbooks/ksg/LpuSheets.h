@@ -1,5 +1,7 @@
 #pragma once
 
+// Lpu: ЛПУ, a medical institution; one sheet per institution.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <QDate>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Ksg: КСГ, the clinical-statistical (diagnosis-related) group.
+
 #include "workbooks/form/GeneratorRun.h"
 
 // Ordinary sheets of accepted round-the-clock registers counted by the

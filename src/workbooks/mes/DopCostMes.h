@@ -1,5 +1,7 @@
 #pragma once
 
+// DopCostMes: the extra (доп.) cost for compliance with a МЭС, a standard of care.
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// OksOnmk: ОКС (acute coronary syndrome) and ОНМК (stroke).
+
 #include <QDialog>
 
 class QComboBox;

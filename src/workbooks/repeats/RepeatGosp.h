@@ -1,5 +1,7 @@
 #pragma once
 
+// RepeatGosp: repeated hospitalisations (госпитализации).
+
 #include "workbooks/form/GeneratorRun.h"
 
 #include <QDate>

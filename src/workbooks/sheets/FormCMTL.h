@@ -1,5 +1,7 @@
 #pragma once
 
+// CMTL: the count (количество) of МТЛ sheets per case.
+
 #include "workbooks/sheets/SheetCounts.h"
 
 #include <QWidget>

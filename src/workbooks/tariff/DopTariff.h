@@ -1,5 +1,7 @@
 #pragma once
 
+// DopTariff: the additional (дополнительный) tariff.
+
 #include "workbooks/form/GeneratorRun.h"
 
 // Cases and sums of the additional tariff of the accepted registers per
