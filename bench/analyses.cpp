@@ -89,7 +89,7 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
         text.setSql(QString::fromUtf8(OMSSQL));
         text.setMacro("vid_op", PaymentCondition("r.oplat", options.payments) + " and");
         text.setMacro("sort", kind == 12 ? "m.pr_oms, r.lpu" : "r.lpu, m.pr_oms");
-        text.setMacro("inog", OriginCondition(options, kind == 13));
+        text.setMacro("inog", OriginAfter(options.origin));
         text.setMacro("oplat", kind == 12 ? SheetPaymentCondition(options)
                                           : "and m.oplat in " + PaymentList(options.payments));
         return literalSql(text, period);
@@ -119,7 +119,7 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
             script += literalSql(text, params);
         } else if (kind == 14) { // ОМС3 to ОМС5 share the query
             text.setSql(QString::fromUtf8(OMSByMSQL));
-            text.setMacro("inog", OriginCondition(options, true));
+            text.setMacro("inog", OriginAfter(options.origin));
             text.setMacro("oplat", SheetPaymentCondition(options));
             text.setMacro("vid_op", " and " + PaymentCondition("r.oplat", options.payments));
             params["p_Opl"] = 1;
