@@ -182,7 +182,10 @@ TEST_F(MainAnalizFormTest, EveryFurtherPageRunsFromItsMenuItemIntoAWorkbook) {
         form->PrepareForItem(QString::fromLatin1(item), page);
         form->SpeedButtonCalc->click();
         EXPECT_TRUE(responder.messages().isEmpty()) << item << responder.lastText().toStdString();
-        ASSERT_EQ(shown.size(), 1) << item;
+        // The fixture has no overlapping stays: ЭКСП6 says so in its log and
+        // writes no book of headings alone.
+        const bool findsNothing = QLatin1String(item) == QLatin1String("N35");
+        ASSERT_EQ(shown.size(), findsNothing ? 0 : 1) << item;
         EXPECT_EQ(memoLines().last(), QStringLiteral("Все расчеты завершены")) << item;
         EXPECT_TRUE(controlsEnabled()) << item;
     }

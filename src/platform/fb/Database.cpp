@@ -2,10 +2,13 @@
 
 #include "platform/fb/FbApi.h"
 #include "platform/fb/Query.h"
+#include "platform/os/SystemError.h"
 #include "platform/text/CodePage.h"
 
 #include <QFileInfo>
+
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace platform::fb {
 namespace {
@@ -83,11 +86,11 @@ void Database::attach(const ConnectParams& params) {
     detach();
     params_ = params;
     if (!isServerPath(params.path) && !QFileInfo::exists(params.path)) {
-        throw EngineError::ofOwn(
-            QStringLiteral("I/O error during \"open\" operation for file \"%1\"\n"
-                           "Error while trying to open file\nNo such file or directory")
-                .arg(params.path),
-            -902);
+        // The embedded engine would make a new file; the user meant one
+        // that is not there.
+        throw EngineError::ofOwn(QStringLiteral("ошибка работы с файлом базы данных \"%1\": %2")
+                                     .arg(params.path, os::systemErrorText(ENOENT)),
+                                 -902);
     }
     attachment_ = openAttachment(params, OpenKind::Attach, 0);
     ++generation_;

@@ -104,10 +104,20 @@ QString engineErrorText(const EngineError& error) {
     if (error.iscCode() == 0) {
         return error.message(); // raised by this layer, in its own words
     }
-    if ((error.has(isc_except) || error.has(isc_except2)) &&
-        !error.argumentsOf(isc_random).value(0).isEmpty()) {
-        // A refusal raised by the database's own procedures: their words.
-        return error.argumentsOf(isc_random).value(0);
+    if (error.has(isc_except) || error.has(isc_except2)) {
+        // A refusal raised by the database's own procedures: their words,
+        // which follow the exception's name among the engine's values.
+        const QString name = error.argumentsOf(isc_except2).value(0);
+        QString words;
+        for (const ErrorEntry& entry : error.entries()) {
+            if (entry.iscCode == isc_random && !entry.arguments.isEmpty() &&
+                !entry.arguments.first().trimmed().isEmpty() && entry.arguments.first() != name) {
+                words = entry.arguments.first();
+            }
+        }
+        if (!words.isEmpty()) {
+            return words;
+        }
     }
     if (error.has(isc_already_opened)) {
         // Another process works with the file through its own embedded engine.
