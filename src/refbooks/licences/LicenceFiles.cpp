@@ -201,6 +201,13 @@ QList<FileLicence> readLicences(const DbfTable& source, const QList<LicenceField
     return licences;
 }
 
+// A licence the engine would not store: the record it stood at, if any, and why.
+[[noreturn]] void refuseStoring(const QString& file, int record,
+                                const platform::fb::EngineError& error) {
+    throw LoadError(QString::fromUtf8(lictext::insertFailed),
+                    (record > 0 ? where(file, record) + ": " : QString()) + failureReason(error));
+}
+
 [[noreturn]] void refuseFile(const char* text, const QString& detail) {
     throw LoadError(QString::fromUtf8(text), detail);
 }
@@ -334,9 +341,7 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
         }
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        (record > 0 ? where(file, record) + ": " : QString()) +
-                            failureReason(error));
+        refuseStoring(file, record, error);
     }
     return static_cast<int>(licences.size());
 }
@@ -422,9 +427,7 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
         }
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                        (record > 0 ? where(file, record) + ": " : QString()) +
-                            failureReason(error));
+        refuseStoring(file, record, error);
     }
     return static_cast<int>(licences.size());
 }
