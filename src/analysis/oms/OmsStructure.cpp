@@ -339,6 +339,9 @@ void FinishStructureSheet(platform::sheet::Worksheet& sheet, bool byInstitution,
         sheet.range(byInstitution ? QStringLiteral("A2:J2") : QStringLiteral("A2:H2"));
     subtitle.merge();
     subtitle.setBorders(platform::sheet::AllEdges, platform::sheet::LineStyle::Thin);
+    // The column heads (row 3) repeat on every page of the long list of
+    // blocks.
+    sheet.setPrintTitleRows(3, 3);
     const GroupBoxes& g = options.groups;
     if (byInstitution &&
         !(g.crb || g.talmir || g.zelvinsk || g.regional || g.wholeRegion || g.departmental)) {

@@ -23,6 +23,23 @@ namespace {
 // Character widths of the default font that a portrait A4 page holds
 // between its margins.
 constexpr double kPortraitWidth = 95.0;
+// The same for a landscape page.
+constexpr double kLandscapeWidth = 140.0;
+// Points of rows that a page holds between its margins, kept a little short
+// of the truth: a break placed too early costs a few lines, one placed too
+// late follows the printer's own break and leaves a page of one line.
+constexpr double kPortraitHeight = 680.0;
+constexpr double kLandscapeHeight = 450.0;
+// Below this scale the figures are too small to read: the table goes on to
+// further pages across instead.
+constexpr int kMinScale = 60;
+// Row-naming columns take no more of a page than this.
+constexpr double kTitleColumnsShare = 0.4;
+// A text cut by its neighbour widens its column up to this many characters
+// and wraps beyond.
+constexpr double kTextWidthCap = 50.0;
+// Rows a block title keeps with it on its page.
+constexpr int kRowsKeptWithTitle = 2;
 // Sheets larger than this are data dumps, not documents: measuring every
 // cell would slow their writing for nothing.
 constexpr int kMeasuredRows = 5000;
@@ -102,6 +119,211 @@ void Worksheet::setFitToPage(int wide, int tall) {
     xml::setAttribute(setup, "fitToHeight", std::to_string(tall));
 }
 
+void Worksheet::setPrintScale(int percent) {
+    auto root = doc_.document_element();
+    if (auto properties = root.child((prefix_ + "sheetPr").c_str())) {
+        if (auto setupProperties = properties.child((prefix_ + "pageSetUpPr").c_str())) {
+            setupProperties.remove_attribute("fitToPage");
+        }
+    }
+    xml::ensureChild(root, prefix_, "pageMargins", std::begin(kWorksheetOrder),
+                     std::end(kWorksheetOrder));
+    auto setup = xml::ensureChild(root, prefix_, "pageSetup", std::begin(kWorksheetOrder),
+                                  std::end(kWorksheetOrder));
+    if (!setup.attribute("paperSize")) {
+        setup.append_attribute("paperSize") = "9"; // A4
+    }
+    setup.remove_attribute("fitToWidth");
+    setup.remove_attribute("fitToHeight");
+    xml::setAttribute(setup, "scale", std::to_string(std::clamp(percent, 10, 400)));
+}
+
+void Worksheet::setPrintTitleRows(int first, int last) {
+    titleRowsSet_ = true;
+    titles_.row1 = first > 0 ? std::min(first, last) : 0;
+    titles_.row2 = first > 0 ? std::max(first, last) : 0;
+}
+
+void Worksheet::setPrintTitleColumns(int first, int last) {
+    titleColumnsSet_ = true;
+    titles_.column1 = first > 0 ? std::min(first, last) : 0;
+    titles_.column2 = first > 0 ? std::max(first, last) : 0;
+}
+
+void Worksheet::markBlockTitle(int row) {
+    checkRow(row);
+    blockTitles_.push_back(row);
+}
+
+// A text that runs into a filled neighbour is cut on paper: its column grows
+// to hold it, and a text longer than a reasonable column wraps instead.
+void Worksheet::widenCutTexts(int lastR, int lastC) {
+    StyleSheet& styles = book_->styles();
+    std::vector<double> wanted(static_cast<size_t>(lastC) + 1, 0.0);
+    std::vector<std::pair<int, int>> toWrap;
+    const auto merged = [this](int r, int c) {
+        return std::any_of(merges_.begin(), merges_.end(), [&](const CellRect& m) {
+            return m.contains(r, c) && !m.isSingleCell();
+        });
+    };
+    for (int r = 1; r <= lastR; ++r) {
+        for (const Cell& cell : rows_[r - 1].cells) {
+            if (cell.kind != CellKind::Text) {
+                continue;
+            }
+            const int c = cell.column + 1;
+            const CellFormat format = styles.format(cell.style);
+            if (format.wrap || isColumnHidden(c) || merged(r, c)) {
+                continue;
+            }
+            const Cell* next = c < lastC ? findCell(r, c + 1) : nullptr;
+            if (!next || next->kind == CellKind::Empty) {
+                continue; // runs on over an empty cell, as it should
+            }
+            const double length =
+                book_->strings().text(cell.index).trimmed().size() * fontScale(format) + 1.5;
+            if (length <= columnWidth(c)) {
+                continue;
+            }
+            wanted[c] = std::max(wanted[c], std::min(length, kTextWidthCap));
+            if (length > kTextWidthCap) {
+                toWrap.emplace_back(r, c);
+            }
+        }
+    }
+    for (int c = 1; c <= lastC; ++c) {
+        if (wanted[c] > columnWidth(c)) {
+            setColumnWidth(c, c, std::ceil(wanted[c]));
+        }
+    }
+    StylePatch wrap;
+    wrap.wrap = true;
+    for (const auto& [r, c] : toWrap) {
+        Cell& cell = touch(r, c);
+        cell.style = styles.patched(cell.style, wrap);
+    }
+}
+
+// The leading columns that name the rows: those holding mostly texts in the
+// body, with the narrow number columns before them (the row's number or
+// code). None when no text column leads or they would fill the page.
+int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
+    const int lastR = std::min(lastRow(), kMeasuredRows);
+    const int lastC = std::min(lastColumn(), 6);
+    int titled = 0;
+    double width = 0;
+    for (int c = 1; c <= lastC; ++c) {
+        int texts = 0;
+        int numbers = 0;
+        for (int r = firstBodyRow; r <= lastR; ++r) {
+            const Cell* cell = findCell(r, c);
+            if (!cell) {
+                continue;
+            }
+            if (cell->kind == CellKind::Text) {
+                ++texts;
+            } else if (cell->kind == CellKind::Number || cell->kind == CellKind::Formula) {
+                ++numbers;
+            }
+        }
+        const double columnShown = isColumnHidden(c) ? 0.0 : columnWidth(c);
+        if (texts > numbers) {
+            if (width + columnShown > pageWidth * kTitleColumnsShare) {
+                break;
+            }
+            width += columnShown;
+            titled = c;
+        } else if (titled == 0 && columnShown <= 8.5 && (texts > 0 || numbers > 0)) {
+            width += columnShown; // a row number or code before the names
+        } else {
+            break;
+        }
+    }
+    return titled;
+}
+
+// A marked row, or a caption over rows of figures: texts in the first two
+// columns only ("5 Травматологические") with a row of figures under it.
+bool Worksheet::isBlockTitle(int row) const {
+    if (std::find(blockTitles_.begin(), blockTitles_.end(), row) != blockTitles_.end()) {
+        return true;
+    }
+    const RowData* data = rowData(row);
+    const RowData* next = rowData(row + 1);
+    if (!data || !next) {
+        return false;
+    }
+    bool text = false;
+    for (const Cell& cell : data->cells) {
+        if (cell.kind == CellKind::Empty) {
+            continue;
+        }
+        if (cell.column >= 2) {
+            return false;
+        }
+        text = text || cell.kind == CellKind::Text;
+    }
+    return text && std::any_of(next->cells.begin(), next->cells.end(), [](const Cell& cell) {
+               return cell.column >= 2 && cell.kind != CellKind::Empty;
+           });
+}
+
+// Breaks every page where it would end, so that the printer follows the
+// same pages, and moves a break up before a block title that would end a
+// page with fewer than its first rows after it.
+void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
+    const int lastR = lastRow();
+    const auto heightOf = [this](int r) {
+        return isRowHidden(r) ? 0.0 : std::max(rowHeight(r), 15.0);
+    };
+    bool anyTitle = false;
+    for (int r = firstBodyRow; r <= lastR && !anyTitle; ++r) {
+        anyTitle = isBlockTitle(r);
+    }
+    if (!anyTitle) {
+        return;
+    }
+    double repeated = 0;
+    for (int r = titles_.row1; r >= 1 && r <= titles_.row2; ++r) {
+        repeated += heightOf(r);
+    }
+    const double body = pageHeight - repeated;
+    if (body < 100) {
+        return;
+    }
+    std::vector<int> breaks; // rows that start a new page
+    double used = 0;
+    for (int r = 1; r <= lastR; ++r) {
+        const bool first = breaks.empty() ? r == 1 : r == breaks.back();
+        double need = heightOf(r);
+        if (r >= firstBodyRow && isBlockTitle(r)) {
+            for (int k = 1; k <= kRowsKeptWithTitle && r + k <= lastR; ++k) {
+                need += heightOf(r + k);
+            }
+        }
+        const double page = breaks.empty() ? pageHeight : body;
+        if (!first && used + need > page) {
+            breaks.push_back(r);
+            used = 0;
+        }
+        used += heightOf(r);
+    }
+    if (breaks.empty()) {
+        return;
+    }
+    auto root = doc_.document_element();
+    auto node = xml::ensureChild(root, prefix_, "rowBreaks", std::begin(kWorksheetOrder),
+                                 std::end(kWorksheetOrder));
+    xml::setAttribute(node, "count", std::to_string(breaks.size()));
+    xml::setAttribute(node, "manualBreakCount", std::to_string(breaks.size()));
+    for (const int r : breaks) {
+        auto brk = node.append_child((prefix_ + "brk").c_str());
+        brk.append_attribute("id") = r - 1; // the last row before the break
+        brk.append_attribute("max") = 16383;
+        brk.append_attribute("man") = 1;
+    }
+}
+
 void Worksheet::preparePrint() {
     const int lastR = lastRow();
     const int lastC = lastColumn();
@@ -111,6 +333,7 @@ void Worksheet::preparePrint() {
     StyleSheet& styles = book_->styles();
 
     if (lastR <= kMeasuredRows) {
+        widenCutTexts(lastR, lastC);
         // Merged areas: their texts spread over several columns or rows.
         const auto mergedAt = [this](int r, int c) -> const CellRect* {
             for (const CellRect& m : merges_) {
@@ -231,20 +454,62 @@ void Worksheet::preparePrint() {
         }
     }
 
-    // Page: A4, as wide as the table, as many pages down as it takes.
+    // Page: A4, as wide as the table while that stays legible, as many
+    // pages down as it takes.
     auto root = doc_.document_element();
     auto setup = root.child((prefix_ + "pageSetup").c_str());
-    const bool oriented = setup && setup.attribute("orientation");
-    const bool fitted = setup && (setup.attribute("fitToWidth") || setup.attribute("scale"));
-    if (!fitted) {
+    double width = 0;
+    for (int c = 1; c <= lastC; ++c) {
+        width += isColumnHidden(c) ? 0.0 : columnWidth(c);
+    }
+    if (!(setup && setup.attribute("orientation"))) {
+        setLandscape(width > kPortraitWidth);
+    }
+    setup = root.child((prefix_ + "pageSetup").c_str());
+    const bool landscape =
+        QLatin1String(setup.attribute("orientation").value()) == QLatin1String("landscape");
+    const double pageWidth = landscape ? kLandscapeWidth : kPortraitWidth;
+    const double pageHeight = landscape ? kLandscapeHeight : kPortraitHeight;
+    const auto fitsPage = [&] {
+        auto properties = root.child((prefix_ + "sheetPr").c_str());
+        const auto fit = properties.child((prefix_ + "pageSetUpPr").c_str()).attribute("fitToPage");
+        return fit && fit.as_bool();
+    };
+    int wide = setup.attribute("fitToWidth") ? setup.attribute("fitToWidth").as_int(1) : 1;
+    if (!setup.attribute("fitToWidth") && !setup.attribute("scale")) {
         setFitToPage(1, 0);
     }
-    if (!oriented) {
-        double width = 0;
-        for (int c = 1; c <= lastC; ++c) {
-            width += isColumnHidden(c) ? 0.0 : columnWidth(c);
+    double scale = 1.0;
+    if (fitsPage() && wide > 0) {
+        scale = std::min(1.0, wide * pageWidth / std::max(width, 1.0));
+        if (scale * 100 < kMinScale) {
+            setPrintScale(kMinScale);
+            scale = kMinScale / 100.0;
         }
-        setLandscape(width > kPortraitWidth);
+    } else if (!fitsPage()) {
+        scale = std::max(10, setup.attribute("scale").as_int(100)) / 100.0;
+    }
+
+    // Titles: the head rows, and on a table wider than its page the
+    // columns that name the rows.
+    if (!titleRowsSet_) {
+        titles_.row1 = frozenRows_ > 0 ? 1 : 0;
+        titles_.row2 = frozenRows_;
+    }
+    const int firstBody = titles_.row2 + 1;
+    if (!titleColumnsSet_) {
+        titles_.column1 = titles_.column2 = 0;
+        if (width * scale > pageWidth * 1.01) {
+            const int columns =
+                frozenColumns_ > 0 ? frozenColumns_ : rowTitleColumns(firstBody, pageWidth / scale);
+            titles_.column1 = columns > 0 ? 1 : 0;
+            titles_.column2 = columns;
+        }
+    }
+    const auto tall = setup.attribute("fitToHeight");
+    const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;
+    if (pagedDown && lastR <= kMeasuredRows && !root.child((prefix_ + "rowBreaks").c_str())) {
+        breakBeforeBlocks(firstBody, pageHeight / scale);
     }
 }
 

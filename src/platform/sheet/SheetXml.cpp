@@ -235,6 +235,10 @@ void Worksheet::copyFrom(const Worksheet& other) {
     viewChanged_ = other.viewChanged_;
     frozenRows_ = other.frozenRows_;
     frozenColumns_ = other.frozenColumns_;
+    titles_ = other.titles_;
+    titleRowsSet_ = other.titleRowsSet_;
+    titleColumnsSet_ = other.titleColumnsSet_;
+    blockTitles_ = other.blockTitles_;
     defaultRowHeight_ = other.defaultRowHeight_;
     defaultColumnWidth_ = other.defaultColumnWidth_;
 }

@@ -759,20 +759,39 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
             continue;
         }
         entry.sheet->preparePrint();
-        // The frozen head rows are the table's head: printed on every page.
-        const int headRows = entry.sheet->frozenRows();
-        const bool titled = std::any_of(names_.begin(), names_.end(), [&](const DefinedName& n) {
+        // The head rows, and the columns naming the rows of a table wider
+        // than its page, are printed on every page.
+        const Worksheet::PrintTitles titles = entry.sheet->printTitles();
+        QString quoted = entry.sheet->name();
+        quoted.replace(u'\'', QStringLiteral("''"));
+        const QString columns = titles.column1 > 0 ? QStringLiteral("'%1'!$%2:$%3")
+                                                         .arg(quoted, columnName(titles.column1),
+                                                              columnName(titles.column2))
+                                                   : QString();
+        const QString rows =
+            titles.row1 > 0
+                ? QStringLiteral("'%1'!$%2:$%3").arg(quoted).arg(titles.row1).arg(titles.row2)
+                : QString();
+        const auto own = std::find_if(names_.begin(), names_.end(), [&](const DefinedName& n) {
             return n.localSheet == entry.key &&
                    std::any_of(n.attributes.begin(), n.attributes.end(), [](const auto& a) {
                        return a.first == "name" && a.second == "_xlnm.Print_Titles";
                    });
         });
-        if (headRows > 0 && !titled) {
-            QString quoted = entry.sheet->name();
-            quoted.replace(u'\'', QStringLiteral("''"));
-            names_.push_back({{{"name", "_xlnm.Print_Titles"}},
-                              entry.key,
-                              QStringLiteral("'%1'!$1:$%2").arg(quoted).arg(headRows)});
+        if (own != names_.end()) {
+            // The template's rows stay; columns join them when it named none.
+            static const QRegularExpression columnPart(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
+            if (!columns.isEmpty() && !own->text.contains(columnPart)) {
+                own->text = columns + u',' + own->text;
+            }
+        } else if (!columns.isEmpty() || !rows.isEmpty()) {
+            QStringList parts;
+            for (const QString& part : {columns, rows}) {
+                if (!part.isEmpty()) {
+                    parts << part;
+                }
+            }
+            names_.push_back({{{"name", "_xlnm.Print_Titles"}}, entry.key, parts.join(u',')});
         }
     }
     const QString folder = folderOf(workbookPart_);

@@ -85,11 +85,33 @@ public:
     // Printed `wide` pages across and `tall` pages down; 0 leaves that
     // direction to the content.
     void setFitToPage(int wide, int tall);
+    // Printed at a fixed scale in per cent: a wider table goes on to further
+    // pages across.
+    void setPrintScale(int percent);
+    // Rows and columns printed on every page; (0, 0) prints none. Unset, the
+    // frozen head rows repeat, and on a table wider than its page the frozen
+    // columns or else the leading columns that name the rows.
+    void setPrintTitleRows(int first, int last);
+    void setPrintTitleColumns(int first, int last);
+    // A row that heads the rows below it: a page never ends on it, a break
+    // goes before it instead. A row with texts in its first two columns only
+    // over a row of figures is taken for such a title without being marked.
+    // Mark after the rows are in place.
+    void markBlockTitle(int row);
+    struct PrintTitles {
+        int row1 = 0, row2 = 0;       // 0 when no rows repeat
+        int column1 = 0, column2 = 0; // 0 when no columns repeat
+    };
+    // What preparePrint settled on, for the workbook's print-titles name.
+    PrintTitles printTitles() const { return titles_; }
     // Done for every sheet as the workbook is written (PrintSetup.cpp):
     // A4 fitted to the page width unless the sheet has a fit or scale of its
-    // own, landscape when wider than a portrait page unless oriented, general
-    // fractions shown with two decimals, columns widened for the numbers they
-    // show, rows heightened for their wrapped texts.
+    // own, but never below a legible scale (a wider table is split across
+    // pages with its row-naming columns repeated), landscape when wider than
+    // a portrait page unless oriented, general fractions shown with two
+    // decimals, columns widened for the numbers they show and for texts cut
+    // by their neighbour, rows heightened for their wrapped texts, page breaks
+    // that keep block titles with their rows.
     void preparePrint();
 
     void select(const CellRect& rect);
@@ -161,6 +183,16 @@ private:
     std::vector<QString> formulas_;
     mutable std::vector<std::string> columnNames_;
     CellRect selection_;
+    // Print layout (PrintSetup.cpp)
+    void widenCutTexts(int lastR, int lastC);
+    int rowTitleColumns(int firstBodyRow, double pageWidth) const;
+    bool isBlockTitle(int row) const;
+    void breakBeforeBlocks(int firstBodyRow, double pageHeight);
+
+    PrintTitles titles_;
+    bool titleRowsSet_ = false;
+    bool titleColumnsSet_ = false;
+    std::vector<int> blockTitles_;
     bool viewChanged_ = false;
     int frozenRows_ = 0;
     int frozenColumns_ = 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -419,6 +420,81 @@ TEST_F(SheetWorkbookTest, WrittenSheetsPrintAsDocumentsUnlessTheySaidOtherwise) 
     const QString workbook = QString::fromUtf8(parts.value(QStringLiteral("xl/workbook.xml")));
     EXPECT_TRUE(workbook.contains(QStringLiteral("_xlnm.Print_Titles")));
     EXPECT_TRUE(workbook.contains(QStringLiteral("'Таблица'!$1:$2")));
+}
+
+TEST_F(SheetWorkbookTest, WideAndLongTablesPrintLegiblyWithTitlesOnEveryPage) {
+    auto book = Workbook::create(2);
+    // A table far wider than a landscape page: a row number, a name, then
+    // forty figures, its head frozen; a bold block title near each page end.
+    Worksheet& wide = book->sheet(1);
+    wide.setName(QStringLiteral("Широкая"));
+    wide.cell(1, 2).setText(QStringLiteral("Учреждение"));
+    for (int c = 3; c <= 42; ++c) {
+        wide.cell(1, c).setText(QStringLiteral("Показатель %1").arg(c));
+    }
+    wide.setColumnWidth(1, 1, 4);
+    wide.setColumnWidth(3, 42, 10);
+    int r = 2;
+    std::vector<int> blocks;
+    for (int block = 1; block <= 4; ++block) {
+        blocks.push_back(r);
+        wide.cell(r, 1).setText(QStringLiteral("%1 Отделение").arg(block));
+        wide.cell(r, 1).setBold(true);
+        ++r;
+        for (int i = 0; i < 23; ++i, ++r) {
+            wide.cell(r, 1).setNumber(i + 1);
+            // Cut by the number beside it unless its column grows.
+            wide.cell(r, 2).setText(
+                QStringLiteral("Городская больница № %1 имени Пирогова").arg(i));
+            for (int c = 3; c <= 42; ++c) {
+                wide.cell(r, c).setNumber(c * 1000 + i);
+            }
+        }
+    }
+    wide.freezePanes(2, 1);
+    // A narrow table keeps its fit to the page width and repeats no column.
+    Worksheet& narrow = book->sheet(2);
+    narrow.setName(QStringLiteral("Узкая"));
+    for (int i = 1; i <= 5; ++i) {
+        narrow.cell(i, 1).setText(QStringLiteral("Строка"));
+        narrow.cell(i, 2).setNumber(i);
+    }
+    auto back = roundTrip(*book);
+    EXPECT_GE(back->sheet(1).columnWidth(2), 36.0);
+
+    const auto parts = package::readAll(dir.file(QStringLiteral("book.xlsx")));
+    const QString first =
+        QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(first.contains(QStringLiteral("scale=\"60\""))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("fitToPage=\"1\"")));
+    EXPECT_FALSE(first.contains(QStringLiteral("fitToWidth")));
+    const QString workbook = QString::fromUtf8(parts.value(QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("'Широкая'!$A:$B,'Широкая'!$1:$1")))
+        << workbook.toStdString();
+    EXPECT_FALSE(workbook.contains(QStringLiteral("'Узкая'!")));
+
+    // Every page break falls before a block title or leaves at least two of
+    // the block's rows under a title that ends the page above it.
+    const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
+    std::vector<int> breaks;
+    for (auto it = brk.globalMatch(first); it.hasNext();) {
+        breaks.push_back(it.next().captured(1).toInt() + 1); // the row starting a page
+    }
+    ASSERT_FALSE(breaks.empty());
+    for (const int start : breaks) {
+        for (const int title : blocks) {
+            EXPECT_FALSE(start > title && start <= title + 2)
+                << "page starts at row " << start << ", its block title is on row " << title;
+        }
+    }
+    EXPECT_TRUE(std::any_of(breaks.begin(), breaks.end(), [&](int start) {
+        return std::find(blocks.begin(), blocks.end(), start) != blocks.end();
+    }));
+
+    const QString second =
+        QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_TRUE(second.contains(QStringLiteral("fitToWidth=\"1\"")));
+    EXPECT_FALSE(second.contains(QStringLiteral("rowBreaks")));
 }
 
 namespace {
