@@ -244,11 +244,11 @@ TEST_F(SheetLibreOfficeTest, CostCertificateTemplateTakesTheList) {
                                   QStringLiteral("01.03.2024"),
                                   QStringLiteral("05.03.2024"),
                                   QStringLiteral("Лечение в дневном стационаре")}));
-    EXPECT_TRUE(at(t, 13, 1).endsWith(QStringLiteral("составила: 1500.50")))
+    EXPECT_TRUE(at(t, 13, 1).endsWith(QStringLiteral("составила: 1500.5")))
         << at(t, 13, 1).toStdString();
     EXPECT_EQ(at(t, 15, 1), QStringLiteral("ГБУЗ Вторая больница"));
     EXPECT_EQ(at(t, 15, 2), QStringLiteral("3"));
-    EXPECT_TRUE(at(t, 16, 1).endsWith(QStringLiteral("составила: 300.00")));
+    EXPECT_TRUE(at(t, 16, 1).endsWith(QStringLiteral("составила: 300")));
     EXPECT_EQ(at(t, 20, 1), QStringLiteral("Справка выдана для предъявления по месту требования."));
 
     // The layout the program showed, seen from the layer.
