@@ -93,8 +93,6 @@ TLicencePage::TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTab
     auto addChoice = [&](const QString& field, const QString& caption) {
         auto* box = new QComboBox;
         box->setObjectName(field);
-        // A packed row must not cut the chosen value ("ОМС и бюд").
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         choices_.insert(field, box);
         panel->addWidget(new QLabel(caption), 0, column);
         panel->addWidget(box, 1, column++);
