@@ -150,7 +150,71 @@ TEST_F(PlanPagesTest, GeneralPlanIsWrittenWhenTheWindowCloses) {
         1);
     form->prepare(11, QString(), 0, QDate());
     EXPECT_EQ(page->edit("MEDFIO")->text(), "Иванов И.И.");
-    EXPECT_EQ(page->CETotal->text(), "3,75");
+    EXPECT_EQ(page->CETotal->text(), "3.75");
+}
+
+// What is typed, what is stored and the totals under it read alike: counts
+// whole, money grouped by thousands with two decimals.
+TEST_F(PlanPagesTest, FiguresReadAlikeInCellsTotalsAndEdits) {
+    const auto grouped = [](QString text) { return text.replace('_', QChar(0x00A0)); };
+    form->prepare(10, QString(), 0, QDate());
+    TPlanPage* plan = form->planPage;
+    EditableBookModel& model = *plan->planModel;
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    } cells[] = {
+        {"YEARMIDBED", "30", "30"},
+        {"RY", "1500", "1500"},
+        {"SUM_RY", "1385261,87", "1_385_261.87"},
+        {"SUM_SY", "2 770 523.74", "2_770_523.74"},
+        {"LONGTIMEILL", "9,5", "9.50"},
+    };
+    for (const auto& cell : cells) {
+        const QModelIndex index = model.index(0, model.columnOf(cell.field));
+        ASSERT_TRUE(model.setData(index, QString::fromUtf8(cell.typed))) << cell.field;
+        EXPECT_EQ(model.data(index).toString(), grouped(cell.shown)) << cell.field;
+    }
+    EXPECT_EQ(plan->DBGridPlan->footerText(model.columnOf("SUM_RY")), grouped("1_385_261.87"));
+    EXPECT_EQ(plan->DBGridPlan->footerText(model.columnOf("RY")), "1500");
+    ASSERT_TRUE(plan->postPlanRow());
+    EXPECT_EQ(scalar("select YEARMIDBED from PLANINDEX where ID = 1"), 30);
+    EXPECT_EQ(model.data(model.index(0, model.columnOf("YEARMIDBED"))).toString(), "30");
+    EXPECT_EQ(model.data(model.index(0, model.columnOf("SUM_RY"))).toString(),
+              grouped("1_385_261.87"));
+
+    form->prepare(11, QString(), 0, QDate());
+    TPistacPage* general = form->pistacPage;
+    general->edit("STFIN1")->setText("1385261,87");
+    general->edit("STFIN2")->setText("2 770 523.74");
+    general->DBEdit27Exit();
+    EXPECT_EQ(general->CETotal->text(), grouped("4_155_785.61"));
+    form->finish();
+    form->prepare(11, QString(), 0, QDate());
+    EXPECT_EQ(general->edit("STFIN1")->text(), grouped("1_385_261.87"));
+    EXPECT_EQ(general->CETotal->text(), grouped("4_155_785.61"));
+}
+
+// The bed plan lists every plan row of the profile: the reserve-fund one
+// carries the mark the plan print gives it.
+TEST_F(PlanPagesTest, BedPlanMarksTheReserveRowOfAProfile) {
+    Query insert(db(), "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ, YEARS, PROFILE, RY) "
+                       "values (2, :lpu, 1, 1, 1, 2025, :prf, 30)");
+    insert.setParam("lpu", lpu);
+    insert.setParam("prf", profile());
+    insert.exec();
+    form->prepare(30, QString(), 0, QDate());
+    const EditableBookModel& model = *form->planPage->planModel;
+    ASSERT_EQ(model.rowCount(), 2);
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        names << model.data(model.index(row, 0)).toString();
+    }
+    ASSERT_NE(names[0], names[1]);
+    const int reserve = names[0].endsWith(" (НСЗ)") ? 0 : 1;
+    EXPECT_EQ(model.rowValues(reserve).value("NSZ").toInt(), 1);
+    EXPECT_EQ(names[reserve], names[1 - reserve] + " (НСЗ)");
 }
 
 TEST_F(PlanPagesTest, BedPeriodsFollowTheLatestStart) {

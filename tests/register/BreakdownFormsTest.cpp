@@ -226,7 +226,7 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
             };
             EXPECT_EQ(footer("NAME"), "ИТОГО:");
             EXPECT_EQ(footer("CNT"), "4");
-            EXPECT_EQ(footer("COST2"), "2700.50");
+            EXPECT_EQ(footer("COST2"), "2\u00A0700.50");
             EXPECT_EQ(footer("KDCNT"), "7.00");
             testsupport::expectColumnsWhole(*form.DBGridEh1, "profiles");
             EXPECT_EQ(footer("COST2KD"), "100.02"); // (100.03 + 100) / 2, as shown

@@ -367,7 +367,7 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     // database to the end of the last one.
     EXPECT_EQ(form->fromText(), "01.11.2014");
     EXPECT_EQ(form->toText(), "29.02.2016");
-    EXPECT_EQ(form->lb4->text(), "Выбрано 4 позиций на сумму 4100");
+    EXPECT_EQ(form->lb4->text(), "Выбрано 4 позиций на сумму 4\u00A0100.00");
     EXPECT_TRUE(form->btnPrint->isEnabled());
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
     // The second connection is back on the working year's database.
@@ -472,7 +472,7 @@ TEST_F(CertSearchFormTest, ErrorsStopTheSearchAndKeepTheRowsRead) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().title, "Ошибка");
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 03.11.2014 400 - 10 1"}));
-    EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 400");
+    EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 400.00");
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
 }
 
@@ -487,14 +487,14 @@ TEST_F(CertSearchFormTest, TickingKeepsTheSelectionTotals) {
     for (int row = 0; row < 4; ++row) {
         form->DBGridEh1CellClick(row, TfmFindPeople::kCheckColumn);
     }
-    EXPECT_EQ(form->lb4->text(), "Выбрано 0 позиций на сумму 0");
+    EXPECT_EQ(form->lb4->text(), "Выбрано 0 позиций на сумму 0.00");
     EXPECT_FALSE(form->btnPrint->isEnabled());
     EXPECT_EQ(
         form->DBGridEh1->model()->index(1, TfmFindPeople::kCheckColumn).data(Qt::CheckStateRole),
         Qt::Unchecked);
 
     form->DBGridEh1CellClick(1, TfmFindPeople::kCheckColumn);
-    EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 1200");
+    EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 1\u00A0200.00");
     EXPECT_TRUE(form->btnPrint->isEnabled());
     EXPECT_TRUE(zr->dsF1.at(1).check);
 }
@@ -545,7 +545,7 @@ TEST_F(CertSearchFormTest, CriteriaOutliveTheWindowButTheResultGoesWithIt) {
     form->Enter2FindPeople();
     EXPECT_TRUE(zr->dsF1.isEmpty());
     EXPECT_FALSE(form->btnPrint->isEnabled());
-    EXPECT_EQ(form->lb4->text(), "Выбрано 0 позиций на сумму 0");
+    EXPECT_EQ(form->lb4->text(), "Выбрано 0 позиций на сумму 0.00");
     EXPECT_EQ(form->le_Fam->text(), " иванов");
     EXPECT_EQ(form->cb_month->currentText(), "Март");
 }

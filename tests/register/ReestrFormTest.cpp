@@ -179,7 +179,7 @@ TEST_F(ReestrFormTest, EntryShowsTheReportWithTotalsAndItsColumns) {
         // The footers sum the shown cases.
         EXPECT_EQ(form->RxDBGrid2->footerText(form->reestrModel().columnOf("KDMTL")), "22");
         EXPECT_EQ(form->RxDBGrid2->footerText(form->reestrModel().columnOf("MTLCOSTMTL")),
-                  "2200.00");
+                  "2\u00A0200.00");
         EXPECT_EQ(form->RxDBGrid2->footerText(form->reestrModel().columnOf("FFOMS")), "100.00");
         // "Расчет" shows the case count alone.
         form->BitBtn2->click();

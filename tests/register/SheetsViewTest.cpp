@@ -252,11 +252,11 @@ TEST_F(SheetsViewTest, OrdinarySheetShowsTheSheetThePatientAndTheCosts) {
             {"DREANIM_NAME", "Шок"},
             {"spec_name", "Лечебное дело \\ Терапия"},
             {"VR_FIO", "Петров П.П."},
-            {"OCNCOST", "10000.00"},
-            {"TER_PR", "8500.00"},
-            {"cost_onekd", "1500.00"}, // level Г of the institution
+            {"OCNCOST", "10\u00A0000.00"},
+            {"TER_PR", "8\u00A0500.00"},
+            {"cost_onekd", "1\u00A0500.00"}, // level Г of the institution
             {"ksgUR", "77(Гур)"},
-            {"cost_KSG", "30000.00"},
+            {"cost_KSG", "30\u00A0000.00"},
             {"DOPCOST", "100.00"},
         };
         for (const auto& [key, text] : expected) {
@@ -339,7 +339,7 @@ TEST_F(SheetsViewTest, TheBedDayTariffIsTheCasesOwnInstitutions) {
     zr->LPUSQL->close();
     zr->LPUSQL->open(zr->MainSDB);
     ASSERT_TRUE(zr->LPUSQL->locate("ID", 20));
-    viewSheets(101, [&](QDialog&) { EXPECT_EQ(shown("cost_onekd"), "1500.00"); });
+    viewSheets(101, [&](QDialog&) { EXPECT_EQ(shown("cost_onekd"), "1\u00A0500.00"); });
 }
 
 TEST_F(SheetsViewTest, ACaseThatBeginsWithAServiceSheetOpensTheServiceView) {
@@ -365,7 +365,7 @@ TEST_F(SheetsViewTest, OldYearsAndOldRegistersShowTheirOwnValues) {
     core::WorkYear = 2011;
     viewSheets(101, [&](QDialog&) {
         EXPECT_FALSE(sheets().box("cost_onekd")->isHidden());
-        EXPECT_EQ(shown("cost_onekd"), "1500.00");
+        EXPECT_EQ(shown("cost_onekd"), "1\u00A0500.00");
     });
 }
 

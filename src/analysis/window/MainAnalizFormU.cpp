@@ -17,6 +17,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WorkClock.h"
+#include "platform/widgets/ColumnFit.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -345,9 +346,9 @@ void TMainAnalizForm::buildLayout() {
                     [this, view](const QPoint& at) {
                         PMExcel->popup(view->viewport()->mapToGlobal(at));
                     });
-            if (page == 1 || page == 2 || page == 3) {
-                view->setColumnWidth(1, 320);
-            }
+            // The heads are the grid's first rows: each result refits its
+            // columns so that they read whole.
+            platform::widgets::keepColumnsFitted(*view);
             layout->addWidget(view, 1);
             views_[page] = view;
         } else {

@@ -14,7 +14,7 @@ using platform::sheet::Worksheet;
 QString CostCertificateSumLine(double sum) {
     return QStringLiteral("Стоимость оказанных медицинских услуг, по медицинской организации, "
                           "составила: ") +
-           QString::number(std::round(sum * 100.0) / 100.0, 'g', 15);
+           QString::number(sum, 'f', 2);
 }
 
 namespace {

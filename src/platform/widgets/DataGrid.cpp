@@ -1,6 +1,7 @@
 #include "platform/widgets/DataGrid.h"
 
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/NumberText.h"
 
 #include <QEvent>
 #include <QFont>
@@ -68,9 +69,9 @@ constexpr const char* kOwnersOrder = "ownersSortOrder";
 
 QString defaultFooterText(int, double sum) {
     if (std::floor(sum) == sum && std::fabs(sum) < 1e15) {
-        return QString::number(static_cast<qint64>(sum));
+        return countText(static_cast<qint64>(sum));
     }
-    return QString::number(sum, 'f', 2);
+    return moneyText(sum);
 }
 
 } // namespace

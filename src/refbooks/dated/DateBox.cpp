@@ -1,10 +1,16 @@
 #include "refbooks/dated/DateBox.h"
 
+#include <algorithm>
+
 namespace refbooks {
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99.99.9999;_"));
-    setMaximumWidth(100);
+    // Room for a whole date beside the frame and the cursor, however
+    // tightly a row of boxes is packed.
+    const int whole = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000_")) + 16;
+    setMinimumWidth(whole);
+    setMaximumWidth(std::max(100, whole));
     connect(this, &QLineEdit::returnPressed, this, &DateBox::dateEntered);
 }
 

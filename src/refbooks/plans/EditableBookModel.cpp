@@ -1,9 +1,12 @@
 #include "refbooks/plans/EditableBookModel.h"
 
+#include "platform/widgets/NumberText.h"
 #include "refbooks/window/BookTable.h"
 
 #include <QDate>
 #include <QDateTime>
+
+#include <cmath>
 
 namespace refbooks {
 
@@ -129,9 +132,15 @@ QVariant EditableBookModel::data(const QModelIndex& index, int role) const {
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     }
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::Double) {
-        return QString::number(value.toDouble(), 'f', 2);
+        return platform::widgets::moneyText(value.toDouble());
     }
     return value;
+}
+
+bool EditableBookModel::isWholeField(const QString& field) const {
+    const auto& table = book_.table();
+    const int column = table.columnIndex(field);
+    return column >= 0 && table.column(column).type == platform::fb::ColumnType::Integer;
 }
 
 bool EditableBookModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -148,11 +157,13 @@ bool EditableBookModel::setData(const QModelIndex& index, const QVariant& value,
         } else if (date.isValid()) {
             stored = date;
         } else {
-            bool ok = false;
-            const double number =
-                QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (ok) {
-                stored = number;
+            if (const auto number = platform::widgets::typedNumber(text)) {
+                stored = *number;
+                // A count typed into a whole-number field stays a count.
+                if (isWholeField(columns_.at(index.column()).field) &&
+                    std::trunc(*number) == *number) {
+                    stored = static_cast<qint64>(*number);
+                }
             }
         }
     }

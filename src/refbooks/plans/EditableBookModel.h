@@ -67,6 +67,8 @@ signals:
 
 private:
     void reset();
+    // The book stores the field as a whole number.
+    bool isWholeField(const QString& field) const;
 
     BookTable& book_;
     QList<EditColumn> columns_;

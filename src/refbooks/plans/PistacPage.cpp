@@ -4,6 +4,7 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/widgets/NumberText.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanStore.h"
 #include "refbooks/window/BookTable.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,13 +48,6 @@ const PistacField kFields[] = {
     {"PIMEDHELP", "Плановый объём медицинской помощи, к/д", false},
     {"PIMONEYOUT", "Плановые затраты, т. руб.", false},
 };
-
-double typedNumber(const QString& text, bool* ok) {
-    return QString(text)
-        .remove(QLatin1Char(' '))
-        .replace(QLatin1Char(','), QLatin1Char('.'))
-        .toDouble(ok);
-}
 
 } // namespace
 
@@ -117,7 +110,7 @@ void TPistacPage::load() {
         if (!value.isNull() && value.isValid()) {
             text = field.text || value.typeId() != QMetaType::Double
                        ? value.toString().trimmed()
-                       : QString::number(value.toDouble(), 'f', 2);
+                       : platform::widgets::moneyText(value.toDouble());
         }
         edits_.value(column)->setText(text);
     }
@@ -135,14 +128,13 @@ QVariantMap TPistacPage::values() const {
         } else if (text.isEmpty()) {
             values.insert(column, QVariant());
         } else {
-            bool ok = false;
-            const double number = typedNumber(text, &ok);
-            if (!ok) {
+            const auto number = platform::widgets::typedNumber(text);
+            if (!number) {
                 throw std::invalid_argument(QStringLiteral("\"%1\": не число (%2)")
                                                 .arg(text, QString::fromUtf8(field.caption))
                                                 .toStdString());
             }
-            values.insert(column, number);
+            values.insert(column, *number);
         }
     }
     return values;
@@ -206,14 +198,12 @@ void TPistacPage::finish() {
 void TPistacPage::DBEdit27Exit() {
     total_ = 0;
     for (int article = 1; article <= 5; ++article) {
-        bool ok = false;
-        const double value =
-            typedNumber(edits_.value(QStringLiteral("STFIN%1").arg(article))->text(), &ok);
-        if (ok) {
-            total_ += value;
+        if (const auto value = platform::widgets::typedNumber(
+                edits_.value(QStringLiteral("STFIN%1").arg(article))->text())) {
+            total_ += *value;
         }
     }
-    CETotal->setText(QLocale(QLocale::Russian).toString(total_, 'f', 2));
+    CETotal->setText(platform::widgets::moneyText(total_));
 }
 
 void TPistacPage::BitBtn9Click() {

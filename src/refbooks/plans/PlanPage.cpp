@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Progress.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/NumberText.h"
 #include "refbooks/plans/DivForm.h"
 #include "refbooks/plans/EditableBookModel.h"
 #include "refbooks/plans/PlanExchange.h"
@@ -207,12 +208,14 @@ void TPlanPage::setupPlanGrid() {
     QList<EditColumn> columns{
         EditColumn{QStringLiteral("PROFILE"), QStringLiteral("Профиль койки"), true,
                    [profiles](const QVariantMap& row) {
-                       return profiles
-                           ->lookup(QStringLiteral("TIP_PROF"), row.value("PROFILE"),
-                                    QStringLiteral("NAME"))
-                           .toString()
-                           .trimmed()
-                           .left(30);
+                       const QString name =
+                           profiles
+                               ->lookup(QStringLiteral("TIP_PROF"), row.value("PROFILE"),
+                                        QStringLiteral("NAME"))
+                               .toString()
+                               .trimmed()
+                               .left(30);
+                       return planProfileName(name, row.value(QStringLiteral("NSZ")).toInt());
                    }},
         field("YEARMIDBED", "Число средне годовых коек"),
         field("PG_RY", "План госп. РУ"),
@@ -266,10 +269,10 @@ void TPlanPage::setupPlanGrid() {
         }
         if (column == 17 || column == 21 || column == 22) {
             const int rows = DBGridPlan->rowCount();
-            return rows == 0 ? QString() : QString::number(sum / rows, 'f', 2);
+            return rows == 0 ? QString() : platform::widgets::moneyText(sum / rows);
         }
-        return column >= 12 && column <= 16 ? QString::number(sum, 'f', 2)
-                                            : QString::number(sum, 'f', 0);
+        return column >= 12 && column <= 16 ? platform::widgets::moneyText(sum)
+                                            : platform::widgets::countText(qRound64(sum));
     });
     connect(DBGridPlan, &DataGrid::currentRowChanged, this, &TPlanPage::planRowChanged);
     // The row typed into is the row a post writes, wherever the grid's cursor is.
@@ -339,7 +342,8 @@ void TPlanPage::setupMonthGrid() {
         if (column == 0) {
             return QStringLiteral("ИТОГО:");
         }
-        return column >= 9 ? QString::number(sum, 'f', 2) : QString::number(sum, 'f', 0);
+        return column >= 9 ? platform::widgets::moneyText(sum)
+                           : platform::widgets::countText(qRound64(sum));
     });
     grPlanDetail->setCellStyler([this](int row, int) {
         platform::widgets::CellStyle style;

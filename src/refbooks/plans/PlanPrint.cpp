@@ -46,12 +46,8 @@ PlanPrintData loadPlanPrint(platform::fb::Database& db, int lpu, int payMode,
     for (int row = 0; row < rows.rowCount(); ++row) {
         PlanPrintLine line;
         line.careType = static_cast<int>(rows.integer(row, 0));
-        line.profile = rows.text(row, 1).trimmed();
-        // A profile's reserve-fund plan follows its ordinary one under the
-        // same name; the mark tells the two apart.
-        if (rows.integer(row, 17) == 1) {
-            line.profile += QStringLiteral(" (НСЗ)");
-        }
+        line.profile =
+            planProfileName(rows.text(row, 1).trimmed(), static_cast<int>(rows.integer(row, 17)));
         for (int level = 0; level < 4; ++level) {
             line.bedDays[level] = rows.number(row, 2 + level);
             line.hospitalisations[level] = rows.number(row, 6 + level);

@@ -75,4 +75,8 @@ double averageCost(double money, double count) {
     return count < 1 ? 0.0 : toKopecks(money / count);
 }
 
+QString planProfileName(const QString& profile, int reserve) {
+    return reserve == 1 ? profile + QStringLiteral(" (НСЗ)") : profile;
+}
+
 } // namespace refbooks

@@ -44,6 +44,11 @@ BedPeriodVerdict checkBedPeriod(const QDateTime& start, const QDateTime& now,
                                 const QDate& latestStart);
 QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& latestStart);
 
+// A plan row's profile as the grids and the print name it: a profile's
+// reserve-fund plan (NSZ 1) follows its ordinary one under the same name,
+// and the mark tells the two apart.
+QString planProfileName(const QString& profile, int reserve);
+
 // Money per hospitalisation to the kopeck; 0 below one hospitalisation.
 double averageCost(double money, double count);
 // Currency arithmetic: rounded to the kopeck.

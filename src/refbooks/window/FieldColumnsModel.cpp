@@ -1,5 +1,6 @@
 #include "refbooks/window/FieldColumnsModel.h"
 
+#include "platform/widgets/NumberText.h"
 #include "refbooks/window/BookTable.h"
 
 namespace refbooks {
@@ -39,7 +40,7 @@ QVariant FieldColumnsModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::Double) {
         // Costs in roubles and kopecks.
-        return QString::number(value.toDouble(), 'f', 2);
+        return platform::widgets::moneyText(value.toDouble());
     }
     return value;
 }

@@ -655,10 +655,15 @@ void TRefBooksForm::placeWindow() {
     const QMargins margins = layout()->contentsMargins();
     const int pageWidth = PCRefBooks->minimumSizeHint().width() + margins.left() + margins.right() +
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The plan pages are grids over grids: they take the height of the
+    // screen they were drawn for, or of a smaller screen, to show their rows.
+    const bool plans = currentCode_ == rcPlanProfiles || currentCode_ == rcPlanBeds;
     const QSize size = platform::widgets::boundedSize(
-        QSize(std::max(place.width, pageWidth), std::max(sizeHint().height(), 480)),
+        QSize(std::max(place.width, pageWidth), std::max(sizeHint().height(), plans ? 871 : 480)),
         QRect(QPoint(), screen));
     setGeometry(place.left, place.top, size.width(), size.height());
+    // A tall page moves up rather than past the screen's bottom.
+    platform::widgets::fitOnScreen(*this);
     if (currentCode_ == rcKoiki) {
         koikiPage->resizeColumns(place.width);
     }

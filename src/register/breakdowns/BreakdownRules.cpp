@@ -4,6 +4,7 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/widgets/NumberText.h"
 
 #include <QRegularExpression>
 
@@ -320,7 +321,7 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const {
             return QString();
         }
         if (columns_[index.column()].money) {
-            return QString::number(table_.number(index.row(), source), 'f', 2);
+            return platform::widgets::moneyText(table_.number(index.row(), source));
         }
         if (type == ColumnType::Number) {
             return QString::number(table_.number(index.row(), source), 'g', 15);

@@ -4,6 +4,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/widgets/NumberText.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/BreakdownHead.h"
 #include "register/reestr/ReestrSql.h"
@@ -84,12 +85,12 @@ QString TFormProfile::footerText(int column, double sum) const {
     }
     if (kAveraged.contains(spec.field)) {
         const int rows = DBGridEh1->rowCount();
-        return QString::number(rows == 0 ? 0.0 : sum / rows, 'f', 2);
+        return platform::widgets::moneyText(rows == 0 ? 0.0 : sum / rows);
     }
     if (spec.money) {
-        return QString::number(sum, 'f', 2);
+        return platform::widgets::moneyText(sum);
     }
-    return QString::number(static_cast<qint64>(sum));
+    return platform::widgets::countText(qRound64(sum));
 }
 
 void TFormProfile::Enter2Profile() {

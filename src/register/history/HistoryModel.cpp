@@ -1,6 +1,7 @@
 #include "register/history/HistoryModel.h"
 
 #include "core/data/ZrDBaseReports.h"
+#include "platform/widgets/NumberText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -165,7 +166,7 @@ QString HistoryModel::displayText(int row, int column) const {
         return dateText(cell);
     }
     if (type == ColumnType::Number) {
-        return QString::number(cell.toDouble(), 'f', 2);
+        return platform::widgets::moneyText(cell.toDouble());
     }
     return cell.toString();
 }

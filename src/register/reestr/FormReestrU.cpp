@@ -1,5 +1,6 @@
 #include "register/reestr/FormReestrU.h"
 
+#include "platform/widgets/NumberText.h"
 #include "register/sanctions/SanktFormU.h"
 
 #include "core/data/CommonU.h"
@@ -365,8 +366,9 @@ void TFormReestr::setUpCaseGrid() {
         RxDBGrid2->setFooterSum(reestrModel_->columnOf(field), true);
     }
     RxDBGrid2->setFooterFormatter([this, money](int column, double sum) {
-        return money.contains(reestrModel_->fieldOf(column)) ? QString::number(sum, 'f', 2)
-                                                             : QString::number(qint64(sum));
+        return money.contains(reestrModel_->fieldOf(column))
+                   ? platform::widgets::moneyText(sum)
+                   : platform::widgets::countText(qRound64(sum));
     });
     RxDBGrid2->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RxDBGrid2->view(), &QWidget::customContextMenuRequested, this,
@@ -761,7 +763,7 @@ void TFormReestr::showTotals(bool withSheets) {
                                        QString::number(sheetCount()) + ")"
                                  : QString::number(Totals.cases));
     LabelKD->setText(QString::number(Totals.kdClaimed));
-    LabelCOST->setText(QString::number(Totals.cost, 'f', 2));
+    LabelCOST->setText(CurrencyText(Totals.cost));
     lbKDOMS->setText(QString::number(Totals.kdPaid));
     greyTotals();
 }
@@ -965,7 +967,7 @@ void TFormReestr::RxDBGrid1TitleBtnClick(const QString& field) {
             const InsurerTotals insurer = Totals.insurer(choice->insurerCode);
             LabelILL->setText(QString::number(insurer.cases));
             LabelKD->setText(QString::number(insurer.kd));
-            LabelCOST->setText(QString::number(insurer.cost, 'f', 2));
+            LabelCOST->setText(CurrencyText(insurer.cost));
             lbKDOMS->setText(QString::number(Totals.kdPaid));
         }
     }

@@ -1,5 +1,7 @@
 #include "register/reestr/ReestrModel.h"
 
+#include "platform/widgets/NumberText.h"
+
 namespace reg {
 
 const QList<GridColumn>& SheetDetailColumns() {
@@ -117,7 +119,7 @@ QString ReestrFieldModel::displayText(int row, int column) const {
     case QMetaType::Double:
         if (money_.contains(field, Qt::CaseInsensitive) ||
             (source >= 0 && table_.column(source).scale > 0)) {
-            return QString::number(value.toDouble(), 'f', 2);
+            return platform::widgets::moneyText(value.toDouble());
         }
         return QString::number(value.toDouble());
     default:

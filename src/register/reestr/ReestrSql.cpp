@@ -2,8 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "platform/fb/Query.h"
-
-#include <QLocale>
+#include "platform/widgets/NumberText.h"
 
 #include <algorithm>
 
@@ -384,11 +383,7 @@ InsurerTotals RegisterTotals::insurer(int code) const {
 }
 
 QString CurrencyText(double value) {
-    QLocale locale(QLocale::C);
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    QString text = locale.toString(value, 'f', 2);
-    text.replace(QLatin1Char(','), QChar(0x00A0));
-    return text + QStringLiteral(" р.");
+    return platform::widgets::moneyText(value) + QStringLiteral(" р.");
 }
 
 // ---- Lists of cases ------------------------------------------------------------

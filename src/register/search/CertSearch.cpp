@@ -3,6 +3,7 @@
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
+#include "platform/widgets/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,8 +194,7 @@ bool CertSearchSkipsYear(const CertSearchCriteria& c, int year) {
 
 QString CertSelectionText(int count, double sum) {
     return QStringLiteral("Выбрано ") + QString::number(count) +
-           QStringLiteral(" позиций на сумму ") +
-           QString::number(std::round(sum * 100.0) / 100.0, 'g', 15);
+           QStringLiteral(" позиций на сумму ") + platform::widgets::moneyText(sum);
 }
 
 CertSearchPeriod SearchCertificateStays(platform::fb::Database& db,

@@ -204,10 +204,14 @@ void WriteMovePrint(platform::sheet::Workbook& book, const MovePrintHeader& head
                                       found.value(source, QStringLiteral("FATHER")).toString()));
                 continue;
             }
-            const QString text =
-                found.data(found.index(source, found.columnOf(field)), Qt::DisplayRole).toString();
+            const QModelIndex index = found.index(source, found.columnOf(field));
+            const QString text = found.data(index, Qt::DisplayRole).toString();
+            const QVariant value = found.data(index, Qt::EditRole);
             if (kTextColumns.contains(field)) {
                 sheet.cell(row, i + 1).setText(text);
+            } else if (value.typeId() == QMetaType::Double) {
+                // The grid groups the digits of money; the book takes the number.
+                sheet.cell(row, i + 1).setNumber(value.toDouble());
             } else {
                 sheet.cell(row, i + 1).setValue(text);
             }

@@ -9,6 +9,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/NumberText.h"
 #include "platform/widgets/WindowPlacement.h"
 
 #include <QAbstractTableModel>
@@ -88,7 +89,7 @@ public:
         case 6:
             return stay.outStac.toString(kDateFormat);
         case 7:
-            return QString::number(stay.cost, 'f', 2);
+            return platform::widgets::moneyText(stay.cost);
         case 8:
             return stay.isMEK;
         default:

@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/NumberText.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/reestr/ReestrModel.h"
 #include "register/reestr/ReestrSql.h"
@@ -158,7 +159,7 @@ QVariant nullable(const platform::fb::ResultTable& t, int row, const QString& fi
 }
 
 QString moneyText(const QVariant& value) {
-    return value.isValid() ? QString::number(value.toDouble(), 'f', 2) : QString();
+    return value.isValid() ? platform::widgets::moneyText(value.toDouble()) : QString();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(DataGridTest, FooterSumsFollowTheRowFilterAndTheModel) {
     grid.setFooterSum(2, true);
     EXPECT_TRUE(grid.isFooterVisible());
     EXPECT_EQ(grid.footerText(1), "26");
-    EXPECT_EQ(grid.footerText(2), "1300.50");
+    EXPECT_EQ(grid.footerText(2), "1\u00A0300.50");
     EXPECT_EQ(grid.footerText(0), "");
 
     // Only rows with more than 4 days; the sums are over the rows shown.
