@@ -10,7 +10,6 @@
 #include "platform/sheet/CellRef.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -217,10 +216,9 @@ void writeFigures(platform::sheet::Worksheet& sheet, int row, const QMap<int, qi
 void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
-    const QLocale locale;
     const QString period = options.title() + QStringLiteral(", по состоянию базы на ") +
                            options.now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-                           locale.toString(options.now.time(), QLocale::LongFormat);
+                           RunTimeText(options.now.time());
     const QString where = options.allDistricts || districts.isEmpty()
                               ? QStringLiteral("Вся область")
                               : districts.first().displayName;

@@ -130,8 +130,7 @@ TEST_F(DistrictPlanTest, AllDistrictsCountSheetsOnceAndBedDaysOncePerCase) {
     auto book = run(options(true));
     auto& s = book->sheet(1);
     EXPECT_EQ(s.cell(4, 1).text(), "Вся область, стационар круглосуточный Январь-Январь 2025, по "
-                                   "состоянию базы на 03.02.2025 " +
-                                       QLocale().toString(QTime(10, 0), QLocale::LongFormat));
+                                   "состоянию базы на 03.02.2025 10:00:00");
     EXPECT_EQ(s.cell(12, 1).text(), "Березовский район");
     EXPECT_EQ(s.cell(13, B).text(), "20");
     // In the district's hospital: 101 (5, 5, 30) and 102 (40; 11 is left
