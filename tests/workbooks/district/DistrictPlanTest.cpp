@@ -152,6 +152,21 @@ TEST_F(DistrictPlanTest, AllDistrictsCountSheetsOnceAndBedDaysOncePerCase) {
     EXPECT_EQ(cells(s, 8), "28|19|16|");
     EXPECT_EQ(cells(s, 9), "0.3|0.15|0.1|");
     EXPECT_EQ(cells(s, 10), "1.4|0.95|0.8|");
+    // Each row shows its measure alike in every column: the rates' fractions
+    // give no count two decimals.
+    for (const int column : {B, B + 1}) {
+        for (const auto& [row, format] : std::vector<std::pair<int, QString>>{{6, "#,##0.000"},
+                                                                              {7, "#,##0"},
+                                                                              {8, "#,##0"},
+                                                                              {9, "0.00"},
+                                                                              {10, "0.00"},
+                                                                              {13, "#,##0.000"},
+                                                                              {14, "#,##0"},
+                                                                              {17, "#,##0"},
+                                                                              {21, "#,##0"}}) {
+            EXPECT_EQ(s.cell(row, column).format().numberFormat, format) << row;
+        }
+    }
 }
 
 TEST_F(DistrictPlanTest, OneDistrictUsesItsOwnPopulation) {
