@@ -432,6 +432,12 @@ int main(int argc, char** argv) {
                 a.run(out);
                 const double computed = timer.nsecsElapsed() / 1e9;
                 FinishTemplateWorkbook(*book, a.startCol, a.startRow);
+                // As the window finishes them.
+                if (a.kind == 6) {
+                    FinishEcon6Sheet(book->sheet(1));
+                } else if (a.kind == 12 || a.kind == 13) {
+                    FinishStructureSheet(book->sheet(1), a.kind == 13, options);
+                }
                 book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
                                  .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
                 const double bookSeconds = timer.nsecsElapsed() / 1e9;

@@ -1,7 +1,7 @@
 // Every workbook the register produces, filled from a generated year and
 // printed to PDF by a real spreadsheet program (LibreOffice run headless):
-// each prints on the pages it should and no number is too wide for its
-// column ("###").
+// each prints on the pages it should, legibly (the print-layout check) and
+// no number is too wide for its column ("###").
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/exports/CostCertificate.h"
@@ -11,6 +11,7 @@
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/BreakdownRules.h"
+#include "support/PrintLayoutChecks.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/Generator.h"
 
@@ -62,6 +63,7 @@ protected:
     struct Printed {
         int pages = 0;
         QString text;
+        QStringList layoutFaults;
     };
 
     // Saves the workbook, prints it to PDF and reads the pages back.
@@ -94,12 +96,15 @@ protected:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
         text.waitForFinished();
         printed.text = QString::fromUtf8(text.readAllStandardOutput());
+        printed.layoutFaults = testsupport::printLayoutFaults(saved, pdf);
         return printed;
     }
 
     static void expectClean(const Printed& printed, const char* what) {
         EXPECT_FALSE(printed.text.contains(QStringLiteral("###"))) << what;
         EXPECT_FALSE(printed.text.isEmpty()) << what;
+        EXPECT_TRUE(printed.layoutFaults.isEmpty())
+            << what << ": " << printed.layoutFaults.join(u'\n').toStdString();
     }
 
     // The accepted round-the-clock insurance register with the most cases.

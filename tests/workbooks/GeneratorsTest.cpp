@@ -161,6 +161,8 @@ TEST_F(GeneratorsTest, Econ13ByDiagnosisRange) {
     EXPECT_EQ(sheetRow(s, 22, 4, 7), QStringLiteral("4|3|2.1|700"));
     EXPECT_EQ(sheetRow(s, 22, 11, 13), QStringLiteral("1|0.7|700"));
     EXPECT_EQ(sheetRow(s, 22, 23, 25), QStringLiteral("1|0.3|300"));
+    // Thousands are money: two decimals shown of the four kept.
+    EXPECT_EQ(s.cell(22, 6).format().numberFormat, QStringLiteral("#,##0.00"));
     // K00-K93 adds G (1600) of institution 3.
     EXPECT_EQ(sheetRow(s, 21, 4, 7), QStringLiteral("5|4|3.7|925"));
     // I20-I25: C and D of institution 3, none at the regional hospitals.

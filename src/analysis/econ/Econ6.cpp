@@ -211,6 +211,10 @@ private:
 
 } // namespace
 
+void FinishEcon6Sheet(platform::sheet::Worksheet& sheet) {
+    sheet.setPrintTitleRows(2, 4);
+}
+
 void CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
              const PassOptions& options, PassOutput& out) {
     Econ6Pass(db, options, out).run(lpus);

@@ -4,6 +4,10 @@
 
 #include "analysis/econ/CommonPass.h"
 
+namespace platform::sheet {
+class Worksheet;
+}
+
 namespace analysis {
 
 // Billed bed-days and amounts by care level (РУ, ГУ, КУ) and month with
@@ -11,6 +15,10 @@ namespace analysis {
 // disease, the accompanying diseases. Grid SGLevel; template "t6.xlt".
 void CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
              const PassOptions& options, PassOutput& out);
+
+// The finished sheet: its column heads (rows 2 to 4, under the title)
+// repeat on every page of the long list of blocks.
+void FinishEcon6Sheet(platform::sheet::Worksheet& sheet);
 
 extern const char* const SQLLevel;
 

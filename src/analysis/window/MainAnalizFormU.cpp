@@ -877,6 +877,9 @@ void TMainAnalizForm::runPage(int page) {
     refreshGrid(page);
     if (book) {
         FinishTemplateWorkbook(*book, out.cursor.startCol, out.cursor.startRow - branch->keptRows);
+        if (page == 3) {
+            FinishEcon6Sheet(book->sheet(1));
+        }
         if (page == 7 || page == 14) {
             FinishStructureSheet(book->sheet(1), page == 14, options);
         }

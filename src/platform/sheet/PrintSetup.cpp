@@ -38,6 +38,13 @@ constexpr double kTitleColumnsShare = 0.4;
 // A text cut by its neighbour widens its column up to this many characters
 // and wraps beyond.
 constexpr double kTextWidthCap = 50.0;
+// Letters of a text are wider than the digits a column width counts:
+// capitals and the broad Cyrillic letters more than make up for the narrow
+// ones.
+constexpr double kLetterWidth = 1.15;
+// Each column adds its cell padding (5 pixels of a 7-pixel digit) to the
+// width on paper.
+constexpr double kColumnPadding = 5.0 / 7.0;
 // Rows a block title keeps with it on its page.
 constexpr int kRowsKeptWithTitle = 2;
 // Sheets larger than this are data dumps, not documents: measuring every
@@ -180,8 +187,9 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
             if (!next || next->kind == CellKind::Empty) {
                 continue; // runs on over an empty cell, as it should
             }
-            const double length =
-                book_->strings().text(cell.index).trimmed().size() * fontScale(format) + 1.5;
+            const double length = book_->strings().text(cell.index).trimmed().size() *
+                                      fontScale(format) * kLetterWidth +
+                                  1.5;
             if (length <= columnWidth(c)) {
                 continue;
             }
@@ -460,7 +468,7 @@ void Worksheet::preparePrint() {
     auto setup = root.child((prefix_ + "pageSetup").c_str());
     double width = 0;
     for (int c = 1; c <= lastC; ++c) {
-        width += isColumnHidden(c) ? 0.0 : columnWidth(c);
+        width += isColumnHidden(c) ? 0.0 : columnWidth(c) + kColumnPadding;
     }
     if (!(setup && setup.attribute("orientation"))) {
         setLandscape(width > kPortraitWidth);

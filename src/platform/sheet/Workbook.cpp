@@ -778,19 +778,33 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
                        return a.first == "name" && a.second == "_xlnm.Print_Titles";
                    });
         });
+        // What the sheet was told wins; else the template's own titles stay
+        // and what the layer found fills the direction they leave open.
+        QString ownColumns;
+        QString ownRows;
         if (own != names_.end()) {
-            // The template's rows stay; columns join them when it named none.
-            static const QRegularExpression columnPart(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
-            if (!columns.isEmpty() && !own->text.contains(columnPart)) {
-                own->text = columns + u',' + own->text;
+            static const QRegularExpression columnPart(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+$"));
+            for (const QString& part : own->text.split(u',', Qt::SkipEmptyParts)) {
+                (columnPart.match(part.trimmed()).hasMatch() ? ownColumns : ownRows) =
+                    part.trimmed();
             }
-        } else if (!columns.isEmpty() || !rows.isEmpty()) {
-            QStringList parts;
-            for (const QString& part : {columns, rows}) {
-                if (!part.isEmpty()) {
-                    parts << part;
-                }
+        }
+        const QString keptColumns =
+            entry.sheet->titleColumnsSet_ || ownColumns.isEmpty() ? columns : ownColumns;
+        const QString keptRows = entry.sheet->titleRowsSet_ || ownRows.isEmpty() ? rows : ownRows;
+        QStringList parts;
+        for (const QString& part : {keptColumns, keptRows}) {
+            if (!part.isEmpty()) {
+                parts << part;
             }
+        }
+        if (own != names_.end()) {
+            if (parts.isEmpty()) {
+                names_.erase(own);
+            } else {
+                own->text = parts.join(u',');
+            }
+        } else if (!parts.isEmpty()) {
             names_.push_back({{{"name", "_xlnm.Print_Titles"}}, entry.key, parts.join(u',')});
         }
     }

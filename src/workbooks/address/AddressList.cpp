@@ -6,8 +6,6 @@
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QLocale>
-
 namespace workbooks {
 
 namespace {
@@ -24,9 +22,8 @@ int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
     sheet.cell(1, 1).setText(
         QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного ") +
         options.title() + QStringLiteral(" года"));
-    const QLocale locale;
     sheet.cell(3, 3).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
-    sheet.cell(4, 3).setText(locale.toString(options.now.time(), QLocale::LongFormat));
+    sheet.cell(4, 3).setText(RunTimeText(options.now.time()));
 
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
     zr.qAdrReg.setParam(QStringLiteral("lpu"), options.lpuId);

@@ -222,7 +222,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon13(GeneratorRun& run) {
             if (count > 0) {
                 sheet.cell(i, firstCol).setNumber(count);
                 if (firstCol != 4) {
-                    sheet.cell(i, firstCol + 1).setNumber(std::round(cost / 1000 * 1e4) / 1e4);
+                    // Kept to a tenth of a rouble, shown as money.
+                    const auto thousands = sheet.cell(i, firstCol + 1);
+                    thousands.setNumber(std::round(cost / 1000 * 1e4) / 1e4);
+                    thousands.setNumberFormat(QStringLiteral("#,##0.00"));
                     const auto average = sheet.cell(i, firstCol + 2);
                     average.setNumber(std::round(cost / count * 100) / 100);
                     average.setNumberFormat(QStringLiteral("0.00"));

@@ -10,7 +10,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace workbooks {
@@ -235,9 +234,8 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
     sheet.cell(1, 1).setText(
         QStringLiteral("Список умерших граждан прошедших в отчетах за период ") + options.title() +
         QStringLiteral(" года"));
-    const QLocale locale;
     sheet.cell(3, 4).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
-    sheet.cell(4, 4).setText(locale.toString(options.now.time(), QLocale::LongFormat));
+    sheet.cell(4, 4).setText(RunTimeText(options.now.time()));
     if (!options.allLpu && !cases.isEmpty()) {
         sheet.cell(2, 1).setText(QStringLiteral("по ") + cases.first().lpuName);
     }

@@ -42,6 +42,10 @@ MonthRange MonthRangeOf(int fromMonth, int toMonth, int year) {
     return {first, lastMonth.addMonths(1).addDays(-1)};
 }
 
+QString RunTimeText(const QTime& time) {
+    return time.toString(QStringLiteral("H:mm:ss"));
+}
+
 QString MonthTitle(core::TZrDBase& zr, int month) {
     if (zr.MONTH != nullptr && zr.MONTH->isOpen()) {
         const QVariant name = zr.MONTH->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));

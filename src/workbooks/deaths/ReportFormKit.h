@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ struct MonthRange {
     QDate last;
 };
 MonthRange MonthRangeOf(int fromMonth, int toMonth, int year);
+
+// The time of a run as the forms print it ("9:05:07"): the clock alone, no
+// time zone.
+QString RunTimeText(const QTime& time);
 
 // The month name as the months list holds it ("Январь"), trimmed; the
 // nominative name when the list is not open.

@@ -10,7 +10,6 @@
 #include "platform/sheet/CellRef.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -212,15 +211,31 @@ void writeFigures(platform::sheet::Worksheet& sheet, int row, const QMap<int, qi
     }
 }
 
+// Each row is one measure: people in thousands to the person, sheets and
+// bed-days whole, rates with two decimals. Left to the columns, the rates'
+// fractions would give every count of column B two decimals.
+void formatRows(platform::sheet::Worksheet& sheet, int endRow) {
+    const auto format = [&](int first, int last, const char* code) {
+        sheet.range(first, kFirstColumn, last, kLastColumn)
+            .setNumberFormat(QString::fromLatin1(code));
+    };
+    format(6, 6, "#,##0.000");
+    format(7, 8, "#,##0");
+    format(9, 10, "0.00");
+    for (int s = kFirstBlockRow; s < endRow; s += kBlockRows) {
+        format(s + 1, s + 1, "#,##0.000");
+        format(s + 2, s + 5, "#,##0");
+    }
+}
+
 } // namespace
 
 void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
-    const QLocale locale;
     const QString period = options.title() + QStringLiteral(", по состоянию базы на ") +
                            options.now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-                           locale.toString(options.now.time(), QLocale::LongFormat);
+                           RunTimeText(options.now.time());
     const QString where = options.allDistricts || districts.isEmpty()
                               ? QStringLiteral("Вся область")
                               : districts.first().displayName;
@@ -279,6 +294,7 @@ void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
     }
     core::FrameRange(sheet, QStringLiteral("A%1").arg(kFirstBlockRow),
                      columnName(kLastColumn) + QString::number(s));
+    formatRows(sheet, s);
 }
 
 } // namespace workbooks

@@ -92,6 +92,34 @@ void writePlanTail(Worksheet& sheet, const GeneratorRun& run, int row, int lpu, 
     }
 }
 
+// One format per column from the first institution to the total: bed-days
+// whole, money (thousands of roubles) with kopecks, shares with two
+// decimals, whatever the procedure or the plan gave.
+void formatColumns(Worksheet& sheet, int lastRow) {
+    const QString days = QStringLiteral("#,##0");
+    const QString money = QStringLiteral("#,##0.00");
+    const QString share = QStringLiteral("0.00");
+    const auto format = [&](int column, const QString& code) {
+        sheet.range(7, column, lastRow, column).setNumberFormat(code);
+    };
+    format(2, days);
+    format(3, money);
+    for (int first = 4; first < kYearBlock; first += 7) {
+        format(first, days);
+        format(first + 1, money);
+        format(first + 2, days);
+        format(first + 3, money);
+        format(first + 4, share);
+        format(first + 5, share);
+    }
+    format(kYearBlock, days);
+    format(kYearBlock + 1, money);
+    format(kYearBlock + 2, days);
+    format(kYearBlock + 3, money);
+    format(kYearBlock + 4, share);
+    format(kYearBlock + 5, share);
+}
+
 void writeYearBlock(Worksheet& sheet, int row) {
     QStringList months;
     for (int back = 84; back >= 7; back -= 7) {
@@ -195,6 +223,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeMunOrder(GeneratorRun& run) {
         sheet.cell(row, kYearBlock + 5).setFormula(kDaysShare);
     }
     sheet.range(7, 1, row, kLastColumn).frame();
+    formatColumns(sheet, row);
     sheet.range(row, 1, row, kLastColumn).setBold(true);
     sheet.range(QStringLiteral("A1:A1")).select();
     run.step(0, 0);

@@ -4,8 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
-
-#include <QLocale>
+#include "workbooks/deaths/ReportFormKit.h"
 
 namespace workbooks {
 
@@ -78,11 +77,10 @@ void WriteRegisterSummary(platform::sheet::Workbook& book, const QList<QStringLi
                           int careKind, const QString& monthText, int workYear,
                           const QString& headOfDepartment, const QDateTime& now) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
-    const QLocale locale;
     sheet.cell(1, 1).setText(QStringLiteral("Сводная таблица принятых реестров по ") +
                              SummaryCareText(careKind) + QStringLiteral(" на состояние базы от ") +
                              now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-                             locale.toString(now.time(), QLocale::LongFormat));
+                             RunTimeText(now.time()));
     sheet.cell(2, 1).setText(QStringLiteral("за ") + monthText + QStringLiteral(" месяц ") +
                              QString::number(workYear) + QStringLiteral(" года"));
     int r = 4;

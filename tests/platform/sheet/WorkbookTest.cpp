@@ -2,6 +2,7 @@
 
 #include "platform/sheet/Package.h"
 #include "platform/sheet/Workbook.h"
+#include "support/PrintLayoutChecks.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -542,6 +543,69 @@ private:
 };
 
 } // namespace
+
+TEST_F(SheetWorkbookTest, PrintLayoutMeasuresLettersAndPaddingAsPaperDoes) {
+    auto book = Workbook::create(2);
+    // A class name beside its codes: letters are wider than the digits a
+    // column width counts.
+    Worksheet& names = book->sheet(1);
+    names.setColumnWidth(1, 1, 40);
+    names.cell(1, 1).setText(QStringLiteral("Некоторые инфекционные и паразитарные болезни"));
+    names.cell(1, 1).setFontSize(10);
+    names.cell(1, 2).setText(QStringLiteral("A00-B99"));
+    // A name and 29 columns of figures that fit a landscape width at 61 %
+    // counted without their padding, at 56 % with it.
+    Worksheet& wide = book->sheet(2);
+    for (int r = 1; r <= 3; ++r) {
+        wide.cell(r, 1).setText(QStringLiteral("Больница %1").arg(r));
+        for (int c = 2; c <= 30; ++c) {
+            wide.cell(r, c).setNumber(c);
+        }
+    }
+    wide.setColumnWidth(1, 1, 12);
+    wide.setColumnWidth(2, 30, 7.5);
+    auto back = roundTrip(*book);
+    EXPECT_GE(back->sheet(1).columnWidth(1), 49.0);
+    const QStringList faults =
+        testsupport::printLayoutFaults(dir.file(QStringLiteral("book.xlsx")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
+    // A template wide enough to have got row-naming columns when it was
+    // written; the book made from it names its head rows.
+    auto source = Workbook::create();
+    Worksheet& sheet = source->sheet(1);
+    sheet.setName(QStringLiteral("Свод"));
+    sheet.cell(2, 2).setText(QStringLiteral("Учреждение"));
+    for (int c = 3; c <= 60; ++c) {
+        sheet.cell(2, c).setText(QStringLiteral("Графа"));
+        sheet.cell(5, c).setNumber(c);
+    }
+    sheet.cell(5, 1).setNumber(1);
+    sheet.cell(5, 2).setText(QStringLiteral("Областная больница"));
+    source->saveAsTemplate(dir.file(QStringLiteral("wide.xltx")));
+    const auto titles = [&](const QString& file) {
+        const auto parts = package::readAll(dir.file(file));
+        static const QRegularExpression name(
+            QStringLiteral("_xlnm.Print_Titles\" localSheetId=\"0\">([^<]*)<"));
+        return name.match(QString::fromUtf8(parts.value(QStringLiteral("xl/workbook.xml"))))
+            .captured(1);
+    };
+    ASSERT_EQ(titles(QStringLiteral("wide.xltx")), QStringLiteral("'Свод'!$A:$B"));
+
+    auto book = Workbook::open(dir.file(QStringLiteral("wide.xltx")));
+    book->sheet(1).setPrintTitleRows(2, 4);
+    book->saveAs(dir.file(QStringLiteral("made.xlsx")));
+    EXPECT_EQ(titles(QStringLiteral("made.xlsx")), QStringLiteral("'Свод'!$A:$B,'Свод'!$2:$4"));
+
+    // Told to repeat no columns, it drops the template's.
+    auto plain = Workbook::open(dir.file(QStringLiteral("wide.xltx")));
+    plain->sheet(1).setPrintTitleColumns(0, 0);
+    plain->sheet(1).setPrintTitleRows(2, 2);
+    plain->saveAs(dir.file(QStringLiteral("plain.xlsx")));
+    EXPECT_EQ(titles(QStringLiteral("plain.xlsx")), QStringLiteral("'Свод'!$2:$2"));
+}
 
 TEST_F(SheetWorkbookTest, FilesThatCannotBeReadAreNamedWithTheReason) {
     const QString none = dir.file(QStringLiteral("none.xlsx"));

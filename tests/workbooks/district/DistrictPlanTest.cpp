@@ -130,8 +130,7 @@ TEST_F(DistrictPlanTest, AllDistrictsCountSheetsOnceAndBedDaysOncePerCase) {
     auto book = run(options(true));
     auto& s = book->sheet(1);
     EXPECT_EQ(s.cell(4, 1).text(), "Вся область, стационар круглосуточный Январь-Январь 2025, по "
-                                   "состоянию базы на 03.02.2025 " +
-                                       QLocale().toString(QTime(10, 0), QLocale::LongFormat));
+                                   "состоянию базы на 03.02.2025 10:00:00");
     EXPECT_EQ(s.cell(12, 1).text(), "Березовский район");
     EXPECT_EQ(s.cell(13, B).text(), "20");
     // In the district's hospital: 101 (5, 5, 30) and 102 (40; 11 is left
@@ -153,6 +152,21 @@ TEST_F(DistrictPlanTest, AllDistrictsCountSheetsOnceAndBedDaysOncePerCase) {
     EXPECT_EQ(cells(s, 8), "28|19|16|");
     EXPECT_EQ(cells(s, 9), "0.3|0.15|0.1|");
     EXPECT_EQ(cells(s, 10), "1.4|0.95|0.8|");
+    // Each row shows its measure alike in every column: the rates' fractions
+    // give no count two decimals.
+    for (const int column : {B, B + 1}) {
+        for (const auto& [row, format] : std::vector<std::pair<int, QString>>{{6, "#,##0.000"},
+                                                                              {7, "#,##0"},
+                                                                              {8, "#,##0"},
+                                                                              {9, "0.00"},
+                                                                              {10, "0.00"},
+                                                                              {13, "#,##0.000"},
+                                                                              {14, "#,##0"},
+                                                                              {17, "#,##0"},
+                                                                              {21, "#,##0"}}) {
+            EXPECT_EQ(s.cell(row, column).format().numberFormat, format) << row;
+        }
+    }
 }
 
 TEST_F(DistrictPlanTest, OneDistrictUsesItsOwnPopulation) {

@@ -123,6 +123,19 @@ TEST_F(OrdersTest, MunicipalOrderMonthsOfThePeriodAndThePlanTail) {
     EXPECT_TRUE(s.cell(8, 93).format().font.bold);
     EXPECT_NE(s.cell(8, 93).format().right, platform::sheet::LineStyle::None);
     EXPECT_EQ(s.cell(9, 1).text(), QString());
+    // One format per column, whatever the figure: bed-days whole, money
+    // with kopecks, shares with two decimals.
+    for (const int row : {7, 8}) {
+        for (const int column : {2, 18, 20, 88, 90}) {
+            EXPECT_EQ(s.cell(row, column).format().numberFormat, QStringLiteral("#,##0"));
+        }
+        for (const int column : {3, 19, 21, 89, 91}) {
+            EXPECT_EQ(s.cell(row, column).format().numberFormat, QStringLiteral("#,##0.00"));
+        }
+        for (const int column : {22, 23, 92, 93}) {
+            EXPECT_EQ(s.cell(row, column).format().numberFormat, QStringLiteral("0.00"));
+        }
+    }
 }
 
 TEST_F(OrdersTest, MunicipalOrderFollowsTheCareTypeOfEachRun) {

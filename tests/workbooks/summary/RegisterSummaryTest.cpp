@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+
 #include <gtest/gtest.h>
 
 using namespace workbooks;
@@ -109,6 +111,12 @@ TEST_F(RegisterSummaryTest, PrintFollowsTheResultAndWritesTheWorkbook) {
     auto& s = book->sheet(1);
     EXPECT_TRUE(s.cell(1, 1).text().startsWith(
         "Сводная таблица принятых реестров по всем типам стационаров на состояние базы от "));
+    // The date and the clock time of the run, no time zone.
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(" \\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d$"))
+            .match(s.cell(1, 1).text())
+            .hasMatch())
+        << s.cell(1, 1).text();
     EXPECT_EQ(s.cell(2, 1).text(), "за январь месяц 2025 года");
     EXPECT_EQ(sheetRow(s, 4, 1, 5), "Местное население||||");
     EXPECT_EQ(sheetRow(s, 5, 1, 5), "ЦРБ Третья|Круглосуточный стационар|1000.5|900|10.02.2025");

@@ -1,0 +1,209 @@
+// The print-layout check that every produced workbook goes through: for
+// each fault a book that has it and one that does not.
+#include "support/PrintLayoutChecks.h"
+#include "platform/sheet/Package.h"
+#include "platform/sheet/Workbook.h"
+#include "support/TempDir.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using platform::sheet::Workbook;
+using platform::sheet::Worksheet;
+using testsupport::printLayoutFaults;
+
+namespace {
+
+// A head row, then blocks of a bold title ("1 Отделение") over 23 rows of
+// a number, an institution and `figures` columns of figures.
+constexpr int kBlocks = 4;
+constexpr int kBlockRows = 23;
+
+void fillTable(Worksheet& sheet, int figures) {
+    sheet.cell(1, 2).setText(QStringLiteral("Учреждение"));
+    for (int c = 3; c < 3 + figures; ++c) {
+        sheet.cell(1, c).setText(QStringLiteral("Графа %1").arg(c));
+    }
+    sheet.setColumnWidth(1, 1, 4);
+    sheet.setColumnWidth(2, 2, 30);
+    sheet.setColumnWidth(3, 2 + figures, 10);
+    int r = 2;
+    for (int block = 1; block <= kBlocks; ++block) {
+        sheet.cell(r, 1).setText(QStringLiteral("%1 Отделение").arg(block));
+        sheet.cell(r, 1).setBold(true);
+        ++r;
+        for (int i = 0; i < kBlockRows; ++i, ++r) {
+            sheet.cell(r, 1).setNumber(i + 1);
+            sheet.cell(r, 2).setText(QStringLiteral("Больница № %1").arg(i + 1));
+            for (int c = 3; c < 3 + figures; ++c) {
+                sheet.cell(r, c).setNumber(c * 10 + i);
+            }
+        }
+    }
+    sheet.freezePanes(2, 1);
+}
+
+// Rewrites one part of a written workbook.
+void rewritePart(const QString& path, const QString& part,
+                 const std::function<QString(QString)>& change) {
+    QMap<QString, QByteArray> parts = platform::sheet::package::readAll(path);
+    parts[part] = change(QString::fromUtf8(parts.value(part))).toUtf8();
+    platform::sheet::package::Writer writer(path);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        writer.add(it.key(), it.value());
+    }
+    writer.commit();
+}
+
+// A PDF of pages of text lines, as pdftotext reads a printout back.
+void writePdf(const QString& path, const QList<QStringList>& pages) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&pdf);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0) {
+            pdf.newPage();
+        }
+        int y = 400;
+        for (const QString& line : pages[p]) {
+            painter.drawText(300, y, line);
+            y += 300;
+        }
+    }
+}
+
+class PrintLayoutChecks : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+};
+
+TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
+    struct Case {
+        const char* what;
+        std::function<void(Worksheet&)> build; // on a book written as it is
+        bool layoutKept;
+        const char* fault; // empty: none
+    };
+    const std::vector<Case> cases{
+        {"a wide table as the workbook layer prints it", [](Worksheet& s) { fillTable(s, 40); },
+         false, ""},
+        {"a narrow table fitted to its page width", [](Worksheet& s) { fillTable(s, 5); }, false,
+         ""},
+        {"a narrow table at its own small scale",
+         [](Worksheet& s) {
+             fillTable(s, 5);
+             s.setPrintScale(40);
+         },
+         true, "prints at 40 % (its own scale), below 60 %"},
+        {"a wide table fitted to one page width",
+         [](Worksheet& s) {
+             fillTable(s, 40);
+             s.setLandscape(true);
+             s.setFitToPage(1, 0);
+         },
+         true, "prints at 30 % (fitted to 1 page(s) wide and 0 tall), below 60 %"},
+        {"a long narrow table fitted to one page",
+         [](Worksheet& s) {
+             fillTable(s, 5);
+             s.setFitToPage(1, 1);
+         },
+         true, "(fitted to 1 page(s) wide and 1 tall), below 60 %"},
+        {"a wide table at a legible scale without row names on later pages",
+         [](Worksheet& s) {
+             fillTable(s, 40);
+             s.setPrintScale(60);
+         },
+         true, "is 3 pages wide and repeats no columns naming its rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = Workbook::create();
+        c.build(book->sheet(1));
+        book->setLayoutKept(c.layoutKept);
+        const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
+        const QStringList faults = printLayoutFaults(path);
+        if (QByteArray(c.fault).isEmpty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults[0].startsWith(QStringLiteral("book.xlsx, sheet \"Лист1\": ")))
+                << faults[0].toStdString();
+            EXPECT_TRUE(faults[0].contains(QString::fromUtf8(c.fault))) << faults[0].toStdString();
+        }
+    }
+}
+
+TEST_F(PrintLayoutChecks, NameAPageBreakThatLeavesABlockTitleAlone) {
+    auto book = Workbook::create();
+    fillTable(book->sheet(1), 40);
+    const QString path = book->saveAs(dir.file(QStringLiteral("blocks.xlsx")));
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(printLayoutFaults(path).isEmpty());
+
+    // The layer breaks before a title; one row later the page ends on it.
+    const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
+    int moved = 0;
+    rewritePart(path, part, [&](QString xml) {
+        for (auto it = brk.globalMatch(xml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int last = m.captured(1).toInt();
+            if ((last - 1) % (kBlockRows + 1) == 0 && moved == 0) { // the row before a title
+                moved = last + 1;
+                xml.replace(m.capturedStart(), m.capturedLength(),
+                            QStringLiteral("<brk id=\"%1\"").arg(moved));
+            }
+        }
+        return xml;
+    });
+    ASSERT_GT(moved, 0) << "no break before a block title";
+    const QStringList faults = printLayoutFaults(path);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(faults[0], QStringLiteral("blocks.xlsx, sheet \"Лист1\": the page ending at row %1 "
+                                        "ends on the block title \"%2 Отделение\"")
+                             .arg(moved)
+                             .arg((moved - 2) / (kBlockRows + 1) + 1));
+}
+
+TEST_F(PrintLayoutChecks, ReadTheRenderedPagesForHashesAndTitlesEndingAPage) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "poppler-utils (pdftotext) are needed to read a PDF";
+    }
+    auto book = Workbook::create();
+    fillTable(book->sheet(1), 5);
+    const QString xlsx = book->saveAs(dir.file(QStringLiteral("blocks.xlsx")));
+    struct Case {
+        const char* what;
+        QList<QStringList> pages;
+        QStringList faults;
+    };
+    const std::vector<Case> cases{
+        {"clean pages",
+         {{QStringLiteral("1 Отделение"), QStringLiteral("1 Больница № 1 30 40")},
+          {QStringLiteral("2 Отделение"), QStringLiteral("1 Больница № 1 30 40")}},
+         {}},
+        {"a number too wide for its column",
+         {{QStringLiteral("1 Больница № 1 ### 40")}, {QStringLiteral("2 Больница № 2 31 41")}},
+         {QStringLiteral("book.pdf: page 1 shows \"###\" for a number wider than its column")}},
+        {"a page ending on its block title",
+         {{QStringLiteral("1 Больница № 1 30 40"), QStringLiteral("2 Отделение")},
+          {QStringLiteral("1 Больница № 1 30 40")}},
+         {QStringLiteral("book.pdf: page 1 ends on the block title \"2 Отделение\"")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = dir.file(QStringLiteral("book.pdf"));
+        writePdf(pdf, c.pages);
+        EXPECT_EQ(printLayoutFaults(xlsx, pdf), c.faults);
+    }
+    EXPECT_EQ(printLayoutFaults(xlsx, dir.file(QStringLiteral("none.pdf"))),
+              QStringList{dir.file(QStringLiteral("none.pdf")) + QStringLiteral(": no such PDF")});
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "support/PrintLayoutChecks.h"
+
+#include "platform/sheet/CellRef.h"
+#include "platform/sheet/Package.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+using platform::sheet::CellKind;
+using platform::sheet::Workbook;
+using platform::sheet::Worksheet;
+
+// The file's measures: a column's stored width counts digits of the default
+// font, 7 pixels each at 96 pixels an inch.
+constexpr double kDigitPixels = 7.0;
+constexpr double kPixelsPerInch = 96.0;
+constexpr double kPointsPerInch = 72.0;
+// A4 in inches; other paper sizes are not printed by the fund.
+constexpr double kA4Width = 8.27;
+constexpr double kA4Height = 11.69;
+// A table "wider than its page" overruns it by more than rounding.
+constexpr double kWidthTolerance = 1.01;
+
+const char* localName(const pugi::xml_node& node) {
+    const char* name = node.name();
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// Children are matched by their name without a namespace prefix: templates
+// written by other programs prefix the spreadsheet namespace ("x:sheetPr").
+pugi::xml_node child(const pugi::xml_node& parent, const char* name) {
+    for (pugi::xml_node node : parent.children()) {
+        if (std::strcmp(localName(node), name) == 0) {
+            return node;
+        }
+    }
+    return {};
+}
+
+std::vector<pugi::xml_node> children(const pugi::xml_node& parent, const char* name) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node : parent.children()) {
+        if (std::strcmp(localName(node), name) == 0) {
+            found.push_back(node);
+        }
+    }
+    return found;
+}
+
+bool parse(pugi::xml_document& doc, const QByteArray& bytes) {
+    return bytes.size() > 0 && doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+}
+
+struct SheetEntry {
+    QString name;
+    QString part;
+    bool hidden = false;
+    QString printTitles;
+    QString printArea;
+};
+
+// The sheets in their order, with their parts and print names.
+std::vector<SheetEntry> sheetEntries(const QMap<QString, QByteArray>& parts) {
+    pugi::xml_document book;
+    pugi::xml_document rels;
+    std::vector<SheetEntry> entries;
+    if (!parse(book, parts.value(QStringLiteral("xl/workbook.xml"))) ||
+        !parse(rels, parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")))) {
+        return entries;
+    }
+    QMap<QString, QString> targets;
+    for (const pugi::xml_node& rel : children(rels.document_element(), "Relationship")) {
+        QString target = QString::fromUtf8(rel.attribute("Target").value());
+        target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        targets.insert(QString::fromUtf8(rel.attribute("Id").value()), target);
+    }
+    const pugi::xml_node root = book.document_element();
+    for (const pugi::xml_node& sheet : children(child(root, "sheets"), "sheet")) {
+        SheetEntry entry;
+        entry.name = QString::fromUtf8(sheet.attribute("name").value());
+        entry.part = targets.value(QString::fromUtf8(sheet.attribute("r:id").value()));
+        const QLatin1String state(sheet.attribute("state").value());
+        entry.hidden = state == QLatin1String("hidden") || state == QLatin1String("veryHidden");
+        entries.push_back(entry);
+    }
+    for (const pugi::xml_node& name : children(child(root, "definedNames"), "definedName")) {
+        const pugi::xml_attribute local = name.attribute("localSheetId");
+        if (!local || local.as_int() < 0 || local.as_int() >= int(entries.size())) {
+            continue;
+        }
+        const QLatin1String what(name.attribute("name").value());
+        SheetEntry& entry = entries[size_t(local.as_int())];
+        if (what == QLatin1String("_xlnm.Print_Titles")) {
+            entry.printTitles = QString::fromUtf8(name.text().get());
+        } else if (what == QLatin1String("_xlnm.Print_Area")) {
+            entry.printArea = QString::fromUtf8(name.text().get());
+        }
+    }
+    return entries;
+}
+
+// The rows and columns a sheet prints: its print area, else what holds values.
+struct Extent {
+    int row1 = 1, column1 = 1, row2 = 0, column2 = 0;
+};
+
+Extent printedExtent(const Worksheet& sheet, const QString& printArea) {
+    Extent extent;
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        const platform::sheet::RowData* data = sheet.rowData(r);
+        if (!data) {
+            continue;
+        }
+        for (const platform::sheet::Cell& cell : data->cells) {
+            if (cell.kind != CellKind::Empty) {
+                extent.row2 = r;
+                extent.column2 = std::max(extent.column2, cell.column + 1);
+            }
+        }
+    }
+    static const QRegularExpression area(
+        QStringLiteral("\\$?([A-Z]+)\\$?(\\d+):\\$?([A-Z]+)\\$?(\\d+)"));
+    const QRegularExpressionMatch m = area.match(printArea);
+    if (m.hasMatch()) {
+        extent.column1 = platform::sheet::columnNumber(m.captured(1));
+        extent.row1 = m.captured(2).toInt();
+        extent.column2 = platform::sheet::columnNumber(m.captured(3));
+        extent.row2 = m.captured(4).toInt();
+    }
+    return extent;
+}
+
+// Widths of the columns in pixels, as the file stores them.
+class ColumnPixels {
+public:
+    explicit ColumnPixels(const pugi::xml_node& root) {
+        const pugi::xml_node format = child(root, "sheetFormatPr");
+        if (const auto width = format.attribute("defaultColWidth")) {
+            default_ = pixels(width.as_double());
+        } else if (const auto base = format.attribute("baseColWidth")) {
+            default_ = std::ceil((base.as_double() * kDigitPixels + 5) / 8) * 8;
+        }
+        for (const pugi::xml_node& col : children(child(root, "cols"), "col")) {
+            columns_.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(),
+                                col.attribute("width").as_double(-1),
+                                col.attribute("hidden").as_bool()});
+        }
+    }
+
+    double width(int column) const {
+        for (const Col& col : columns_) {
+            if (column >= col.min && column <= col.max) {
+                return col.hidden ? 0.0 : col.width >= 0 ? pixels(col.width) : default_;
+            }
+        }
+        return default_;
+    }
+
+private:
+    static double pixels(double stored) {
+        return std::trunc((256 * stored + std::trunc(128 / kDigitPixels)) / 256 * kDigitPixels);
+    }
+    struct Col {
+        int min, max;
+        double width;
+        bool hidden;
+    };
+    std::vector<Col> columns_;
+    double default_ = 64; // 8 digits and the cell's padding
+};
+
+QString shown(QString text) {
+    text = text.simplified();
+    return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
+}
+
+// A bold caption in the first two columns over a row of figures:
+// "5 Травматологические" over the rows of its department.
+std::optional<QString> blockTitle(Workbook& book, const Worksheet& sheet, int row, int lastRow) {
+    const platform::sheet::RowData* data = sheet.rowData(row);
+    if (!data || data->hidden) {
+        return std::nullopt;
+    }
+    QStringList texts;
+    bool bold = false;
+    for (const platform::sheet::Cell& cell : data->cells) {
+        if (cell.kind == CellKind::Empty) {
+            continue;
+        }
+        if (cell.column >= 2) {
+            return std::nullopt;
+        }
+        if (cell.kind == CellKind::Text) {
+            texts << book.strings().text(cell.index);
+            bold = bold || book.styles().format(cell.style).font.bold;
+        }
+    }
+    if (texts.isEmpty() || !bold) {
+        return std::nullopt;
+    }
+    for (int r = row + 1; r <= lastRow; ++r) {
+        const platform::sheet::RowData* next = sheet.rowData(r);
+        if (!next || next->hidden ||
+            std::none_of(next->cells.begin(), next->cells.end(),
+                         [](const auto& cell) { return cell.kind != CellKind::Empty; })) {
+            continue;
+        }
+        const bool figures = std::any_of(next->cells.begin(), next->cells.end(), [](auto& cell) {
+            return cell.column >= 2 &&
+                   (cell.kind == CellKind::Number || cell.kind == CellKind::Formula);
+        });
+        return figures ? std::optional<QString>(texts.join(u' ').simplified()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool holdsValues(const Worksheet& sheet, int row) {
+    const platform::sheet::RowData* data = sheet.rowData(row);
+    return data && !data->hidden &&
+           std::any_of(data->cells.begin(), data->cells.end(),
+                       [](const auto& cell) { return cell.kind != CellKind::Empty; });
+}
+
+// The faults of one sheet; its block titles go to `titles` for the PDF.
+void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
+                QStringList& faults, QStringList& titles) {
+    Worksheet* sheet = book.findSheet(entry.name);
+    pugi::xml_document doc;
+    if (!sheet || !parse(doc, part)) {
+        faults << QStringLiteral("sheet \"%1\": its part cannot be read").arg(entry.name);
+        return;
+    }
+    const Extent extent = printedExtent(*sheet, entry.printArea);
+    if (extent.row2 < extent.row1 || extent.column2 < extent.column1) {
+        return; // prints nothing
+    }
+    const QString named = QStringLiteral("sheet \"%1\": ").arg(entry.name);
+    const pugi::xml_node root = doc.document_element();
+    const pugi::xml_node setup = child(root, "pageSetup");
+    const pugi::xml_node margins = child(root, "pageMargins");
+    const bool landscape =
+        QLatin1String(setup.attribute("orientation").value()) == QLatin1String("landscape");
+    const double paperWidth = landscape ? kA4Height : kA4Width;
+    const double paperHeight = landscape ? kA4Width : kA4Height;
+    const double pageWidth = (paperWidth - margins.attribute("left").as_double(0.7) -
+                              margins.attribute("right").as_double(0.7)) *
+                             kPixelsPerInch;
+    const double pageHeight = (paperHeight - margins.attribute("top").as_double(0.75) -
+                               margins.attribute("bottom").as_double(0.75)) *
+                              kPointsPerInch;
+
+    const ColumnPixels columns(root);
+    double tableWidth = 0;
+    for (int c = extent.column1; c <= extent.column2; ++c) {
+        tableWidth += columns.width(c);
+    }
+    double tableHeight = 0;
+    for (int r = extent.row1; r <= extent.row2; ++r) {
+        tableHeight += sheet->isRowHidden(r) ? 0.0 : sheet->rowHeight(r);
+    }
+
+    // The scale the printer will use.
+    const bool fitted =
+        child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool();
+    double scale = 1.0;
+    QString how;
+    if (fitted) {
+        const int wide = setup.attribute("fitToWidth").as_int(1);
+        const int tall = setup.attribute("fitToHeight").as_int(1);
+        if (wide > 0) {
+            scale = std::min(scale, wide * pageWidth / std::max(tableWidth, 1.0));
+        }
+        if (tall > 0) {
+            scale = std::min(scale, tall * pageHeight / std::max(tableHeight, 1.0));
+        }
+        how = QStringLiteral("fitted to %1 page(s) wide and %2 tall").arg(wide).arg(tall);
+    } else {
+        scale = setup.attribute("scale").as_int(100) / 100.0;
+        how = QStringLiteral("its own scale");
+    }
+    if (scale * 100 < kLeastPrintScale - 0.5) {
+        faults << named + QStringLiteral("prints at %1 % (%2), below %3 %")
+                              .arg(std::lround(scale * 100))
+                              .arg(how)
+                              .arg(kLeastPrintScale);
+    }
+
+    static const QRegularExpression titleColumns(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
+    if (tableWidth * scale > pageWidth * kWidthTolerance &&
+        !entry.printTitles.contains(titleColumns)) {
+        faults << named + QStringLiteral("is %1 pages wide and repeats no columns naming its rows")
+                              .arg(std::ceil(tableWidth * scale / pageWidth));
+    }
+
+    for (int r = extent.row1; r <= extent.row2; ++r) {
+        if (const auto title = blockTitle(book, *sheet, r, extent.row2)) {
+            titles << *title;
+        }
+    }
+    int pageStart = 1;
+    for (const pugi::xml_node& brk : children(child(root, "rowBreaks"), "brk")) {
+        const int last = brk.attribute("id").as_int(); // the last row of its page
+        int r = last;
+        while (r >= pageStart && !holdsValues(*sheet, r)) {
+            --r;
+        }
+        if (r >= pageStart) {
+            if (const auto title = blockTitle(book, *sheet, r, extent.row2)) {
+                faults << named + QStringLiteral("the page ending at row %1 ends on the block "
+                                                 "title \"%2\"")
+                                      .arg(last)
+                                      .arg(shown(*title));
+            }
+        }
+        pageStart = last + 1;
+    }
+}
+
+// The printed pages' texts, as laid out on paper.
+std::optional<QStringList> pdfPages(const QString& pdfPath) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+    if (!text.waitForFinished(120000) || text.exitStatus() != QProcess::NormalExit ||
+        text.exitCode() != 0) {
+        return std::nullopt;
+    }
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
+        pages.removeLast(); // after the last page's form feed
+    }
+    return pages;
+}
+
+void checkPdf(const QString& pdfPath, const QStringList& titles, QStringList& faults) {
+    const QString named = QStringLiteral("%1: ").arg(QFileInfo(pdfPath).fileName());
+    const std::optional<QStringList> pages = pdfPages(pdfPath);
+    if (!pages) {
+        faults << named + QStringLiteral("cannot be read by pdftotext");
+        return;
+    }
+    for (int i = 0; i < pages->size(); ++i) {
+        const QString& page = pages->at(i);
+        if (page.contains(QStringLiteral("###"))) {
+            faults << named + QStringLiteral("page %1 shows \"###\" for a number wider than its "
+                                             "column")
+                                  .arg(i + 1);
+        }
+        const QStringList lines = page.split(u'\n', Qt::SkipEmptyParts);
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            const QString last = line->simplified();
+            if (last.isEmpty()) {
+                continue;
+            }
+            if (titles.contains(last)) {
+                faults << named + QStringLiteral("page %1 ends on the block title \"%2\"")
+                                      .arg(i + 1)
+                                      .arg(shown(last));
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath) {
+    QStringList faults;
+    QStringList titles;
+    const QString named = QFileInfo(xlsxPath).fileName();
+    try {
+        const QMap<QString, QByteArray> parts = platform::sheet::package::readAll(xlsxPath);
+        const std::vector<SheetEntry> entries = sheetEntries(parts);
+        if (entries.empty()) {
+            return {named + QStringLiteral(": no sheets found in the workbook")};
+        }
+        auto book = Workbook::open(xlsxPath);
+        for (const SheetEntry& entry : entries) {
+            if (!entry.hidden) {
+                QStringList own;
+                checkSheet(*book, entry, parts.value(entry.part), own, titles);
+                for (const QString& fault : own) {
+                    faults << named + QStringLiteral(", ") + fault;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        return {named + QStringLiteral(": cannot be read: ") + QString::fromUtf8(e.what())};
+    }
+    if (!pdfPath.isEmpty()) {
+        if (!QFileInfo::exists(pdfPath)) {
+            faults << QStringLiteral("%1: no such PDF").arg(pdfPath);
+        } else {
+            checkPdf(pdfPath, titles, faults);
+        }
+    }
+    return faults;
+}
+
+} // namespace testsupport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// The faults of a written workbook (.xlsx) that make its printout hard to
+// read, in plain words, one per fault; empty when it prints well:
+// - a sheet printed below 60 % of its size, by its own scale or by a fit to
+//   pages that would shrink its columns (on an A4 page of its orientation)
+//   that far;
+// - a sheet wider than its page that repeats no columns naming its rows;
+// - a page break that leaves a block title (a bold caption in the first
+//   columns over a row of figures) as the last row of its page.
+// With the workbook's PDF (as LibreOffice prints it) also:
+// - a cell printed as "###" (a number wider than its column);
+// - a page whose last line is a block title.
+// Needs pdftotext for the PDF; a missing or unreadable file is a fault too.
+QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath = {});
+
+// The least scale, in per cent, that a sheet may print at.
+constexpr int kLeastPrintScale = 60;
+
+} // namespace testsupport
