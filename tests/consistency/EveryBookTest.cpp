@@ -95,7 +95,7 @@ public:
         QStringList said;
         for (const platform::ui::Message& message : dialogs_.messages()) {
             if (message.icon == platform::ui::Icon::Warning ||
-                message.icon == platform::ui::Icon::Critical) {
+                message.icon == platform::ui::Icon::Error) {
                 said << message.text;
             }
         }

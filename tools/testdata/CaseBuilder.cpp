@@ -195,10 +195,16 @@ CaseBuilder::Stay CaseBuilder::planStay(const RegisterContext& context) {
     // Readmissions bunch in the first weeks after a discharge, most often
     // with the illness of the last stay where the institution treats it.
     stay.firstDiagnosis = r.pick(profile.diagnoses);
+    // Now and then the new stay opens before the last one closed, as when a
+    // day hospital bills days its patient spent in another hospital: the
+    // overlapping stays the expertise looks for.
     if (patient.lastDischarge.isValid() && r.chance(0.35)) {
-        const QDate again = patient.lastDischarge.addDays(r.between(2, 32));
+        const bool overlapping =
+            patient.lastDischarge >= context.begin.addDays(3) && r.chance(0.25);
+        const QDate again = overlapping ? patient.lastDischarge.addDays(-r.between(1, 3))
+                                        : patient.lastDischarge.addDays(r.between(2, 32));
         const QDate out = again.addDays(stay.span);
-        if (out >= context.begin && out <= context.end) {
+        if (out >= context.begin && out <= context.end && again >= books_.yearStart()) {
             stay.admission = again;
             stay.discharge = out;
             const Institution& institution = books_.institutions()[context.institution];

@@ -77,17 +77,23 @@ void Books::writeTariffs(BookSink& sink) const {
     });
 
     // The federal standards with their disease groups (1 to 43) for the
-    // modernisation summaries.
+    // modernisation summaries: the federal list keeps a code from its first
+    // day on, whatever the region's price rows of it do.
     sink.table("FMES", {"ID", "KOD", "MGROUP", "FFOMS_COST", "ZIZAD_COST", "DATEFROM", "DATETO"},
                [this](TableWriter& w) {
+                   int id = 0;
+                   QString previous;
                    for (const Standard& standard : standards_) {
-                       w.set("ID", standard.id);
+                       if (standard.code == previous) {
+                           continue;
+                       }
+                       previous = standard.code;
+                       w.set("ID", ++id);
                        w.set("KOD", standard.code);
                        w.set("MGROUP", 1 + standard.id % 43);
                        w.set("FFOMS_COST", Kopecks{standard.costKopecks / 10});
                        w.set("ZIZAD_COST", Kopecks{standard.costKopecks / 20});
-                       w.set("DATEFROM", standard.from);
-                       w.set("DATETO", standard.to);
+                       w.set("DATEFROM", QDate(year_ - 1, 1, 1));
                        w.stage();
                    }
                });
