@@ -31,6 +31,7 @@
 #include "analysis/overlap/OverlappingStays.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
+#include "checks/BookRuns.h"
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -229,91 +230,24 @@ double runIsql(const QString& scriptFile, const QString& database) {
 bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Institution>& lpus,
                              const PassOptions& options, const QString& sheets,
                              const QString& outDir) {
-    struct Timed {
-        const char* name;
-        const char* sheet;
-        int startRow; // 0: the routine writes the sheet itself
-        int columns;
-        int fixedRows;
-        std::function<void(PassOutput&, platform::sheet::Workbook*)> run;
-    };
-    PlanExecutionOptions plan;
-    plan.pass = options;
-    plan.payments.oms = true;
-    Econ8Options econ8;
-    econ8.pass = options;
-    econ8.payments.oms = true;
-    BedDayPlanOptions bedDays;
-    bedDays.pass = options;
-    ExtraPaymentOptions extra;
-    extra.pass = options;
-    extra.lpus = lpus;
-    const std::vector<Timed> timed{
-        {"ЭКОН1<10", "t1.xlt", 7, 18, 2,
-         [&](PassOutput& out, platform::sheet::Workbook*) {
-             CalcTS1(db, lpus, bedDays, out, nullptr);
-         }},
-        {"ЭКОН1", "t42_0315.xlt", 0, 1, 0,
-         [&](PassOutput&, platform::sheet::Workbook* book) {
-             if (book != nullptr) {
-                 CalcPlanExecution(db, plan, 1, *book, {});
-             }
-         }},
-        {"ЭКОН11", "t42_0315.xlt", 0, 1, 0,
-         [&](PassOutput&, platform::sheet::Workbook* book) {
-             if (book != nullptr) {
-                 CalcPlanExecution(db, plan, 5, *book, {});
-             }
-         }},
-        {"ЭКОН7", "t15.xlt", 17, 5, 1,
-         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS13(db, lpus, options, out); }},
-        {"ЭКОН8", "t16.xlt", 8, 7, 1,
-         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS14(db, lpus, econ8, out); }},
-        {"ЭКСП3", "t14.xlt", 22, 5, 1,
-         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS12(db, lpus, options, out); }},
-        {"ЭКСП6", "t19_15.xlt", 0, 12, 1,
-         [&](PassOutput& out, platform::sheet::Workbook*) { CalcTS16(db, options, out); }},
-        {"ЭКОН14", "t37.xlt", 0, 1, 0,
-         [&](PassOutput&, platform::sheet::Workbook* book) {
-             if (book != nullptr) {
-                 CalcParentStay(db, extra, *book);
-             }
-         }},
-        {"ЭКОН15", "t40.xlt", 0, 1, 0,
-         [&](PassOutput&, platform::sheet::Workbook* book) {
-             if (book != nullptr) {
-                 CalcVeteranCheckups(db, extra, *book);
-             }
-         }},
-    };
     std::printf("\n%-14s %9s %9s %s\n", "", "grid, s", "book, s", "goal");
     bool allMet = true;
-    for (const Timed& a : timed) {
+    for (const checks::WindowAnalysis& a : checks::WholeRegionAnalyses()) {
         QElapsedTimer timer;
-        TextGrid grid(a.columns, a.fixedRows + 1, 2, a.fixedRows);
+        TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
         PassOutput plain{grid, {}, nullptr, {}, {}};
         timer.start();
-        a.run(plain, nullptr);
+        a.run(db, lpus, options, plain, nullptr);
         const double gridSeconds = timer.nsecsElapsed() / 1e9;
 
-        TextGrid grid2(a.columns, a.fixedRows + 1, 2, a.fixedRows);
         timer.restart();
-        auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
-        PassOutput out{grid2, {}, book.get(), {}, {}};
-        if (a.startRow > 0) {
-            out.cursor.startRow = out.cursor.pasteRow = a.startRow;
-            PasteEmpty(*book, "A1:A1", out.cursor, 'R');
-        }
-        a.run(out, book.get());
-        if (a.startRow > 0) {
-            FinishTemplateWorkbook(*book, 1, a.startRow);
-        }
-        book->saveAs(QDir(outDir).filePath(QString::fromUtf8(a.name) + ".xlsx"));
+        auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
+        book->saveAs(QDir(outDir).filePath(a.name + ".xlsx"));
         const double bookSeconds = timer.nsecsElapsed() / 1e9;
         const bool met = bookSeconds <= kGoalSeconds;
         allMet = allMet && met;
-        std::printf("%-14s %9.3f %9.3f %s (%d rows)\n", a.name, gridSeconds, bookSeconds,
-                    met ? "met" : "missed", grid.rowCount());
+        std::printf("%-14s %9.3f %9.3f %s (%d rows)\n", qPrintable(a.name), gridSeconds,
+                    bookSeconds, met ? "met" : "missed", grid.rowCount());
     }
     return allMet;
 }
@@ -334,68 +268,12 @@ int main(int argc, char** argv) {
             const int workYear = bench::takeWorkYear(db);
             const std::vector<Institution> lpus = LoadInstitutions(db);
 
-            PassOptions options;
-            options.workYear = workYear;
-            options.fromMonth = 1;
-            options.toMonth = 12;
-            options.origin = Origin::Both;
-            options.groups = {true, true, true, true, true, true, false};
-
-            struct Analysis {
-                const char* name;
-                const char* sheet;
-                int startRow;
-                int kind;
-                int typeCalc;
-                std::function<void(PassOutput&)> run;
-                int columns;
-                int fixedRows;
-                int startCol = 1;
-                int fixedCols = 2;
-            };
-            std::vector<Analysis> analyses;
-            analyses.push_back({"ЭКОН2", "t2.xlt", 6, 2, 0,
-                                [&](PassOutput& out) { CalcTS2(db, lpus, options, out); }, 5, 1});
-            for (int item = 0; item < 3; ++item) {
-                static const char* names[] = {"ЭКОН3", "ЭКОН4", "ЭКОН5"};
-                static const char* books[] = {"t3.xlt", "t4.xlt", "t5.xlt"};
-                analyses.push_back({names[item], books[item], 8, 3, item,
-                                    [&, item](PassOutput& out) {
-                                        PassOptions o = options;
-                                        o.typeCalc = item;
-                                        CalcTS3(db, lpus, o, out);
-                                    },
-                                    18, 1});
-            }
-            analyses.push_back({"ЭКОН6", "t6.xlt", 9, 6, 0,
-                                [&](PassOutput& out) { CalcTS4(db, lpus, options, out); }, 99, 3});
-            analyses.push_back({"ЭКСП1", "t7.xlt", 56, 15, 0,
-                                [&](PassOutput& out) { CalcTS5(db, lpus, options, out); }, 40, 0, 1,
-                                3});
-            analyses.push_back({"ЭКСП2", "t8.xlt", 56, 16, 0,
-                                [&](PassOutput& out) { CalcTS6(db, lpus, options, out); }, 60, 0, 1,
-                                3});
-            analyses.push_back({"ОМС1", "t9.xlt", 12, 11, 0,
-                                [&](PassOutput& out) { CalcTS7(db, lpus, options, out); }, 28, 3, 2,
-                                3});
-            analyses.push_back({"ОМС2", "t10.xlt", 8, 12, 0,
-                                [&](PassOutput& out) { CalcTS8(db, options, out); }, 8, 1});
-            analyses.push_back({"ОМС3", "t11.xlt", 10, 14, 0,
-                                [&](PassOutput& out) { CalcTS9(db, lpus, options, out); }, 18, 3, 1,
-                                1});
-            analyses.push_back({"ОМС4", "t12.xlt", 9, 14, 0,
-                                [&](PassOutput& out) { CalcTS10(db, lpus, options, out); }, 17, 2,
-                                1, 1});
-            analyses.push_back({"ОМС5", "t13.xlt", 10, 14, 0,
-                                [&](PassOutput& out) { CalcTS11(db, lpus, options, out); }, 34, 3,
-                                1, 1});
-            analyses.push_back({"ОМС6", "t20.xlt", 10, 13, 0,
-                                [&](PassOutput& out) { CalcTS15(db, options, out); }, 10, 1});
+            const PassOptions options = checks::WholeYearWindowOptions(workYear);
 
             std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
                         "sheet, s", "ratio", "goal");
             bool allMet = true;
-            for (const Analysis& a : analyses) {
+            for (const checks::WindowAnalysis& a : checks::GridAnalyses()) {
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
                 QFile script(dir.filePath("queries.sql"));
@@ -405,9 +283,8 @@ int main(int argc, char** argv) {
                 script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
                 script.close();
                 if (!books.isEmpty()) {
-                    QFile::remove(QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
-                    QFile::copy(script.fileName(),
-                                QDir(books).filePath(QString::fromUtf8(a.name) + ".sql"));
+                    QFile::remove(QDir(books).filePath(a.name + ".sql"));
+                    QFile::copy(script.fileName(), QDir(books).filePath(a.name + ".sql"));
                 }
                 // The embedded engine lets one process at a time open the file.
                 db.detach();
@@ -419,27 +296,13 @@ int main(int argc, char** argv) {
                 TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
                 PassOutput plain{grid, {}, nullptr, {}, {}};
                 timer.start();
-                a.run(plain);
+                a.run(db, lpus, o, plain, nullptr);
                 const double gridSeconds = timer.nsecsElapsed() / 1e9;
 
-                TextGrid grid2(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
                 timer.restart();
-                auto book = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
-                PassOutput out{grid2, {}, book.get(), {}, {}};
-                out.cursor.startRow = out.cursor.pasteRow = a.startRow;
-                out.cursor.startCol = out.cursor.pasteCol = a.startCol;
-                PasteEmpty(*book, a.startCol == 2 ? "B1:B1" : "A1:A1", out.cursor, 'R');
-                a.run(out);
-                const double computed = timer.nsecsElapsed() / 1e9;
-                FinishTemplateWorkbook(*book, a.startCol, a.startRow);
-                // As the window finishes them.
-                if (a.kind == 6) {
-                    FinishEcon6Sheet(book->sheet(1));
-                } else if (a.kind == 12 || a.kind == 13) {
-                    FinishStructureSheet(book->sheet(1), a.kind == 13, options);
-                }
-                book->saveAs(QDir(books.isEmpty() ? dir.path() : books)
-                                 .filePath(QString::fromLatin1(a.sheet) + ".xlsx"));
+                auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
+                book->saveAs(
+                    QDir(books.isEmpty() ? dir.path() : books).filePath(a.sheet + ".xlsx"));
                 const double bookSeconds = timer.nsecsElapsed() / 1e9;
                 // What the workbook layer alone spends: the book's time beyond
                 // the plain calculation.
@@ -447,8 +310,7 @@ int main(int argc, char** argv) {
                 const double ratio = gridSeconds / std::max(isql, 1e-6);
                 const bool met = isql >= 0 && ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
                 allMet = allMet && met;
-                (void)computed;
-                std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", a.name,
+                std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", qPrintable(a.name),
                             gridSeconds, bookSeconds, isql, sheetSeconds, ratio,
                             isql < 0 ? "invalid: the queries failed in isql"
                             : met    ? "met"

@@ -14,6 +14,7 @@
 // the built workbook templates (default: the build's templates folder);
 // --keep writes the workbooks into DIR for a look at them; --only runs only
 // the analyses named (numbers or the names their rows show).
+#include "checks/BookRuns.h"
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -559,84 +560,10 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     core::TZrDBase zr(hooks, out);
     bench::attachFile(zr.MainSDB, database);
     zr.RAYON->open(zr.MainSDB);
-    const QDateTime now = QDateTime::currentDateTime();
-    struct Form {
-        const char* name;
-        std::function<void()> reading;
-        std::function<std::unique_ptr<platform::sheet::Workbook>()> run;
-    };
-    const auto wholeYear = [&](MonthPeriod& period) {
-        period.fromMonth = 1;
-        period.toMonth = 12;
-        period.workYear = workYear;
-        period.now = now;
-    };
-    DeathsOptions deaths;
-    wholeYear(deaths);
-    deaths.fromTitle = "Январь";
-    deaths.toTitle = "Декабрь";
-    deaths.allLpu = true;
-    deaths.excelPath = sheets;
-    DistrictPlanOptions district;
-    wholeYear(district);
-    district.allDistricts = true;
-    AddressListOptions address;
-    wholeYear(address);
-    address.lpuId = lpuId;
-    SheetCountOptions counts;
-    wholeYear(counts);
-    counts.careKinds = {true, true, true, true};
-    counts.payment = SheetPayment::OmsAndBudget;
-    PerInsurerOptions insurers;
-    wholeYear(insurers);
-    RegisterSummaryOptions summary;
-    summary.month = 1;
-    summary.workYear = workYear;
-    const auto districts = [&zr, &district] {
-        return DistrictsOfRun(
-            DistrictListFrom(zr.IniFile, zr.RAYON->table(), DistrictHospitals(zr)), district);
-    };
-    const std::vector<Form> forms{
-        {"deaths", [&] { ReadDeathCases(zr, deaths); },
-         [&] { return BuildDeathsList(zr, deaths, {}); }},
-        {"district",
-         {},
-         [&] {
-             auto book = OpenReportTemplate(sheets, "t27.xlt");
-             FillDistrictPlan(zr, *book, districts(), district);
-             return book;
-         }},
-        {"address",
-         {},
-         [&] {
-             auto book = OpenReportTemplate(sheets, "t26.xlt");
-             FillAddressList(zr, *book, address);
-             return book;
-         }},
-        {"sheets", [&] { CountCasesBySheets(zr.MainSDB, counts); },
-         [&] {
-             auto book = OpenReportTemplateOrNew(sheets, "t28.xlt");
-             WriteSheetCountWorkbook(*book, SheetCountGrid(CountCasesBySheets(zr.MainSDB, counts)),
-                                     counts);
-             return book;
-         }},
-        {"insurers", [&] { ReadPerInsurer(zr.MainSDB, insurers); },
-         [&] {
-             auto book = OpenReportTemplateOrNew(sheets, "t23.xlt");
-             WritePerInsurerWorkbook(*book, ReadPerInsurer(zr.MainSDB, insurers), insurers);
-             return book;
-         }},
-        {"summary", [&] { ReadRegisterSummary(zr.MainSDB, summary); },
-         [&] {
-             auto book = OpenReportTemplateOrNew(sheets, "t17.xlt");
-             WriteRegisterSummary(*book, ReadRegisterSummary(zr.MainSDB, summary).rows, 0, "январь",
-                                  workYear, {}, now);
-             return book;
-         }},
-    };
+    const checks::ReportForms forms(zr, workYear, lpuId, sheets);
     std::printf("%-9s %9s %9s %s\n", "form", "run, s", "read, s", "goal");
     bool allMet = true;
-    for (const Form& form : forms) {
+    for (const checks::ReportForm& form : forms.forms()) {
         if (!wanted(form.name)) {
             continue;
         }
@@ -650,7 +577,8 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
         });
         const bool met = run <= kGoalSeconds;
         allMet = allMet && met;
-        std::printf("%-9s %9.3f %9.3f %s\n", form.name, run, read, met ? "met" : "missed");
+        std::printf("%-9s %9.3f %9.3f %s\n", qPrintable(form.name), run, read,
+                    met ? "met" : "missed");
         std::fflush(stdout);
     }
     return allMet;
@@ -715,11 +643,7 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
                 counts.open();
             }
         },
-        [&] {
-            return MakeMorbidityWorkbook(ComputeMorbidity(db, morbidity), sheets,
-                                         MorbidityTitle("январь", "декабрь", workYear));
-        },
-        "t30.xlsx");
+        [&] { return checks::MakeMorbidityBook(db, workYear, sheets); }, "t30.xlsx");
 
     // The data-entry workbook, March, into a book of the five sheets.
     const QString entryBook = QDir(outDir).filePath("input-data.xlsx");
@@ -769,7 +693,7 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
                 }
             }
         },
-        [&] { return MakeOksOnmkWorkbook(db, *acts, sheets, 1, 12, workYear); }, "oks_onmk.xlsx");
+        [&] { return checks::MakeOksBook(db, *acts, workYear, sheets); }, "oks_onmk.xlsx");
     return allMet;
 }
 
@@ -1125,26 +1049,9 @@ int main(int argc, char** argv) {
             }
 
             auto makeRun = [&](int number) {
-                GeneratorRun run(db);
-                run.context.analysisNumber = number;
-                run.context.periodStart = QDate(workYear, 1, 1);
-                run.context.periodEnd = QDate(workYear, 12, 31);
-                run.context.periodMonths = 12;
-                run.context.analysisCareType = 1;
-                run.options.fromMonth = 1;
-                run.options.toMonth = 12;
-                run.options.fromText = "Январь";
-                run.options.toText = "Декабрь";
-                run.options.cbMest = run.options.cbInog = run.options.cbAllLpu = true;
-                for (bool& box : run.options.cbTS) {
-                    box = true;
-                }
-                run.workYear = workYear;
-                run.payMode = 1;
-                run.excelPath = sheets;
-                run.lpuId = static_cast<int>(biggest.integer(0, 0));
-                run.lpuName = biggest.text(0, 1);
-                return run;
+                return checks::WholeYearRun(db, number, workYear, sheets,
+                                            static_cast<int>(biggest.integer(0, 0)),
+                                            biggest.text(0, 1));
             };
 
             struct Analysis {

@@ -30,6 +30,9 @@ namespace os = platform::os;
 
 namespace {
 
+// The first district hospital of the generated test data.
+constexpr int kDistrictHospital = 1;
+
 // The main window started on a copy of the populated year database, with a
 // program folder whose settings file names it.
 class MainFormTest : public ::testing::Test {
@@ -76,7 +79,7 @@ protected:
             throw;
         }
         form->show();
-        form->ZrDBase->LPUSQL->locate("ID", 101);
+        form->ZrDBase->LPUSQL->locate("ID", kDistrictHospital);
     }
 
     void activate() {
@@ -102,7 +105,7 @@ protected:
     void expectEveryReport(qint64 careType, qint64 payMode) {
         const auto rows = reportRows();
         for (const auto& row : rows) {
-            EXPECT_EQ(row, (QList<qint64>{careType, payMode, 1, 1, 101}));
+            EXPECT_EQ(row, (QList<qint64>{careType, payMode, 1, 1, kDistrictHospital}));
         }
     }
 };
@@ -141,11 +144,11 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
 TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
     start();
     ASSERT_EQ(PayMode, 1);
-    // One day-stay report of institution 101 becomes a high-tech one.
+    // One day-stay report of the district hospital becomes a high-tech one.
     platform::fb::Query(
         form->ZrDBase->MainSDB,
-        "update reports set oplat = 6 where lpu = 101 and tip_stac = 2 and see1 = 1 and see2 = 1"
-        " and repn = (select min(repn) from reports where lpu = 101 and tip_stac = 2"
+        "update reports set oplat = 6 where lpu = 1 and tip_stac = 2 and see1 = 1 and see2 = 1"
+        " and repn = (select min(repn) from reports where lpu = 1 and tip_stac = 2"
         " and see1 = 1 and see2 = 1)")
         .exec();
     form->RadioButtonS2->click();
@@ -318,7 +321,7 @@ TEST_F(MainFormTest, InstitutionListAndReportLookup) {
     EXPECT_TRUE(form->ZrDBase->LPUSQL->isOpen());
     EXPECT_LE(form->ZrDBase->LPUSQL->rowCount(), all);
 
-    form->ZrDBase->LPUSQL->locate("ID", 101);
+    form->ZrDBase->LPUSQL->locate("ID", kDistrictHospital);
     ASSERT_FALSE(form->ZrDBase->Reports->isEmpty());
     int entered = 0;
     form->EnterReestr = [&] { ++entered; };

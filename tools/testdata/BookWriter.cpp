@@ -279,13 +279,16 @@ void writeMedicalBooks(BookSink& sink, int year) {
                    int id = 0;
                    for (const QString& code : sheetServices()) {
                        const Service* service = findService(code);
-                       w.set("ID", ++id);
-                       w.set("KOD", code);
-                       w.set("NAME", service->name);
-                       w.set("COST", Kopecks{service->costKopecks});
-                       w.set("STAGE", 1);
-                       w.set("DATE_BEG", servicesFrom);
-                       w.stage();
+                       const int stages = code == EcoService ? EcoStages : 1;
+                       for (int stage = 1; stage <= stages; ++stage) {
+                           w.set("ID", ++id);
+                           w.set("KOD", code);
+                           w.set("NAME", service->name);
+                           w.set("COST", Kopecks{service->costKopecks});
+                           w.set("STAGE", stage);
+                           w.set("DATE_BEG", servicesFrom);
+                           w.stage();
+                       }
                    }
                });
     sink.table("LST_OPER", {"ID", "NAME"}, [](TableWriter& w) {
@@ -511,7 +514,7 @@ void Books::write(Database& year, Transaction& yearTransaction, Database& acts,
             // the readers derive the rural level from that pair.
             w.set("UROV", QString(info.level == QChar(u'С') ? QChar(u'Р') : info.level));
             w.set("LPU_GRPS", info.group);
-            w.set("OLD_GRPS", info.group);
+            w.set("OLD_GRPS", institution.id == RegroupedId ? 2 : info.group);
             w.set("LPU_SELO", info.rural ? 1 : 0);
             w.set("IS_STAC", 1);
             w.set("ID2", 4500 + institution.id);
@@ -527,7 +530,19 @@ void Books::write(Database& year, Transaction& yearTransaction, Database& acts,
             w.set("OWNERLPU",
                   info.group == 5 ? (info.kind == InstitutionKind::Rehabilitation ? 3 : 2) : 1);
             w.set("RAYON", rayonOf(institution));
-            if (attached) {
+            // 25, 34 and 69 hold the populations of the region, the capital and
+            // the second city, which the analyses divide their groups' figures by.
+            const std::map<int, std::pair<int, int>> served{
+                {RegionPopulationId, {410000, 430000}},
+                {CapitalPopulationId, {170000, 150000}},
+                {SecondCityPopulationId, {52000, 47000}}};
+            if (const auto whole = served.find(institution.id); whole != served.end()) {
+                const double working = whole->second.first / 1000.0;
+                const double others = whole->second.second / 1000.0;
+                w.set("PPLWORK", working);
+                w.set("PPLNWORK", others);
+                w.set("PPLALL", working + others);
+            } else if (attached) {
                 const double working = random.between(8000, 30000) / 1000.0;
                 const double others = random.between(6000, 25000) / 1000.0;
                 w.set("PPLWORK", working);

@@ -27,7 +27,7 @@ void Books::buildInstitutions(const Options& options, Random& random) {
         const int wanted = std::min<int>(spec.institutionsPerGroup[group - 1], templates.size());
         for (int i = 0; i < wanted; ++i) {
             Institution institution;
-            institution.id = group * 100 + i + 1;
+            institution.id = templates[i].id;
             institution.info = templates[i];
             institution.mcod = QStringLiteral("%1%2")
                                    .arg(HomeSubject)

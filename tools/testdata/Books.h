@@ -125,6 +125,7 @@ public:
 
 private:
     void writeTariffs(BookSink& sink) const;
+    void writeExtraStandardPayments(BookSink& sink) const;
     void buildInstitutions(const Options& options, Random& random);
     void buildStandards(Random& random);
 

@@ -192,15 +192,31 @@ CaseBuilder::Stay CaseBuilder::planStay(const RegisterContext& context) {
 
     Person& patient = people_.patientFor(
         profile, stay.admission, context.kind.origin != QLatin1String("0"), context.institution, r);
-    // Readmissions bunch in the first weeks after a discharge.
+    // Readmissions bunch in the first weeks after a discharge, most often
+    // with the illness of the last stay where the institution treats it.
+    stay.firstDiagnosis = r.pick(profile.diagnoses);
+    // Now and then the new stay opens before the last one closed, as when a
+    // day hospital bills days its patient spent in another hospital: the
+    // overlapping stays the expertise looks for.
     if (patient.lastDischarge.isValid() && r.chance(0.35)) {
-        const QDate again = patient.lastDischarge.addDays(r.between(2, 32));
+        const bool overlapping =
+            patient.lastDischarge >= context.begin.addDays(3) && r.chance(0.25);
+        const QDate again = overlapping ? patient.lastDischarge.addDays(-r.between(1, 3))
+                                        : patient.lastDischarge.addDays(r.between(2, 32));
         const QDate out = again.addDays(stay.span);
-        if (out >= context.begin && out <= context.end) {
+        if (out >= context.begin && out <= context.end && again >= books_.yearStart()) {
             stay.admission = again;
             stay.discharge = out;
+            const Institution& institution = books_.institutions()[context.institution];
+            if (patient.lastBed != 0 && institution.doctorsByBedType.count(patient.lastBed) > 0 &&
+                offers(profileByBedType(patient.lastBed), context.kind) && r.chance(0.7)) {
+                stay.firstBed = patient.lastBed;
+                stay.firstDiagnosis = patient.lastDiagnosis;
+            }
         }
     }
+    patient.lastBed = stay.firstBed;
+    patient.lastDiagnosis = stay.firstDiagnosis;
     if (patient.lastDischarge.isValid()) {
         stay.daysSinceLast = int(patient.lastDischarge.daysTo(stay.admission));
     }
@@ -305,9 +321,13 @@ std::vector<CaseBuilder::Sheet> CaseBuilder::planSheets(const RegisterContext& c
         if (sheet.bedDays > 2 && r.chance(0.03)) {
             sheet.unpaidDays = r.between(1, 2);
         }
-        sheet.diagnosis = (i > 0 && sheet.profile == sheets[i - 1].profile && r.chance(0.5))
-                              ? sheets[i - 1].diagnosis
-                              : r.pick(sheet.profile->diagnoses);
+        if (i == 0) {
+            sheet.diagnosis = stay.firstDiagnosis;
+        } else {
+            sheet.diagnosis = (sheet.profile == sheets[i - 1].profile && r.chance(0.5))
+                                  ? sheets[i - 1].diagnosis
+                                  : r.pick(sheet.profile->diagnoses);
+        }
         sheet.emergency = stay.emergency;
         sheet.last = i == stay.sheets - 1;
         sheet.death = sheet.last && stay.death;
@@ -369,11 +389,27 @@ void CaseBuilder::planCare(const RegisterContext& context, const Stay& stay, She
         }
     }
 
-    // Operations, dialysis, and the sheets for a service.
+    // Operations, dialysis, and the sheets for a service: dialysis of the
+    // kidney wards, cataract surgery at the eye hospital, chemotherapy
+    // courses at the oncology centre and in-vitro fertilisation (now and then
+    // with its second stage) in the maternity wards, all in day care.
+    const InstitutionKind kind = books_.institutions()[context.institution].info.kind;
     if (profile.payment == 19 && careKind != 1) {
         sheet.serviceSheet = true;
-        sheet.operations.push_back(r.pick(sheetServices()));
+        sheet.operations.push_back(r.pick(dialysisServices()));
         sheet.sessions = std::max(1, sheet.bedDays * 2 / 5);
+    } else if (careKind != 1 && kind == InstitutionKind::Ophthalmology && r.chance(0.6)) {
+        sheet.serviceSheet = true;
+        sheet.operations.push_back(PhacoService);
+        sheet.sessions = 1;
+    } else if (careKind != 1 && kind == InstitutionKind::Oncology && r.chance(0.5)) {
+        sheet.serviceSheet = true;
+        sheet.operations.push_back(ChemotherapyService);
+        sheet.sessions = std::max(1, sheet.bedDays / 3);
+    } else if (careKind != 1 && kind == InstitutionKind::Maternity && r.chance(0.4)) {
+        sheet.serviceSheet = true;
+        sheet.operations.assign(r.chance(0.4) ? EcoStages : 1, EcoService);
+        sheet.sessions = 1;
     } else if (profile.payment == 19 && r.chance(0.4)) {
         sheet.operations.assign(r.between(1, 3), QStringLiteral("A18.05.002"));
     } else if (!profile.services.isEmpty() && r.chance(profile.payment == 7 ? 0.22

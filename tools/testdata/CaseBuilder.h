@@ -58,6 +58,7 @@ public:
         int age = 0;
         int ageDays = 0;
         int daysSinceLast = -1; // since the patient's previous discharge
+        QString firstDiagnosis; // of the first sheet
         bool firstThisYear = true;
     };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 namespace testdata {
@@ -433,6 +434,8 @@ void CaseBuilder::stageSheetChildren(const RegisterContext& context, const Sheet
     }
 
     if (sheet.serviceSheet) {
+        // A repeated service is the next stage of the same treatment.
+        std::map<QString, int> stages;
         for (const QString& code : sheet.operations) {
             TableWriter& u = tables_.services;
             u.set("ID", ++keys_.service);
@@ -441,7 +444,7 @@ void CaseBuilder::stageSheetChildren(const RegisterContext& context, const Sheet
             u.set("NOM_MTL", sheet.number);
             u.set("USLUG", code);
             u.set("KOLVO", sheet.sessions);
-            u.set("STAGE", 1);
+            u.set("STAGE", ++stages[code]);
             u.set("DOKAZ", sheet.finish);
             u.stage();
         }

@@ -102,6 +102,10 @@ const std::vector<Diagnosis>& diagnoses() {
         {"D25.9", "Лейомиома матки неуточненная"},
         {"O02.1", "Несостоявшийся выкидыш"},
         {"O03.9", "Самопроизвольный аборт полный или неуточненный без осложнений"},
+        {"O04.9", "Медицинский аборт полный или неуточненный без осложнений"},
+        {"O05.9", "Другие виды аборта полного или неуточненного без осложнений"},
+        {"O06.4", "Аборт неуточненный неполный без осложнений"},
+        {"O07.4", "Неудачная попытка медицинского аборта без осложнений"},
         {"O13", "Вызванная беременностью гипертензия без значительной протеинурии"},
         {"O21.0", "Рвота беременных легкая или умеренная"},
         {"O23.1", "Инфекция мочевого пузыря при беременности"},
@@ -322,7 +326,8 @@ const std::vector<Profile>& profiles() {
          false,
          false,
          5,
-         {"N70.1", "N80.0", "D25.9", "N83.2", "O02.1", "N92.0", "O03.9"},
+         {"N70.1", "N80.0", "D25.9", "N83.2", "O02.1", "N92.0", "O03.9", "O04.9", "O05.9", "O06.4",
+          "O07.4"},
          {"A16.20.011", "A16.20.001", "A16.20.059"}},
         {7,
          7,
@@ -678,6 +683,11 @@ const std::vector<Service>& services() {
         {"A18.05.002", "Гемодиализ", 640000, true},
         {"A18.05.011", "Гемодиафильтрация", 820000, true},
         {"A18.30.001", "Перитонеальный диализ", 510000, true},
+        // Sheets for a service outside dialysis, under the codes the fund's
+        // books keep for them.
+        {PhacoService, "Факоэмульсификация катаракты (случай лечения)", 2850000, false},
+        {ChemotherapyService, "Курс химиотерапии злокачественного новообразования", 1240000, false},
+        {EcoService, "Экстракорпоральное оплодотворение", 11350000, false},
     };
     return list;
 }
@@ -691,8 +701,14 @@ const Service* findService(const QString& code) {
     return nullptr;
 }
 
-const QStringList& sheetServices() {
+const QStringList& dialysisServices() {
     static const QStringList list = {"A18.05.002", "A18.05.011", "A18.30.001"};
+    return list;
+}
+
+const QStringList& sheetServices() {
+    static const QStringList list =
+        dialysisServices() + QStringList{PhacoService, ChemotherapyService, EcoService};
     return list;
 }
 

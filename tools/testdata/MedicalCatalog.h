@@ -84,8 +84,15 @@ const Profile& profileByBedType(int bedType);
 
 const std::vector<Service>& services();
 const Service* findService(const QString& code);
-// Services of the sheets for a service (VIDMTL = 1).
+// Services of the sheets for a service (VIDMTL = 1): dialysis, and the
+// phacoemulsification of the eye hospital, the chemotherapy of the oncology
+// centre and the in-vitro fertilisation (two stages) of the maternity wards.
 const QStringList& sheetServices();
+const QStringList& dialysisServices();
+inline const QString PhacoService = QStringLiteral("A1626093");
+inline const QString ChemotherapyService = QStringLiteral("*");
+inline const QString EcoService = QStringLiteral("A1120018");
+inline constexpr int EcoStages = 2;
 
 const std::vector<Speciality>& specialities();
 const std::vector<Drug>& drugs();

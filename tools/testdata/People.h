@@ -44,7 +44,9 @@ struct Person {
     int settlement; // G_S: 1 town, 2 village
     bool working;
     QDate lastDischarge;
-    QDate died; // a death ends the person's stays
+    int lastBed = 0;       // the bed profile of the last stay's first sheet
+    QString lastDiagnosis; // and its diagnosis, which a readmission often repeats
+    QDate died;            // a death ends the person's stays
 };
 
 int ageOn(const Person& person, QDate day);

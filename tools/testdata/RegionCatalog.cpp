@@ -216,6 +216,9 @@ const KindTraits& kindTraits(InstitutionKind kind) {
                                          {{1, 40}, {4, 20}, {3, 20}, {2, 20}},
                                          0.5};
     static const KindTraits dermatology{{{1, 1, "0", 0.6}, {4, 1, "0", 0.4}}, {{18, 100}}, 0.3};
+    // Most cataract surgery is done in the day hospital.
+    static const KindTraits ophthalmology{
+        {{1, 1, "0", 0.45}, {1, 1, "1", 0.05}, {4, 1, "0", 0.50}}, {{11, 100}}, 0.5};
 
     switch (kind) {
     case K::CentralDistrict:
@@ -250,6 +253,8 @@ const KindTraits& kindTraits(InstitutionKind kind) {
         return departmental;
     case K::Dermatology:
         return dermatology;
+    case K::Ophthalmology:
+        return ophthalmology;
     }
     return centralDistrict;
 }
@@ -261,14 +266,22 @@ const QChar kRural(u'С');
 const QChar kCity(u'Г');
 const QChar kClinical(u'К');
 
-InstitutionTemplate inCity(const QString& name, const QString& city, int group,
+InstitutionTemplate inCity(int id, const QString& name, const QString& city, int group,
                            InstitutionKind kind) {
-    return {name, QStringLiteral("ГБУ «%1» %2").arg(name, city), group, kCity, kind, -1, false};
+    return {id, name, QStringLiteral("ГБУ «%1» %2").arg(name, city), group, kCity, kind, -1, false};
 }
 
-InstitutionTemplate regional(const QString& name, InstitutionKind kind) {
-    return {name, QStringLiteral("ГБУ «%1»").arg(name), 4, kClinical, kind, -1, false};
+InstitutionTemplate regional(int id, const QString& name, InstitutionKind kind) {
+    return {id, name, QStringLiteral("ГБУ «%1»").arg(name), 4, kClinical, kind, -1, false};
 }
+
+InstitutionTemplate departmental(int id, const QString& name, const QString& fullName,
+                                 InstitutionKind kind) {
+    return {id, name, fullName, 5, kCity, kind, -1, false};
+}
+
+// The rural hospitals follow the last id the fund's layouts name.
+constexpr int kFirstRuralId = 86;
 
 } // namespace
 
@@ -283,14 +296,14 @@ std::vector<InstitutionTemplate> institutionTemplates(int group) {
             const District& district = districts()[d];
             const QString name = district.adjective + QStringLiteral(" ЦРБ");
             list.push_back(
-                {name,
+                {d + 1, name,
                  QStringLiteral("ГБУ «%1 центральная районная больница»").arg(district.adjective),
                  1, kDistrict, K::CentralDistrict, d, !district.town});
             if (d % 2 == 0) {
                 const QString village = villages()[rural % villages().size()];
                 const QString ruralName = QStringLiteral("Участковая больница %1").arg(village);
                 list.push_back(
-                    {ruralName,
+                    {kFirstRuralId + rural, ruralName,
                      QStringLiteral("ГБУ «%1» (%2 район)").arg(ruralName, districts()[d].name), 1,
                      kRural, K::Rural, d, true});
                 ++rural;
@@ -301,66 +314,68 @@ std::vector<InstitutionTemplate> institutionTemplates(int group) {
     case 2: {
         const QString city = QStringLiteral("г. Зауральска");
         list = {
-            inCity("Городская больница №1", city, 2, K::CityGeneral),
-            inCity("Детская городская больница", city, 2, K::CityChildren),
-            inCity("Городская поликлиника №1", city, 2, K::Polyclinic),
-            inCity("Больница скорой медицинской помощи", city, 2, K::Emergency),
-            inCity("Городской родильный дом", city, 2, K::Maternity),
-            inCity("Городская больница №2", city, 2, K::CityGeneral),
-            inCity("Городская поликлиника №2", city, 2, K::Polyclinic),
-            inCity("Городская больница №3", city, 2, K::CityGeneral),
-            inCity("Городская поликлиника №3", city, 2, K::Polyclinic),
-            inCity("Городская поликлиника №4", city, 2, K::Polyclinic),
-            inCity("Городская больница №4", city, 2, K::CityGeneral),
-            inCity("Городская поликлиника №5", city, 2, K::Polyclinic),
-            inCity("Городская больница №5", city, 2, K::CityGeneral),
-            inCity("Городская поликлиника №6", city, 2, K::Polyclinic),
-            inCity("Детская городская больница №2", city, 2, K::CityChildren),
-            inCity("Городская поликлиника №7", city, 2, K::Polyclinic),
+            inCity(34, "Городская больница №1", city, 2, K::CityGeneral),
+            inCity(33, "Детская городская больница", city, 2, K::CityChildren),
+            inCity(35, "Городская поликлиника №1", city, 2, K::Polyclinic),
+            inCity(36, "Больница скорой медицинской помощи", city, 2, K::Emergency),
+            inCity(37, "Городской родильный дом", city, 2, K::Maternity),
+            inCity(38, "Городская больница №2", city, 2, K::CityGeneral),
+            inCity(40, "Городская поликлиника №2", city, 2, K::Polyclinic),
+            inCity(41, "Городская больница №3", city, 2, K::CityGeneral),
+            inCity(42, "Городская поликлиника №3", city, 2, K::Polyclinic),
+            inCity(43, "Городская поликлиника №4", city, 2, K::Polyclinic),
+            inCity(44, "Городская больница №4", city, 2, K::CityGeneral),
+            inCity(75, "Городская поликлиника №5", city, 2, K::Polyclinic),
+            inCity(39, "Городская больница №5", city, 2, K::CityGeneral),
+            inCity(46, "Городская поликлиника №6", city, 2, K::Polyclinic),
+            inCity(47, "Детская городская больница №2", city, 2, K::CityChildren),
+            inCity(49, "Городская поликлиника №7", city, 2, K::Polyclinic),
         };
         break;
     }
     case 3: {
         const QString city = QStringLiteral("г. Заречинска");
         list = {
-            inCity("Заречинская городская больница", city, 3, K::CityGeneral),
-            inCity("Заречинская городская поликлиника", city, 3, K::Polyclinic),
-            inCity("Заречинская детская больница", city, 3, K::CityChildren),
-            inCity("Заречинский родильный дом", city, 3, K::Maternity),
-            inCity("Заречинская городская больница №2", city, 3, K::CityGeneral),
-            inCity("Заречинская поликлиника №2", city, 3, K::Polyclinic),
-            inCity("Заречинская поликлиника №3", city, 3, K::Polyclinic),
-            inCity("Заречинская больница скорой помощи", city, 3, K::Emergency),
+            inCity(69, "Заречинская городская больница", city, 3, K::CityGeneral),
+            inCity(50, "Заречинская городская поликлиника", city, 3, K::Polyclinic),
+            inCity(51, "Заречинская детская больница", city, 3, K::CityChildren),
+            inCity(52, "Заречинский родильный дом", city, 3, K::Maternity),
+            inCity(53, "Заречинская городская больница №2", city, 3, K::CityGeneral),
+            inCity(76, "Заречинская поликлиника №2", city, 3, K::Polyclinic),
+            inCity(78, "Заречинская поликлиника №3", city, 3, K::Polyclinic),
+            inCity(57, "Заречинская больница скорой помощи", city, 3, K::Emergency),
         };
         break;
     }
     case 4:
         list = {
-            regional("Областная клиническая больница", K::RegionalClinical),
-            regional("Областной онкологический диспансер", K::Oncology),
-            regional("Областная детская клиническая больница", K::RegionalChildren),
-            regional("Областной кардиологический диспансер", K::Cardiology),
-            regional("Областная инфекционная больница", K::Infectious),
-            regional("Областной госпиталь для ветеранов войн", K::Veterans),
-            regional("Областной центр медицинской реабилитации", K::Rehabilitation),
-            regional("Областной перинатальный центр", K::Maternity),
-            regional("Областная больница №2", K::RegionalClinical),
-            regional("Областной кожно-венерологический диспансер", K::Dermatology),
+            regional(25, "Областная клиническая больница", K::RegionalClinical),
+            regional(26, "Областной онкологический диспансер", K::Oncology),
+            regional(27, "Областная офтальмологическая больница", K::Ophthalmology),
+            regional(28, "Областная детская клиническая больница", K::RegionalChildren),
+            regional(29, "Областной кардиологический диспансер", K::Cardiology),
+            regional(30, "Областная инфекционная больница", K::Infectious),
+            regional(31, "Областной центр медицинской реабилитации", K::Rehabilitation),
+            regional(55, "Областной госпиталь для ветеранов войн", K::Veterans),
+            regional(70, "Областной перинатальный центр", K::Maternity),
+            regional(85, "Областной кожно-венерологический диспансер", K::Dermatology),
         };
         break;
     case 5:
+        // 48 was a city hospital of the capital before it passed to a works
+        // (its old group is 2).
         list = {
-            {"Дорожная клиническая больница ОАО «РЖД»",
-             "НУЗ «Дорожная клиническая больница ОАО «РЖД»", 5, kCity, K::Departmental, -1, false},
-            {"Медсанчасть МВД по Зауральской области",
-             "ФКУЗ «Медико-санитарная часть МВД России по Зауральской области»", 5, kCity,
-             K::Departmental, -1, false},
-            {"Госпиталь МСЧ ФСИН", "ФКУЗ «Медико-санитарная часть ФСИН», госпиталь", 5, kCity,
-             K::Departmental, -1, false},
-            {"Медсанчасть АО «Зауралмаш»", "ЧУЗ «Медико-санитарная часть АО «Зауралмаш»", 5, kCity,
-             K::Departmental, -1, false},
-            {"Санаторий «Сосновый бор»", "ООО «Санаторий «Сосновый бор»", 5, kCity,
-             K::Rehabilitation, -1, false},
+            departmental(48, "Медсанчасть АО «Зауралмаш»",
+                         "ЧУЗ «Медико-санитарная часть АО «Зауралмаш»", K::Departmental),
+            departmental(45, "Дорожная клиническая больница ОАО «РЖД»",
+                         "НУЗ «Дорожная клиническая больница ОАО «РЖД»", K::Departmental),
+            departmental(72, "Медсанчасть МВД по Зауральской области",
+                         "ФКУЗ «Медико-санитарная часть МВД России по Зауральской области»",
+                         K::Departmental),
+            departmental(115, "Госпиталь МСЧ ФСИН",
+                         "ФКУЗ «Медико-санитарная часть ФСИН», госпиталь", K::Departmental),
+            departmental(116, "Санаторий «Сосновый бор»", "ООО «Санаторий «Сосновый бор»",
+                         K::Rehabilitation),
         };
         break;
     default:

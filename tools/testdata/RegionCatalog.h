@@ -55,6 +55,7 @@ enum class InstitutionKind {
     Rehabilitation,
     Departmental,
     Dermatology,
+    Ophthalmology,
 };
 
 // One register kind an institution submits every month: care kind,
@@ -78,6 +79,7 @@ struct KindTraits {
 };
 
 struct InstitutionTemplate {
+    int id; // LPU.ID: the fund's numbering, which fixed layouts and presets name
     QString name;
     QString fullName;
     int group;   // LPU_GRPS
@@ -99,7 +101,20 @@ const Territory& territory(int code);
 const std::vector<Insurer>& insurers(); // the three regional insurers first
 
 const KindTraits& kindTraits(InstitutionKind kind);
-// The institutions of a group in the order a scale takes them.
+// The institutions of a group in the order a scale takes them. Their ids
+// are the fund's: the district hospitals 1 to 24 by district, the regional
+// hospitals from 25 (the regional clinical hospital, whose population is the
+// region's; the oncology centre 26; the eye hospital 27), the capital's from
+// 33 with 34 first (it carries the capital's population), the second city's
+// with 69 first (its population), the departmental with 48 first (counted in
+// its old group). The rural hospitals have no fixed row and come after 85.
 std::vector<InstitutionTemplate> institutionTemplates(int group);
+// The institutions whose population columns hold that of the region, the
+// capital and the second city.
+inline constexpr int RegionPopulationId = 25;
+inline constexpr int CapitalPopulationId = 34;
+inline constexpr int SecondCityPopulationId = 69;
+// The departmental institution counted in its old group.
+inline constexpr int RegroupedId = 48;
 
 } // namespace testdata::catalog

@@ -25,6 +25,10 @@ constexpr int kDeathResult = 6;     // SRES_LECHEN
 constexpr int kDeathOutcome = 9;    // SISHOD_LECE
 constexpr int kOldNumberLength = 7; // NUMBER of the register
 constexpr int kMovedAwayInN = 25;   // about one living patient in so many left the region
+// About one living patient in so many is reported dead by the civil registry
+// a few days before the discharge of their last case: a case billed after
+// the death, which the search for the dead is there to find.
+constexpr int kBilledAfterDeathInN = 211;
 
 const QString kDeath = QStringLiteral("СМЕРТЬ");
 
@@ -86,6 +90,11 @@ std::vector<RegisterPerson> registerPersons(const ResultTable& cases) {
     for (RegisterPerson& person : persons) {
         const QString number = cases.text(person.lastRow, QStringLiteral("NUMBER"));
         const quint32 hash = policyHash(number);
+        if (person.removed.isNull() && hash % kBilledAfterDeathInN == 1) {
+            const QDate discharged = cases.date(person.lastRow, QStringLiteral("OUT_STAC"));
+            person.removed = discharged.addDays(-1 - int(hash / kBilledAfterDeathInN % 3));
+            person.cause = kDeath;
+        }
         if (person.removed.isNull() && hash % kMovedAwayInN == 0) {
             const QDate discharged = cases.date(person.lastRow, QStringLiteral("OUT_STAC"));
             person.removed = discharged.addDays(1 + hash / kMovedAwayInN % 90);

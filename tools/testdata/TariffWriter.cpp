@@ -77,17 +77,23 @@ void Books::writeTariffs(BookSink& sink) const {
     });
 
     // The federal standards with their disease groups (1 to 43) for the
-    // modernisation summaries.
+    // modernisation summaries: the federal list keeps a code from its first
+    // day on, whatever the region's price rows of it do.
     sink.table("FMES", {"ID", "KOD", "MGROUP", "FFOMS_COST", "ZIZAD_COST", "DATEFROM", "DATETO"},
                [this](TableWriter& w) {
+                   int id = 0;
+                   QString previous;
                    for (const Standard& standard : standards_) {
-                       w.set("ID", standard.id);
+                       if (standard.code == previous) {
+                           continue;
+                       }
+                       previous = standard.code;
+                       w.set("ID", ++id);
                        w.set("KOD", standard.code);
                        w.set("MGROUP", 1 + standard.id % 43);
                        w.set("FFOMS_COST", Kopecks{standard.costKopecks / 10});
                        w.set("ZIZAD_COST", Kopecks{standard.costKopecks / 20});
-                       w.set("DATEFROM", standard.from);
-                       w.set("DATETO", standard.to);
+                       w.set("DATEFROM", QDate(year_ - 1, 1, 1));
                        w.stage();
                    }
                });
@@ -191,6 +197,25 @@ void Books::writeTariffs(BookSink& sink) const {
             w.stage();
         }
     });
+    // The group costs of the older layouts: last year's closed row and the
+    // year's open one.
+    sink.table("KSG_COST", {"ID", "KSG_ID", "COST", "DATEFROM", "DATETO"}, [this](TableWriter& w) {
+        int id = 0;
+        for (const CaseGroup& group : caseGroups_) {
+            w.set("ID", ++id);
+            w.set("KSG_ID", group.id);
+            w.set("COST", Kopecks{group.costKopecks * 96 / 100});
+            w.set("DATEFROM", QDate(year_ - 1, 1, 1));
+            w.set("DATETO", QDate(year_ - 1, 12, 31));
+            w.stage();
+            w.set("ID", ++id);
+            w.set("KSG_ID", group.id);
+            w.set("COST", Kopecks{group.costKopecks});
+            w.set("DATEFROM", QDate(year_, 1, 1));
+            w.stage();
+        }
+    });
+    writeExtraStandardPayments(sink);
     sink.table("KSG2016", {"ID", "KSG_ID", "NAME", "TS", "OPLAT", "DBEG", "DEND"},
                [this](TableWriter& w) {
                    int id = 0;
@@ -235,6 +260,54 @@ void Books::writeTariffs(BookSink& sink) const {
                        w.set("NAME", method.name);
                        w.set("COST", Kopecks{method.costKopecks});
                        w.set("DATEFROM", QDate(year_, 1, 1));
+                       w.stage();
+                   }
+               });
+}
+
+// The extra payments some standards of care carry: a few lists, each named
+// by every fourth standard code, for all institutions or for a few.
+void Books::writeExtraStandardPayments(BookSink& sink) const {
+    struct ExtraList {
+        int id;
+        const char* name;
+        qint64 costKopecks;
+        const char* institutions; // "*" for all
+    };
+    static const ExtraList lists[] = {
+        {1, "Доплата за применение эндоскопической техники", 150000, "*"},
+        {2, "Доплата за лечение в палате интенсивной терапии", 220000, "*"},
+        {3, "Доплата за пребывание законного представителя", 80000, "1, 25, 34, 69"},
+    };
+    sink.table("DCMES_LIST", {"DC_ID", "NAME", "COST"}, [](TableWriter& w) {
+        for (const ExtraList& list : lists) {
+            w.set("DC_ID", list.id);
+            w.set("NAME", QString::fromUtf8(list.name));
+            w.set("COST", Kopecks{list.costKopecks});
+            w.stage();
+        }
+    });
+    sink.table("DOPCOST_MES",
+               {"ID", "KOD_MESS", "DC_ID", "LPU", "DIAG", "OPER_COD", "STAN_KSG", "DATEFROM"},
+               [this](TableWriter& w) {
+                   int id = 0;
+                   QString previous;
+                   int distinct = 0;
+                   for (const Standard& standard : standards_) {
+                       if (standard.code == previous) {
+                           continue;
+                       }
+                       previous = standard.code;
+                       if (distinct++ % 4 != 0) {
+                           continue;
+                       }
+                       const ExtraList& list = lists[(distinct / 4) % 3];
+                       w.set("ID", ++id);
+                       w.set("KOD_MESS", standard.code);
+                       w.set("DC_ID", list.id);
+                       w.set("LPU", QString::fromUtf8(list.institutions));
+                       w.set("DIAG", QStringLiteral("*"));
+                       w.set("DATEFROM", QDate(year_ - 1, 1, 1));
                        w.stage();
                    }
                });

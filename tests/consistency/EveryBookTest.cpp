@@ -1,0 +1,234 @@
+// Every book of the analysis window and of the analysis form on the demo
+// year: each comes out with figures of its own, so that the demo shows every
+// one of them working and a fault that empties a book shows here.
+#include "BuildPaths.h"
+#include "checks/BookRuns.h"
+#include "core/data/CommonU.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/acts/ActsDatabase.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "support/MainWindowStart.h"
+#include "support/TempDir.h"
+#include "support/TemplateDatabase.h"
+#include "testdata/DbfFolder.h"
+#include "testdata/Generator.h"
+#include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/inputdata/InputDataExport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using checks::BookPtr;
+
+// The analyses of the form a generated year cannot fill, with the reason.
+const std::map<int, const char*> kUnfillable{
+    {77, "hands the period to the register of invoices, whose books the invoice-register "
+         "checks cover"},
+};
+
+// The cells of a book that hold a figure other than zero where its template
+// holds something else: what the run wrote, not the template's numbering.
+int writtenFigures(platform::sheet::Workbook& book, int workYear) {
+    BookPtr blank;
+    if (!book.sourcePath().isEmpty()) {
+        blank = platform::sheet::Workbook::open(book.sourcePath());
+    }
+    int figures = 0;
+    for (int s = 1; s <= book.sheetCount(); ++s) {
+        platform::sheet::Worksheet& sheet = book.sheet(s);
+        platform::sheet::Worksheet* original = blank ? blank->findSheet(sheet.name()) : nullptr;
+        for (int r = 1; r <= sheet.lastRow(); ++r) {
+            for (int c = 1; c <= sheet.lastColumn(); ++c) {
+                if (sheet.findCell(r, c) == nullptr) {
+                    continue;
+                }
+                const QString text = sheet.cell(r, c).text().trimmed();
+                bool number = false;
+                const double value = text.toDouble(&number);
+                if (!number || value == 0 || value == workYear) {
+                    continue;
+                }
+                if (original != nullptr && original->findCell(r, c) != nullptr &&
+                    original->cell(r, c).text().trimmed() == text) {
+                    continue;
+                }
+                ++figures;
+            }
+        }
+    }
+    return figures;
+}
+
+// Saves each book it is given and says what is wrong with it: no book, a
+// message instead of one (a "not found"), or no figure of its own.
+class BookJudge {
+public:
+    BookJudge(const QString& folder, int workYear) : folder_(folder), workYear_(workYear) {
+        // A question is answered No: the year stays as generated for the
+        // books after it.
+        dialogs_.setFallbackAnswer(platform::ui::Button::No);
+        scope_ = std::make_unique<platform::ui::ScopedResponder>(dialogs_);
+    }
+
+    // Clears what an earlier run said.
+    void start() {
+        dialogs_.clear();
+        lines_.clear();
+    }
+    std::function<void(const QString&)> memo() {
+        return [this](const QString& line) { lines_ << line; };
+    }
+
+    void judge(const QString& name, BookPtr book) {
+        // Questions and reports of a finished run are the run's way; a
+        // warning is a run that found nothing.
+        QStringList said;
+        for (const platform::ui::Message& message : dialogs_.messages()) {
+            if (message.icon == platform::ui::Icon::Warning ||
+                message.icon == platform::ui::Icon::Error) {
+                said << message.text;
+            }
+        }
+        if (!said.isEmpty()) {
+            faults << name + QStringLiteral(": said \"") + said.join(QStringLiteral("\", \"")) +
+                          u'"';
+        }
+        if (!book) {
+            faults << name + QStringLiteral(": no book");
+            return;
+        }
+        const QString path =
+            QDir(folder_).filePath(QString(name).replace(u'/', u'_') + QStringLiteral(".xlsx"));
+        written << book->saveAs(path);
+        if (writtenFigures(*book, workYear_) == 0) {
+            faults << name + QStringLiteral(": no figure beyond the template (") +
+                          lines_.join(QStringLiteral("; ")) + u')';
+        }
+    }
+
+    QStringList faults;
+    // Every book saved, for the checks of their files.
+    QStringList written;
+
+private:
+    QString folder_;
+    int workYear_;
+    platform::ui::ScriptedResponder dialogs_;
+    std::unique_ptr<platform::ui::ScopedResponder> scope_;
+    QStringList lines_;
+};
+
+} // namespace
+
+// One test for the whole set, so that the year is generated once.
+TEST(DemoYear, EveryBookShowsFigures) {
+    QElapsedTimer clock;
+    clock.start();
+    testsupport::YearDatabase year;
+    testsupport::ActsDatabase acts;
+    testdata::Options options;
+    options.scale = testdata::Scale::Demo;
+    testdata::Generator(options).run(year.db(), acts.db());
+    testsupport::TempDir insured;
+    testdata::writeDbfFolder(year.db(), acts.db(), insured.path());
+    const int workYear = options.year;
+    const QString sheets = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    std::printf("generated in %.1f s\n", clock.nsecsElapsed() / 1e9);
+
+    core::ResetRunState();
+    core::WorkYear = static_cast<std::uint16_t>(workYear);
+    core::PayMode = 1;
+    core::ExcelPath = sheets;
+    platform::sheet::Workbook::setDesktopOpening(false);
+    testsupport::NoMainWindowHooks hooks;
+    testsupport::TempDir folder;
+    core::TZrDBase zr(hooks, folder.path());
+    year.db().detach();
+    acts.db().detach();
+    platform::fb::ConnectParams params;
+    params.path = year.path();
+    zr.MainSDB.attach(params);
+    zr.RAYON->open(zr.MainSDB);
+    platform::fb::Database& db = zr.MainSDB;
+
+    BookJudge judge(folder.path(), workYear);
+
+    // The analysis window, every institution of the year.
+    const std::vector<analysis::Institution> lpus = analysis::LoadInstitutions(db);
+    const analysis::PassOptions window = checks::WholeYearWindowOptions(workYear);
+    for (const auto& list : {checks::GridAnalyses(), checks::WholeRegionAnalyses()}) {
+        for (const checks::WindowAnalysis& a : list) {
+            judge.start();
+            judge.judge(a.name, checks::MakeWindowBook(db, lpus, window, a, sheets, judge.memo()));
+        }
+    }
+
+    // The analysis form: the institution with the most round-the-clock
+    // sheets where the form presets none.
+    const platform::fb::ResultTable biggest =
+        platform::fb::Query(db, "select first 1 r.lpu, l.name from reports r "
+                                "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
+                                "where r.see1 = 1 and r.see2 = 1 and r.tip_stac = 1 "
+                                "and r.oplat = 1 group by r.lpu, l.name order by count(*) desc")
+            .open();
+    ASSERT_GT(biggest.rowCount(), 0);
+    for (const workbooks::AnalysisNumber& number : workbooks::AnalysisNumbers()) {
+        const workbooks::Generator* generator = workbooks::FindGenerator(number.number);
+        if (generator == nullptr || kUnfillable.count(number.number) > 0) {
+            continue;
+        }
+        workbooks::GeneratorRun run =
+            checks::WholeYearRun(db, number.number, workYear, sheets,
+                                 static_cast<int>(biggest.integer(0, 0)), biggest.text(0, 1));
+        checks::ApplyFormPresets(run);
+        // A user ticks a payment source where the form ticks none.
+        if (std::none_of(std::begin(run.options.cbOplat), std::end(run.options.cbOplat),
+                         [](bool ticked) { return ticked; })) {
+            run.options.cbOplat[0] = true;
+        }
+        run.insuredFolder = insured.path();
+        run.insuredOpened = true;
+        judge.start();
+        judge.judge(QStringLiteral("a%1").arg(number.number), (*generator)(run));
+    }
+
+    // The report forms of the analysis form.
+    checks::ReportForms reports(zr, workYear, static_cast<int>(biggest.integer(0, 0)), sheets);
+    for (const checks::ReportForm& form : reports.forms()) {
+        judge.start();
+        judge.judge(form.name, form.run());
+    }
+    judge.start();
+    judge.judge(QStringLiteral("t30"), checks::MakeMorbidityBook(db, workYear, sheets));
+    auto actsBook = platform::acts::createActsDatabase(acts.path());
+    actsBook->open();
+    judge.start();
+    judge.judge(QStringLiteral("oks_onmk"), checks::MakeOksBook(db, *actsBook, workYear, sheets));
+
+    // The data-entry workbook of March.
+    {
+        auto entry = platform::sheet::Workbook::create(1);
+        for (const workbooks::InputDataSheet& sheet : workbooks::InputDataSheets()) {
+            entry->addSheet(QString::fromUtf8(sheet.name));
+        }
+        judge.start();
+        const workbooks::InputDataProblem problem =
+            workbooks::FillInputWorkbook(db, *entry, 3, workYear);
+        EXPECT_FALSE(problem.has_value()) << problem.value_or(QString()).toStdString();
+        judge.judge(QStringLiteral("input-data"), std::move(entry));
+    }
+
+    EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
+    std::printf("%lld books in %.1f s\n", static_cast<long long>(judge.written.size()),
+                clock.nsecsElapsed() / 1e9);
+}
