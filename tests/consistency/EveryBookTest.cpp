@@ -12,6 +12,7 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/MainWindowStart.h"
+#include "support/PrintLayoutChecks.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/DbfFolder.h"
@@ -229,6 +230,13 @@ TEST(DemoYear, EveryBookShowsFigures) {
     }
 
     EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
+    // Every book prints legibly: no sheet below the least scale, row names on
+    // every page of a wide one, no block title alone at a page's foot.
+    QStringList printFaults;
+    for (const QString& path : judge.written) {
+        printFaults << testsupport::printLayoutFaults(path);
+    }
+    EXPECT_TRUE(printFaults.isEmpty()) << printFaults.join(u'\n').toStdString();
     std::printf("%lld books in %.1f s\n", static_cast<long long>(judge.written.size()),
                 clock.nsecsElapsed() / 1e9);
 }
