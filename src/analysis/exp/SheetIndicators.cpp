@@ -63,37 +63,6 @@ const IndicatorRun& IndicatorRunAt(int run) {
     return kRuns.at(run);
 }
 
-QString IndicatorSql(int run, bool byProfile) {
-    const IndicatorRun& r = kRuns.at(run);
-    QString sql =
-        byProfile ? QStringLiteral("select m.pr_oms prf, p.name, ") : QStringLiteral("select ");
-    sql += QString::fromUtf8(r.select) + QStringLiteral(", count(*) KD from reports r\r\n"
-                                                        "left join mtl m on m.repn = r.repn\r\n");
-    if (byProfile) {
-        sql += QStringLiteral("left join profil p on p.tip_prof = m.pr_oms\r\n");
-    }
-    if (r.mes) {
-        // The standard valid on the period's last day.
-        sql +=
-            QStringLiteral("left join mes ms on ms.kod = m.kod_mes and ms.DATEFROM <= :p_MesDate "
-                           "and (ms.DATETO >= :p_MesDate or ms.DATETO IS NULL)\r\n");
-    }
-    sql += QStringLiteral("where r.lpu = :p_LPU and %vid_op and r.date_beg >= :p_DB and "
-                          "r.date_end <= :p_DE and r.tip_stac = :p_TS and r.see1 = 1 and "
-                          "r.see2 = 1 %inog %oplat ") +
-           QString::fromUtf8(r.condition);
-    if (byProfile) {
-        sql += QStringLiteral(" and m.vidmtl=0\r\ngroup by m.pr_oms, p.name");
-        if (r.groupBy != nullptr) {
-            sql += QStringLiteral(", ") + QString::fromUtf8(r.groupBy);
-        }
-        sql += QStringLiteral("\r\norder by m.pr_oms");
-    } else if (r.groupBy != nullptr) {
-        sql += QStringLiteral("\r\ngroup by ") + QString::fromUtf8(r.groupBy);
-    }
-    return sql;
-}
-
 namespace {
 
 // The value a run selects: "m.kuracia", "1 - m.interrupt", a constant.

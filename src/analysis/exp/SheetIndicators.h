@@ -76,9 +76,6 @@ private:
     std::map<std::pair<int, int>, std::vector<IndicatorHit>> hits_;
 };
 
-// The text of one run's query.
-QString IndicatorSql(int run, bool byProfile);
-
 // ", стационар круглосуточный": the caption of the care kind as the titles
 // of the expertise tables carry it.
 QString CareCaptionPart(const PassOptions& options);
