@@ -194,13 +194,30 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
                                         QStringLiteral(" and %1 = %2").arg(valueOf(r)).arg(v));
             }
             if (r.problem != nullptr) {
+                // Codes out of range: their count, the empty ones and the
+                // lowest and highest value, which name the one value there
+                // mostly is without another reading of the period.
                 measures.push_back({run, Measure::Others});
-                columns << countedWhere(condition + outOfRange(r));
+                const QString odd = condition + outOfRange(r);
+                columns
+                    << countedWhere(odd)
+                    << countedWhere(condition + QStringLiteral(" and %1 is null").arg(valueOf(r)))
+                    << QStringLiteral("min(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r))
+                    << QStringLiteral("max(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r));
+                measures.insert(measures.end(), 3, {run, Measure::Others});
             }
         }
     }
 
+    // Runs whose codes out of range need a reading of their own, and the
+    // hits of the others, kept apart until that is known.
     std::vector<bool> others(kIndicatorRunCount, false);
+    struct OddHit {
+        int lpu;
+        int run;
+        IndicatorHit hit;
+    };
+    std::vector<OddHit> odd;
     const platform::fb::ResultTable table =
         open(tableSql(columns.join(QStringLiteral(",\r\n")), QString(), QString(), lpuCondition));
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -212,7 +229,29 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
             const Measure& m = measures[i];
             const qint64 n = table.integer(row, keys + static_cast<int>(i));
             if (m.kind == Measure::Others) {
-                others[m.run] = others[m.run] || n != 0;
+                const int c = keys + static_cast<int>(i);
+                const qint64 empty = table.integer(row, c + 1);
+                if (n - empty != 0 && table.integer(row, c + 2) != table.integer(row, c + 3)) {
+                    others[m.run] = true;
+                } else if (n != 0) {
+                    IndicatorHit hit;
+                    if (byProfile_) {
+                        hit.profile = static_cast<int>(table.integer(row, 1));
+                        hit.profileName = table.text(row, 2).trimmed();
+                    }
+                    const int lpu = static_cast<int>(table.integer(row, 0));
+                    // Empty values come first, as the run's grouping sorts them.
+                    if (empty != 0) {
+                        hit.count = empty;
+                        odd.push_back({lpu, m.run, hit});
+                    }
+                    if (n - empty != 0) {
+                        hit.value = static_cast<int>(table.integer(row, c + 2));
+                        hit.count = n - empty;
+                        odd.push_back({lpu, m.run, hit});
+                    }
+                }
+                i += 3;
             } else if (m.kind == Measure::Sum) {
                 // The count follows in the next column.
                 const qint64 count = table.integer(row, keys + static_cast<int>(i) + 1);
@@ -249,6 +288,11 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
 
     // Codes out of range, each with its memo line, in the order of the
     // field's values as the run's own grouping gives them.
+    for (const OddHit& h : odd) {
+        if (!others[h.run]) {
+            hits_[{h.lpu, h.run}].push_back(h.hit);
+        }
+    }
     for (int run = 1; run < kIndicatorRunCount; ++run) {
         if (!others[run]) {
             continue;
