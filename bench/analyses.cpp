@@ -1,7 +1,8 @@
 // Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
 // institution
 // ("Вся область") of a region-scale year, with and without the workbook,
-// and the same queries through isql-fb; prints per analysis both times and
+// and the same queries through isql-fb (for ЭКСП1, ЭКСП2 and ЭКСП6 a plain-SQL
+// twin that computes their figures); prints per analysis both times, wall and CPU, and
 // their ratio. Goal: within 1.5 times the queries plus the workbook, and
 // none longer than 10 s. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15,
 // ЭКСП3 and ЭКСП6 are timed the same way against the 10 s goal alone.
@@ -52,6 +53,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +81,98 @@ QString literalSql(platform::fb::Query& query, const QVariantMap& params) {
     return sql + ";\n";
 }
 
+// The plain-SQL twins: the figures of an analysis computed in as few grouped
+// statements as they allow, written apart from the program's own queries
+// (so that what those cost shows against what the engine needs).
+
+QString dateLiteral(const QDate& date) {
+    return "'" + date.toString("dd.MM.yyyy") + "'";
+}
+
+// The sheets of the period's accepted registers, as both expertise tables
+// count them (their payment source on the register and, split, on the
+// sheet).
+QString periodSheets(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    if (options.mtlPaySplit != 0) {
+        where += " and m.oplat in " + PaymentList(options.payments);
+    }
+    return where;
+}
+
+// ЭКСП1 (by profile, ordinary sheets) or ЭКСП2 (per institution): one
+// statement for the counts of the sheets, one for the bands of the
+// standard's stay.
+QString ExpertiseTwin(const PassOptions& options, bool byProfile) {
+    const QString keys = byProfile ? "r.lpu, m.pr_oms" : "r.lpu";
+    const QString from = " from reports r left join mtl m on m.repn = r.repn";
+    const QString where = periodSheets(options) + (byProfile ? " and m.vidmtl = 0" : "");
+    QStringList counts{
+        "count(*)", "sum(m.kd)", "sum(iif(m.kod_mes is not null and m.kod_mes <> '', 1, 0))",
+        "sum(iif(r.date_beg >= '01.08.2004', m.intensiv, 0))", "sum(iif(m.intensiv = 0, 1, 0))"};
+    // Accompanying diagnoses: none, one, two, three.
+    counts << "sum(iif(m.accomp1 is null and m.accomp2 is null and m.accomp3 is null, 1, 0))"
+           << "sum(iif(m.accomp1 is not null and m.accomp2 is null and m.accomp3 is null, 1, 0))"
+           << "sum(iif(m.accomp1 is not null and m.accomp2 is not null and m.accomp3 is null, 1, "
+              "0))"
+           << "sum(iif(m.accomp1 is not null and m.accomp2 is not null and m.accomp3 is not "
+              "null, 1, 0))";
+    const struct {
+        const char* field;
+        int lowest, highest;
+    } coded[] = {{"m.kuracia", 1, 3},    {"m.interrupt", 0, 1}, {"m.res_lechen", 1, 6},
+                 {"m.ishod_lece", 1, 7}, {"m.stan_obsl", 1, 4}, {"m.stan_lecen", 1, 4},
+                 {"m.kash_mes", 1, 2},   {"m.extren", 0, 1}};
+    for (const auto& c : coded) {
+        for (int v = c.lowest; v <= c.highest; ++v) {
+            counts << QString("sum(iif(%1 = %2, 1, 0))").arg(c.field).arg(v);
+        }
+    }
+    const QString mesDate = dateLiteral(options.periodEnd());
+    const QString bands =
+        "sum(iif(m.kd < s.srok * 0.9, 1, 0)), "
+        "sum(iif(m.kd >= s.srok * 0.9 and m.kd < s.srok, 1, 0)), sum(iif(m.kd = s.srok, 1, 0)), "
+        "sum(iif(m.kd > s.srok and m.kd <= s.srok * 1.5, 1, 0)), "
+        "sum(iif(m.kd > s.srok * 1.5, 1, 0))";
+    return "select " + keys + ", " + counts.join(", ") + from + where + " group by " + keys +
+           ";\nselect " + keys + ", " + bands + from + " join mes s on s.kod = m.kod_mes and " +
+           "s.datefrom <= " + mesDate + " and (s.dateto >= " + mesDate + " or s.dateto is null)" +
+           where + " group by " + keys + ";\n";
+}
+
+// ЭКСП6: the stays of the period, a case's sheets summed, in the order of
+// the persons.
+QString OverlapTwin(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.date_beg >= %1"
+                            " and r.date_end <= %2 and r.oplat = %3")
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
+                        .arg(options.payments.isEmpty() ? 1 : options.payments.front());
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    return "select s.id_ill, s.nomib, s.family, s.name, s.father, s.seria, s.number, s.dr, "
+           "s.in_stac, s.out_stac, s.stac_diags, s.pol_obl, s.polis, l.id, l.name, t.name, "
+           "k.kd, k.intensiv, k.cost, "
+           "iif(exists(select * from operat o join usl_cost u on u.uslug = o.uslug "
+           "where o.id_ill = s.id_ill), 1, 0), "
+           "(select first 1 c.comp_name from company c where c.comp_code = s.polis and "
+           "s.polis in ('2778', '2779')) "
+           "from (select m.id_ill, sum(m.kd) kd, sum(m.intensiv) intensiv, sum(m.ocncost) cost "
+           "from reports r join stacion s on s.repn = r.repn join mtl m on m.id_ill = s.id_ill" +
+           where +
+           " group by m.id_ill) k join stacion s on s.id_ill = k.id_ill "
+           "join reports r on r.repn = s.repn join lpu l on l.id = r.lpu "
+           "join stacionar t on t.id = r.tip_stac "
+           "order by s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac;\n";
+}
+
 // The queries of the ОМС and expertise analyses (kinds 10 and up).
 QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
                      const PassOptions& options, int kind) {
@@ -95,10 +189,12 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
                                           : "and m.oplat in " + PaymentList(options.payments));
         return literalSql(text, period);
     }
-    // ЭКСП2 reads every institution once, whatever the tables it stands in.
+    if (kind == 15 || kind == 16) { // ЭКСП1, ЭКСП2: their plain-SQL twin
+        return ExpertiseTwin(options, kind == 15);
+    }
     std::vector<Institution> taken;
     for (const Institution& lpu : lpus) {
-        if (kind == 16 || TakesInstitution(lpu, options, false)) {
+        if (TakesInstitution(lpu, options, false)) {
             taken.push_back(lpu);
         }
     }
@@ -125,16 +221,6 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
             text.setMacro("vid_op", " and " + PaymentCondition("r.oplat", options.payments));
             params["p_Opl"] = 1;
             script += literalSql(text, params);
-        } else { // ЭКСП1 (15) by profile, ЭКСП2 (16) per institution
-            for (int run = 0; run < kIndicatorRunCount; ++run) {
-                text.setSql(IndicatorSql(run, kind == 15));
-                text.setMacro("vid_op", PaymentCondition("r.oplat", options.payments));
-                text.setMacro("inog", "");
-                text.setMacro("oplat", "and " + PaymentCondition("m.oplat", options.payments));
-                params["p_MesDate"] = options.periodEnd();
-                params["p_IntensiveFrom"] = QDate(2004, 8, 1);
-                script += literalSql(text, params);
-            }
         }
     }
     return script;
@@ -205,9 +291,21 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
     return script;
 }
 
+// CPU seconds (user and system) of this process, the embedded engine's
+// threads included, or of its finished children: wall time is unreliable on
+// a machine that others use.
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Seconds isql takes for the script; negative when a statement failed, so
-// that a comparison against failed queries is never reported as met.
-double runIsql(const QString& scriptFile, const QString& database) {
+// that a comparison against failed queries is never reported as met. `cpu`
+// gets its CPU seconds.
+double runIsql(const QString& scriptFile, const QString& database, double* cpu = nullptr) {
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess isql;
     isql.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
@@ -215,6 +313,9 @@ double runIsql(const QString& scriptFile, const QString& database) {
     isql.start("isql-fb", {"-sql_dialect", "1", "-ch", "UTF8", "-q", "-i", scriptFile, database});
     isql.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    if (cpu != nullptr) {
+        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    }
     const QString errors = QString::fromUtf8(isql.readAllStandardError());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !errors.isEmpty()) {
         std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
@@ -252,6 +353,43 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Insti
     return allMet;
 }
 
+// ЭКСП6 against its query alone (the twin): the program's query, the sweep
+// over the persons and the grid within 1.5 times the query.
+bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
+                     const PassOptions& options, const QTemporaryDir& dir) {
+    QFile script(dir.filePath("overlap.sql"));
+    if (!script.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    script.write(("set heading off;\nset count off;\n" + OverlapTwin(options)).toUtf8());
+    script.close();
+    db.detach();
+    runIsql(script.fileName(), database); // warms the file cache
+    double twinCpu = 0;
+    const double twin = runIsql(script.fileName(), database, &twinCpu);
+    bench::attachFile(db, database);
+
+    TextGrid grid(12, 2, 0, 1);
+    PassOutput out{grid, {}, nullptr, {}, {}};
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer timer;
+    timer.start();
+    CalcTS16(db, options, out);
+    const double program = timer.nsecsElapsed() / 1e9;
+    const double programCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double ratio = program / std::max(twin, 1e-6);
+    const bool met = twin >= 0 && ratio <= kGoalRatio && program <= kGoalSeconds;
+    std::printf("\n%-6s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s", "twin, s", "cpu, s",
+                "ratio", "cpu r.", "goal");
+    std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n", "ЭКСП6", program,
+                programCpu, twin, twinCpu, ratio, programCpu / std::max(twinCpu, 1e-6),
+                twin < 0 ? "invalid: the twin failed in isql"
+                : met    ? "met"
+                         : "missed",
+                grid.rowCount());
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -270,8 +408,8 @@ int main(int argc, char** argv) {
 
             const PassOptions options = checks::WholeYearWindowOptions(workYear);
 
-            std::printf("%-6s %9s %9s %9s %9s %7s %s\n", "", "grid, s", "book, s", "isql, s",
-                        "sheet, s", "ratio", "goal");
+            std::printf("%-6s %9s %9s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s",
+                        "book, s", "isql, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
             bool allMet = true;
             for (const checks::WindowAnalysis& a : checks::GridAnalyses()) {
                 PassOptions o = options;
@@ -289,15 +427,18 @@ int main(int argc, char** argv) {
                 // The embedded engine lets one process at a time open the file.
                 db.detach();
                 runIsql(script.fileName(), database); // warms the file cache
-                const double isql = runIsql(script.fileName(), database);
+                double isqlCpu = 0;
+                const double isql = runIsql(script.fileName(), database, &isqlCpu);
                 bench::attachFile(db, database);
 
                 QElapsedTimer timer;
                 TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
                 PassOutput plain{grid, {}, nullptr, {}, {}};
+                const double cpuBefore = cpuSeconds(RUSAGE_SELF);
                 timer.start();
                 a.run(db, lpus, o, plain, nullptr);
                 const double gridSeconds = timer.nsecsElapsed() / 1e9;
+                const double gridCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
 
                 timer.restart();
                 auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
@@ -310,16 +451,19 @@ int main(int argc, char** argv) {
                 const double ratio = gridSeconds / std::max(isql, 1e-6);
                 const bool met = isql >= 0 && ratio <= kGoalRatio && bookSeconds <= kGoalSeconds;
                 allMet = allMet && met;
-                std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %7.2f %s (%d rows)\n", qPrintable(a.name),
-                            gridSeconds, bookSeconds, isql, sheetSeconds, ratio,
+                std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n",
+                            qPrintable(a.name), gridSeconds, gridCpu, bookSeconds, isql, isqlCpu,
+                            sheetSeconds, ratio, gridCpu / std::max(isqlCpu, 1e-6),
                             isql < 0 ? "invalid: the queries failed in isql"
                             : met    ? "met"
                                      : "missed",
                             grid.rowCount());
             }
-            std::printf("ratio column: grid time / isql time of the same queries; goal <= %.1f and "
+            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2: of "
+                        "their plain-SQL twin); goal <= %.1f and "
                         "<= %.0f s with the workbook: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
+            allMet = timeOverlapTwin(db, database, options, dir) && allMet;
             allMet = timeWholeRegionAnalyses(db, lpus, options, sheets,
                                              books.isEmpty() ? dir.path() : books) &&
                      allMet;

@@ -42,6 +42,13 @@ public:
         ClearGrid(grid_, 0, 0, QString());
         grid_.setRowCount(1);
         cur_ = 1;
+        std::vector<int> taken;
+        for (const Institution& lpu : lpus) {
+            if (TakesInstitution(lpu, options_, false)) {
+                taken.push_back(lpu.id);
+            }
+        }
+        queries_.read(taken, taken.size() == lpus.size());
         for (const Institution& lpu : lpus) {
             if (TakesInstitution(lpu, options_, false)) {
                 institution(lpu);

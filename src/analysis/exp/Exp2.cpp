@@ -28,6 +28,16 @@ public:
         static const std::array<const char*, 6> kPrefixes{"ЦРБ, ",         "г.Тальмир, ",
                                                           "г. Зелвинск, ", "Областные, ",
                                                           "Вся область, ", "Ведомственные,"};
+        std::vector<int> read;
+        for (const Institution& lpu : lpus) {
+            for (int p = 1; p <= 6; ++p) {
+                if (ticked[p - 1] && inPart(p, lpu)) {
+                    read.push_back(lpu.id);
+                    break;
+                }
+            }
+        }
+        queries_.read(read, read.size() == lpus.size());
         for (int p = 1; p <= 6; ++p) {
             if (ticked[p - 1]) {
                 table(p, QString::fromUtf8(kPrefixes[p - 1]), lpus);

@@ -63,97 +63,261 @@ const IndicatorRun& IndicatorRunAt(int run) {
     return kRuns.at(run);
 }
 
-QString IndicatorSql(int run, bool byProfile) {
-    const IndicatorRun& r = kRuns.at(run);
-    QString sql =
-        byProfile ? QStringLiteral("select m.pr_oms prf, p.name, ") : QStringLiteral("select ");
-    sql += QString::fromUtf8(r.select) + QStringLiteral(", count(*) KD from reports r\r\n"
-                                                        "left join mtl m on m.repn = r.repn\r\n");
-    if (byProfile) {
-        sql += QStringLiteral("left join profil p on p.tip_prof = m.pr_oms\r\n");
-    }
-    if (r.mes) {
-        // The standard valid on the period's last day.
-        sql +=
-            QStringLiteral("left join mes ms on ms.kod = m.kod_mes and ms.DATEFROM <= :p_MesDate "
-                           "and (ms.DATETO >= :p_MesDate or ms.DATETO IS NULL)\r\n");
-    }
-    sql += QStringLiteral("where r.lpu = :p_LPU and %vid_op and r.date_beg >= :p_DB and "
-                          "r.date_end <= :p_DE and r.tip_stac = :p_TS and r.see1 = 1 and "
-                          "r.see2 = 1 %inog %oplat ") +
-           QString::fromUtf8(r.condition);
-    if (byProfile) {
-        sql += QStringLiteral(" and m.vidmtl=0\r\ngroup by m.pr_oms, p.name");
-        if (r.groupBy != nullptr) {
-            sql += QStringLiteral(", ") + QString::fromUtf8(r.groupBy);
-        }
-        sql += QStringLiteral("\r\norder by m.pr_oms");
-    } else if (r.groupBy != nullptr) {
-        sql += QStringLiteral("\r\ngroup by ") + QString::fromUtf8(r.groupBy);
-    }
-    return sql;
+namespace {
+
+// The value a run selects: "m.kuracia", "1 - m.interrupt", a constant.
+QString valueOf(const IndicatorRun& r) {
+    return QString::fromUtf8(r.select).section(QStringLiteral(" tmpPLS"), 0, 0);
 }
+
+// The sheets under a condition given as the runs give theirs (" and ...").
+QString countedWhere(const QString& condition) {
+    return QStringLiteral("sum(case when 1 = 1") + condition +
+           QStringLiteral(" then 1 else 0 end)");
+}
+
+// A coded run's value outside what the field may hold, or empty.
+QString outOfRange(const IndicatorRun& r) {
+    const QString v = valueOf(r);
+    return QStringLiteral(" and (%1 is null or %1 < %2 or %1 > %3)")
+        .arg(v)
+        .arg(r.lowest)
+        .arg(r.highest);
+}
+
+// What a column of the grouped queries holds, after the key columns.
+struct Measure {
+    int run;
+    enum Kind { Count, Sum, Value, Others } kind;
+    int value = 0; // Value: the coded value counted
+};
+
+} // namespace
 
 IndicatorQueries::IndicatorQueries(platform::fb::Database& db, const PassOptions& options,
                                    bool byProfile)
-    : byProfile_(byProfile) {
-    const QString inog = OriginAfter(options.origin);
-    const QString oplat =
-        options.mtlPaySplit != 0
-            ? QStringLiteral("and ") + PaymentCondition(QStringLiteral("m.oplat"), options.payments)
-            : QString();
-    for (int run = 0; run < kIndicatorRunCount; ++run) {
-        auto query = std::make_unique<platform::fb::Query>(db, IndicatorSql(run, byProfile));
-        query->setMacro(QStringLiteral("vid_op"),
-                        PaymentCondition(QStringLiteral("r.oplat"), options.payments));
-        query->setMacro(QStringLiteral("inog"), inog);
-        query->setMacro(QStringLiteral("oplat"), oplat);
-        query->setParam(QStringLiteral("p_DB"), options.periodStart());
-        query->setParam(QStringLiteral("p_DE"), options.periodEnd());
-        query->setParam(QStringLiteral("p_TS"), options.careType);
-        if (kRuns[run].mes) {
-            query->setParam(QStringLiteral("p_MesDate"), options.periodEnd());
-        }
-        if (run == kIntensiveRun) {
-            // Intensive-care days are counted as days from August 2004 on.
-            query->setParam(QStringLiteral("p_IntensiveFrom"), QDate(2004, 8, 1));
-        }
-        queries_.push_back(std::move(query));
-    }
-}
+    : db_(db), options_(options), byProfile_(byProfile) {}
 
 IndicatorQueries::~IndicatorQueries() = default;
 
-std::vector<IndicatorHit> IndicatorQueries::fetch(int run, int lpu) {
-    platform::fb::Query& query = *queries_.at(run);
-    query.setParam(QStringLiteral("p_LPU"), lpu);
-    const platform::fb::ResultTable table = query.open();
-    const int first = byProfile_ ? 2 : 0;
-    std::vector<IndicatorHit> hits;
-    hits.reserve(table.rowCount());
-    for (int r = 0; r < table.rowCount(); ++r) {
-        IndicatorHit hit;
-        if (byProfile_) {
-            hit.profile = static_cast<int>(table.integer(r, 0));
-            hit.profileName = table.text(r, 1).trimmed();
-        }
-        if (run == kIntensiveRun) {
-            hit.sum = table.integer(r, first);
-            hit.count = table.integer(r, first + 1);
-        } else {
-            if (!table.isNull(r, first)) {
-                hit.value = static_cast<int>(table.integer(r, first));
-            }
-            if (run == 0) {
-                hit.sum = table.integer(r, first + 1);
-                hit.count = table.integer(r, first + 2);
-            } else {
-                hit.count = table.integer(r, first + 1);
-            }
-        }
-        hits.push_back(hit);
+QString IndicatorQueries::tableSql(const QString& columns, const QString& joins,
+                                   const QString& where, const QString& lpuCondition) const {
+    const QString keys =
+        byProfile_ ? QStringLiteral("r.lpu, m.pr_oms, p.name") : QStringLiteral("r.lpu");
+    QString sql = QStringLiteral("select ") + keys + QStringLiteral(", ") + columns +
+                  QStringLiteral("\r\nfrom reports r\r\nleft join mtl m on m.repn = r.repn\r\n");
+    if (byProfile_) {
+        sql += QStringLiteral("left join profil p on p.tip_prof = m.pr_oms\r\n");
     }
-    return hits;
+    sql += joins;
+    sql += QStringLiteral("where ") + lpuCondition +
+           QStringLiteral("%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
+                          "r.tip_stac = :p_TS and r.see1 = 1 and r.see2 = 1 %inog %oplat") +
+           where;
+    if (byProfile_) {
+        sql += QStringLiteral(" and m.vidmtl=0");
+    }
+    return sql + QStringLiteral("\r\ngroup by ") + keys;
+}
+
+platform::fb::ResultTable IndicatorQueries::open(const QString& sql) const {
+    platform::fb::Query query(db_, sql);
+    query.setMacro(QStringLiteral("vid_op"),
+                   PaymentCondition(QStringLiteral("r.oplat"), options_.payments));
+    query.setMacro(QStringLiteral("inog"), OriginAfter(options_.origin));
+    query.setMacro(QStringLiteral("oplat"),
+                   options_.mtlPaySplit != 0
+                       ? QStringLiteral("and ") +
+                             PaymentCondition(QStringLiteral("m.oplat"), options_.payments)
+                       : QString());
+    query.setParam(QStringLiteral("p_DB"), options_.periodStart());
+    query.setParam(QStringLiteral("p_DE"), options_.periodEnd());
+    query.setParam(QStringLiteral("p_TS"), options_.careType);
+    // The standard valid on the period's last day.
+    query.setParam(QStringLiteral("p_MesDate"), options_.periodEnd());
+    // Intensive-care days are counted as days from August 2004 on.
+    query.setParam(QStringLiteral("p_IntensiveFrom"), QDate(2004, 8, 1));
+    return query.open();
+}
+
+IndicatorHit& IndicatorQueries::hitFor(int run, const platform::fb::ResultTable& table, int row) {
+    IndicatorHit hit;
+    if (byProfile_) {
+        hit.profile = static_cast<int>(table.integer(row, 1));
+        hit.profileName = table.text(row, 2).trimmed();
+    }
+    std::vector<IndicatorHit>& hits = hits_[{static_cast<int>(table.integer(row, 0)), run}];
+    hits.push_back(hit);
+    return hits.back();
+}
+
+void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
+    hits_.clear();
+    if (lpus.empty()) {
+        return;
+    }
+    QString lpuCondition;
+    if (!every) {
+        QStringList ids;
+        for (int id : lpus) {
+            ids << QString::number(id);
+        }
+        lpuCondition = QStringLiteral("r.lpu in (") + ids.join(u',') + QStringLiteral(") and ");
+    }
+    const int keys = byProfile_ ? 3 : 1;
+
+    // The runs on the sheets alone, one column per run or coded value.
+    std::vector<Measure> measures{{0, Measure::Count}, {0, Measure::Sum}};
+    QStringList columns{QStringLiteral("count(*)"), QStringLiteral("sum(m.KD)")};
+    // The runs against the standard, whose join may repeat a sheet.
+    std::vector<Measure> mesMeasures;
+    QStringList mesColumns;
+    for (int run = 1; run < kIndicatorRunCount; ++run) {
+        const IndicatorRun& r = kRuns[run];
+        const QString condition = QString::fromUtf8(r.condition);
+        if (r.mes) {
+            mesMeasures.push_back({run, Measure::Count});
+            mesColumns << countedWhere(condition);
+        } else if (run == kIntensiveRun) {
+            measures.push_back({run, Measure::Sum});
+            columns << QStringLiteral("sum(case when 1 = 1") + condition +
+                           QStringLiteral(" then m.intensiv end)");
+            measures.push_back({run, Measure::Count});
+            columns << countedWhere(condition);
+        } else if (r.groupBy == nullptr) {
+            measures.push_back({run, Measure::Count});
+            columns << countedWhere(condition);
+        } else {
+            for (int v = r.lowest; v <= r.highest; ++v) {
+                measures.push_back({run, Measure::Value, v});
+                columns << countedWhere(condition +
+                                        QStringLiteral(" and %1 = %2").arg(valueOf(r)).arg(v));
+            }
+            if (r.problem != nullptr) {
+                // Codes out of range: their count, the empty ones and the
+                // lowest and highest value, which name the one value there
+                // mostly is without another reading of the period.
+                measures.push_back({run, Measure::Others});
+                const QString odd = condition + outOfRange(r);
+                columns
+                    << countedWhere(odd)
+                    << countedWhere(condition + QStringLiteral(" and %1 is null").arg(valueOf(r)))
+                    << QStringLiteral("min(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r))
+                    << QStringLiteral("max(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r));
+                measures.insert(measures.end(), 3, {run, Measure::Others});
+            }
+        }
+    }
+
+    // Runs whose codes out of range need a reading of their own, and the
+    // hits of the others, kept apart until that is known.
+    std::vector<bool> others(kIndicatorRunCount, false);
+    struct OddHit {
+        int lpu;
+        int run;
+        IndicatorHit hit;
+    };
+    std::vector<OddHit> odd;
+    const platform::fb::ResultTable table =
+        open(tableSql(columns.join(QStringLiteral(",\r\n")), QString(), QString(), lpuCondition));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        IndicatorHit& all = hitFor(0, table, row);
+        all.value = 0;
+        all.count = table.integer(row, keys);
+        all.sum = table.integer(row, keys + 1);
+        for (std::size_t i = 2; i < measures.size(); ++i) {
+            const Measure& m = measures[i];
+            const qint64 n = table.integer(row, keys + static_cast<int>(i));
+            if (m.kind == Measure::Others) {
+                const int c = keys + static_cast<int>(i);
+                const qint64 empty = table.integer(row, c + 1);
+                if (n - empty != 0 && table.integer(row, c + 2) != table.integer(row, c + 3)) {
+                    others[m.run] = true;
+                } else if (n != 0) {
+                    IndicatorHit hit;
+                    if (byProfile_) {
+                        hit.profile = static_cast<int>(table.integer(row, 1));
+                        hit.profileName = table.text(row, 2).trimmed();
+                    }
+                    const int lpu = static_cast<int>(table.integer(row, 0));
+                    // Empty values come first, as the run's grouping sorts them.
+                    if (empty != 0) {
+                        hit.count = empty;
+                        odd.push_back({lpu, m.run, hit});
+                    }
+                    if (n - empty != 0) {
+                        hit.value = static_cast<int>(table.integer(row, c + 2));
+                        hit.count = n - empty;
+                        odd.push_back({lpu, m.run, hit});
+                    }
+                }
+                i += 3;
+            } else if (m.kind == Measure::Sum) {
+                // The count follows in the next column.
+                const qint64 count = table.integer(row, keys + static_cast<int>(i) + 1);
+                if (count != 0) {
+                    IndicatorHit& hit = hitFor(m.run, table, row);
+                    hit.sum = n;
+                    hit.count = count;
+                }
+                ++i;
+            } else if (n != 0) {
+                IndicatorHit& hit = hitFor(m.run, table, row);
+                hit.value = m.kind == Measure::Value ? m.value : valueOf(kRuns[m.run]).toInt();
+                hit.count = n;
+            }
+        }
+    }
+
+    const platform::fb::ResultTable mes =
+        open(tableSql(mesColumns.join(QStringLiteral(",\r\n")),
+                      QStringLiteral("left join mes ms on ms.kod = m.kod_mes and ms.DATEFROM <= "
+                                     ":p_MesDate and (ms.DATETO >= :p_MesDate or ms.DATETO IS "
+                                     "NULL)\r\n"),
+                      QString(), lpuCondition));
+    for (int row = 0; row < mes.rowCount(); ++row) {
+        for (std::size_t i = 0; i < mesMeasures.size(); ++i) {
+            const qint64 n = mes.integer(row, keys + static_cast<int>(i));
+            if (n != 0) {
+                IndicatorHit& hit = hitFor(mesMeasures[i].run, mes, row);
+                hit.value = valueOf(kRuns[mesMeasures[i].run]).toInt();
+                hit.count = n;
+            }
+        }
+    }
+
+    // Codes out of range, each with its memo line, in the order of the
+    // field's values as the run's own grouping gives them.
+    for (const OddHit& h : odd) {
+        if (!others[h.run]) {
+            hits_[{h.lpu, h.run}].push_back(h.hit);
+        }
+    }
+    for (int run = 1; run < kIndicatorRunCount; ++run) {
+        if (!others[run]) {
+            continue;
+        }
+        const IndicatorRun& r = kRuns[run];
+        QString sql = tableSql(valueOf(r) + QStringLiteral(", count(*)"), QString(),
+                               QString::fromUtf8(r.condition) + outOfRange(r), lpuCondition) +
+                      QStringLiteral(", ") + QString::fromUtf8(r.groupBy);
+        sql += QStringLiteral("\r\norder by ") +
+               (byProfile_ ? QStringLiteral("1, 2, 3, ") : QStringLiteral("1, ")) +
+               QString::fromUtf8(r.groupBy);
+        const platform::fb::ResultTable odd = open(sql);
+        for (int row = 0; row < odd.rowCount(); ++row) {
+            IndicatorHit& hit = hitFor(run, odd, row);
+            if (!odd.isNull(row, keys)) {
+                hit.value = static_cast<int>(odd.integer(row, keys));
+            }
+            hit.count = odd.integer(row, keys + 1);
+        }
+    }
+}
+
+std::vector<IndicatorHit> IndicatorQueries::fetch(int run, int lpu) const {
+    const auto found = hits_.find({lpu, run});
+    return found == hits_.end() ? std::vector<IndicatorHit>{} : found->second;
 }
 
 std::optional<int> IndicatorQueries::rowOf(int run, const IndicatorHit& hit, QString& problem) {

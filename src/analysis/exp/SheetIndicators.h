@@ -4,12 +4,12 @@
 
 #include <QString>
 
-#include <memory>
+#include <map>
 #include <optional>
 #include <vector>
 
-// The indicator queries of the expertise tables: 21 runs over the sheets of
-// one institution's accepted registers, each counting the sheets by one
+// The indicators of the expertise tables: 21 runs over the sheets of one
+// institution's accepted registers, each counting the sheets by one
 // coded field (or under one condition) into the rows of the 51-row
 // indicator block that OutHeader5 heads.
 namespace analysis {
@@ -41,25 +41,40 @@ struct IndicatorHit {
     qint64 sum = 0;           // SUMKD (run 0) or INTENSIV (run 12)
 };
 
-// The 21 prepared runs for one kind of table; `byProfile` selects and
-// groups by profile and counts ordinary sheets only.
+// The 21 runs for one kind of table, read for every institution of the
+// period at once: one grouped query for the runs on the sheets alone, one
+// for the runs against the standard, and for codes out of their range one
+// more per coded field (they are rare, and each memo line names its
+// value). Per-institution queries would read the period 21 times over for
+// every institution. `byProfile` groups by profile and counts ordinary
+// sheets only.
 class IndicatorQueries {
 public:
     IndicatorQueries(platform::fb::Database& db, const PassOptions& options, bool byProfile);
     ~IndicatorQueries();
-    // Runs `run` for one institution.
-    std::vector<IndicatorHit> fetch(int run, int lpu);
+    // Reads the period for the given institutions; `every`: they are all
+    // there are, so no institution condition is needed.
+    void read(const std::vector<int>& lpus, bool every);
+    // The hits of `run` for one institution, as a query of that run alone
+    // over the institution's sheets gives them (rows of a zero count left
+    // out); empty for an institution that was not read.
+    std::vector<IndicatorHit> fetch(int run, int lpu) const;
     // The indicator row of a hit, or nothing when its value is not one the
     // field may hold (then `problem` gets the memo line).
     static std::optional<int> rowOf(int run, const IndicatorHit& hit, QString& problem);
 
 private:
-    bool byProfile_;
-    std::vector<std::unique_ptr<platform::fb::Query>> queries_;
-};
+    QString tableSql(const QString& columns, const QString& joins, const QString& where,
+                     const QString& lpuCondition) const;
+    platform::fb::ResultTable open(const QString& sql) const;
+    IndicatorHit& hitFor(int run, const platform::fb::ResultTable& table, int row);
 
-// The text of one run's query.
-QString IndicatorSql(int run, bool byProfile);
+    platform::fb::Database& db_;
+    const PassOptions& options_;
+    bool byProfile_;
+    // (institution, run) -> hits in the order the run's own query gives.
+    std::map<std::pair<int, int>, std::vector<IndicatorHit>> hits_;
+};
 
 // ", стационар круглосуточный": the caption of the care kind as the titles
 // of the expertise tables carry it.

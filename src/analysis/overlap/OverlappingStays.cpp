@@ -14,29 +14,31 @@
 
 namespace analysis {
 
+// The sheets of a case are summed first, keyed by the case alone: grouping
+// the joined rows by every column shown sorted a region's year of wide rows
+// and took most of the time.
 const char* const qStac =
     "select S.ID_ILL, NOMIB, FAMILY, S.NAME, FATHER, SERIA, NUMBER, DR, IN_STAC, OUT_STAC,\r\n"
     " STAC_DIAGS, POL_OBL, POLIS, L.ID as LPU_ID,\r\n"
-    " L.NAME as LPU_NAME, SS.NAME as STAC_NAME, sum(M.KD) as KD, sum(M.INTENSIV) as KDINT,\r\n"
-    " sum(M.OCNCOST) as COST,\r\n"
-    " iif(coalesce(T.COUNT_DIAL, 0) > 0, 1, 0) IS_DIAL,\r\n"
+    " L.NAME as LPU_NAME, SS.NAME as STAC_NAME, X.KD, X.KDINT, X.COST,\r\n"
+    " iif(exists(select 1 from OPERAT O join USL_COST UC on UC.USLUG = O.USLUG\r\n"
+    "   where O.ID_ILL = S.ID_ILL), 1, 0) IS_DIAL,\r\n"
     " (select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = S.POLIS\r\n"
     "   and S.POLIS in ('2778', '2779')) INSURER_NAME\r\n"
-    "from STACION S\r\n"
+    "from (select M.ID_ILL, sum(M.KD) as KD, sum(M.INTENSIV) as KDINT,\r\n"
+    "  sum(M.OCNCOST) as COST\r\n"
+    "  from REPORTS R\r\n"
+    "  inner join STACION S on S.REPN = R.REPN\r\n"
+    "  inner join MTL M on M.ID_ILL = S.ID_ILL\r\n"
+    "  where (R.SEE1 = 1) and\r\n"
+    "  (R.SEE2 = 1) and\r\n"
+    "  (R.DATE_BEG >= :PS) and\r\n"
+    "  (R.DATE_END <= :PP) %INOG %VID_OP\r\n"
+    "  group by M.ID_ILL) X\r\n"
+    "inner join STACION S on S.ID_ILL = X.ID_ILL\r\n"
     "inner join REPORTS R on S.REPN = R.REPN\r\n"
-    "inner join MTL M on M.ID_ILL = S.ID_ILL\r\n"
     "inner join LPU L on L.ID = R.LPU\r\n"
     "inner join STACIONAR SS on SS.ID = R.TIP_STAC\r\n"
-    "left join(select O.ID_ILL, count(*) COUNT_DIAL\r\n"
-    "from OPERAT O\r\n"
-    "join USL_COST UC on UC.USLUG = O.USLUG\r\n"
-    "group by O.ID_ILL) T on T.ID_ILL = S.ID_ILL\r\n"
-    "where (SEE1 = 1) and\r\n"
-    "(SEE2 = 1) and\r\n"
-    "(DATE_BEG >= :PS) and\r\n"
-    "(DATE_END <= :PP) %INOG %VID_OP\r\n"
-    "group by S.ID_ILL, NOMIB, FAMILY, S.NAME, FATHER, SERIA, NUMBER, DR, IN_STAC, OUT_STAC,\r\n"
-    " STAC_DIAGS, POL_OBL, POLIS, L.ID, L.NAME, SS.NAME, IS_DIAL\r\n"
     "order by FAMILY, S.NAME, FATHER, DR, IN_STAC, OUT_STAC";
 
 namespace {
@@ -66,8 +68,11 @@ QString Stay::key() const {
 QString Stay::person() const {
     // A policy number is now and then written on another person's case, so
     // the number alone would pair two people's stays.
+    // The birth date by its day number: formatting it for every stay of a
+    // year cost more than the rest of the key.
     return policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed() + QLatin1Char('|') +
-           key() + QLatin1Char('|') + dateText(birth);
+           key() + QLatin1Char('|') +
+           (birth.isValid() ? QString::number(birth.toJulianDay()) : QString());
 }
 
 std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays) {
@@ -130,32 +135,40 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
     query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();
+    // Each column found once, not once a row: the year has many thousand.
+    const auto col = [&t](const char* name) { return t.requireColumn(QString::fromLatin1(name)); };
+    const int id = col("ID_ILL"), nomib = col("NOMIB"), family = col("FAMILY"), name = col("NAME"),
+              father = col("FATHER"), dr = col("DR"), seria = col("SERIA"), number = col("NUMBER"),
+              in = col("IN_STAC"), outOf = col("OUT_STAC"), diags = col("STAC_DIAGS"),
+              region = col("POL_OBL"), polis = col("POLIS"), lpu = col("LPU_ID"),
+              lpuName = col("LPU_NAME"), stac = col("STAC_NAME"), kd = col("KD"),
+              kdint = col("KDINT"), cost = col("COST"), dial = col("IS_DIAL"),
+              insurer = col("INSURER_NAME");
     std::vector<Stay> stays;
     stays.reserve(t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
-        Stay s;
-        s.caseId = t.integer(r, QStringLiteral("ID_ILL"));
-        s.historyNumber = t.text(r, QStringLiteral("NOMIB")).trimmed();
-        s.family = t.text(r, QStringLiteral("FAMILY")).trimmed();
-        s.name = t.text(r, QStringLiteral("NAME")).trimmed();
-        s.father = t.text(r, QStringLiteral("FATHER")).trimmed();
-        s.birth = t.date(r, QStringLiteral("DR"));
-        s.policySeries = t.text(r, QStringLiteral("SERIA")).trimmed();
-        s.policyNumber = t.text(r, QStringLiteral("NUMBER")).trimmed();
-        s.admitted = t.date(r, QStringLiteral("IN_STAC"));
-        s.discharged = t.date(r, QStringLiteral("OUT_STAC"));
-        s.diagnosis = t.text(r, QStringLiteral("STAC_DIAGS")).trimmed();
-        s.lpu = static_cast<int>(t.integer(r, QStringLiteral("LPU_ID")));
-        s.lpuName = t.text(r, QStringLiteral("LPU_NAME")).trimmed();
-        s.careTypeName = t.text(r, QStringLiteral("STAC_NAME")).trimmed();
-        s.region = t.text(r, QStringLiteral("POL_OBL")).trimmed().left(4);
-        s.insurer = t.text(r, QStringLiteral("POLIS")).trimmed().left(4);
-        s.insurerName = t.text(r, QStringLiteral("INSURER_NAME")).trimmed();
-        s.bedDays = t.integer(r, QStringLiteral("KD"));
-        s.intensiveDays = t.integer(r, QStringLiteral("KDINT"));
-        s.cost = t.number(r, QStringLiteral("COST"));
-        s.dialysis = t.integer(r, QStringLiteral("IS_DIAL")) == 1;
-        stays.push_back(s);
+        Stay& s = stays.emplace_back();
+        s.caseId = t.integer(r, id);
+        s.historyNumber = t.text(r, nomib).trimmed();
+        s.family = t.text(r, family).trimmed();
+        s.name = t.text(r, name).trimmed();
+        s.father = t.text(r, father).trimmed();
+        s.birth = t.date(r, dr);
+        s.policySeries = t.text(r, seria).trimmed();
+        s.policyNumber = t.text(r, number).trimmed();
+        s.admitted = t.date(r, in);
+        s.discharged = t.date(r, outOf);
+        s.diagnosis = t.text(r, diags).trimmed();
+        s.lpu = static_cast<int>(t.integer(r, lpu));
+        s.lpuName = t.text(r, lpuName).trimmed();
+        s.careTypeName = t.text(r, stac).trimmed();
+        s.region = t.text(r, region).trimmed().left(4);
+        s.insurer = t.text(r, polis).trimmed().left(4);
+        s.insurerName = t.text(r, insurer).trimmed();
+        s.bedDays = t.integer(r, kd);
+        s.intensiveDays = t.integer(r, kdint);
+        s.cost = t.number(r, cost);
+        s.dialysis = t.integer(r, dial) == 1;
     }
     return stays;
 }

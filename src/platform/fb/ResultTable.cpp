@@ -155,6 +155,15 @@ QDateTime ResultTable::dateTime(int row, int column) const {
 }
 
 QDate ResultTable::date(int row, int column) const {
+    // Straight from the day number: a QDateTime would look up the local time
+    // zone for every value, which costs more than reading a long result.
+    if (!isNull(row, column)) {
+        const ColumnType type = columns_.at(column).type;
+        if (type == ColumnType::Timestamp || type == ColumnType::Date) {
+            return QDate::fromJulianDay(kEpochJulianDay +
+                                        storage_[column].integers[row] / kTicksPerDay);
+        }
+    }
     return dateTime(row, column).date();
 }
 
