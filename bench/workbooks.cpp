@@ -598,7 +598,10 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     };
     const std::vector<Form> forms{
         {"deaths", [&] { ReadDeathCases(zr, deaths); },
-         [&] { return BuildDeathsList(zr, deaths, {}); }},
+         [&] {
+             UserTalk talk;
+             return BuildDeathsList(zr, deaths, {}, talk);
+         }},
         {"district",
          {},
          [&] {
