@@ -192,6 +192,9 @@ TEST(DemoYear, EveryBookShowsFigures) {
             checks::WholeYearRun(db, number.number, workYear, sheets,
                                  static_cast<int>(biggest.integer(0, 0)), biggest.text(0, 1));
         checks::ApplyFormPresets(run);
+        // As the analysis window does: what the generator tells reaches the
+        // judge as a message box.
+        run.talk = workbooks::TalkThroughDialogs(nullptr);
         // A user ticks a payment source where the form ticks none.
         if (std::none_of(std::begin(run.options.cbOplat), std::end(run.options.cbOplat),
                          [](bool ticked) { return ticked; })) {

@@ -78,6 +78,9 @@ INSERT INTO LEKAR (ID, MTL_ID, TNN, MNN, FORMA, DBEG, DEND) VALUES (6, 91, 1, 1,
 
 workbooks::GeneratorRun WorkbookFixture::run(int number, int lpu, int fromMonth, int toMonth) {
     workbooks::GeneratorRun run(db());
+    // As the analysis window does: the generator's notices and questions
+    // become dialogs, which the tests' responder answers.
+    run.talk = workbooks::TalkThroughDialogs(nullptr);
     const auto period = workbooks::CheckedPeriod(fromMonth, toMonth, 2025);
     run.context.analysisNumber = number;
     run.context.periodStart = period->start;

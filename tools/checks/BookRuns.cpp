@@ -291,7 +291,10 @@ ReportForms::ReportForms(core::TZrDBase& zr, int workYear, int lpuId, const QStr
     core::TZrDBase* base = &zr;
     forms_ = {
         {"deaths", [base, &o] { ReadDeathCases(*base, o.deaths); },
-         [base, &o] { return BuildDeathsList(*base, o.deaths, {}); }},
+         [base, &o] {
+             workbooks::UserTalk talk;
+             return BuildDeathsList(*base, o.deaths, {}, talk);
+         }},
         {"district",
          {},
          [base, &o, sheets] {

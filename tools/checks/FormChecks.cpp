@@ -95,13 +95,16 @@ Findings CheckForm14(platform::fb::Database& db, const QString& templates, int w
     run.excelPath = templates;
     const workbooks::Form14Books books =
         workbooks::MakeForm14Books(run, QStringLiteral("ZrUpd!_2020.01.01_0000400"));
+    QStringList told;
     for (const platform::ui::Message& message : dialogs.messages()) {
-        out.push_back({QStringLiteral("Form 14"),
-                       {},
-                       0,
-                       QStringLiteral("message shown: ") + message.text,
-                       0,
-                       0});
+        told << message.text;
+    }
+    for (const workbooks::Notice& notice : run.talk.notices()) {
+        told << notice.text;
+    }
+    for (const QString& text : told) {
+        out.push_back(
+            {QStringLiteral("Form 14"), {}, 0, QStringLiteral("message shown: ") + text, 0, 0});
     }
     if (!books.first) {
         out.push_back({QStringLiteral("Form 14"), {}, 0, QStringLiteral("no workbook"), 0, 0});

@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 namespace workbooks {
 
@@ -18,8 +17,8 @@ const char* const AbortSql =
 
 std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
     if (!run.options.cbMest && !run.options.cbInog) {
-        platform::ui::warning(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
-                              run.parent);
+        run.talk.tell(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
+                      NoticeKind::Warning);
         return nullptr;
     }
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t128_abort.xlt"));

@@ -8,7 +8,6 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QStringList>
 
@@ -281,26 +280,26 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
 std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
                                                            const DeathsOptions& options,
                                                            const ExpertiseHooks& hooks,
-                                                           QWidget* parent) {
-    namespace ui = platform::ui;
+                                                           UserTalk& talk) {
     if (const auto problem = PeriodProblem(options.fromMonth, options.toMonth)) {
-        ShowText(*problem, parent);
+        talk.tell(*problem, {}, NoticeKind::Plain);
         return nullptr;
     }
     if (OriginParameter(options.local, options.outOfRegion) < 0) {
-        ShowText(QStringLiteral("Отметьте местных и (или) иногородних пациентов"), parent);
+        talk.tell(QStringLiteral("Отметьте местных и (или) иногородних пациентов"), {},
+                  NoticeKind::Plain);
         return nullptr;
     }
     if (options.toExpertise && !(hooks.mayAdd && hooks.add && hooks.mayAdd())) {
-        ui::warning(QStringLiteral("Добавлять санкции МЭЭ и ЭКМП в этом режиме нельзя."),
-                    QStringLiteral("Внимание"), parent);
+        talk.tell(QStringLiteral("Добавлять санкции МЭЭ и ЭКМП в этом режиме нельзя."),
+                  QStringLiteral("Внимание"), NoticeKind::Warning);
         return nullptr;
     }
     std::unique_ptr<platform::sheet::Workbook> book;
     try {
         book = OpenReportTemplate(options.excelPath, QStringLiteral("t22_15.xlt"));
     } catch (const ReportTemplateMissing& missing) {
-        ShowText(missing.text(), parent);
+        talk.tell(missing.text(), {}, NoticeKind::Plain);
         return nullptr;
     }
 
@@ -313,8 +312,9 @@ std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
                 ? QStringLiteral("Найдено случаев: %1. Отметить их как летальные (отметка 40) "
                                  "и направить на ЭКМП?")
                 : QStringLiteral("Найдено случаев: %1. Отметить их как летальные (отметка 40)?");
+        // Marking changes the year's data: without a user to agree it stays as is.
         report.confirmed =
-            ui::confirm(question.arg(cases.size()), QStringLiteral("Подтверждение"), parent);
+            talk.ask(question.arg(cases.size()), QStringLiteral("Подтверждение"), false);
     }
     if (report.confirmed) {
         for (const DeathCase& c : cases) {
@@ -348,10 +348,10 @@ std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
     WriteDeathsWorkbook(*book, cases, options, RegionalInsurerNames(zr));
     const bool clean = report.failures.isEmpty();
     if (clean) {
-        ShowText(DeathsReportText(report, options.toExpertise), parent);
+        talk.tell(DeathsReportText(report, options.toExpertise), {}, NoticeKind::Plain);
     } else {
-        ui::warning(DeathsReportText(report, options.toExpertise), QStringLiteral("Внимание"),
-                    parent);
+        talk.tell(DeathsReportText(report, options.toExpertise), QStringLiteral("Внимание"),
+                  NoticeKind::Warning);
     }
     return book;
 }

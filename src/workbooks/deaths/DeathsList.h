@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workbooks/form/MonthPeriod.h"
+#include "workbooks/form/UserTalk.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -122,11 +123,11 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
 QMap<QString, QString> RegionalInsurerNames(core::TZrDBase& zr);
 
 // "Сформировать": checks the options, reads the list, asks before it marks
-// and hands over, writes the workbook and says what it did. Nothing when it
+// and hands over, writes the workbook and says what it did (through `talk`). Nothing when it
 // stopped with a message. Database errors go to the caller.
 std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
                                                            const DeathsOptions& options,
                                                            const ExpertiseHooks& hooks,
-                                                           QWidget* parent = nullptr);
+                                                           UserTalk& talk);
 
 } // namespace workbooks

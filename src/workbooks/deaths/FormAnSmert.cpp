@@ -82,7 +82,8 @@ DeathsOptions TfAnSmert::Options() const {
 void TfAnSmert::BitBtn2Click() {
     BitBtn2->setEnabled(false);
     try {
-        if (auto book = BuildDeathsList(zr_, Options(), hooks_, this)) {
+        UserTalk talk = TalkThroughDialogs(this);
+        if (auto book = BuildDeathsList(zr_, Options(), hooks_, talk)) {
             book->show();
         }
     } catch (const std::exception& error) {

@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 namespace workbooks {
 
@@ -105,8 +104,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
                   run.options.rgIng == 1 || run.options.rgIng == 2 ? 0 : 1);
     const platform::fb::ResultTable registers = reps.open();
     if (registers.rowCount() == 0) {
-        platform::ui::warning(QString::fromUtf8(kNoGemoRegisters), QStringLiteral("Внимание"),
-                              run.parent);
+        run.talk.tell(QString::fromUtf8(kNoGemoRegisters), QStringLiteral("Внимание"),
+                      NoticeKind::Warning);
         return nullptr;
     }
     QStringList numbers;
@@ -120,8 +119,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
     services.setMacro(QStringLiteral("REPN"), list);
     const platform::fb::ResultTable rows = services.open();
     if (rows.rowCount() == 0) {
-        platform::ui::warning(QString::fromUtf8(kNoGemoCases), QStringLiteral("Внимание"),
-                              run.parent);
+        run.talk.tell(QString::fromUtf8(kNoGemoCases), QStringLiteral("Внимание"),
+                      NoticeKind::Warning);
         return nullptr;
     }
 

@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 
@@ -522,8 +521,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
     const AnalysisOptions& o = run.options;
     if (o.fromMonth < 1 || o.toMonth < 1 || o.fromMonth > 12 || o.toMonth > 12 ||
         o.toMonth < o.fromMonth) {
-        platform::ui::information(QString::fromUtf8(kPeriodMessage), QStringLiteral("Внимание"),
-                                  run.parent);
+        run.talk.tell(QString::fromUtf8(kPeriodMessage), QStringLiteral("Внимание"));
         return nullptr;
     }
     const QString title = DrugSummaryTitle(o, run.workYear);

@@ -363,6 +363,7 @@ void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& conte
     run.lpuName = zr_.LPUSQL->value(QStringLiteral("NAME")).toString();
     run.selectedLpus = SelectedLpus;
     run.parent = this;
+    run.talk = TalkThroughDialogs(this);
     run.progress = [this](int position, int maximum) {
         if (maximum <= 0) {
             pb1->setValue(0);

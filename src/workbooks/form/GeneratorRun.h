@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workbooks/form/RunContext.h"
+#include "workbooks/form/UserTalk.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ struct GeneratorRun {
     QString lpuName;
     QStringList selectedLpus;
     QWidget* parent = nullptr;
+    // What the generator tells the user and asks them (see UserTalk).
+    UserTalk talk;
     // Progress of long generators: position and maximum; a maximum of 0
     // hides the bar.
     std::function<void(int, int)> progress;

@@ -6,7 +6,6 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <cmath>
 
@@ -129,8 +128,7 @@ std::unique_ptr<platform::sheet::Workbook> MakePlanKD(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\GUZO\\G1.xlt"));
     const std::vector<FoundRegister> registers = FindAcceptedRegisters(run, run.payMode);
     if (registers.empty()) {
-        platform::ui::information(QString::fromUtf8(kNoRegisters), QStringLiteral("Внимание"),
-                                  run.parent);
+        run.talk.tell(QString::fromUtf8(kNoRegisters), QStringLiteral("Внимание"));
         return nullptr;
     }
     Worksheet& sheet = book->activeSheet();

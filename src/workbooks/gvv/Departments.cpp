@@ -6,7 +6,6 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 
@@ -83,11 +82,10 @@ QString monthsTitle(const GeneratorRun& run, const char* separator) {
 }
 
 // The accepted registers of the run, or nothing after telling the user.
-std::optional<std::vector<FoundRegister>> registersOrMessage(const GeneratorRun& run) {
+std::optional<std::vector<FoundRegister>> registersOrMessage(GeneratorRun& run) {
     std::vector<FoundRegister> registers = FindAcceptedRegisters(run, run.payMode);
     if (registers.empty()) {
-        platform::ui::information(QString::fromUtf8(kNoRegisters), QStringLiteral("Внимание"),
-                                  run.parent);
+        run.talk.tell(QString::fromUtf8(kNoRegisters), QStringLiteral("Внимание"));
         return std::nullopt;
     }
     return registers;
@@ -339,10 +337,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeOtdelIndicators(GeneratorRun& run
     departments.setParam(QStringLiteral("lpu"), run.lpuId);
     const platform::fb::ResultTable list = departments.open();
     if (list.rowCount() == 0) {
-        platform::ui::showMessage(
-            {QStringLiteral("Справочник отделений по выбранноиу ЛПУ пуст! Продолжение невозможно."),
-             QStringLiteral("Ошибка"), platform::ui::Icon::Warning},
-            run.parent);
+        run.talk.tell(
+            QStringLiteral("Справочник отделений по выбранноиу ЛПУ пуст! Продолжение невозможно."),
+            QStringLiteral("Ошибка"), NoticeKind::Warning);
         return nullptr;
     }
     DepartmentQueries queries(run, RegisterList(*registers));

@@ -5,7 +5,6 @@
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,19 +22,15 @@ QString shownPath(const GeneratorRun& run, const QString& name) {
     return QDir::toNativeSeparators(QDir(run.excelPath).filePath(relative));
 }
 
-void tellError(const QString& text, const QString& title, QWidget* parent) {
-    platform::ui::showMessage({text, title, platform::ui::Icon::Error}, parent);
-}
-
 } // namespace
 
-std::unique_ptr<platform::sheet::Workbook> OpenCheckedTemplate(const GeneratorRun& run,
+std::unique_ptr<platform::sheet::Workbook> OpenCheckedTemplate(GeneratorRun& run,
                                                                const QString& name) {
     const QString shown = shownPath(run, name);
     const QString found = platform::os::findTemplate(run.excelPath, name);
     if (found.isEmpty()) {
-        tellError(QStringLiteral("Не найден шаблон ") + shown, QStringLiteral("Не найден шаблон!"),
-                  run.parent);
+        run.talk.tell(QStringLiteral("Не найден шаблон ") + shown,
+                      QStringLiteral("Не найден шаблон!"), NoticeKind::Error);
         return nullptr;
     }
     try {
@@ -43,21 +38,21 @@ std::unique_ptr<platform::sheet::Workbook> OpenCheckedTemplate(const GeneratorRu
         book->activate(book->sheet(1));
         return book;
     } catch (const platform::sheet::SheetError&) {
-        tellError(QStringLiteral("Не удалось открыть файл Excel ") + shown,
-                  QStringLiteral("Ошибка открытия файла!"), run.parent);
+        run.talk.tell(QStringLiteral("Не удалось открыть файл Excel ") + shown,
+                      QStringLiteral("Ошибка открытия файла!"), NoticeKind::Error);
         return nullptr;
     }
 }
 
-std::unique_ptr<platform::sheet::Workbook> OpenTemplateOrTell(const GeneratorRun& run,
+std::unique_ptr<platform::sheet::Workbook> OpenTemplateOrTell(GeneratorRun& run,
                                                               const QString& name) {
     try {
         auto book = platform::sheet::Workbook::openTemplate(run.excelPath, name);
         book->activate(book->sheet(1));
         return book;
     } catch (const platform::sheet::SheetError& error) {
-        tellError(QString::fromUtf8(error.what()), QStringLiteral("Ошибка открытия файла"),
-                  run.parent);
+        run.talk.tell(QString::fromUtf8(error.what()), QStringLiteral("Ошибка открытия файла"),
+                      NoticeKind::Error);
         return nullptr;
     }
 }

@@ -24,11 +24,11 @@ namespace workbooks {
 // The template from the templates folder. A missing file and a file that
 // does not open are told in a message of their own ("Не найден шаблон",
 // "Не удалось открыть файл Excel"); nothing is returned then.
-std::unique_ptr<platform::sheet::Workbook> OpenCheckedTemplate(const GeneratorRun& run,
+std::unique_ptr<platform::sheet::Workbook> OpenCheckedTemplate(GeneratorRun& run,
                                                                const QString& name);
 // The template opened without a test of its own: a failure is the error's
 // text titled "Ошибка открытия файла"; nothing is returned then.
-std::unique_ptr<platform::sheet::Workbook> OpenTemplateOrTell(const GeneratorRun& run,
+std::unique_ptr<platform::sheet::Workbook> OpenTemplateOrTell(GeneratorRun& run,
                                                               const QString& name);
 
 // "Март 2025" or "Март - Май 2025".

@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 
@@ -54,8 +53,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
                                               : QStringLiteral("and r.lpu=%1").arg(run.lpuId));
     const platform::fb::ResultTable sheets = sheetsQuery.open();
     if (sheets.rowCount() == 0) {
-        platform::ui::warning(QStringLiteral("За выбранный период не принято ни одного отчета"),
-                              QStringLiteral("Внимание"), run.parent);
+        run.talk.tell(QStringLiteral("За выбранный период не принято ни одного отчета"),
+                      QStringLiteral("Внимание"), NoticeKind::Warning);
         return nullptr;
     }
 
@@ -148,8 +147,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
     s.range(7, 6, totalRow, 6).setNumberFormat(QStringLiteral("0.00"));
     s.range(7, 2, totalRow, 2).setWrapText(true);
     run.step(0, 0);
-    platform::ui::information(QStringLiteral("Формирование завершено!"),
-                              QStringLiteral("Сообщение"), run.parent);
+    run.talk.tell(QStringLiteral("Формирование завершено!"), QStringLiteral("Сообщение"));
     return book;
 }
 

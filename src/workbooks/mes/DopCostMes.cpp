@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 namespace workbooks {
 
@@ -12,51 +11,103 @@ namespace workbooks {
 #define MES_IN_LIST(value, list)                                                                   \
     "position(',' || " value " || ',' in ',' || replace(" list ", ' ', '') || ',') > 0"
 
-const char* const SvodDCost_MES =
-    "select l.name as lpu_name, l.id, st.name as ts, s.nomib, s.family, s.name, s.father, "
-    "m.startd, dc.dc_id, dl.cost, coalesce(dl.name, '') as usname, m.stac_diag, "
-    "count(distinct m.id) as cnt "
-    "from dopcost_mes dc "
-    "join mtl m on m.kod_mes = dc.kod_mess "
-    "join stacion s on s.id_ill = m.id_ill "
-    "join reports r on r.repn = m.repn "
-    "join stacionar st on st.id = r.tip_stac "
-    "join lpu l on l.id = r.lpu "
-    "join dcmes_list dl on dl.dc_id = dc.dc_id "
-    "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
-    "where r.date_beg >= :DePS and r.date_end <= :DePP and r.see1 = 1 and r.see2 = 1 "
-    "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
-    "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
-    "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
-    "and (trim(dc.lpu) = '*' or " MES_IN_LIST(
-        "r.lpu", "dc.lpu") ") "
-                           "and (trim(dc.diag) = '*' or " MES_IN_LIST("trim(m.stac_diag)", "dc."
-                                                                                           "diag") " or " MES_IN_LIST(
-                               "substring(m.stac_diag from 1 for 3)",
-                               "dc.diag") ") "
-                                          "and r.lpu = :lpu "
-                                          "and (:ing = 2 or r.inogor = iif(:ing = 1, '1', '0')) "
-                                          "and (coalesce(trim(dc.oper_cod), '') = '' "
-                                          "or " MES_IN_LIST(
-                                              "trim(o.uslug)",
-                                              "dc.oper_cod") ") "
-                                                             "and (coalesce(trim(dc.stan_ksg), '') "
-                                                             "= '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg") " and " MES_IN_LIST(
-                                                                 "m.stan_lecen",
-                                                                 "dc.stan_ksg") ")) "
-                                                                                "group by l.name, "
-                                                                                "l.id, st.name, "
-                                                                                "s.nomib, "
-                                                                                "s.family, s.name, "
-                                                                                "s.father, "
-                                                                                "m.startd, "
-                                                                                "dc.dc_id, "
-                                                                                "dl.cost, dl.name, "
-                                                                                "m.stac_diag "
-                                                                                "order by "
-                                                                                "dc.dc_id, "
-                                                                                "st.name, "
-                                                                                "s.family, s.name";
+const char* const
+    SvodDCost_MES =
+        "select l.name as lpu_name, l.id, st.name as ts, s.nomib, s.family, s.name, s.father, "
+        "m.startd, dc.dc_id, dl.cost, coalesce(dl.name, '') as usname, m.stac_diag, "
+        "count(distinct m.id) as cnt "
+        "from dopcost_mes dc "
+        "join mtl m on m.kod_mes = dc.kod_mess "
+        "join stacion s on s.id_ill = m.id_ill "
+        "join reports r on r.repn = m.repn "
+        "join stacionar st on st.id = r.tip_stac "
+        "join lpu l on l.id = r.lpu "
+        "join dcmes_list dl on dl.dc_id = dc.dc_id "
+        "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
+        "where r.date_beg >= :DePS and r.date_end <= :DePP and r.see1 = 1 and r.see2 = 1 "
+        "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
+        "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
+        "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
+        "and (trim(dc.lpu) = '*' or " MES_IN_LIST(
+            "r.lpu",
+            "dc.lpu") ") "
+                      "and (trim(dc.diag) = '*' or " MES_IN_LIST(
+                          "trim(m.stac_diag)",
+                          "dc."
+                          "diag") " or " MES_IN_LIST("substring(m.stac_diag from 1 for 3)",
+                                                     "dc.diag") ") "
+                                                                "and r.lpu = :lpu "
+                                                                "and (:ing = 2 or r.inogor = "
+                                                                "iif(:ing = 1, '1', '0')) "
+                                                                "and (coalesce(trim(dc.oper_cod), "
+                                                                "'') = '' "
+                                                                "or " MES_IN_LIST(
+                                                                    "trim(o.uslug)",
+                                                                    "dc.oper_cod") ") "
+                                                                                   "and "
+                                                                                   "(coalesce(trim("
+                                                                                   "dc.stan_ksg), "
+                                                                                   "'') "
+                                                                                   "= '' or "
+                                                                                   "(" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg") " and " MES_IN_LIST(
+                                                                                       "m.stan_"
+                                                                                       "lecen",
+                                                                                       "dc.stan_"
+                                                                                       "ksg") ")) "
+                                                                                              "grou"
+                                                                                              "p "
+                                                                                              "by "
+                                                                                              "l."
+                                                                                              "name"
+                                                                                              ", "
+                                                                                              "l."
+                                                                                              "id, "
+                                                                                              "st."
+                                                                                              "name"
+                                                                                              ", "
+                                                                                              "s."
+                                                                                              "nomi"
+                                                                                              "b, "
+                                                                                              "s."
+                                                                                              "fami"
+                                                                                              "ly, "
+                                                                                              "s."
+                                                                                              "name"
+                                                                                              ", "
+                                                                                              "s."
+                                                                                              "fath"
+                                                                                              "er, "
+                                                                                              "m."
+                                                                                              "star"
+                                                                                              "td, "
+                                                                                              "dc."
+                                                                                              "dc_"
+                                                                                              "id, "
+                                                                                              "dl."
+                                                                                              "cost"
+                                                                                              ", "
+                                                                                              "dl."
+                                                                                              "name"
+                                                                                              ", "
+                                                                                              "m."
+                                                                                              "stac"
+                                                                                              "_dia"
+                                                                                              "g "
+                                                                                              "orde"
+                                                                                              "r "
+                                                                                              "by "
+                                                                                              "dc."
+                                                                                              "dc_"
+                                                                                              "id, "
+                                                                                              "st."
+                                                                                              "name"
+                                                                                              ", "
+                                                                                              "s."
+                                                                                              "fami"
+                                                                                              "ly, "
+                                                                                              "s."
+                                                                                              "nam"
+                                                                                              "e";
 
 namespace {
 
@@ -214,8 +265,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
     }
     run.step(0, 0);
     if (!found) {
-        platform::ui::information(QStringLiteral("За выбранный период не найдено ни одного случая"),
-                                  QStringLiteral("Информация"), run.parent);
+        run.talk.tell(QStringLiteral("За выбранный период не найдено ни одного случая"),
+                      QStringLiteral("Информация"));
         return nullptr;
     }
     totals.cell(totalRow, 1).setText(QStringLiteral("Итоги по всем ЛПУ:"));

@@ -4,7 +4,6 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 namespace workbooks {
 
@@ -34,9 +33,8 @@ void setParams(Query& query, const GeneratorRun& run) {
     query.setMacro(QStringLiteral("ing"), OriginCondition(run.options.rgIng));
 }
 
-void warn(const GeneratorRun& run, const QString& text) {
-    platform::ui::showMessage({text, QStringLiteral("Внимание"), platform::ui::Icon::Warning},
-                              run.parent);
+void warn(GeneratorRun& run, const QString& text) {
+    run.talk.tell(text, QStringLiteral("Внимание"), NoticeKind::Warning);
 }
 
 std::unique_ptr<platform::sheet::Workbook> makeServiceSummary(GeneratorRun& run,

@@ -7,7 +7,6 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
-#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <vector>
@@ -110,16 +109,14 @@ std::vector<std::vector<int>> DeathRemovals(DbfDataset& archive, const Generator
 std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
     const AnalysisOptions& o = run.options;
     if (run.whoDetail <= 2) {
-        platform::ui::information(
-            QStringLiteral("Данная выборка производится только по местному населению\n"
-                           "и только для СМО"),
-            QStringLiteral("Информация"), run.parent);
+        run.talk.tell(QStringLiteral("Данная выборка производится только по местному населению\n"
+                                     "и только для СМО"),
+                      QStringLiteral("Информация"));
     }
     auto book = OpenTemplateOrTell(run, QStringLiteral("DPac.xlt"));
     if (!run.insuredOpened) {
-        platform::ui::warning(
-            QStringLiteral("Не удаётся подключиться к POLIS.DBF или к ARCHIVE.DBF"),
-            QStringLiteral("Внимание"), run.parent);
+        run.talk.tell(QStringLiteral("Не удаётся подключиться к POLIS.DBF или к ARCHIVE.DBF"),
+                      QStringLiteral("Внимание"), NoticeKind::Warning);
         return nullptr;
     }
     if (!book) {
@@ -232,8 +229,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
         sheet.range(4, 13, row, 13).setNumberFormat(QStringLiteral("#,##0.00"));
         sheet.range(4, 1, row, 13).frame();
     }
-    platform::ui::information(QStringLiteral("Обработано %1 записей").arg(processed),
-                              QStringLiteral("Информация"), run.parent);
+    run.talk.tell(QStringLiteral("Обработано %1 записей").arg(processed),
+                  QStringLiteral("Информация"));
     run.step(total, total);
     return book;
 }

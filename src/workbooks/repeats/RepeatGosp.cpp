@@ -6,7 +6,6 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 
@@ -223,13 +222,14 @@ std::unique_ptr<platform::sheet::Workbook> MakeRepeatGosp(GeneratorRun& run) {
     RunPass(run, book->sheet(2), 5, insurers, marks, result);
     run.step(0, 0);
 
+    // Marking changes the year's data: without a user to agree it stays as is.
     if (!marks.empty() &&
-        platform::ui::confirm(
+        run.talk.ask(
             QStringLiteral("Найдено повторных госпитализаций: %1.\nОтметить для экспертизы "
                            "случаев: %2?")
                 .arg(result.pairs)
                 .arg(marks.size()),
-            QStringLiteral("Повторные госпитализации"), run.parent)) {
+            QStringLiteral("Повторные госпитализации"), false)) {
         // All marks or none: a failure leaves the database as it was.
         platform::fb::Transaction transaction(run.db);
         platform::fb::Query up(run.db, QString::fromLatin1(core::modulesql::qUp1));
@@ -240,8 +240,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeRepeatGosp(GeneratorRun& run) {
             marked += up.exec(&transaction);
         }
         transaction.commit();
-        platform::ui::information(QStringLiteral("Отмечено случаев: %1").arg(marked),
-                                  QStringLiteral("Повторные госпитализации"), run.parent);
+        run.talk.tell(QStringLiteral("Отмечено случаев: %1").arg(marked),
+                      QStringLiteral("Повторные госпитализации"));
     }
     return book;
 }

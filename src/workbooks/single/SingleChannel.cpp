@@ -3,7 +3,6 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 #include "refbooks/data/DMU.h"
 
 namespace workbooks {
@@ -65,9 +64,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run) {
     setParams(general, run, origin);
     const ResultTable rows = general.open();
     if (rows.rowCount() == 0) {
-        platform::ui::showMessage({QString::fromUtf8(kNoOnechData), QStringLiteral("Внимание"),
-                                   platform::ui::Icon::Warning},
-                                  run.parent);
+        run.talk.tell(QString::fromUtf8(kNoOnechData), QStringLiteral("Внимание"),
+                      NoticeKind::Warning);
         return nullptr;
     }
 

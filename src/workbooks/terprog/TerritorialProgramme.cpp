@@ -7,7 +7,6 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
-#include "platform/ui/Dialogs.h"
 
 namespace workbooks {
 
@@ -124,10 +123,9 @@ MakeTpggThrough(GeneratorRun& run, const platform::fb::ConnectParams& params) {
     try {
         direct.attach(params);
     } catch (const std::exception& error) {
-        platform::ui::showMessage({QStringLiteral("Не удалось подключиться к базе данных:\n") +
-                                       platform::fb::failureText(error),
-                                   QStringLiteral("Ошибка подключения"), platform::ui::Icon::Error},
-                                  run.parent);
+        run.talk.tell(QStringLiteral("Не удалось подключиться к базе данных:\n") +
+                          platform::fb::failureText(error),
+                      QStringLiteral("Ошибка подключения"), NoticeKind::Error);
         return nullptr;
     }
     Worksheet& sheet = book->sheet(1);

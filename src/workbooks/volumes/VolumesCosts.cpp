@@ -2,7 +2,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 #include <QPair>
@@ -195,8 +194,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     const VolCostPayment pay = VolCostPaymentOf(run.options);
     if (pay.oplat1 == 0 && pay.oplat2 == 0 && pay.oplat3 == 0) {
         // Without a source every figure would be zero.
-        platform::ui::information(QString::fromUtf8(kNoPaymentSource), QStringLiteral("Информация"),
-                                  run.parent);
+        run.talk.tell(QString::fromUtf8(kNoPaymentSource), QStringLiteral("Информация"));
         return nullptr;
     }
 

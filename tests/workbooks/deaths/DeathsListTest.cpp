@@ -73,6 +73,9 @@ class DeathsListTest : public testsupport::DataModuleTest {
 protected:
     testsupport::ActsDatabase acts;
     QList<ExpertiseCase> handed;
+    // As the window does: notices and questions become the dialogs the
+    // fixture's responder answers.
+    UserTalk talk = TalkThroughDialogs(nullptr);
 
     ~DeathsListTest() override { zr.reset(); }
 
@@ -196,7 +199,7 @@ TEST_F(DeathsListTest, ListsMarksAndHandsOverEveryValueFromTheCase) {
     dialogs.answer(ui::Button::Yes);
     DeathsOptions o = options();
     o.toExpertise = true;
-    auto book = BuildDeathsList(*zr, o, recording());
+    auto book = BuildDeathsList(*zr, o, recording(), talk);
     ASSERT_TRUE(book);
 
     // Marks 10 and 30 rise to 40, 40 stays, the day-care case gets one; the
@@ -256,7 +259,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
     o.local = true;
     o.outOfRegion = false;
     dialogs.answer(ui::Button::Yes);
-    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions()));
+    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions(), talk));
     // 1001 had a МЭК: МЭК + ЭКМП is 6; 1002 had nothing: ЭКМП alone is 2.
     EXPECT_EQ(caseField(1001, "EXPERT"), "6");
     EXPECT_EQ(caseField(1002, "EXPERT"), "2");
@@ -276,7 +279,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
 
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
-    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions()));
+    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions(), talk));
     EXPECT_EQ(zr->con1->sanctionsOfCaseKey(1001).size(), 1);
     EXPECT_EQ(caseField(1001, "EXPERT"), "6");
     EXPECT_EQ(dialogs.lastText(), "Формирование завершено\nНайдено случаев: 2.\nОтметка 40 "
@@ -290,7 +293,7 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
     dialogs.answer(ui::Button::No);
     DeathsOptions o = options();
     o.toExpertise = true;
-    EXPECT_TRUE(BuildDeathsList(*zr, o, recording()));
+    EXPECT_TRUE(BuildDeathsList(*zr, o, recording(), talk));
     EXPECT_EQ(marks(), (QStringList{"10", "30", "40", "", "", "", ""}));
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_TRUE(dialogs.lastText().contains("Отметки случаев не изменены"));
@@ -299,7 +302,7 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
     dialogs.clear();
     zr->WhoDetail = 1;
     o.whoDetail = 1;
-    EXPECT_FALSE(BuildDeathsList(*zr, o, throughSanctions()));
+    EXPECT_FALSE(BuildDeathsList(*zr, o, throughSanctions(), talk));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.lastText(), "Добавлять санкции МЭЭ и ЭКМП в этом режиме нельзя.");
     EXPECT_EQ(marks(), (QStringList{"10", "30", "40", "", "", "", ""}));
@@ -317,7 +320,7 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
         dialogs.clear();
         DeathsOptions bad = options();
         change(bad);
-        EXPECT_FALSE(BuildDeathsList(*zr, bad, recording())) << text.toStdString();
+        EXPECT_FALSE(BuildDeathsList(*zr, bad, recording(), talk)) << text.toStdString();
         EXPECT_EQ(dialogs.lastText(), text);
     }
     EXPECT_EQ(marks(), (QStringList{"10", "30", "40", "", "", "", ""}));
@@ -332,7 +335,7 @@ TEST_F(DeathsListTest, OneInstitutionSourceSixAndInsurerOrder) {
     o.allLpu = false;
     o.lpuId = 3;
     o.toExpertise = true;
-    auto book = BuildDeathsList(*zr, o, recording());
+    auto book = BuildDeathsList(*zr, o, recording(), talk);
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed.first().IdIll, 1007);
     EXPECT_EQ(handed.first().UslOk, 11);

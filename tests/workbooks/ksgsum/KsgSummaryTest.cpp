@@ -198,7 +198,7 @@ TEST_F(KsgSummaryTest, CountsSheetsByGroupAndMovesOperatedCasesToTheTwin) {
     EXPECT_EQ(s.cell(10, 4).number(), 22);
     EXPECT_DOUBLE_EQ(s.cell(10, 5).number(), 2300.5);
     EXPECT_TRUE(s.cell(10, 6).text().isEmpty()); // the average is not totalled
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(r.talk.notices().size(), 1u);
 }
 
 TEST_F(KsgSummaryTest, AllInstitutions) {
@@ -217,8 +217,8 @@ TEST_F(KsgSummaryTest, AllInstitutions) {
 TEST_F(KsgSummaryTest, NoSheetIsAWarningAndNoWorkbook) {
     GeneratorRun r = run(5, 6, true);
     EXPECT_FALSE(MakeKsgSvod(r));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().front().text,
+    ASSERT_EQ(r.talk.notices().size(), 1u);
+    EXPECT_EQ(r.talk.notices().front().text,
               QStringLiteral("За выбранный период не принято ни одного отчета"));
 }
 

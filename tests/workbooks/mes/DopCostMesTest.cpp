@@ -136,8 +136,8 @@ TEST_F(DopCostMesTest, MarkedInstitutionsAndNothingFound) {
     // January: the rules' registers are February's.
     GeneratorRun january = run(1);
     EXPECT_FALSE(MakeDopCostMes(january));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().front().text,
+    ASSERT_EQ(january.talk.notices().size(), 1u);
+    EXPECT_EQ(january.talk.notices().front().text,
               QStringLiteral("За выбранный период не найдено ни одного случая"));
 }
 

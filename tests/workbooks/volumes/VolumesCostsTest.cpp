@@ -206,8 +206,8 @@ TEST_F(VolumesCostsTest, NoPaymentSourceTickedIsRefusedWithoutABook) {
     GeneratorRun r = run(24, 0);
     r.options.cbOplat[0] = false;
     EXPECT_FALSE(MakeVolCost(r));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Отметьте хотя бы один источник оплаты, по "
-                                                 "которому требуется произвести расчет"));
+    EXPECT_EQ(r.talk.lastText(), QStringLiteral("Отметьте хотя бы один источник оплаты, по "
+                                                "которому требуется произвести расчет"));
 }
 
 TEST(VolCostOptions, SuffixAndPayment) {
