@@ -1,5 +1,6 @@
 #include "analysis/overlap/OverlappingStays.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -21,7 +22,7 @@ const char* const qStac =
     " sum(M.OCNCOST) as COST,\r\n"
     " iif(coalesce(T.COUNT_DIAL, 0) > 0, 1, 0) IS_DIAL,\r\n"
     " (select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = S.POLIS\r\n"
-    "   and S.POLIS in ('2778', '2779')) INSURER_NAME\r\n"
+    "   and S.POLIS in (%INSURERS)) INSURER_NAME\r\n"
     "from STACION S\r\n"
     "inner join REPORTS R on S.REPN = R.REPN\r\n"
     "inner join MTL M on M.ID_ILL = S.ID_ILL\r\n"
@@ -127,6 +128,9 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
     query.setParam(QStringLiteral("PS"), options.periodStart());
     query.setParam(QStringLiteral("PP"), options.periodEnd());
     query.setMacro(QStringLiteral("INOG"), OriginAfter(options.origin));
+    query.setMacro(
+        QStringLiteral("INSURERS"),
+        core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second}));
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
     query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();

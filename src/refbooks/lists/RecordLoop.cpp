@@ -164,6 +164,16 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
     }
 }
 
+std::vector<int> liveRecords(const platform::dbf::DbfTable& source) {
+    std::vector<int> records;
+    for (int record = 1; record <= source.recordCount(); ++record) {
+        if (!source.isDeleted(record)) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
 QVariant readField(const platform::dbf::DbfTable& source, int record, const QString& field,
                    FieldKind kind, const QString& failure) {
     try {

@@ -40,17 +40,6 @@ QString where(const DbfTable& file, int record) {
     return recordPlaceText(QFileInfo(file.path()).fileName(), record);
 }
 
-// Records that are not marked deleted, by their numbers.
-std::vector<int> liveRecords(const DbfTable& file) {
-    std::vector<int> records;
-    for (int record = 1; record <= file.recordCount(); ++record) {
-        if (!file.isDeleted(record)) {
-            records.push_back(record);
-        }
-    }
-    return records;
-}
-
 // A standard's code as the book keeps it: a numeric field loses its leading
 // zeros in the file, so it is written back with seven digits.
 QString standardCode(const DbfTable& file, int record) {

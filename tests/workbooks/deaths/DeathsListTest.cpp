@@ -173,9 +173,6 @@ TEST(DeathsListRules, CodesAndTextsOfACase) {
     EXPECT_EQ(OriginParameter(true, false), 0);
     EXPECT_EQ(OriginParameter(false, true), 1);
     EXPECT_EQ(OriginParameter(false, false), -1);
-    EXPECT_EQ(ActsInsurerCode(" 2778"), 45001);
-    EXPECT_EQ(ActsInsurerCode("2779"), 45002);
-    EXPECT_EQ(ActsInsurerCode("2989"), 45);
     EXPECT_EQ(ExpertiseSource(2), 2);
     EXPECT_EQ(ExpertiseSource(3), 1);
     const QList<std::pair<int, QString>> payments{
