@@ -1,6 +1,6 @@
 #pragma once
 
-#include "refbooks/standards/StandardsLoad.h"
+#include "refbooks/lists/LoadError.h"
 
 #include "platform/dbf/DbfTable.h"
 

@@ -20,13 +20,6 @@ using platform::dbf::DbfTable;
 using platform::fb::Query;
 using platform::fb::Transaction;
 
-LoadError::LoadError(QString text, QString detail)
-    : std::runtime_error(text.toStdString()), text_(std::move(text)), detail_(std::move(detail)) {}
-
-QString LoadError::fullText() const {
-    return detail_.isEmpty() ? text_ : text_ + QLatin1Char('\n') + detail_;
-}
-
 namespace {
 
 // The fund writes its exchange files in the Windows code page.
