@@ -8,7 +8,7 @@
 #include "register/breakdowns/BreakdownRules.h"
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "support/DataModuleTest.h"
 #include "support/GridChecks.h"
 #include "support/MainWindowStart.h"

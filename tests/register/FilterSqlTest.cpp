@@ -4,7 +4,7 @@
 #include "platform/fb/Query.h"
 #include "register/filter/FilterText.h"
 #include "register/filter/FltrFormU.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "core/data/CommonU.h"
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"

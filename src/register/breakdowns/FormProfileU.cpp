@@ -6,7 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/BreakdownHead.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 // Fltr: the register's filter (selection) form.
 
-#include "ClientFilter.h"
-#include "FilterSelection.h"
+#include "register/filter/ClientFilter.h"
+#include "register/kit/FilterSelection.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/widgets/DataGrid.h"
-#include "register/filter/FilterSelection.h"
+#include "register/kit/FilterSelection.h"
 
 #include <QDate>
 #include <QHash>
