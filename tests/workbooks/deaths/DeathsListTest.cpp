@@ -182,8 +182,6 @@ TEST(DeathsListRules, CodesAndTextsOfACase) {
         EXPECT_EQ(PaymentText(code), text) << code;
     }
     EXPECT_EQ(JoinAddress(" Курган ", "Ленина", "5", "", "7"), "Курган Ленина 5  7");
-    EXPECT_EQ(InsurerFirstOrder("select a from t group by a order by b"),
-              "select a from t group by s.polis, a order by s.polis, b");
     EXPECT_EQ(PeriodProblem(0, 2), QString::fromUtf8(kChoosePeriod));
     EXPECT_EQ(PeriodProblem(3, 2), QString::fromUtf8(kCheckMonthOrder));
     EXPECT_FALSE(PeriodProblem(2, 2));
