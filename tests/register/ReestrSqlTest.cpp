@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace reg;
@@ -172,17 +173,25 @@ TEST_F(ReestrSqlRows, ReportValuesAreQuotedInOnePlace) {
     EXPECT_EQ(quoted.open().text(0, 0), "О'Брайен");
 }
 
+// Case 118 has a sheet of source 1 and one of source 6; the detail gives
+// each sheet and a total row per source.
 TEST_F(ReestrSqlRows, DetailShowsTheSheetsOfThePaymentMode) {
-    const auto sheets = [this](int payMode) {
+    const auto sources = [this](int payMode) {
         platform::fb::Query q(year.db(), QString::fromUtf8(reestrsql::ReestrSQLMTL) + "\r\n" +
                                              DetailWhereLine(payMode) + "\r\n");
         q.setParam("p_ID_ILL", 118);
         q.setParam("p_ONDATE", QDate(2024, 3, 31));
-        return q.open().rowCount();
+        const auto table = q.open();
+        QList<qint64> found;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            found << table.integer(r, QStringLiteral("ROPLAT"));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
     };
-    EXPECT_EQ(sheets(1), 1);
-    EXPECT_EQ(sheets(2), 2);
-    EXPECT_EQ(sheets(6), 2);
+    EXPECT_EQ(sources(1), (QList<qint64>{1, 1}));
+    EXPECT_EQ(sources(2), (QList<qint64>{1, 1, 6, 6}));
+    EXPECT_EQ(sources(6), (QList<qint64>{1, 1, 6, 6}));
 }
 
 TEST(ReestrMacros, InListChunks) {

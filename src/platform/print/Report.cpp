@@ -3,6 +3,8 @@
 #include "platform/print/ReportPreview.h"
 #include "platform/print/ReportRendering.h"
 
+#include <QPrinter>
+
 namespace platform::print {
 
 int Report::render(QPagedPaintDevice& device) const {
