@@ -19,7 +19,7 @@ int renderOn(const ReportDefinition& report, QPagedPaintDevice& device,
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setFullPage(true);
     }
-    if (!device.report.pageLayout().isEquivalentTo(report.pageLayout())) {
+    if (!device.pageLayout().isEquivalentTo(report.pageLayout())) {
         device.setPageLayout(report.pageLayout());
     }
     // All of the report is laid out before the device opens, so a fault in it
