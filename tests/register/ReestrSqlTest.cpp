@@ -24,8 +24,8 @@ ReestrMacroInput reportOne() {
 // Reports of one hospital and their cases, each case with one sheet unless
 // said otherwise. Report 7 is the one the register shows:
 //   7  lpu 10, day stay (2), March, local, accepted: case 107 (sheet paid
-//      from source 1, every selection mark set) and case 117 (source 6, no
-//      mark set, intensive care 5)
+//      from source 1, every selection mark set) and case 117 (no mark set,
+//      intensive care 5)
 //   8  the same kind of report, accepted: case 108; case 118 with a sheet of
 //      source 1 and one of source 6
 //   9  another hospital (11); 10 round-the-clock care (1); 11 April;
@@ -50,14 +50,17 @@ protected:
                        {11, 10, 2, "0", "01.04.2024", 1}, {12, 10, 2, "1", "01.03.2024", 1},
                        {13, 10, 2, "0", "01.03.2024", 0}};
         int sheet = 0;
-        const auto addSheet = [&script, &sheet](int id, int repn, int oplat, const char* marks) {
+        // The register joins a case to its last sheet: NOM_MTL = MTLCNT.
+        const auto addSheet = [&script, &sheet](int id, int repn, int nom, int oplat,
+                                                const char* marks) {
             ++sheet;
             script += QString("insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, INTERRUPT, "
-                              "EXTREN, KURACIA, INTENSIV, KD, KDSVMES) values (%1, %2, %3, %1, "
-                              "%4, %5, 3, 1);")
+                              "EXTREN, KURACIA, INTENSIV, KD, KDSVMES) values (%1, %2, %3, %4, "
+                              "%5, %6, 3, 1);")
                           .arg(sheet)
                           .arg(id)
                           .arg(repn)
+                          .arg(nom)
                           .arg(oplat)
                           .arg(marks);
         };
@@ -77,15 +80,15 @@ protected:
                           .arg(id)
                           .arg(r.repn)
                           .arg(r.start);
-            addSheet(id, r.repn, 1, "1, 0, 3, 0");
+            addSheet(id, r.repn, 1, 1, "1, 0, 3, 0");
         }
         script += "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL, DOPFOND, PR_NOV, "
                   "OUT_STAC) values (117, 7, 'Петров', 1, 3, 0, 0, '01.03.2024');"
                   "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL, DOPFOND, PR_NOV, "
                   "OUT_STAC) values (118, 8, 'Сидоров', 2, 6, 0, 0, '01.03.2024');";
-        addSheet(117, 7, 6, "0, 1, 2, 5");
-        addSheet(118, 8, 1, "0, 1, 2, 5");
-        addSheet(118, 8, 6, "0, 1, 2, 5");
+        addSheet(117, 7, 1, 1, "0, 1, 2, 5");
+        addSheet(118, 8, 1, 1, "0, 1, 2, 5");
+        addSheet(118, 8, 2, 6, "0, 1, 2, 5");
         year.run(script);
     }
 
@@ -118,10 +121,13 @@ TEST_F(ReestrSqlRows, ConditionsDecideWhichReportsAreRead) {
     noReport.CondReport = false;
     ReestrConditions none{false, false, false, false, false, false};
     const QList<Case> table{
-        {"all six: the report alone, cases with a sheet paid from source 1", all, 1, {107}},
-        {"payment mode 2 keeps every case of the report", all, 2, {107, 117}},
-        {"without the report: accepted reports of the report's kind", noReport, 1, {107, 108, 118}},
-        {"nothing on: every accepted report", none, 1, {107, 108, 109, 110, 111, 112, 118}},
+        {"all six: the report alone", all, 1, {107, 117}},
+        {"payment mode 2 has no payment condition", all, 2, {107, 117}},
+        {"without the report: accepted reports of the report's kind",
+         noReport,
+         1,
+         {107, 108, 117, 118}},
+        {"nothing on: every accepted report", none, 1, {107, 108, 109, 110, 111, 112, 117, 118}},
     };
     for (const Case& c : table) {
         ReestrMacroInput in = reportOne();
