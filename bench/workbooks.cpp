@@ -61,7 +61,7 @@
 #include "workbooks/repeats/RepeatGosp.h"
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
 #include "core/data/CodeSets.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/inputdata/InputDataExport.h"
 #include "workbooks/oks/OksOnmkReport.h"

@@ -1,5 +1,5 @@
 // Which institutions the common pass takes and where their figures go.
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"

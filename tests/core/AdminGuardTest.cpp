@@ -3,7 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateCommand.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"

@@ -42,17 +42,7 @@ TEST(AdminJournalRules, PeriodsGiveTheirDates) {
     }
 }
 
-TEST(AdminJournalRules, MacrosAndActionTexts) {
-    EXPECT_EQ(JournalActionMacro(true, false, true), " and (USER_ACTION in ('C','P'))");
-    EXPECT_EQ(JournalActionMacro(false, true, false), " and (USER_ACTION in ('D'))");
-    EXPECT_EQ(JournalActionMacro(false, false, false), "");
-
-    QVariantMap params;
-    EXPECT_EQ(JournalUserMacro({" ivanov", "o'hara"}, params),
-              " and (USER_NAME in (:USER_NAME_1,:USER_NAME_2))");
-    EXPECT_EQ(params.value("USER_NAME_1").toString(), "IVANOV");
-    EXPECT_EQ(params.value("USER_NAME_2").toString(), "O'HARA");
-
+TEST(AdminJournalRules, ActionTexts) {
     struct Case {
         const char* action;
         int type;
@@ -204,6 +194,39 @@ TEST_F(AdminJournalTest, FiltersByActionUserAndPeriod) {
     period(JournalPeriod::All);
     EXPECT_FALSE(TfmAdmin::dateOf(form->deFrom).isValid());
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// The fragments the filters put into the journal's query keep the events
+// they name, whatever the window around them does.
+TEST_F(AdminJournalTest, FilterFragmentsKeepTheirEvents) {
+    const auto events = [this](const char* macro, const QString& text,
+                               const QVariantMap& params = {}) {
+        form->qJ.clearMacros();
+        form->qJ.clearParams();
+        form->qJ.setMacro(QString::fromLatin1(macro), text);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            form->qJ.setParam(it.key(), it.value());
+        }
+        const auto table = form->qJ.open();
+        QStringList found;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            found << table.text(row, QStringLiteral("USER_NAME")).trimmed() + ':' +
+                         table.text(row, QStringLiteral("USER_ACTION")).trimmed();
+        }
+        return found;
+    };
+    EXPECT_EQ(events("user_action", JournalActionMacro(true, false, true)),
+              QStringList({"IVANOV:C", "PETROV:P", "SIDOROV:P", "O'HARA:C"}));
+    EXPECT_EQ(events("user_action", JournalActionMacro(false, true, false)),
+              QStringList({"IVANOV:D"}));
+    EXPECT_EQ(events("user_action", JournalActionMacro(false, false, false)).size(), 5);
+
+    // Names are trimmed and put in capitals as the server keeps them, and
+    // a quote in a name is bound, not written into the text.
+    QVariantMap params;
+    const QString users = JournalUserMacro({" ivanov", "o'hara"}, params);
+    EXPECT_EQ(events("user_name", users, params),
+              QStringList({"IVANOV:C", "IVANOV:D", "O'HARA:C"}));
 }
 
 TEST_F(AdminJournalTest, AllIsTickedAgainWhenNothingElseIs) {

@@ -4,7 +4,7 @@
 #include "core/data/DbfLayouts.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/MyCommandU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/dbf/NtxIndex.h"

@@ -2,6 +2,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
+#include "platform/fb/Session.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
@@ -74,7 +75,7 @@ TEST_F(LoginModeTest, UserWithARoleReconnectsWithIt) {
     EXPECT_TRUE(LoginMode);
     EXPECT_EQ(CurUser, "TR_USER1"); // the server's spelling of the user
     EXPECT_EQ(CurRole, "R_ECONOMIST");
-    EXPECT_EQ(data.MainSDB.currentRole(), "R_ECONOMIST");
+    EXPECT_EQ(platform::fb::currentRole(data.MainSDB), "R_ECONOMIST");
     EXPECT_FALSE(data.ServerVersion.isEmpty());
     EXPECT_EQ(data.ibDBParams.user, "TR_USER1");
     EXPECT_TRUE(responder.messages().isEmpty());
@@ -120,5 +121,5 @@ TEST_F(LoginModeTest, MarkerFileConnectsAsAdministrator) {
     EXPECT_FALSE(authShown);
     EXPECT_FALSE(LoginMode);
     EXPECT_EQ(CurUser, "SYSDBA");
-    EXPECT_EQ(data.MainSDB.currentUser(), "SYSDBA");
+    EXPECT_EQ(platform::fb::currentUser(data.MainSDB), "SYSDBA");
 }

@@ -1,4 +1,5 @@
 #include "core/data/CodeSets.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/sanctions/AddSanktU.h"

@@ -8,7 +8,7 @@
 #include "register/breakdowns/BreakdownRules.h"
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "support/DataModuleTest.h"
 #include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
@@ -174,6 +174,12 @@ TEST_F(BreakdownFormsTest, InsurerHeaderCountsTheSheetsTheRowsCount) {
     CompanyBreakdown split = LoadCompanyBreakdown(zr->MainSDB, 1, 1, 1);
     EXPECT_EQ(split.totals.kd, 23);
     EXPECT_DOUBLE_EQ(split.totals.cost, 2400.5);
+    // With the split a run of another source keeps none of the sheets paid
+    // from the register's own; without it they all stay.
+    CompanyBreakdown budget = LoadCompanyBreakdown(zr->MainSDB, 1, 1, 2);
+    EXPECT_EQ(budget.rows.rowCount(), 0);
+    EXPECT_EQ(budget.totals.cases, 0);
+    EXPECT_EQ(LoadCompanyBreakdown(zr->MainSDB, 1, 0, 2).rows.rowCount(), 2);
 }
 
 TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {

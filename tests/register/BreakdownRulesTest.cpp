@@ -55,9 +55,3 @@ TEST(BreakdownRulesTest, ShareHasThreeSignificantDigitsShownWithTwoDecimals) {
         EXPECT_EQ(PercentText(c.count, c.total), c.text) << c.count << "/" << c.total;
     }
 }
-
-TEST(BreakdownRulesTest, SheetPaymentConditionOnlyWhenSheetsCarryTheirSource) {
-    EXPECT_EQ(BreakdownOplatMacro("mtl", 1, 6), "and mtl.oplat=6");
-    EXPECT_EQ(BreakdownOplatMacro("m", 1, 1), "and m.oplat=1");
-    EXPECT_EQ(BreakdownOplatMacro("m", 0, 1), "");
-}

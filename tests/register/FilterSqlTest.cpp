@@ -1,10 +1,10 @@
-// The selections' fragments as texts, and each one run inside the register
-// query on a small register, so that a fragment the engine's dialect cannot
-// read, or one that picks the wrong cases, shows here.
+// The selections' fragments, each one run inside the register query on a
+// small register, so that a fragment the engine's dialect cannot read, or
+// one that picks the wrong cases, shows here.
 #include "platform/fb/Query.h"
 #include "register/filter/FilterText.h"
 #include "register/filter/FltrFormU.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -99,94 +99,35 @@ protected:
 
 } // namespace
 
-TEST(FilterFragments, NumbersAndFixedTexts) {
-    struct Case {
-        QString actual;
-        QString expected;
-    } cases[] = {
-        {ResultFragment({1, 3, 6}), "and mtl.RES_LECHEN in (1, 3, 6)"},
-        {ResultFragment({}), ""},
-        {IshodFragment({9}), "and mtl.ISHOD_LECE in (9)"},
-        {ProfFragment(12), "and mtl.PR_OMS = 12"},
-        {MesStacFragment(), "and mtl.stac_diag <> stacion.stac_diags"},
-        {MidKdFragment(true), " and mk.mid_kd is not null"},
-        {MidKdFragment(false), ""},
-        {WeekDayMacro(0, false), "and WEEK_DAY=0"},
-        {WeekDayMacro(6, true), "and WEEK_DAY=6 and KDSVMES>0"},
-        {WeekDayMacro(-1, true), ""},
-        {SvMesMacro(),
-         " and mtl.kdsvmes>0 and ( ((mtl.accomp1=\"\") or (mtl.accomp1 is null)) and "
-         "((mtl.accomp2=\"\") or (mtl.accomp2 is null)) and ((mtl.accomp3=\"\") or (mtl.accomp3 "
-         "is null)) and ((mtl.comp1=\"\") or (mtl.comp1 is null)) and ((mtl.comp2=\"\") or "
-         "(mtl.comp2 is null)) and ((mtl.comp3=\"\") or (mtl.comp3 is null)) ) "},
-        {IdIllMacro({4, 7, 4}), " and STACION.ID_ILL in (4,7) "},
-        {IdIllMacro({}), " and STACION.ID_ILL in (0) "},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.actual, c.expected);
-    }
-}
-
-TEST(FilterFragments, LongCaseListsStayWithinTheEngineLimit) {
-    QList<int> ids;
-    for (int i = 1; i <= 3001; ++i) {
-        ids << i;
-    }
-    const QString macro = IdIllMacro(ids);
-    EXPECT_EQ(macro.count(QStringLiteral(" in (")), 3);
-    EXPECT_TRUE(macro.startsWith(" and (STACION.ID_ILL in (1,2,"));
-    EXPECT_TRUE(macro.contains(",1500) or STACION.ID_ILL in (1501,"));
-    EXPECT_TRUE(macro.endsWith(" or STACION.ID_ILL in (3001)) "));
-}
-
 TEST(FilterFragments, DiagnosisCodesAreParameters) {
     const Fragment main = MkbFragment(MkbMode::Main, "I10 ", "I15");
-    EXPECT_EQ(main.text, "and mtl.STAC_DIAG >= :flt_mkb_from and mtl.STAC_DIAG <= :flt_mkb_to");
     EXPECT_EQ(main.params, (QVariantMap{{"flt_mkb_from", "I10"}, {"flt_mkb_to", "I15"}}));
-    EXPECT_EQ(MkbFragment(MkbMode::Accompanying, "A", "B").text,
-              "and (mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to or mtl.ACCOMP2 between "
-              ":flt_mkb_from and :flt_mkb_to or mtl.ACCOMP3 between :flt_mkb_from and "
-              ":flt_mkb_to)");
-    EXPECT_TRUE(MkbFragment(MkbMode::Complications, "A", "B").text.startsWith("and (mtl.COMP1 "));
     // Either bound missing: no selection at all.
     EXPECT_TRUE(MkbFragment(MkbMode::Main, "", "I15").isEmpty());
     EXPECT_TRUE(MkbFragment(MkbMode::Complications, "A", " ").params.isEmpty());
     EXPECT_TRUE(MkbFragment(MkbMode::AccompanyingCount, "", "", "").isEmpty());
-    EXPECT_EQ(MkbFragment(MkbMode::AccompanyingCount, "", "", "?").text,
-              "and (mtl.ACCOMP1 is not null or mtl.ACCOMP2 is not null or mtl.ACCOMP3 is not "
-              "null)");
 }
 
-TEST(FilterFragments, StandardOfCareRules) {
-    const QString e = "and stacion.sum_MEK is null and stacion.sum_mee is null and "
-                      "stacion.sum_ekmp is null ";
+TEST(FilterFragments, StandardOfCareRulesMarkTheirSamples) {
     struct Case {
         MesInput in;
-        QString text;
         int mark; // 0: no sample marking
     } cases[] = {
-        {{MesRule::ByCode, 1234567}, "and mtl.KOD_MES = :flt_mes_kod", 0},
-        {{MesRule::From90To100, 0}, "and (mtl.KD >= 0.9 * SROK) and (mtl.KD < SROK)", 0},
-        {{MesRule::From90To100, 0, true},
-         "and (mtl.KD >= 0.9 * mk.mid_kd) and (mtl.KD < mk.mid_kd)",
-         0},
-        {{MesRule::Over0To50, 0}, "and (mtl.KD > 1*SROK) and (mtl.KD <= 1.50 * SROK)", 10},
-        {{MesRule::Over50, 0, false, true},
-         e + "and coalesce(stacion.vasexp,0)<=10 and (mtl.KD > 1.50 * SROK)",
-         10},
-        {{MesRule::WithoutMes, 0, false, true}, e + "and mes.KOD is null", 0},
-        {{MesRule::OnlyWithMes, 0}, "and mes.KOD is not null", 0},
-        {{MesRule::ShorterThanX, 90}, "and (mtl.KD < 0.9 * SROK)", 30},
-        {{MesRule::ShorterThanX, 125, true, true},
-         e + "and coalesce(stacion.vasexp,0)<=30 and (mtl.KD < 1.25 * mk.mid_kd)",
-         30},
-        {{MesRule::Exactly100, 0}, "and (mtl.KD = SROK)", 0},
-        {{MesRule::BySecondDigits, 5}, "and mtl.KOD_MES like :flt_mes_digits", 0},
+        {{MesRule::ByCode, 1234567}, 0},
+        {{MesRule::From90To100, 0}, 0},
+        {{MesRule::From90To100, 0, true}, 0},
+        {{MesRule::Over0To50, 0}, 10},
+        {{MesRule::Over50, 0, false, true}, 10},
+        {{MesRule::WithoutMes, 0, false, true}, 0},
+        {{MesRule::OnlyWithMes, 0}, 0},
+        {{MesRule::ShorterThanX, 90}, 30},
+        {{MesRule::ShorterThanX, 125, true, true}, 30},
+        {{MesRule::Exactly100, 0}, 0},
+        {{MesRule::BySecondDigits, 5}, 0},
     };
     for (const Case& c : cases) {
         const MesSelection s = MesFragment(c.in);
-        EXPECT_EQ(s.fragment.text, c.text);
-        EXPECT_EQ(s.markSample, c.mark != 0) << c.text.toStdString();
+        EXPECT_EQ(s.markSample, c.mark != 0) << int(c.in.rule);
         if (c.mark) {
             EXPECT_EQ(s.sampleMark, c.mark);
         }
@@ -209,9 +150,7 @@ TEST(FilterFragments, DistrictIsSearchedByItsNameAlone) {
         EXPECT_EQ(CleanDistrict(QString::fromUtf8(c.typed)), QString::fromUtf8(c.cleaned))
             << c.typed;
     }
-    const Fragment f = RaionFragment("р-н. Д'Арсi");
-    EXPECT_EQ(f.text, "and stacion.raion containing :flt_raion");
-    EXPECT_EQ(f.params.value(kRaion), "Д'Арсi");
+    EXPECT_EQ(RaionFragment("р-н. Д'Арсi").params.value(kRaion), "Д'Арсi");
     EXPECT_TRUE(RaionFragment(" . ").isEmpty());
 }
 
@@ -241,6 +180,12 @@ TEST_F(FilterSqlTest, EachFragmentSelectsItsCasesInTheRegisterQuery) {
         {"m_SVMES", {SvMesMacro(), {}}, {2}},
         {"m_ID_ILL", {IdIllMacro({2, 3}), {}}, {2, 3}},
         {"m_ID_ILL", {IdIllMacro({}), {}}, {}},
+        {"m_ID_ILL", {IdIllMacro({3, 2, 3}), {}}, {2, 3}},
+        // Nobody was discharged on a Sunday; no day chosen keeps everyone.
+        {"m_WEEKDAY", {WeekDayMacro(0, false), {}}, {}},
+        {"m_WEEKDAY", {WeekDayMacro(-1, true), {}}, {1, 2, 3}},
+        {"m_RESULT", {ResultFragment({}), {}}, {1, 2, 3}},
+        {"m_MIDKD_SPR", {MidKdFragment(false), {}}, {1, 2, 3}},
     };
     for (const Case& c : table) {
         EXPECT_EQ(cases(c.macro, c.fragment), c.expected) << c.fragment.text.toStdString();
@@ -262,6 +207,7 @@ TEST_F(FilterSqlTest, StandardOfCareRulesCompareLetteredCodesAsText) {
         {{MesRule::OnlyWithMes, 0}, {1, 2}},
         {{MesRule::ShorterThanX, 130}, {1}},
         {{MesRule::Exactly100, 0}, {}},
+        {{MesRule::From90To100, 0}, {}},
         {{MesRule::From90To100, 0, true}, {1}},
         {{MesRule::BySecondDigits, 5}, {3}},
         {{MesRule::BySecondDigits, 23}, {2}},

@@ -1,6 +1,7 @@
 // The selection dialog driven as a user would: a page is opened for a
 // column, its controls are set, a button is pressed, and the run state and
-// the client filter it leaves are checked.
+// the client filter it leaves are checked. The query fragments it leaves are
+// compared with the rules' own, whose cases FilterSqlTest checks on a register.
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
@@ -132,7 +133,7 @@ TEST_F(FltrFormTest, BedDayPageBuildsTheRangeFilter) {
         click(d, "btnSet");
     });
     EXPECT_FALSE(form->ClientFilterFor("RRES_LECHEN"));
-    EXPECT_EQ(selection.result, "and mtl.RES_LECHEN in (1, 6)");
+    EXPECT_EQ(selection.result, flt::ResultFragment({1, 6}));
 }
 
 TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
@@ -155,9 +156,8 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         click(d, "btnSet");
     });
     EXPECT_EQ(outcome, Outcome::Set);
-    EXPECT_EQ(selection.mes, "and stacion.sum_MEK is null and stacion.sum_mee is null and "
-                             "stacion.sum_ekmp is null and coalesce(stacion.vasexp,0)<=10 and "
-                             "(mtl.KD > 1.50 * SROK)");
+    EXPECT_EQ(selection.mes,
+              flt::MesFragment({flt::MesRule::Over50, 0, false, true}).fragment.text);
     EXPECT_TRUE(form->MarkSample());
     EXPECT_EQ(form->SampleMark(), 10);
     EXPECT_TRUE(selection.midKD.isEmpty());
@@ -172,8 +172,8 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         }
         click(d, "btnSet");
     });
-    EXPECT_EQ(selection.mes, "and (mtl.KD >= 0.9 * mk.mid_kd) and (mtl.KD < mk.mid_kd)");
-    EXPECT_EQ(selection.midKD, " and mk.mid_kd is not null");
+    EXPECT_EQ(selection.mes, flt::MesFragment({flt::MesRule::From90To100, 0, true}).fragment.text);
+    EXPECT_EQ(selection.midKD, flt::MidKdFragment(true));
     EXPECT_FALSE(form->MarkSample());
 
     enter("RKOD_MES", [](QDialog& d) {
@@ -183,7 +183,7 @@ TEST_F(FltrFormTest, StandardOfCarePageRulesAndSampleMarking) {
         child<QSpinBox>(d, "SEMES")->setValue(1234567);
         click(d, "btnSet");
     });
-    EXPECT_EQ(selection.mes, "and mtl.KOD_MES = :flt_mes_kod");
+    EXPECT_EQ(selection.mes, flt::MesFragment({flt::MesRule::ByCode, 1234567}).fragment.text);
     EXPECT_EQ(selection.params, (QVariantMap{{"flt_mes_kod", "1234567"}}));
 
     EXPECT_EQ(enter("RKOD_MES", [](QDialog& d) { click(d, "btnReset"); }), Outcome::Reset);
@@ -201,7 +201,7 @@ TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
         click(d, "rbMkbAccomp");
         click(d, "btnSet");
     });
-    EXPECT_TRUE(selection.mkb.startsWith("and (mtl.ACCOMP1 between :flt_mkb_from and :flt_mkb_to"));
+    EXPECT_EQ(selection.mkb, flt::MkbFragment(flt::MkbMode::Accompanying, "I10", "I15").text);
     EXPECT_EQ(selection.params, (QVariantMap{{"flt_mkb_from", "I10"}, {"flt_mkb_to", "I15"}}));
 
     // A text that is no code empties its lookup, and then there is no selection.
@@ -219,8 +219,7 @@ TEST_F(FltrFormTest, DiagnosisPageLooksUpTypedCodes) {
         child<QComboBox>(d, "CBNMKB")->setCurrentText("0");
         click(d, "btnSet");
     });
-    EXPECT_EQ(selection.mkb, "and mtl.ACCOMP1 is null and mtl.ACCOMP2 is null and mtl.ACCOMP3 is "
-                             "null");
+    EXPECT_EQ(selection.mkb, flt::MkbFragment(flt::MkbMode::AccompanyingCount, {}, {}, "0").text);
 }
 
 TEST_F(FltrFormTest, TypedNamesBecomeFilterValues) {
@@ -253,7 +252,7 @@ TEST_F(FltrFormTest, TypedNamesBecomeFilterValues) {
         child<QComboBox>(d, "RxLE")->setEditText("р-н. Д'Арсi");
         click(d, "btnSet");
     });
-    EXPECT_EQ(selection.raion, "and stacion.raion containing :flt_raion");
+    EXPECT_EQ(selection.raion, flt::RaionFragment("р-н. Д'Арсi").text);
     EXPECT_EQ(selection.params.value("flt_raion"), "Д'Арсi");
     enter("RAION", [](QDialog& d) { click(d, "btnReset"); });
     EXPECT_TRUE(selection.raion.isEmpty());
@@ -333,7 +332,7 @@ TEST_F(FltrFormTest, MenuPages) {
         click(d, "cbSvMES");
         click(d, "btnSet");
     });
-    EXPECT_EQ(form->WeekDayMacro(), "and WEEK_DAY=1 and KDSVMES>0");
+    EXPECT_EQ(form->WeekDayMacro(), flt::WeekDayMacro(1, true));
 
     EXPECT_EQ(enterMenu(MP::OverStandard, [](QDialog& d) { click(d, "btnSet"); }), Outcome::Set);
     EXPECT_EQ(form->SvMesMacro(), flt::SvMesMacro());

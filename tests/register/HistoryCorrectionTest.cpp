@@ -1,4 +1,4 @@
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "support/TemplateDatabase.h"

@@ -1,9 +1,12 @@
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "core/data/CommonU.h"
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace reg;
 
@@ -18,87 +21,186 @@ ReestrMacroInput reportOne() {
 
 } // namespace
 
-TEST(ReestrMacros, ConditionsDecideWhichReportsAreRead) {
+// Reports of one hospital and their cases, each case with one sheet unless
+// said otherwise. Report 7 is the one the register shows:
+//   7  lpu 10, day stay (2), March, local, accepted: case 107 (sheet paid
+//      from source 1, every selection mark set) and case 117 (no mark set,
+//      intensive care 5)
+//   8  the same kind of report, accepted: case 108; case 118 with a sheet of
+//      source 1 and one of source 6
+//   9  another hospital (11); 10 round-the-clock care (1); 11 April;
+//   12 out-of-region; 13 like 8 but not accepted by the economists:
+//      cases 109, 110, 111, 112, 113
+class ReestrSqlRows : public ::testing::Test {
+protected:
+    testsupport::YearDatabase year;
+
+    void SetUp() override {
+        QString script = "insert into LPU (ID, NAME) values (10, 'Больница');"
+                         "insert into LPU (ID, NAME) values (11, 'Поликлиника');"
+                         "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
+                         "insert into LPU_MCOD (LPU_ID, MCOD) values (11, '450011');";
+        const struct {
+            int repn, lpu, ts;
+            const char* inogor;
+            const char* start;
+            int see2;
+        } reports[] = {{7, 10, 2, "0", "01.03.2024", 1},  {8, 10, 2, "0", "01.03.2024", 1},
+                       {9, 11, 2, "0", "01.03.2024", 1},  {10, 10, 1, "0", "01.03.2024", 1},
+                       {11, 10, 2, "0", "01.04.2024", 1}, {12, 10, 2, "1", "01.03.2024", 1},
+                       {13, 10, 2, "0", "01.03.2024", 0}};
+        int sheet = 0;
+        // The register joins a case to its last sheet: NOM_MTL = MTLCNT.
+        const auto addSheet = [&script, &sheet](int id, int repn, int nom, int oplat,
+                                                const char* marks) {
+            ++sheet;
+            script += QString("insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, INTERRUPT, "
+                              "EXTREN, KURACIA, INTENSIV, KD, KDSVMES) values (%1, %2, %3, %4, "
+                              "%5, %6, 3, 1);")
+                          .arg(sheet)
+                          .arg(id)
+                          .arg(repn)
+                          .arg(nom)
+                          .arg(oplat)
+                          .arg(marks);
+        };
+        for (const auto& r : reports) {
+            script += QString("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
+                              "DATE_END, SEE1, SEE2) values (%1, %2, %3, 1, '%4', '%5', '%5', 1, "
+                              "%6);")
+                          .arg(r.repn)
+                          .arg(r.lpu)
+                          .arg(r.ts)
+                          .arg(r.inogor)
+                          .arg(r.start)
+                          .arg(r.see2);
+            const int id = 100 + r.repn;
+            script += QString("insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL, DOPFOND, "
+                              "PR_NOV, OUT_STAC) values (%1, %2, 'Иванов', 1, 3, 1, 1, '%3');")
+                          .arg(id)
+                          .arg(r.repn)
+                          .arg(r.start);
+            addSheet(id, r.repn, 1, 1, "1, 0, 3, 0");
+        }
+        script += "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL, DOPFOND, PR_NOV, "
+                  "OUT_STAC) values (117, 7, 'Петров', 1, 3, 0, 0, '01.03.2024');"
+                  "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL, DOPFOND, PR_NOV, "
+                  "OUT_STAC) values (118, 8, 'Сидоров', 2, 6, 0, 0, '01.03.2024');";
+        addSheet(117, 7, 1, 1, "0, 1, 2, 5");
+        addSheet(118, 8, 1, 1, "0, 1, 2, 5");
+        addSheet(118, 8, 2, 6, "0, 1, 2, 5");
+        year.run(script);
+    }
+
+    // The cases the register query gives for the macros, by number.
+    QList<qint64> cases(const QHash<QString, QString>& macros) {
+        platform::fb::Query q(year.db(), QString::fromUtf8(reestrsql::ReestrSQL));
+        for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
+            q.setMacro(it.key(), it.value());
+        }
+        q.setMacro("m_SORT", "ORDER BY STACION.ID_ILL");
+        q.setParam("p_date", QDate(2024, 3, 31));
+        const auto table = q.open();
+        QList<qint64> ids;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            ids << table.integer(r, QStringLiteral("ID_ILL"));
+        }
+        return ids;
+    }
+};
+
+TEST_F(ReestrSqlRows, ConditionsDecideWhichReportsAreRead) {
     struct Case {
         const char* what;
         ReestrConditions conditions;
         int payMode;
-        QHash<QString, QString> expected; // only the macros that must differ from empty
+        QList<qint64> expected;
     };
     const ReestrConditions all;
     ReestrConditions noReport = all;
     noReport.CondReport = false;
     ReestrConditions none{false, false, false, false, false, false};
-    const QList<Case> cases{
-        {"all six: the report alone, paid from source 1",
-         all,
-         1,
-         {{"m_repn", "and stacion.repn = 7"},
-          {"oplat", "and exists (select * from mtl where mtl.id_ill=stacion.id_ill and oplat=1)"}}},
-        {"payment mode 2 has no payment macro", all, 2, {{"m_repn", "and stacion.repn = 7"}}},
+    const QList<Case> table{
+        {"all six: the report alone", all, 1, {107, 117}},
+        {"payment mode 2 has no payment condition", all, 2, {107, 117}},
         {"without the report: accepted reports of the report's kind",
          noReport,
          1,
-         {{"m_repn", " and r.see1=1 and r.see2=1"},
-          {"m_TS", " and r.tip_stac = 2"},
-          {"m_LPU", " and r.lpu = 10"},
-          {"m_Period", " and r.date_beg = '01.03.2024'"},
-          {"m_inog", " and r.inogor = '0'"},
-          {"oplat", "and exists (select * from mtl where mtl.id_ill=stacion.id_ill and oplat=1)"}}},
-        {"nothing on: every accepted report", none, 1, {{"m_repn", " and r.see1=1 and r.see2=1"}}},
+         {107, 108, 117, 118}},
+        {"nothing on: every accepted report", none, 1, {107, 108, 109, 110, 111, 112, 117, 118}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : table) {
         ReestrMacroInput in = reportOne();
         in.conditions = c.conditions;
         in.payMode = c.payMode;
-        const auto macros = ReestrMacros(in);
-        for (const char* name : {"m_repn", "m_TS", "m_LPU", "m_Period", "m_inog", "oplat"}) {
-            EXPECT_EQ(macros.value(name), c.expected.value(name)) << c.what << ": " << name;
-        }
+        EXPECT_EQ(cases(ReestrMacros(in)), c.expected) << c.what;
     }
 }
 
-TEST(ReestrMacros, SelectionsAndBoxesBecomeTheirFragments) {
-    ReestrMacroInput in = reportOne();
-    auto macros = ReestrMacros(in);
-    for (const char* name : {"m_INTERRUPT", "m_EXTREN", "m_INTENSIVE", "m_KURACIA", "m_NCZ",
-                             "m_Repeat", "m_WEEKDAY", "m_SVMES", "m_ID_ILL", "m_MES"}) {
-        EXPECT_TRUE(macros.contains(name)) << name;
-        EXPECT_EQ(macros.value(name), "") << name;
+TEST_F(ReestrSqlRows, SelectionsAndBoxesKeepTheirCases) {
+    // Payment mode 2: both cases of report 7 are there to be told apart.
+    const auto only = [this](const std::function<void(ReestrMacroInput&)>& choose) {
+        ReestrMacroInput in = reportOne();
+        in.payMode = 2;
+        choose(in);
+        return cases(ReestrMacros(in));
+    };
+    EXPECT_EQ(only([](ReestrMacroInput&) {}), (QList<qint64>{107, 117}));
+    const QList<std::pair<const char*, std::function<void(ReestrMacroInput&)>>> marked{
+        {"НСЗ", [](ReestrMacroInput& in) { in.onlyNCZ = true; }},
+        {"repeated", [](ReestrMacroInput& in) { in.onlyRepeat = true; }},
+        {"interrupted", [](ReestrMacroInput& in) { in.fltInterrupt = 1; }},
+        {"planned", [](ReestrMacroInput& in) { in.fltExtren = 0; }},
+        {"curation 3", [](ReestrMacroInput& in) { in.fltKuracia = 3; }},
+        {"no intensive care", [](ReestrMacroInput& in) { in.fltIntensive = 0; }},
+        {"the MES fragment as the filter gives it",
+         [](ReestrMacroInput& in) { in.fltMES = "and mtl.KURACIA = 3"; }},
+        {"the average-stay fragment as the filter gives it",
+         [](ReestrMacroInput& in) { in.fltMidKD = " and mtl.INTENSIV = 0"; }},
+    };
+    for (const auto& [what, choose] : marked) {
+        EXPECT_EQ(only(choose), QList<qint64>{107}) << what;
     }
-    in.onlyNCZ = in.onlyRepeat = true;
-    in.fltInterrupt = 1;
-    in.fltExtren = 0;
-    in.fltKuracia = 3;
-    in.fltIntensive = 0;
-    in.fltMES = "and mes.KOD is null";
-    in.fltMidKD = " and mk.mid_kd is not null";
-    macros = ReestrMacros(in);
-    EXPECT_EQ(macros["m_NCZ"], " and stacion.dopfond=1");
-    EXPECT_EQ(macros["m_Repeat"], " and stacion.pr_nov=1");
-    EXPECT_EQ(macros["m_INTERRUPT"], "and mtl.INTERRUPT = 1");
-    EXPECT_EQ(macros["m_EXTREN"], "and mtl.EXTREN = 0");
-    EXPECT_EQ(macros["m_KURACIA"], "and mtl.KURACIA = 3");
-    EXPECT_EQ(macros["m_INTENSIVE"], "and mtl.INTENSIV = 0");
-    EXPECT_EQ(macros["m_MES"], "and mes.KOD is null");
-    EXPECT_EQ(macros["m_MIDKD_SPR"], " and mk.mid_kd is not null");
-    in.fltIntensive = 5;
-    EXPECT_EQ(ReestrMacros(in)["m_INTENSIVE"], "and mtl.INTENSIV <> 0");
+    // Any intensive-care code but 0 is "with intensive care".
+    EXPECT_EQ(only([](ReestrMacroInput& in) { in.fltIntensive = 5; }), QList<qint64>{117});
+    EXPECT_EQ(only([](ReestrMacroInput& in) { in.fltKuracia = 2; }), QList<qint64>{117});
 }
 
-TEST(ReestrMacros, ReportValuesAreQuotedInOnePlace) {
+TEST_F(ReestrSqlRows, ReportValuesAreQuotedInOnePlace) {
     ReestrMacroInput in = reportOne();
     in.conditions.CondReport = false;
     in.report.inogor = "x'; drop table reports; --";
-    EXPECT_EQ(ReestrMacros(in)["m_inog"], " and r.inogor = 'x''; drop table reports; --'");
-    EXPECT_EQ(SqlText("О'Брайен"), "'О''Брайен'");
+    EXPECT_TRUE(cases(ReestrMacros(in)).isEmpty());
+    platform::fb::Query reports(year.db(), "select count(*) from REPORTS");
+    EXPECT_EQ(reports.open().integer(0, 0), 7);
+    platform::fb::Query quoted(year.db(), "select cast(" + SqlText("О'Брайен") +
+                                              " as varchar(20)) from "
+                                              "rdb$database");
+    EXPECT_EQ(quoted.open().text(0, 0), "О'Брайен");
 }
 
-TEST(ReestrMacros, DetailLineAndInListChunks) {
-    EXPECT_EQ(DetailWhereLine(1), "where rOPLAT=1");
-    EXPECT_EQ(DetailWhereLine(2), "");
-    EXPECT_EQ(DetailWhereLine(6), "");
+// Case 118 has a sheet of source 1 and one of source 6; the detail gives
+// each sheet and a total row per source.
+TEST_F(ReestrSqlRows, DetailShowsTheSheetsOfThePaymentMode) {
+    const auto sources = [this](int payMode) {
+        platform::fb::Query q(year.db(), QString::fromUtf8(reestrsql::ReestrSQLMTL) + "\r\n" +
+                                             DetailWhereLine(payMode) + "\r\n");
+        q.setParam("p_ID_ILL", 118);
+        q.setParam("p_ONDATE", QDate(2024, 3, 31));
+        const auto table = q.open();
+        QList<qint64> found;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            found << table.integer(r, QStringLiteral("ROPLAT"));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(sources(1), (QList<qint64>{1, 1}));
+    EXPECT_EQ(sources(2), (QList<qint64>{1, 1, 6, 6}));
+    EXPECT_EQ(sources(6), (QList<qint64>{1, 1, 6, 6}));
+}
 
+TEST(ReestrMacros, InListChunks) {
     QList<qint64> ids;
     for (qint64 id = 1; id <= 3001; ++id) {
         ids << id;

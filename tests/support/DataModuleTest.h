@@ -6,7 +6,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Database.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/MainWindowStart.h"

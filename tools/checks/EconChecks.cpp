@@ -3,7 +3,7 @@
 // the register.
 #include "checks/BookChecks.h"
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"

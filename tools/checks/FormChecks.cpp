@@ -2,7 +2,7 @@
 // window.
 #include "checks/BookChecks.h"
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
 #include "analysis/overlap/OverlappingStays.h"
 #include "platform/fb/Query.h"

@@ -2,7 +2,7 @@
 // institution (ОМС6): the same sheets cut two ways.
 #include "checks/BookChecks.h"
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
 #include "analysis/oms/OmsStructure.h"
 

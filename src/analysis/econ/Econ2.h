@@ -2,7 +2,7 @@
 
 // Econ: ЭКОН, the economic analyses of the analysis window.
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 
 namespace analysis {
 

@@ -2,7 +2,7 @@
 
 // Oms: ОМС, the insurance-volume analyses of the analysis window.
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 
 namespace analysis {
 

@@ -1,5 +1,6 @@
 #include "analysis/overlap/OverlappingStays.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -24,7 +25,7 @@ const char* const qStac =
     " iif(exists(select 1 from OPERAT O join USL_COST UC on UC.USLUG = O.USLUG\r\n"
     "   where O.ID_ILL = S.ID_ILL), 1, 0) IS_DIAL,\r\n"
     " (select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = S.POLIS\r\n"
-    "   and S.POLIS in ('2778', '2779')) INSURER_NAME\r\n"
+    "   and S.POLIS in (%INSURERS)) INSURER_NAME\r\n"
     "from (select M.ID_ILL, sum(M.KD) as KD, sum(M.INTENSIV) as KDINT,\r\n"
     "  sum(M.OCNCOST) as COST\r\n"
     "  from REPORTS R\r\n"
@@ -132,6 +133,9 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
     query.setParam(QStringLiteral("PS"), options.periodStart());
     query.setParam(QStringLiteral("PP"), options.periodEnd());
     query.setMacro(QStringLiteral("INOG"), OriginAfter(options.origin));
+    query.setMacro(
+        QStringLiteral("INSURERS"),
+        core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second}));
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
     query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "core/admin/AdminGuard.h"
 #include "core/data/CodeSets.h"
+#include "core/data/RegionalInsurers.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
@@ -130,16 +131,6 @@ StacionSums sumsOf(const ResultTable& table, int row) {
 }
 
 } // namespace
-
-int ActsInsurerCode(const QString& polis) {
-    if (polis == QLatin1String("2778")) {
-        return 45001;
-    }
-    if (polis == QLatin1String("2779")) {
-        return 45002;
-    }
-    return 45;
-}
 
 int SourceForUnknown(int whoDetail) {
     return whoDetail == 2 ? 2 : 1;
@@ -324,7 +315,7 @@ int RekeySanctionsToMainDatabase(TZrDBase& zr, QWidget* parent) {
         }
         acts.rekeyCase(int(rows.integer(r, QStringLiteral("REPN"))), *oldKey,
                        int(rows.integer(r, QStringLiteral("ID_ILL"))),
-                       ActsInsurerCode(rows.text(r, QStringLiteral("POLIS")).trimmed()));
+                       actsInsurerCode(rows.text(r, QStringLiteral("POLIS"))));
     }
     tell(QStringLiteral("Исправлено %1 записей").arg(rows.rowCount()), parent);
     return rows.rowCount();

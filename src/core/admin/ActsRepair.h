@@ -21,10 +21,6 @@ class TZrDBase;
 
 // ---- Rules, kept apart from the databases
 
-// The insurer code the acts database knows for STACION.POLIS: the two local
-// insurers have codes of their own, every other case goes to the fund's 45.
-int ActsInsurerCode(const QString& polis);
-
 // The source given to sanctions recorded without one: the fund's (2) when
 // the installation details by fund, the insurer's (1) otherwise.
 int SourceForUnknown(int whoDetail);

@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
+#include "platform/fb/Session.h"
 #include "platform/ui/Dialogs.h"
 
 namespace core {
@@ -13,8 +14,8 @@ bool IsDatabaseAdministrator(platform::fb::Database& database) {
         if (!database.isAttached()) {
             return false;
         }
-        const QString user = database.currentUser();
-        if (IsAdministrator(user, database.currentRole())) {
+        const QString user = platform::fb::currentUser(database);
+        if (IsAdministrator(user, platform::fb::currentRole(database))) {
             return true;
         }
         platform::fb::Query owner(database,

@@ -1,6 +1,7 @@
 #include "core/admin/UserAccounts.h"
 
 #include "platform/fb/Query.h"
+#include "platform/fb/Session.h"
 #include "platform/fb/Transaction.h"
 
 #include <QStringList>
@@ -176,7 +177,7 @@ void SecurityService::remove(const QString& userName) {
 
 void SecurityService::requireAdministrator() {
     activate();
-    if (!IsAdministrator(db_.currentUser(), db_.currentRole())) {
+    if (!IsAdministrator(platform::fb::currentUser(db_), platform::fb::currentRole(db_))) {
         throw AccountError(kOnlyAdministrator);
     }
 }

@@ -7,11 +7,13 @@
 #include "core/startup/SchemaConversion.h"
 #include "core/startup/SelectYearU.h"
 #include "core/startup/StartupSettings.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Session.h"
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/os/TerminationSignals.h"
@@ -351,7 +353,7 @@ void TZrDBase::MainSDBAfterConnect() {
     ServerVersion.clear();
     if (!ServerNameOf(mainParams_.path).isEmpty()) {
         try {
-            ServerVersion = MainSDB.serverVersion();
+            ServerVersion = platform::fb::serverVersion(MainSDB);
         } catch (const EngineError& error) {
             // Counts as a failure of the connection that is not the engine's own.
             throw std::runtime_error(platform::fb::engineErrorText(error).toStdString());

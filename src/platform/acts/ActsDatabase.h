@@ -92,8 +92,4 @@ public:
     virtual int refillSelections(int year, const QList<SelectionRow>& rows) = 0;
 };
 
-// The acts database AKTConStr names, not yet open; null when it is empty
-// (the installation has no acts database).
-std::unique_ptr<ActsDatabase> createActsDatabase(const QString& aktConStr);
-
 } // namespace platform::acts

@@ -1,7 +1,6 @@
 #include "platform/fb/Database.h"
 
 #include "platform/fb/FbApi.h"
-#include "platform/fb/Query.h"
 #include "platform/os/SystemError.h"
 #include "platform/text/CodePage.h"
 
@@ -139,14 +138,7 @@ Firebird::IAttachment* Database::handle() const {
     return attachment_;
 }
 
-QString Database::contextValue(const char* expression) {
-    Query query(*this,
-                QStringLiteral("select %1 from rdb$database").arg(QLatin1String(expression)));
-    const ResultTable table = query.open();
-    return table.rowCount() > 0 ? table.text(0, 0).trimmed() : QString();
-}
-
-QString Database::serverVersion() {
+QString Database::engineVersion() {
     // The implementation string the server reports, as its own tools show it.
     return guarded([&] {
         Status status;
@@ -154,20 +146,12 @@ QString Database::serverVersion() {
         unsigned char buffer[512] = {};
         handle()->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
         if (buffer[0] != isc_info_firebird_version) {
-            return contextValue("rdb$get_context('SYSTEM', 'ENGINE_VERSION')");
+            return QString();
         }
         // tag, 2-byte length, count of strings, then the first string with its length byte.
         const int length = buffer[4];
         return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
     });
-}
-
-QString Database::currentUser() {
-    return contextValue("current_user");
-}
-
-QString Database::currentRole() {
-    return contextValue("current_role");
 }
 
 void shutdownEngine() {

@@ -47,18 +47,15 @@ public:
     static bool isServerPath(const QString& path);
     bool isEmbedded() const { return !isServerPath(params_.path); }
 
-    // Text such as "LI-V3.0.11.33703 Firebird 3.0".
-    QString serverVersion();
-    QString currentUser();
-    QString currentRole();
+    // Text such as "LI-V3.0.11.33703 Firebird 3.0" as the attachment
+    // reports it; empty when the engine does not (see fb/Session.h).
+    QString engineVersion();
 
     // For the layer's own classes. Changes on every attach.
     Firebird::IAttachment* handle() const;
     quint64 generation() const { return generation_; }
 
 private:
-    QString contextValue(const char* expression);
-
     ConnectParams params_;
     Firebird::IAttachment* attachment_ = nullptr;
     quint64 generation_ = 0;

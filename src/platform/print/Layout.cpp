@@ -1,7 +1,7 @@
 #include "platform/print/Layout.h"
 
 #include "platform/print/PrintError.h"
-#include "platform/print/Report.h"
+#include "platform/print/ReportDefinition.h"
 
 #include <QChar>
 #include <QFontMetricsF>
@@ -62,7 +62,7 @@ QString linkText(const Record& record, const QStringList& fields) {
 
 class Paginator {
 public:
-    Paginator(const Report& report, const QPaintDevice& device)
+    Paginator(const ReportDefinition& report, const QPaintDevice& device)
         : report_(report), measure_(device), paperHeight_(report.paperSize().height()) {
         for (const auto& footer : report.pageFooters()) {
             footerHeight_ += footer->height();
@@ -475,7 +475,7 @@ private:
         startPage();
     }
 
-    const Report& report_;
+    const ReportDefinition& report_;
     TextMeasure measure_;
     double paperHeight_;
     double footerHeight_ = 0;
@@ -489,7 +489,7 @@ private:
 
 } // namespace
 
-Layout layOut(const Report& report, const QPaintDevice& device) {
+Layout layOut(const ReportDefinition& report, const QPaintDevice& device) {
     return Paginator(report, device).run();
 }
 

@@ -13,7 +13,7 @@ class QPaintDevice;
 // Internal to the report: where every band instance goes, page by page.
 namespace platform::print {
 
-class Report;
+class ReportDefinition;
 
 namespace layout {
 
@@ -47,7 +47,7 @@ struct Layout {
 
 // Texts are measured for the device they will be drawn on. Throws PrintError
 // when a band names a field its data lacks.
-Layout layOut(const Report& report, const QPaintDevice& device);
+Layout layOut(const ReportDefinition& report, const QPaintDevice& device);
 
 } // namespace layout
 } // namespace platform::print

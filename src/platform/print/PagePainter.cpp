@@ -1,6 +1,6 @@
 #include "platform/print/PagePainter.h"
 
-#include "platform/print/Report.h"
+#include "platform/print/ReportDefinition.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -31,7 +31,7 @@ private:
 
 class BandPainter {
 public:
-    BandPainter(QPainter& painter, const Report& report, const Scale& scale)
+    BandPainter(QPainter& painter, const ReportDefinition& report, const Scale& scale)
         : painter_(painter), report_(report), scale_(scale) {}
 
     void paint(const PlacedBand& placed, const PrintState& pageState, double bodyBottom) {
@@ -143,13 +143,14 @@ private:
     }
 
     QPainter& painter_;
-    const Report& report_;
+    const ReportDefinition& report_;
     const Scale& scale_;
 };
 
 } // namespace
 
-void paintPage(QPainter& painter, const Report& report, const Layout& layout, int pageIndex) {
+void paintPage(QPainter& painter, const ReportDefinition& report, const Layout& layout,
+               int pageIndex) {
     const Scale scale(*painter.device());
     const Page& page = layout.pages.at(static_cast<size_t>(pageIndex));
     const PrintState state{pageIndex + 1, static_cast<int>(layout.pages.size()), layout.printTime,

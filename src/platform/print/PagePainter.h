@@ -7,13 +7,14 @@ class QPainter;
 // Internal to the report: draws laid-out pages.
 namespace platform::print {
 
-class Report;
+class ReportDefinition;
 
 namespace layout {
 
 // Draws one page with the painter, whose device is the one the layout was
 // measured for, its origin at the corner of the paper.
-void paintPage(QPainter& painter, const Report& report, const Layout& layout, int pageIndex);
+void paintPage(QPainter& painter, const ReportDefinition& report, const Layout& layout,
+               int pageIndex);
 
 } // namespace layout
 } // namespace platform::print

@@ -1,7 +1,8 @@
 #include "platform/print/ReportPreview.h"
 
 #include "platform/print/PrintError.h"
-#include "platform/print/Report.h"
+#include "platform/print/ReportDefinition.h"
+#include "platform/print/ReportRendering.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/WindowPlacement.h"
 
@@ -18,7 +19,7 @@
 
 namespace platform::print {
 
-ReportPreview::ReportPreview(const Report& report, QWidget* parent)
+ReportPreview::ReportPreview(const ReportDefinition& report, QWidget* parent)
     : QPrintPreviewDialog(parent), report_(report) {
     setWindowTitle(report.title().isEmpty() ? QStringLiteral("Предварительный просмотр")
                                             : report.title());
@@ -56,7 +57,7 @@ void ReportPreview::showEvent(QShowEvent* event) {
 void ReportPreview::paintReport(QPrinter* printer) {
     // An exception must not cross Qt's signal delivery.
     try {
-        report_.render(*printer);
+        renderReport(report_, *printer);
     } catch (const PrintError& error) {
         ui::error(error.message(), QStringLiteral("Ошибка"), this);
     }
@@ -82,7 +83,7 @@ void ReportPreview::exportPdf() {
         path += QStringLiteral(".pdf");
     }
     try {
-        report_.writePdf(path);
+        writeReportPdf(report_, path);
     } catch (const PrintError& error) {
         ui::error(error.message(), QStringLiteral("Ошибка"), this);
     }

@@ -7,7 +7,7 @@ class QPrinter;
 
 namespace platform::print {
 
-class Report;
+class ReportDefinition;
 
 // The print preview of a report: Qt's preview with its printing, plus saving
 // the report as a PDF file. It opens maximised (or filling the screen where
@@ -17,7 +17,7 @@ class ReportPreview final : public QPrintPreviewDialog {
     Q_OBJECT
 
 public:
-    explicit ReportPreview(const Report& report, QWidget* parent = nullptr);
+    explicit ReportPreview(const ReportDefinition& report, QWidget* parent = nullptr);
 
     QAction* pdfAction() const { return pdfAction_; }
     // Asks for the file name and writes the report there; a cancelled dialog
@@ -31,7 +31,7 @@ private:
     void paintReport(QPrinter* printer);
     QString suggestedFileName() const;
 
-    const Report& report_;
+    const ReportDefinition& report_;
     QAction* pdfAction_ = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/sheet/Worksheet.h"
 
-#include "platform/sheet/Evaluator.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/ValueText.h"
 #include "platform/sheet/Workbook.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFlags>
+#include "platform/ui/Responder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,47 +10,6 @@ class QWidget;
 // Every message box, question and file dialog of the program goes through
 // here, so that tests can answer them from a script instead of a modal window.
 namespace platform::ui {
-
-enum class Icon { None, Information, Warning, Error, Question };
-
-enum class Button {
-    NoButton = 0x0,
-    Ok = 0x1,
-    Cancel = 0x2,
-    Yes = 0x4,
-    No = 0x8,
-    Abort = 0x10,
-    Retry = 0x20,
-    Ignore = 0x40,
-};
-Q_DECLARE_FLAGS(Buttons, Button)
-Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
-
-struct Message {
-    QString text;
-    QString title; // empty: the application's name stands in the title bar
-    Icon icon = Icon::None;
-    Buttons buttons = Button::Ok;
-    Button defaultButton = Button::NoButton;
-};
-
-enum class FileDialogKind { Open, Save, Folder };
-
-struct FileDialogRequest {
-    FileDialogKind kind = FileDialogKind::Open;
-    QString title;
-    QString directory;
-    QString filter; // Qt filter syntax: "dBase (*.dbf);;All files (*)"
-};
-
-// Answers the dialogs. The default one shows real modal windows.
-class Responder {
-public:
-    virtual ~Responder() = default;
-    virtual Button message(const Message& message, QWidget* parent) = 0;
-    // Empty result: the user cancelled.
-    virtual QString fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
-};
 
 // Installs a responder for the whole program (nullptr restores the real dialogs).
 void setResponder(Responder* responder);

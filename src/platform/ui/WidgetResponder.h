@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/Responder.h"
 
 namespace platform::ui {
 

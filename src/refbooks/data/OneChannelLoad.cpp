@@ -53,10 +53,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
     };
     QList<Row> rows;
     QSet<QPair<qint64, qint64>> scope;
-    for (int record = 1; record <= source->recordCount(); ++record) {
-        if (source->isDeleted(record)) {
-            continue;
-        }
+    for (const int record : liveRecords(*source)) {
         const auto read = [&](const char* field, FieldKind kind) {
             return readField(*source, record, QString::fromLatin1(field), kind, kInsertFailed);
         };

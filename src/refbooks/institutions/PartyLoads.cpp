@@ -26,48 +26,12 @@ std::unique_ptr<DbfTable> openFile(const QString& path, CodePage page, const cha
     return openLoadFile(path, page, QString::fromUtf8(message));
 }
 
-// Reads and stores the records of a file one by one, remembering where it
-// is, so that a failure can say which record and field it met.
-class Cursor {
-public:
-    Cursor(const DbfTable& file, const char* failure) : file_(file), failure_(failure) {}
-
-    // The field as its column takes it (see fileValueAs).
-    QVariant value(int record, const char* field, FieldKind kind) {
-        record_ = record;
-        field_ = QString::fromLatin1(field);
-        const QVariant value = fileValueAs(file_.value(record, field_), kind);
-        field_.clear();
-        return value;
-    }
-    void at(int record) {
-        record_ = record;
-        field_.clear();
-    }
-    [[noreturn]] void fail(const QString& problem) const {
-        throw LoadError(QString::fromUtf8(failure_),
-                        recordPlaceText(QFileInfo(file_.path()).fileName(), record_, field_) +
-                            QStringLiteral(": ") + problem);
-    }
-
-private:
-    const DbfTable& file_;
-    const char* failure_;
-    int record_ = 0;
-    QString field_;
-};
-
-// Runs `body`, turning a file or engine failure into the loader's message.
-template <typename Body> void guarded(Cursor& cursor, Body body) {
-    try {
-        body();
-    } catch (const LoadError&) {
-        throw;
-    } catch (const platform::fb::EngineError& error) {
-        cursor.fail(failureReason(error));
-    } catch (const std::exception& error) {
-        cursor.fail(failureReason(error));
-    }
+// A field of the current record as its column takes it; the field is no
+// longer blamed once read, so a refused insert names only the record.
+QVariant valueAt(RecordPlace& at, const char* field, FieldKind kind) {
+    const QVariant value = at.read(field, kind);
+    at.clearField();
+    return value;
 }
 
 QVariant orNull(const QVariant& value) {
@@ -109,29 +73,20 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
 
     // The bed profiles of each department type, read once.
     QMultiHash<qint64, QVariant> bedsOfType;
-    Cursor nastrAt(*nastr, partytext::branchInsert);
-    guarded(nastrAt, [&] {
-        for (int record = 1; record <= nastr->recordCount(); ++record) {
-            nastrAt.at(record);
-            if (nastr->isDeleted(record)) {
-                continue;
-            }
-            const QVariant type = nastrAt.value(record, "ID_OTDEL", FieldKind::Whole);
-            const QVariant bed = nastrAt.value(record, "ID_KOIKI", FieldKind::Whole);
-            bedsOfType.insert(type.toLongLong(), bed);
-        }
-    });
+    for (const int record : liveRecords(*nastr)) {
+        const QVariant type =
+            readField(*nastr, record, QStringLiteral("ID_OTDEL"), FieldKind::Whole,
+                      QString::fromUtf8(partytext::branchInsert));
+        const QVariant bed = readField(*nastr, record, QStringLiteral("ID_KOIKI"), FieldKind::Whole,
+                                       QString::fromUtf8(partytext::branchInsert));
+        bedsOfType.insert(type.toLongLong(), bed);
+    }
 
-    Cursor otdelAt(*otdel, partytext::branchInsert);
-    const int total = otdel->recordCount();
-    guarded(otdelAt, [&] {
-        for (int record = 1; record <= total; ++record) {
-            otdelAt.at(record);
-            if (otdel->isDeleted(record)) {
-                continue;
-            }
-            const QVariant type = otdelAt.value(record, "TIP", FieldKind::Whole);
-            const QVariant name = otdelAt.value(record, "NAME", FieldKind::Text);
+    storeRecords(
+        transaction, *otdel, QString::fromUtf8(partytext::branchInsert), {},
+        [&](RecordPlace& at) {
+            const QVariant type = valueAt(at, "TIP", FieldKind::Whole);
+            const QVariant name = valueAt(at, "NAME", FieldKind::Text);
             const QVariant id = newKey.open(&transaction).value(0, 0);
             insertBranch.setParam(QStringLiteral("ID"), id);
             insertBranch.setParam(QStringLiteral("ID_TIP"), orNull(type));
@@ -154,12 +109,9 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
                 insertProfile.exec(&transaction);
                 ++result.profiles;
             }
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    });
+            return true;
+        },
+        progress);
     return result;
 }
 
@@ -173,40 +125,36 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
                                         "terr_code = :p_TERR_CODE"));
     Query insert(database, QStringLiteral("insert into COMPANY (COMP_CODE, COMP_NAME, TERR_CODE) "
                                           "values (:COMP_CODE, :COMP_NAME, :TERR_CODE)"));
+    // Known companies are passed over but still step the progress, so the
+    // records are counted here rather than by the loop.
     int added = 0;
-    Cursor at(*source, partytext::companyInsert);
-    const int total = source->recordCount();
-    guarded(at, [&] {
-        if (replaceAll) {
-            Query(database, QStringLiteral("delete from COMPANY")).exec(&transaction);
-        }
-        for (int record = 1; record <= total; ++record) {
-            at.at(record);
-            if (!source->isDeleted(record)) {
-                const QString code =
-                    at.value(record, "SHCOMPANY", FieldKind::Text).toString().trimmed();
-                const QVariant territory = orNull(at.value(record, "TERR", FieldKind::Whole));
-                bool known = false;
-                if (!replaceAll) {
-                    find.setParam(QStringLiteral("p_COMP_CODE"), code);
-                    find.setParam(QStringLiteral("p_TERR_CODE"), territory);
-                    known = find.open(&transaction).rowCount() > 0;
-                }
-                if (!known) {
-                    insert.setParam(QStringLiteral("COMP_CODE"), code);
-                    insert.setParam(QStringLiteral("COMP_NAME"),
-                                    at.value(record, "COMPANY", FieldKind::Text).toString());
-                    insert.setParam(QStringLiteral("TERR_CODE"), territory);
-                    insert.exec(&transaction);
-                    ++added;
-                }
+    storeRecords(
+        transaction, *source, QString::fromUtf8(partytext::companyInsert),
+        [&] {
+            if (replaceAll) {
+                Query(database, QStringLiteral("delete from COMPANY")).exec(&transaction);
             }
-            if (progress) {
-                progress(record, total);
+        },
+        [&](RecordPlace& at) {
+            const QString code = valueAt(at, "SHCOMPANY", FieldKind::Text).toString().trimmed();
+            const QVariant territory = orNull(valueAt(at, "TERR", FieldKind::Whole));
+            bool known = false;
+            if (!replaceAll) {
+                find.setParam(QStringLiteral("p_COMP_CODE"), code);
+                find.setParam(QStringLiteral("p_TERR_CODE"), territory);
+                known = find.open(&transaction).rowCount() > 0;
             }
-        }
-        transaction.commit();
-    });
+            if (!known) {
+                insert.setParam(QStringLiteral("COMP_CODE"), code);
+                insert.setParam(QStringLiteral("COMP_NAME"),
+                                valueAt(at, "COMPANY", FieldKind::Text).toString());
+                insert.setParam(QStringLiteral("TERR_CODE"), territory);
+                insert.exec(&transaction);
+                ++added;
+            }
+            return true;
+        },
+        progress);
     return added;
 }
 
@@ -217,29 +165,23 @@ int loadTerritories(platform::fb::Database& database, const QString& file,
     Query find(database, QStringLiteral("select * from terr\r\nwhere terr_code=:tc"));
     Query insert(database, QStringLiteral("insert into TERR (TERR_CODE, TERR_NAME) "
                                           "values (:TERR_CODE, :TERR_NAME)"));
+    // Known territories are passed over but still step the progress.
     int added = 0;
-    Cursor at(*source, partytext::terrInsert);
-    const int total = source->recordCount();
-    guarded(at, [&] {
-        for (int record = 1; record <= total; ++record) {
-            at.at(record);
-            if (!source->isDeleted(record)) {
-                const QVariant code = at.value(record, "KOD_T", FieldKind::Whole);
-                find.setParam(QStringLiteral("tc"), orNull(code));
-                if (find.open(&transaction).rowCount() == 0) {
-                    insert.setParam(QStringLiteral("TERR_CODE"), orNull(code));
-                    insert.setParam(QStringLiteral("TERR_NAME"),
-                                    at.value(record, "NAIM", FieldKind::Text).toString());
-                    insert.exec(&transaction);
-                    ++added;
-                }
+    storeRecords(
+        transaction, *source, QString::fromUtf8(partytext::terrInsert), {},
+        [&](RecordPlace& at) {
+            const QVariant code = valueAt(at, "KOD_T", FieldKind::Whole);
+            find.setParam(QStringLiteral("tc"), orNull(code));
+            if (find.open(&transaction).rowCount() == 0) {
+                insert.setParam(QStringLiteral("TERR_CODE"), orNull(code));
+                insert.setParam(QStringLiteral("TERR_NAME"),
+                                valueAt(at, "NAIM", FieldKind::Text).toString());
+                insert.exec(&transaction);
+                ++added;
             }
-            if (progress) {
-                progress(record, total);
-            }
-        }
-        transaction.commit();
-    });
+            return true;
+        },
+        progress);
     return added;
 }
 

@@ -187,10 +187,7 @@ struct FileLicence {
 
 QList<FileLicence> readLicences(const DbfTable& source, const QList<LicenceField>& fields) {
     QList<FileLicence> licences;
-    for (int record = 1; record <= source.recordCount(); ++record) {
-        if (source.isDeleted(record)) {
-            continue;
-        }
+    for (const int record : liveRecords(source)) {
         FileLicence licence{record, {}};
         for (const LicenceField& field : fields) {
             licence.values.insert(QString::fromLatin1(field.name),
@@ -356,10 +353,7 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
     const auto ownRow = own.open();
     const QString ogph = ownRow.rowCount() > 0 ? ownRow.text(0, 0).trimmed() : QString();
     QList<int> records;
-    for (int record = 1; record <= source->recordCount(); ++record) {
-        if (source->isDeleted(record)) {
-            continue;
-        }
+    for (const int record : liveRecords(*source)) {
         const QString named = readField(*source, record, QStringLiteral("OGPH"), FieldKind::Text,
                                         QString::fromUtf8(lictext::insertFailed))
                                   .toString()

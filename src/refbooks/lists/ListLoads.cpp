@@ -13,42 +13,6 @@
 
 namespace refbooks {
 
-QString recordPlaceText(const QString& fileName, int record, const QString& field) {
-    QString text = QStringLiteral("Файл %1, запись %2").arg(fileName).arg(record);
-    if (!field.isEmpty()) {
-        text += QStringLiteral(", поле ") + field;
-    }
-    return text;
-}
-
-QString failureReason(const std::exception& error) {
-    if (const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error)) {
-        return platform::fb::engineErrorText(*engine);
-    }
-    if (const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error)) {
-        return dbf->reason();
-    }
-    if (const auto* own = dynamic_cast<const LoadError*>(&error)) {
-        return own->detail().isEmpty() ? own->text() : own->detail();
-    }
-    return QString::fromUtf8(error.what());
-}
-
-QString recordFailureText(const QString& fileName, int record, const QString& field,
-                          const std::exception& error) {
-    const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
-    if (dbf != nullptr && dbf->record() > 0) {
-        return recordPlaceText(fileName, static_cast<int>(dbf->record()), dbf->field()) +
-               QStringLiteral(": ") + dbf->reason();
-    }
-    return recordPlaceText(fileName, record, field) + QStringLiteral(": ") + failureReason(error);
-}
-
-void throwRecordFailure(const QString& failure, const QString& fileName, int record,
-                        const QString& field, const std::exception& error) {
-    throw LoadError(failure, recordFailureText(fileName, record, field, error));
-}
-
 int loadCodeNameBook(platform::fb::Database& database, const QString& table, const QString& file,
                      bool oem, const LoadProgress& progress) {
     const QString failure = QStringLiteral("Не удалось загрузить справочник ") + table;

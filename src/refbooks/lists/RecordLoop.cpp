@@ -1,6 +1,6 @@
 #include "refbooks/lists/RecordLoop.h"
 
-#include "refbooks/lists/ListLoads.h"
+#include "refbooks/lists/LoadError.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/Transaction.h"
@@ -162,6 +162,16 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(failure, QString::fromUtf8(error.what()));
     }
+}
+
+std::vector<int> liveRecords(const platform::dbf::DbfTable& source) {
+    std::vector<int> records;
+    for (int record = 1; record <= source.recordCount(); ++record) {
+        if (!source.isDeleted(record)) {
+            records.push_back(record);
+        }
+    }
+    return records;
 }
 
 QVariant readField(const platform::dbf::DbfTable& source, int record, const QString& field,

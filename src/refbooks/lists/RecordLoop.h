@@ -1,6 +1,6 @@
 #pragma once
 
-#include "refbooks/standards/StandardsLoad.h"
+#include "refbooks/lists/LoadError.h"
 
 #include "platform/dbf/DbfTable.h"
 
@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace platform::fb {
 class Transaction;
@@ -47,6 +48,10 @@ public:
 // is not a number, a fraction for a whole number, a text that is not a
 // date), so that no file value turns into 0 or 30.12.1899 unnoticed.
 QVariant fileValueAs(const QVariant& value, FieldKind kind);
+
+// The numbers of the records not marked deleted, for loads that read their
+// whole file before they change a row.
+std::vector<int> liveRecords(const platform::dbf::DbfTable& source);
 
 // For loads that walk their file themselves: reads a field of a record as
 // its column takes it. A value that is not, or a field the file cannot

@@ -263,10 +263,8 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
         for (const FileField& field : fields) {
             indexes.append(table.requireField(QString::fromLatin1(field.name)));
         }
-        for (record = 1; record <= table.recordCount(); ++record) {
-            if (table.isDeleted(record)) {
-                continue;
-            }
+        for (const int live : liveRecords(table)) {
+            record = live;
             QVariantMap values;
             for (int i = 0; i < fields.size(); ++i) {
                 const FileField& field = fields.at(i);

@@ -20,13 +20,6 @@ using platform::dbf::DbfTable;
 using platform::fb::Query;
 using platform::fb::Transaction;
 
-LoadError::LoadError(QString text, QString detail)
-    : std::runtime_error(text.toStdString()), text_(std::move(text)), detail_(std::move(detail)) {}
-
-QString LoadError::fullText() const {
-    return detail_.isEmpty() ? text_ : text_ + QLatin1Char('\n') + detail_;
-}
-
 namespace {
 
 // The fund writes its exchange files in the Windows code page.
@@ -38,17 +31,6 @@ std::unique_ptr<DbfTable> openSource(const QString& path, const char* message) {
 
 QString where(const DbfTable& file, int record) {
     return recordPlaceText(QFileInfo(file.path()).fileName(), record);
-}
-
-// Records that are not marked deleted, by their numbers.
-std::vector<int> liveRecords(const DbfTable& file) {
-    std::vector<int> records;
-    for (int record = 1; record <= file.recordCount(); ++record) {
-        if (!file.isDeleted(record)) {
-            records.push_back(record);
-        }
-    }
-    return records;
 }
 
 // A standard's code as the book keeps it: a numeric field loses its leading

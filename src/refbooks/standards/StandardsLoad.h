@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refbooks/lists/LoadError.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,21 +19,6 @@ class Database;
 // including the ending of the open rows that the load was to do.
 namespace refbooks {
 
-// A load refused or failed; `text` is the message for the user, `detail`
-// says which file, record and field or what the engine answered.
-class LoadError : public std::runtime_error {
-public:
-    LoadError(QString text, QString detail = {});
-    const QString& text() const { return text_; }
-    const QString& detail() const { return detail_; }
-    // The text with the detail on a line of its own.
-    QString fullText() const;
-
-private:
-    QString text_;
-    QString detail_;
-};
-
 struct LoadPeriod {
     QDate start;
     QDate end; // invalid: open-ended
@@ -39,9 +26,6 @@ struct LoadPeriod {
     // transaction.
     bool closeOpenRows = false;
 };
-
-// (done, total) after each record.
-using LoadProgress = std::function<void(int done, int total)>;
 
 // The standard levels in the order of their files: city ("st_mesg.dbf"),
 // regional ("st_meso.dbf"), district ("st_mesr.dbf"). An empty path: the

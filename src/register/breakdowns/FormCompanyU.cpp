@@ -7,7 +7,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/breakdowns/BreakdownHead.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 
 #include <QDialog>
 

@@ -1,6 +1,7 @@
 #include "register/filter/FltrFormU.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RegionalInsurers.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
@@ -83,7 +84,9 @@ enum Page {
 enum Result { kCancel = 0, kSet = 1, kReset = 2 };
 
 // The insurers of the region's own three buttons, in their order.
-constexpr int kInsurers[3] = {2779, 2778, 2989};
+const int kInsurers[3] = {core::insurerCode(core::RegionalInsurer::Second),
+                          core::insurerCode(core::RegionalInsurer::First),
+                          core::insurerCode(core::RegionalInsurer::Third)};
 
 // A lookup whose list, while dropped down, takes the Enter key from the
 // dialog's default button.

@@ -2,8 +2,8 @@
 
 // Fltr: the register's filter (selection) form.
 
-#include "ClientFilter.h"
-#include "FilterSelection.h"
+#include "register/filter/ClientFilter.h"
+#include "register/kit/FilterSelection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -38,7 +38,7 @@ public:
         QString filterName; // "fltKD", "fltFAMILY", ..., "fltDR" or "fltAC"
         QList<QList<FilterTerm>> lines;
         bool incomplete = false;
-        int insurerCode = 0; // COMP_NAME page: 2779, 2778 or 2989, else 0
+        int insurerCode = 0; // COMP_NAME page: the chosen insurer's code, else 0
     };
     std::optional<ClientChoice> ClientFilterFor(const QString& field) const;
 

@@ -6,6 +6,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
 #include "core/main/MainFormU.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"

@@ -3,9 +3,9 @@
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
 #include "register/filter/ClientFilter.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
+#include "register/kit/ReestrSql.h"
 #include "register/reestr/ReestrPrint.h"
-#include "register/reestr/ReestrSql.h"
 #include "register/sanctions/SanktRules.h"
 
 #include <QDate>

@@ -1,23 +1,11 @@
 #include "register/reestr/ReestrSanctionCase.h"
 
 #include "core/data/CodeSets.h"
+#include "core/data/RegionalInsurers.h"
 
 namespace reg {
 
 namespace {
-
-constexpr int kFundCode = 45;
-
-std::optional<int> regionalInsurerCode(const QString& polis) {
-    const QString code = polis.trimmed();
-    if (code == QLatin1String("2778")) {
-        return 45001;
-    }
-    if (code == QLatin1String("2779")) {
-        return 45002;
-    }
-    return std::nullopt;
-}
 
 int intOf(const RowValue& row, const char* field) {
     return row(QLatin1String(field)).toInt();
@@ -30,14 +18,14 @@ QString textOf(const RowValue& row, const char* field) {
 } // namespace
 
 int SmoCodeForCase(const QString& polis) {
-    return regionalInsurerCode(polis).value_or(kFundCode);
+    return core::actsInsurerCode(polis);
 }
 
 int SmoCodeForBatch(const QString& polis, int inogor) {
     if (inogor != 0) {
-        return kFundCode;
+        return core::FundActsCode;
     }
-    return regionalInsurerCode(polis).value_or(0);
+    return core::regionalActsCode(polis).value_or(0);
 }
 
 SanctionCase SanctionCaseFromRow(const RowValue& row) {

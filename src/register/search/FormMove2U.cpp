@@ -15,7 +15,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 
 #include <QAction>
 #include <QCheckBox>

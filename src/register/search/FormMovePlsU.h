@@ -2,7 +2,7 @@
 
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 #include "register/search/MovePlsRules.h"
 
 #include <QDate>

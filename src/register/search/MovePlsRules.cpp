@@ -3,7 +3,7 @@
 #include "core/data/CommonU.h"
 #include "core/exports/UForExcel.h"
 #include "platform/sheet/Workbook.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 
 #include <QSet>
 

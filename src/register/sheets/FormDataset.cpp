@@ -1,6 +1,6 @@
 #include "register/sheets/FormDataset.h"
 
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintSU.h"
 

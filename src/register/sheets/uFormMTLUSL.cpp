@@ -5,7 +5,7 @@
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/PrintMTLUsU.h"
 #include "register/sheets/SheetSet.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

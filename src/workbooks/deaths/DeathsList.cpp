@@ -4,6 +4,7 @@
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
+#include "core/data/RegionalInsurers.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -103,17 +104,6 @@ int OriginParameter(bool local, bool outOfRegion) {
     return outOfRegion ? 1 : -1;
 }
 
-int ActsInsurerCode(const QString& polis) {
-    const QString code = polis.trimmed();
-    if (code == QLatin1String("2778")) {
-        return 45001;
-    }
-    if (code == QLatin1String("2779")) {
-        return 45002;
-    }
-    return 45;
-}
-
 int ExpertiseSource(int whoDetail) {
     return whoDetail == 2 ? core::code(core::SanctionSource::FundToInstitution)
                           : core::code(core::SanctionSource::InsurerToInstitution);
@@ -166,7 +156,7 @@ ExpertiseCase ExpertiseCaseOf(core::TZrDBase& zr, const DeathCase& c, int whoDet
     ExpertiseCase e;
     e.IdCase = c.idCase;
     e.IdIll = c.idIll;
-    e.SmoCode = ActsInsurerCode(c.polis);
+    e.SmoCode = core::actsInsurerCode(c.polis);
     e.Repn = c.repn;
     e.DateEnd = c.dateEnd;
     e.UslOk = core::careCondition(c.tipStac, c.oplat);
@@ -219,7 +209,9 @@ QMap<QString, QString> RegionalInsurerNames(core::TZrDBase& zr) {
     QMap<QString, QString> names;
     Query q(zr.MainSDB,
             QStringLiteral("select trim(comp_code) code, min(comp_name) name from company "
-                           "where trim(comp_code) in ('2778', '2779') group by 1"));
+                           "where trim(comp_code) in (%1) group by 1")
+                .arg(core::insurerCodeList(
+                    {core::RegionalInsurer::First, core::RegionalInsurer::Second})));
     const ResultTable t = q.open();
     for (int r = 0; r < t.rowCount(); ++r) {
         names.insert(t.text(r, 0).trimmed(), t.text(r, 1).trimmed());
@@ -262,11 +254,10 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
         cell(16).setText(c.stName);
         cell(17).setText(c.profilName);
         cell(18).setText(c.diagnosis);
-        cell(19).setText(insurerNames.contains(c.polis)
-                             ? insurerNames.value(c.polis)
-                             : (c.polis == QLatin1String("2778") || c.polis == QLatin1String("2779")
-                                    ? c.polis
-                                    : QStringLiteral("Иног.")));
+        cell(19).setText(
+            insurerNames.contains(c.polis)
+                ? insurerNames.value(c.polis)
+                : (core::regionalActsCode(c.polis) ? c.polis : QStringLiteral("Иног.")));
         cell(20).setText(DateText(c.inStac));
         cell(21).setText(DateText(c.outStac));
         cell(22).setNumber(c.cost);

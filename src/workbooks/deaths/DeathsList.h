@@ -87,9 +87,6 @@ struct DeathCase {
 // The origin parameter of the query: 2 both, 0 local, 1 out-of-region;
 // -1 when neither is chosen.
 int OriginParameter(bool local, bool outOfRegion);
-// The insurer code of the acts database: 45001 and 45002 for the region's
-// first and second insurers, 45 for everyone else.
-int ActsInsurerCode(const QString& polis);
 // The source of the sanctions the list adds: "ТФОМС к МО" for the fund's
 // experts (Who_Detail 2), else "СМО к МО".
 int ExpertiseSource(int whoDetail);

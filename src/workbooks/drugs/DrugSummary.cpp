@@ -1,5 +1,6 @@
 #include "workbooks/drugs/DrugSummary.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -273,8 +274,14 @@ struct Books {
     QHash<qint64, std::vector<qint64>> insurers;
 };
 
+// The local insurers the summary names; other codes show as out-of-region.
+QString namedInsurers() {
+    return core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second});
+}
+
 Books readBooks(GeneratorRun& run, Texts& texts) {
     platform::fb::Query query(run.db, QString::fromUtf8(LekSvodBooks));
+    query.setMacro(QStringLiteral("INSURERS"), namedInsurers());
     const platform::fb::ResultTable rows = query.open();
     Books books;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -293,6 +300,7 @@ Books readBooks(GeneratorRun& run, Texts& texts) {
 // The records of the period, one per row of the statement and insurer name.
 std::vector<Record> readRecords(GeneratorRun& run, Texts& texts, const Books& books) {
     platform::fb::Query query(run.db, QString::fromUtf8(LekSvodRecords));
+    query.setMacro(QStringLiteral("INSURERS"), namedInsurers());
     setParams(query, run);
     const platform::fb::ResultTable rows = query.open();
     const qint64 outOfRegion = texts.add(QStringLiteral("Иногор."));
@@ -486,11 +494,11 @@ const char* const LekSvodBooks =
     "union all select 4, id, name_rus from spr_lekar_mnn "
     "union all select 5, id, name from spr_lekar_measure "
     "union all select 6, cast(comp_code as integer), comp_name from company "
-    "where comp_code in ('2778', '2779') and terr_code = 1137";
+    "where comp_code in (%INSURERS) and terr_code = 1137";
 
 const char* const LekSvodRecords =
     "select r.lpu, r.tip_stac, r.oplat, s.id_ill, m.nom_mtl, s.in_stac, m.startd, m.finish, "
-    "s.nomib, (case when s.polis in ('2778', '2779') then cast(s.polis as integer) end), "
+    "s.nomib, (case when s.polis in (%INSURERS) then cast(s.polis as integer) end), "
     "s.family, s.name, s.father, s.dr, m.pr_oms, k.tnn, k.forma, k.mnn, "
     "k.doz_val, k.doz_ed, k.kol_val, k.kol_ed, k.dbeg, k.dend" LEK_FROM LEK_WHERE;
 

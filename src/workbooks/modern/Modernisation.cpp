@@ -2,6 +2,7 @@
 
 #include "workbooks/cells/CellRoutines.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -161,14 +162,8 @@ int ModernSvodColumn(int careType, const QString& polis) {
     if (careType < 1 || careType > 4) {
         return 0;
     }
-    int insurer = 3; // any other insurer
-    if (polis == u"2779") {
-        insurer = 0;
-    } else if (polis == u"2778") {
-        insurer = 1;
-    } else if (polis == u"2989") {
-        insurer = 2;
-    }
+    // The second insurer's columns come first; any other insurer's last.
+    const int insurer = core::byRegionalInsurer(polis, {1, 0, 2}, 3);
     return firstOfCare[careType - 1] + 3 * insurer;
 }
 
@@ -439,16 +434,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& ru
     // Bed-days and money of the three insurers: all ages from column 2,
     // children two columns further.
     auto insurerColumn = [](const QString& polis) {
-        if (polis == u"2778") {
-            return 2;
-        }
-        if (polis == u"2779") {
-            return 6;
-        }
-        if (polis == u"2989") {
-            return 10;
-        }
-        return 0;
+        return core::byRegionalInsurer(polis, {2, 6, 10}, 0);
     };
     Query institutions(run.db, sql(refbooks::dmsql::mod2per));
     institutions.setParam(QStringLiteral("pDB"), run.context.periodStart);

@@ -1,5 +1,6 @@
 #include "workbooks/order146/Order146.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "refbooks/data/DMU.h"
@@ -37,7 +38,7 @@ struct FormSheet {
     QString name;
     const char* inogor;
     const char* inogor1;
-    const char* polis;
+    QString polis;
     int alls;
 };
 
@@ -54,7 +55,7 @@ void writeFormSheet(GeneratorRun& run, platform::sheet::Workbook& book, const Fo
     query.setParam(QStringLiteral("mon"), run.options.fromMonth);
     query.setParam(QStringLiteral("inogor"), QString::fromLatin1(spec.inogor));
     query.setParam(QStringLiteral("inogor1"), QString::fromLatin1(spec.inogor1));
-    query.setParam(QStringLiteral("polis"), QString::fromLatin1(spec.polis));
+    query.setParam(QStringLiteral("polis"), spec.polis);
     query.setParam(QStringLiteral("alls"), spec.alls);
     const ResultTable rows = query.open();
     if (rows.rowCount() == 0) {
@@ -131,11 +132,13 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run) {
     Query query(run.db, QString::fromUtf8(allLpu ? refbooks::dmsql::ORDER146_ALL
                                                  : refbooks::dmsql::ORDER146));
     const QStringList& insurers = InsurerSheetNames();
-    const FormSheet sheets[] = {{QStringLiteral("Разд.II"), "0", "0", "", 1},
-                                {QStringLiteral("Разд.III"), "1", "1", "", 1},
-                                {insurers.at(0), "0", "0", "2778", 0},
-                                {insurers.at(1), "0", "0", "2779", 0},
-                                {insurers.at(2), "0", "0", "2989", 0}};
+    using core::RegionalInsurer;
+    const FormSheet sheets[] = {
+        {QStringLiteral("Разд.II"), "0", "0", QString(), 1},
+        {QStringLiteral("Разд.III"), "1", "1", QString(), 1},
+        {insurers.at(0), "0", "0", core::insurerCodeText(RegionalInsurer::First), 0},
+        {insurers.at(1), "0", "0", core::insurerCodeText(RegionalInsurer::Second), 0},
+        {insurers.at(2), "0", "0", core::insurerCodeText(RegionalInsurer::Third), 0}};
     for (const FormSheet& sheet : sheets) {
         writeFormSheet(run, *book, sheet, query, allLpu);
         run.yield();

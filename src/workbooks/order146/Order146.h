@@ -12,7 +12,7 @@ namespace workbooks {
 std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run);
 std::unique_ptr<platform::sheet::Workbook> MakeOrder146Svod(GeneratorRun& run);
 
-// The short names of the insurers 2778, 2779 and 2989: the names of their
+// The short names of the region's three insurers: the names of their
 // sheets in the reporting form's template.
 const QStringList& InsurerSheetNames();
 

@@ -10,7 +10,7 @@ class Database;
 
 namespace workbooks {
 
-// The short names of the region's three insurers (codes 2778, 2779, 2989)
+// The short names of the region's three insurers (core::RegionalInsurer)
 // as the insurers book of the region holds them; the code itself where the
 // book has no name for it.
 std::array<QString, 3> RegionalInsurerNames(platform::fb::Database& db);

@@ -2,6 +2,8 @@
 
 #include "workbooks/orders/Insurers.h"
 
+#include "core/data/RegionalInsurers.h"
+
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -32,20 +34,6 @@ using platform::sheet::Worksheet;
 
 constexpr int kTotalColumn = 50; // AX
 constexpr int kLastColumn = 53;  // BA
-
-int insurerSlot(const QString& polis) {
-    const QString code = polis.trimmed();
-    if (code == QStringLiteral("2778")) {
-        return 0;
-    }
-    if (code == QStringLiteral("2779")) {
-        return 1;
-    }
-    if (code == QStringLiteral("2989")) {
-        return 2;
-    }
-    return 3;
-}
 
 QString careTypeText(int careType) {
     static const char* const items[] = {"Круглосуточный", "При поликлинике", "На дому",
@@ -96,7 +84,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder230(GeneratorRun& run) {
             if (month >= 1 && month <= 12) {
                 // Added, not stored: codes written apart ("2778", "2778 ")
                 // are one insurer.
-                counts[month - 1][insurerSlot(rows.text(r, 1))] +=
+                counts[month - 1][core::byRegionalInsurer(rows.text(r, 1), {0, 1, 2}, 3)] +=
                     static_cast<int>(rows.integer(r, 2));
             }
         }

@@ -3,6 +3,7 @@
 #include "workbooks/cells/CellRoutines.h"
 #include "workbooks/ksg/LpuSheets.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -27,7 +28,6 @@ namespace {
 using platform::sheet::Worksheet;
 
 constexpr int kFirstRow = 5;
-const QString kFirstInsurer = QStringLiteral("2778");
 
 } // namespace
 
@@ -80,7 +80,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopTarifSvod(GeneratorRun& run) {
         }
         // The second local insurer and the out-of-region patients share one
         // pair of columns: their figures are added there.
-        const int col = rows.text(r, 2).trimmed() == kFirstInsurer ? 4 : 6;
+        const int col =
+            core::regionalInsurerOf(rows.text(r, 2)) == core::RegionalInsurer::First ? 4 : 6;
         AddToCell(sheet, row, col, rows.number(r, 3));
         AddToCell(sheet, row, col + 1, rows.number(r, 4));
     }

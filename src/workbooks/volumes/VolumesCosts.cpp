@@ -1,5 +1,6 @@
 #include "workbooks/volumes/VolumesCosts.h"
 
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -120,14 +121,15 @@ struct Entry {
     Figures total;
 };
 
-QString insurerName(platform::fb::Database& db, const char* code) {
+QString insurerName(platform::fb::Database& db, core::RegionalInsurer insurer) {
+    const QString code = core::insurerCodeText(insurer);
     platform::fb::Query q(db, QStringLiteral("select first 1 comp_name from company "
                                              "where comp_code = :code and terr_code = 1137 "
                                              "order by id"));
-    q.setParam(QStringLiteral("code"), QString::fromLatin1(code));
+    q.setParam(QStringLiteral("code"), code);
     const platform::fb::ResultTable t = q.open();
     const QString name = t.rowCount() > 0 ? t.text(0, 0).trimmed() : QString();
-    return name.isEmpty() ? QString::fromLatin1(code) : name;
+    return name.isEmpty() ? code : name;
 }
 
 void writeGroups(platform::sheet::Worksheet& sheet, int row, int offset, const Figures& f) {
@@ -210,8 +212,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     while (book->sheetCount() > 6) {
         book->deleteSheet(7);
     }
-    const QString first = insurerName(run.db, "2778");
-    const QString second = insurerName(run.db, "2779");
+    const QString first = insurerName(run.db, core::RegionalInsurer::First);
+    const QString second = insurerName(run.db, core::RegionalInsurer::Second);
     for (int k : {2, 4, 6}) {
         platform::sheet::Worksheet& s = book->sheet(k);
         for (int column : kGroupColumn) {
@@ -306,11 +308,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
         QHash<qint64, Figures> firstInsurer;
         QHash<qint64, Figures> secondInsurer;
         for (const Sum& p : open(k, true, !split)) {
+            const std::optional<core::RegionalInsurer> insurer = core::regionalInsurerOf(p.polis);
             if (split) {
                 local.insert(p.lpu, p.figures);
-            } else if (p.polis == QLatin1String("2778")) {
+            } else if (insurer == core::RegionalInsurer::First) {
                 firstInsurer.insert(p.lpu, p.figures);
-            } else if (p.polis == QLatin1String("2779")) {
+            } else if (insurer == core::RegionalInsurer::Second) {
                 secondInsurer.insert(p.lpu, p.figures);
             }
             // Other insurers' patients have no columns of their own.

@@ -1,5 +1,5 @@
 #include "platform/acts/ConnectionString.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 
 #include <gtest/gtest.h>

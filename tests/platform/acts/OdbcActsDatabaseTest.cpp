@@ -1,4 +1,4 @@
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 
 #include <gtest/gtest.h>

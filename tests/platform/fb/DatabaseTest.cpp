@@ -3,6 +3,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTableModel.h"
 #include "platform/fb/ScriptRunner.h"
+#include "platform/fb/Session.h"
 #include "platform/fb/Transaction.h"
 #include "support/FreshDatabase.h"
 
@@ -253,8 +254,9 @@ TEST_F(FbTest, ProceduresReturnTheirOutputs) {
 }
 
 TEST_F(FbTest, ReportsServerFactsAndSurvivesReattach) {
-    EXPECT_TRUE(db.serverVersion().contains("3.0")) << db.serverVersion().toStdString();
-    EXPECT_EQ(db.currentUser(), "SYSDBA");
+    EXPECT_TRUE(platform::fb::serverVersion(db).contains("3.0"))
+        << platform::fb::serverVersion(db).toStdString();
+    EXPECT_EQ(platform::fb::currentUser(db), "SYSDBA");
     EXPECT_TRUE(db.isEmbedded());
     EXPECT_TRUE(Database::isServerPath("localhost:/data/x.fdb"));
     EXPECT_TRUE(Database::isServerPath("server/3051:/data/x.fdb"));

@@ -1,6 +1,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Session.h"
 #include "platform/fb/Transaction.h"
 #include "support/FirebirdServer.h"
 
@@ -79,9 +80,10 @@ TEST_F(ServerTest, AttachesAsTheGivenUser) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
         auto db = database->attach(c.user, c.sysdba ? server.sysdbaPassword() : password);
-        EXPECT_EQ(db->currentUser(), c.expected);
-        EXPECT_EQ(db->currentRole(), "NONE");
-        EXPECT_TRUE(db->serverVersion().contains("3.0")) << db->serverVersion().toStdString();
+        EXPECT_EQ(platform::fb::currentUser(*db), c.expected);
+        EXPECT_EQ(platform::fb::currentRole(*db), "NONE");
+        EXPECT_TRUE(platform::fb::serverVersion(*db).contains("3.0"))
+            << platform::fb::serverVersion(*db).toStdString();
     }
 }
 
@@ -119,19 +121,19 @@ TEST_F(ServerTest, RolesComeFromTheDatabaseGrants) {
     database->grantRole("R_CLERK", "TR_USER1");
 
     auto clerk = database->attach("TR_USER1", password, "r_clerk");
-    EXPECT_EQ(clerk->currentRole(), "R_CLERK");
+    EXPECT_EQ(platform::fb::currentRole(*clerk), "R_CLERK");
     EXPECT_EQ(scalar(*clerk, "select amount from fees where id = 1"), "150.25");
 
     // Without the role the same user holds no right on the table.
     auto plain = database->attach("TR_USER1", password);
-    EXPECT_EQ(plain->currentRole(), "NONE");
+    EXPECT_EQ(platform::fb::currentRole(*plain), "NONE");
     const auto denied = errorOf([&] { scalar(*plain, "select amount from fees"); });
     ASSERT_TRUE(denied.has_value());
     EXPECT_EQ(denied->sqlCode(), -551) << denied->message().toStdString();
 
     // A role never granted to the user is dropped at attach, not refused.
     auto outsider = database->attach("TR_NOROLE", password, "R_CLERK");
-    EXPECT_EQ(outsider->currentRole(), "NONE");
+    EXPECT_EQ(platform::fb::currentRole(*outsider), "NONE");
     EXPECT_TRUE(errorOf([&] { scalar(*outsider, "select amount from fees"); }).has_value());
 }
 

@@ -8,7 +8,7 @@
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -176,9 +176,6 @@ TEST(DeathsListRules, CodesAndTextsOfACase) {
     EXPECT_EQ(OriginParameter(true, false), 0);
     EXPECT_EQ(OriginParameter(false, true), 1);
     EXPECT_EQ(OriginParameter(false, false), -1);
-    EXPECT_EQ(ActsInsurerCode(" 2778"), 45001);
-    EXPECT_EQ(ActsInsurerCode("2779"), 45002);
-    EXPECT_EQ(ActsInsurerCode("2989"), 45);
     EXPECT_EQ(ExpertiseSource(2), 2);
     EXPECT_EQ(ExpertiseSource(3), 1);
     const QList<std::pair<int, QString>> payments{
@@ -188,8 +185,6 @@ TEST(DeathsListRules, CodesAndTextsOfACase) {
         EXPECT_EQ(PaymentText(code), text) << code;
     }
     EXPECT_EQ(JoinAddress(" Курган ", "Ленина", "5", "", "7"), "Курган Ленина 5  7");
-    EXPECT_EQ(InsurerFirstOrder("select a from t group by a order by b"),
-              "select a from t group by s.polis, a order by s.polis, b");
     EXPECT_EQ(PeriodProblem(0, 2), QString::fromUtf8(kChoosePeriod));
     EXPECT_EQ(PeriodProblem(3, 2), QString::fromUtf8(kCheckMonthOrder));
     EXPECT_FALSE(PeriodProblem(2, 2));

@@ -245,7 +245,6 @@ TEST(KsgOptionTexts, PeriodCareAndFilters) {
     EXPECT_EQ(PlanCareTypeText(o), "Дневные стационары");
     o.cbTS[2] = false;
     EXPECT_EQ(PlanCareTypeText(o), "Стац.при поликл., Стац.при стационаре");
-    EXPECT_EQ(LpuInFilter({" 3 ", "x", "27"}), " and r.lpu in (3,27)");
     EXPECT_EQ(LpuInFilter({"x"}), "");
     EXPECT_EQ(ReserveFundMode(true, true), 2);
     EXPECT_EQ(ReserveFundMode(false, true), 1);

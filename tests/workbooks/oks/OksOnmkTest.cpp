@@ -5,7 +5,7 @@
 
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/sheet/Workbook.h"
 #include "support/DataModuleTest.h"
 

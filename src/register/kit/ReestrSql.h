@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/widgets/DataGrid.h"
-#include "register/filter/FilterSelection.h"
+#include "register/kit/FilterSelection.h"
 
 #include <QDate>
 #include <QHash>
@@ -170,8 +170,6 @@ struct InsurerTotals {
 // What "Расчет" counts: cases, bed-days claimed and paid, cost, and the same
 // for each of the three insurers that the company selection shows.
 struct RegisterTotals {
-    static constexpr int kInsurers[3] = {2778, 2779, 2989};
-
     qint64 cases = 0;
     qint64 kdClaimed = 0;
     qint64 kdPaid = 0;

@@ -1,4 +1,4 @@
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 
 #include "platform/acts/FirebirdActsDatabase.h"
 #include "platform/acts/OdbcActsDatabase.h"

@@ -1,6 +1,7 @@
-#include "register/reestr/ReestrSql.h"
+#include "register/kit/ReestrSql.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/NumberText.h"
 
@@ -366,14 +367,11 @@ void RegisterTotals::add(const QString& polis, qint64 kdmtl, qint64 kdoms, doubl
     kdClaimed += kdmtl;
     kdPaid += kdoms;
     cost += rowCost;
-    const QString code = polis.trimmed();
-    for (int insurerCode : kInsurers) {
-        if (code == QString::number(insurerCode)) {
-            InsurerTotals& totals = insurers[insurerCode];
-            ++totals.cases;
-            totals.kd += kdmtl;
-            totals.cost += rowCost;
-        }
+    if (const auto insurer = core::regionalInsurerOf(polis)) {
+        InsurerTotals& totals = insurers[core::insurerCode(*insurer)];
+        ++totals.cases;
+        totals.kd += kdmtl;
+        totals.cost += rowCost;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "register/reestr/ReestrModel.h"
+#include "register/kit/ReestrModel.h"
 
 #include "platform/widgets/NumberText.h"
 

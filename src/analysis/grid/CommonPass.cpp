@@ -1,4 +1,4 @@
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
