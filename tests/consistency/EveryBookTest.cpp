@@ -5,7 +5,7 @@
 #include "checks/BookRuns.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
+#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"

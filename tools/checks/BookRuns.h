@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/econ/CommonPass.h"
+#include "analysis/grid/CommonPass.h"
 #include "workbooks/form/GeneratorRun.h"
 
 #include <QDateTime>
