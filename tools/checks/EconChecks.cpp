@@ -3,10 +3,10 @@
 // the register.
 #include "checks/BookChecks.h"
 
-#include "analysis/grid/CommonPass.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
+#include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
