@@ -127,7 +127,6 @@ QString isqlScript(platform::fb::Database& unattached, const Largest& largest,
 double runIsql(const QString& scriptFile, const QString& database) {
     QProcess isql;
     isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     isql.start("isql-fb",
@@ -135,7 +134,8 @@ double runIsql(const QString& scriptFile, const QString& database) {
     isql.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed (exit %d)\n", isql.exitCode());
+        std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
+                     isql.readAllStandardError().constData());
     }
     return seconds;
 }
@@ -228,6 +228,13 @@ int main(int argc, char** argv) {
             const int yearRuns = arguments.own.value("year-runs", "1").toInt();
 
             const Largest largest = findLargest(database);
+            // isql reads a copy: the window keeps the year attached, and the
+            // embedded engine lets no second process open a file in use.
+            const QString isqlDatabase = dir.filePath("isql-year.fdb");
+            if (!QFile::copy(database, isqlDatabase)) {
+                std::fprintf(stderr, "cannot copy %s for isql\n", qPrintable(database));
+                return 1;
+            }
             std::printf("busiest month %s, payment source %d: %lld accepted cases\n",
                         qPrintable(largest.report.dateBeg.toString("MM.yyyy")), largest.oplat,
                         largest.cases);
@@ -258,14 +265,14 @@ int main(int argc, char** argv) {
             };
             for (const Selection& selection : selections) {
                 if (const int failed =
-                        measure(selection, largest, runs, database, dir, form, dialogs)) {
+                        measure(selection, largest, runs, isqlDatabase, dir, form, dialogs)) {
                     return failed;
                 }
             }
             // The whole year is measured against its SQL only: no time goal.
             if (yearRuns > 0) {
-                return measure({"whole year", yearSelection(), true}, largest, yearRuns, database,
-                               dir, form, dialogs);
+                return measure({"whole year", yearSelection(), true}, largest, yearRuns,
+                               isqlDatabase, dir, form, dialogs);
             }
             return 0;
         },
