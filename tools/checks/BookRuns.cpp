@@ -193,8 +193,8 @@ BookPtr MakeWindowBook(Database& db, const std::vector<Institution>& lpus,
     return book;
 }
 
-workbooks::GeneratorRun WholeYearRun(Database& db, int number, int workYear, const QString& sheets,
-                                     int lpuId, const QString& lpuName) {
+workbooks::GeneratorRun WholeYearPeriodRun(Database& db, int number, int workYear,
+                                           const QString& sheets) {
     workbooks::GeneratorRun run(db);
     run.context.analysisNumber = number;
     run.context.periodStart = QDate(workYear, 1, 1);
@@ -205,13 +205,19 @@ workbooks::GeneratorRun WholeYearRun(Database& db, int number, int workYear, con
     run.options.toMonth = 12;
     run.options.fromText = QStringLiteral("Январь");
     run.options.toText = QStringLiteral("Декабрь");
+    run.workYear = workYear;
+    run.payMode = 1;
+    run.excelPath = sheets;
+    return run;
+}
+
+workbooks::GeneratorRun WholeYearRun(Database& db, int number, int workYear, const QString& sheets,
+                                     int lpuId, const QString& lpuName) {
+    workbooks::GeneratorRun run = WholeYearPeriodRun(db, number, workYear, sheets);
     run.options.cbMest = run.options.cbInog = run.options.cbAllLpu = true;
     for (bool& box : run.options.cbTS) {
         box = true;
     }
-    run.workYear = workYear;
-    run.payMode = 1;
-    run.excelPath = sheets;
     run.lpuId = lpuId;
     run.lpuName = lpuName;
     return run;

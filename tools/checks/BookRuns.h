@@ -66,6 +66,10 @@ BookPtr MakeWindowBook(platform::fb::Database& db, const std::vector<analysis::I
                        const analysis::PassOptions& options, const WindowAnalysis& analysis,
                        const QString& sheets, const std::function<void(const QString&)>& memo = {});
 
+// A run of analysis `number` over the whole of `workYear`, payment source 1,
+// with no box ticked.
+workbooks::GeneratorRun WholeYearPeriodRun(platform::fb::Database& db, int number, int workYear,
+                                           const QString& sheets);
 // A run of the analysis form's generator `number` for the whole year
 // `workYear`, every care type, origin and institution, the current
 // institution `lpuId`.

@@ -1,6 +1,7 @@
 // The statutory form 14-МЕД and the overlapping stays of the analysis
 // window.
 #include "checks/BookChecks.h"
+#include "checks/BookRuns.h"
 
 #include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
@@ -80,19 +81,7 @@ Findings CheckForm14(platform::fb::Database& db, const QString& templates, int w
     Findings out;
     platform::ui::ScriptedResponder dialogs;
     platform::ui::ScopedResponder scope(dialogs);
-    workbooks::GeneratorRun run(db);
-    run.context.analysisNumber = 25;
-    run.context.periodStart = QDate(workYear, 1, 1);
-    run.context.periodEnd = QDate(workYear, 12, 31);
-    run.context.periodMonths = 12;
-    run.context.analysisCareType = 1;
-    run.options.fromMonth = 1;
-    run.options.toMonth = 12;
-    run.options.fromText = QStringLiteral("Январь");
-    run.options.toText = QStringLiteral("Декабрь");
-    run.workYear = workYear;
-    run.payMode = 1;
-    run.excelPath = templates;
+    workbooks::GeneratorRun run = WholeYearPeriodRun(db, 25, workYear, templates);
     const workbooks::Form14Books books =
         workbooks::MakeForm14Books(run, QStringLiteral("ZrUpd!_2020.01.01_0000400"));
     QStringList told;
