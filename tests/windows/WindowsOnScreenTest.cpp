@@ -17,9 +17,11 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +72,19 @@ std::string nameOf(const QWidget& widget) {
     return (widget.objectName() + " " + title).toStdString();
 }
 
+// Whether a choice box shows its current entry whole (an edited box scrolls
+// its own text, so only fixed lists count).
+bool showsEntryWhole(const QComboBox& box) {
+    if (box.isEditable() || box.currentText().isEmpty()) {
+        return true;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, &box);
+    return box.fontMetrics().horizontalAdvance(box.currentText()) <= field.width();
+}
+
 // The window whole on the screen, its visible buttons whole in it; saved for
 // a look when TRELLANT_SCREENSHOT_DIR names a folder.
 void expectFits(QWidget& window, const std::string& row) {
@@ -87,6 +102,13 @@ void expectFits(QWidget& window, const std::string& row) {
             EXPECT_TRUE(withinReach(*button, window))
                 << row << ": " << nameOf(window) << " cuts " << nameOf(*button) << " "
                 << button->text().toStdString();
+        }
+    }
+    for (const QComboBox* box : window.findChildren<QComboBox*>()) {
+        if (box->isVisible() && box->window() == &window) {
+            EXPECT_TRUE(showsEntryWhole(*box))
+                << row << ": " << nameOf(window) << " cuts the entry of " << nameOf(*box) << " "
+                << box->currentText().toStdString();
         }
     }
     const QString folder = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");

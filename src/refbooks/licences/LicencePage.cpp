@@ -24,7 +24,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -87,16 +86,29 @@ TLicencePage::TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTab
     followBookRow(grid, &licences);
     layout->addWidget(grid, 1);
 
-    // The licence being edited.
-    auto* panel = new QGridLayout;
-    int column = 0;
+    // The licence being edited: what it covers on the first row, its terms on
+    // the second, each box as wide as its entries (in one row of equal columns
+    // the terms' boxes cut "ОМС и бюджет").
+    auto* panel = new QVBoxLayout;
+    QHBoxLayout* row = nullptr;
+    auto startRow = [&] {
+        row = new QHBoxLayout;
+        panel->addLayout(row);
+    };
+    auto addField = [&](const QString& caption, QWidget* field) {
+        auto* pair = new QVBoxLayout;
+        pair->addWidget(new QLabel(caption));
+        pair->addWidget(field);
+        row->addLayout(pair);
+    };
     auto addChoice = [&](const QString& field, const QString& caption) {
         auto* box = new QComboBox;
         box->setObjectName(field);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         choices_.insert(field, box);
-        panel->addWidget(new QLabel(caption), 0, column);
-        panel->addWidget(box, 1, column++);
+        addField(caption, box);
     };
+    startRow();
     if (hospital) {
         addChoice(QStringLiteral("PROF_CODE"), QStringLiteral("Тип профиля"));
         addChoice(QStringLiteral("TIP_STAC"), QStringLiteral("Тип стационара"));
@@ -106,10 +118,10 @@ TLicencePage::TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTab
     }
     DEBeg = new DateBox;
     DEEnd = new DateBox;
-    panel->addWidget(new QLabel(QStringLiteral("С")), 0, column);
-    panel->addWidget(DEBeg, 1, column++);
-    panel->addWidget(new QLabel(QStringLiteral("По")), 0, column);
-    panel->addWidget(DEEnd, 1, column++);
+    addField(QStringLiteral("С"), DEBeg);
+    addField(QStringLiteral("По"), DEEnd);
+    row->addStretch();
+    startRow();
     addChoice(QStringLiteral("MZ"), QStringLiteral("Муниц.заказ"));
     if (!hospital) {
         addChoice(QStringLiteral("UROV"), QStringLiteral("Уровень ОМС"));
@@ -120,6 +132,7 @@ TLicencePage::TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTab
     if (hospital) {
         addChoice(QStringLiteral("OPLAT"), QStringLiteral("Вид оплаты"));
     }
+    row->addStretch();
     layout->addLayout(panel);
 
     auto* buttons = new QHBoxLayout;
