@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -188,13 +190,36 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && watched == view_.viewport()) {
+        if (watched != view_.viewport()) {
+            return false;
+        }
+        if (event->type() == QEvent::Resize) {
             fillLastColumn(view_);
+        } else if (event->type() == QEvent::ToolTip) {
+            return showCutValue(*static_cast<QHelpEvent*>(event));
         }
         return false;
     }
 
 private:
+    // A column no wider than the cap cuts a longer value with "…": hovering
+    // over the cell shows it whole. A model's own tooltip goes first.
+    bool showCutValue(const QHelpEvent& help) {
+        const QModelIndex index = view_.indexAt(help.pos());
+        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) {
+            return false;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = view_.visualRect(index);
+        const int width = QFontMetrics(cellFont(view_, index)).horizontalAdvance(text);
+        if (text.isEmpty() || width + cellPadding(view_) <= cell.width()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(help.globalPos(), text, view_.viewport(), cell);
+        return true;
+    }
+
     void measureSlice(int rows, bool growOnly) {
         if (!view_.model()) {
             return;

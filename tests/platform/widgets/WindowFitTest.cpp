@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -160,4 +162,34 @@ TEST(WindowFit, AGridWiderThanItsWindowWidensItWithinTheScreen) {
     dialog.show();
     settle();
     EXPECT_EQ(dialog.geometry(), first) << "the same size at every opening";
+}
+
+TEST(WindowFit, AValueLongerThanItsCappedColumnShowsWholeOnHover) {
+    const QString longName = QStringLiteral("Филиал общества с ограниченной ответственностью ") +
+                             QStringLiteral("«Страховая медицинская компания» в области");
+    QStandardItemModel model(2, 2);
+    model.setItem(0, 0, new QStandardItem(longName));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("АО «СК»")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("2778")));
+    QTableView view;
+    view.setModel(&model);
+    widgets::keepColumnsFitted(view);
+    view.resize(1200, 300);
+    view.show();
+    settle();
+    ASSERT_LT(view.columnWidth(0), view.fontMetrics().horizontalAdvance(longName))
+        << "the column is capped";
+
+    // A hidden tooltip lingers for a moment: the cells that need none come
+    // before the one that shows it.
+    auto hover = [&](int row, int column) {
+        const QPoint at = view.visualRect(model.index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &help);
+        settle();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(1, 0), QString()) << "a whole value needs no tooltip";
+    EXPECT_EQ(hover(0, 1), QString());
+    EXPECT_EQ(hover(0, 0), longName);
 }
