@@ -2,7 +2,6 @@
 // (ЭКОН 8, 9) on the two-institution fixture (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
 #include "analysis/grid/TemplateBlocks.h"
@@ -10,6 +9,7 @@
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
@@ -39,7 +39,7 @@ TEST_F(BillsAndIndicatorsTest, Econ7AmountsSharesTotalsAndGroups) {
     PassOptions options = AnalysisFixture::quarter();
     options.groups.wholeRegion = true;
     TextGrid grid(5, 1, 2, 1);
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t15.xlt"));
     PassOutput out = output(grid, book.get(), 17);
     PasteEmpty(*book, QStringLiteral("A1:A1"), out.cursor, 'R');
@@ -133,7 +133,7 @@ TEST_F(BillsAndIndicatorsTest, Econ8OneLinePerInstitutionAndPaymentLists) {
     options.payments.oms = true;
     options.byProfile = false;
     TextGrid grid(7, 2, 2, 1);
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t16.xlt"));
     PassOutput out = output(grid, book.get(), 8);
     PasteEmpty(*book, QStringLiteral("A1:A1"), out.cursor, 'R');

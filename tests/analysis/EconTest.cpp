@@ -2,13 +2,13 @@
 // expected figure worked out from the fixture's sheets (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<platform::sheet::Workbook>
     throughWorkbook(const QString& name, int startRow, const std::function<void(PassOutput&)>& run,
                     TextGrid& grid) {
-        auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", name);
+        auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(), name);
         PassOutput out = output(grid, book.get(), startRow);
         PasteEmpty(*book, QStringLiteral("A1:A1"), out.cursor, 'R');
         run(out);

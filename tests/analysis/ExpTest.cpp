@@ -3,13 +3,13 @@
 // bands of the standard stay included.
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/exp/Exp1.h"
 #include "analysis/exp/Exp2.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
@@ -80,7 +80,7 @@ TEST_F(ExpTest, Exp1IndicatorsByProfile) {
     options.marked = {1};
     options.groups.crb = true;
     TextGrid grid(5, 1, 3, 0);
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t7.xlt"));
     PassOutput out = output(grid, book.get());
     PasteEmpty(*book, QStringLiteral("A1:A1"), out.cursor, 'R');

@@ -2,12 +2,12 @@
 // check-ups (ЭКОН 15) on the two-institution fixture (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/extra/ExtraPayments.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "support/BuildPaths.h"
 
 #include <QStringList>
 
@@ -50,7 +50,7 @@ TEST_F(ExtraPaymentsTest, ParentStayByLevelAndProfile) {
     ExtraPaymentOptions o = options();
     o.pass.marked = {1, 2};
     o.pass.groups.crb = true;
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t37.xlt"));
     CalcParentStay(fixture.db(), o, *book);
     platform::sheet::Worksheet& s = book->activeSheet();
@@ -71,7 +71,7 @@ TEST_F(ExtraPaymentsTest, VeteranCheckupsByProfile) {
     exec("update STACION set VOV = 1 where ID_ILL = 2000");
     ExtraPaymentOptions o = options();
     o.pass.groups.talmir = true;
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t40.xlt"));
     CalcVeteranCheckups(fixture.db(), o, *book);
     platform::sheet::Worksheet& s = book->activeSheet();

@@ -2,7 +2,6 @@
 // options it hands over, marks, copying, and a run that writes a workbook.
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/window/AnalysisInstall.h"
 #include "analysis/window/MainAnalizFormU.h"
 #include "core/data/CommonU.h"
@@ -13,6 +12,7 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/TempDir.h"
 
@@ -50,7 +50,7 @@ protected:
         core::CareType = 1;
         core::PayMode = 1;
         core::MtlPaySplit = 1;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
         fixture.db().detach();
         platform::fb::ConnectParams params;

@@ -2,7 +2,6 @@
 // (AnalysisFixture.h), every expected figure worked out from its sheets.
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/oms/Oms1.h"
 #include "analysis/oms/OmsMonthly.h"
@@ -10,6 +9,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<platform::sheet::Workbook>
     throughWorkbook(const QString& name, int startRow, int startCol, int kept,
                     const std::function<void(PassOutput&)>& calculation, TextGrid& grid) {
-        auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", name);
+        auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(), name);
         PassOutput out = output(grid, book.get(), startRow, startCol);
         PasteEmpty(*book, startCol == 2 ? QStringLiteral("B1:B1") : QStringLiteral("A1:A1"),
                    out.cursor, 'R');

@@ -4,7 +4,6 @@
 // with monthly plans, a profile-99 plan line and a reserve-fund plan added.
 #include "AnalysisFixture.h"
 
-#include "BuildPaths.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
@@ -12,6 +11,7 @@
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
@@ -67,7 +67,7 @@ protected:
 
     std::unique_ptr<platform::sheet::Workbook> runPlan(const PlanExecutionOptions& options,
                                                        int careKind) {
-        auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+        auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                             QStringLiteral("t42_0315.xlt"));
         const bool ran = CalcPlanExecution(fixture.db(), options, careKind, *book,
                                            [this](const QString& line) { memo << line; });
@@ -228,7 +228,7 @@ TEST_F(PlanTest, ReserveFundProfile99AloneAndDeductions) {
 TEST_F(PlanTest, NoInstitutionWritesNothing) {
     PlanExecutionOptions options = planOptions();
     options.pass.marked.clear();
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t42.xlt"));
     EXPECT_FALSE(CalcPlanExecution(fixture.db(), options, 1, *book, {}));
     EXPECT_EQ(book->activeSheet().cell(4, 1).text(), QString());
@@ -295,7 +295,7 @@ TEST_F(PlanTest, BedDayPlanIntensiveSharesAndTheBedCountColumn) {
     options.pass = AnalysisFixture::quarter();
     options.pass.groups.wholeRegion = true;
     TextGrid grid(18, 3, 2, 2);
-    auto book = platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates",
+    auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
                                                         QStringLiteral("t1.xlt"));
     PassOutput out{grid, {}, book.get(), {}, {}};
     out.cursor.startRow = out.cursor.pasteRow = 7;

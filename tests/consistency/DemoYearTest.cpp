@@ -1,10 +1,10 @@
 // The consistency checks on the generated demo year: every total of the
 // books equals the rows it covers, the books equal the register, and no
 // person of the overlapping stays is two people.
-#include "BuildPaths.h"
 #include "checks/BookChecks.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/Generator.h"
 
@@ -35,7 +35,7 @@ TEST(DemoYear, EveryCheckHolds) {
     core::WorkYear = static_cast<std::uint16_t>(options.year);
     platform::sheet::Workbook::setDesktopOpening(false);
 
-    const QString templates = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    const QString templates = testsupport::builtTemplates();
     for (const checks::NamedCheck& check : checks::YearChecks(year.db(), templates, options.year)) {
         const checks::Findings found = check.run();
         EXPECT_TRUE(found.empty())

@@ -1,7 +1,6 @@
 // Every book of the analysis window and of the analysis form on the demo
 // year: each comes out with figures of its own, so that the demo shows every
 // one of them working and a fault that empties a book shows here.
-#include "BuildPaths.h"
 #include "checks/BookRuns.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
@@ -11,6 +10,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/PrintLayoutChecks.h"
 #include "support/TempDir.h"
@@ -143,7 +143,7 @@ TEST(DemoYear, EveryBookShowsFigures) {
     testsupport::TempDir insured;
     testdata::writeDbfFolder(year.db(), acts.db(), insured.path());
     const int workYear = options.year;
-    const QString sheets = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    const QString sheets = testsupport::builtTemplates();
     std::printf("generated in %.1f s\n", clock.nsecsElapsed() / 1e9);
 
     core::ResetRunState();

@@ -1,15 +1,15 @@
 // The checks on small years built for one fault each: a group with more
 // institutions than its block of the register of invoices has rows, and a
 // sheet without an extra cost in the billed-amount structure.
-#include "BuildPaths.h"
 #include "checks/BookChecks.h"
+#include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kTemplates = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+const QString kTemplates = testsupport::builtTemplates();
 
 QStringList texts(const checks::Findings& found) {
     QStringList lines;

@@ -1,8 +1,8 @@
 // The program's ways out, each in a process of its own: what the user is
 // told and the exit code the process ends with.
-#include "BuildPaths.h"
 #include "platform/fb/Query.h"
 #include "platform/text/CodePage.h"
+#include "support/BuildPaths.h"
 #include "support/SettingsFile.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override {
         year.db().detach(); // the program attaches it itself
-        program.setProgram(QStringLiteral(TRELLANT_START_PROBE));
+        program.setProgram(testsupport::startProbe());
         program.setArguments({folder.path()});
         program.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
 #include "core/data/LpuSql.h"
@@ -10,6 +9,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
@@ -290,7 +290,7 @@ TEST_F(ZrDBaseTest, ConnectionListShowsAddressUntilNameComes) {
 
 TEST(CostCertificateTest, OneBlockPerInstitutionWithItsSum) {
     auto book =
-        platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", "CostSpr.xlt");
+        platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(), "CostSpr.xlt");
     const QList<CostCertificateRow> rows{
         {"иванов",
          "иван",
@@ -389,7 +389,7 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
 
 TEST_F(ZrDBaseTest, CertificateOnACopyOfTheChosenSheet) {
     zr->ExcelApp =
-        platform::sheet::Workbook::openTemplate(TRELLANT_BINARY_DIR "/templates", "CostSpr.xlt");
+        platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(), "CostSpr.xlt");
     const int sheets = zr->ExcelApp->sheetCount();
     const QString originalName = zr->ExcelApp->sheet(1).name();
     zr->dsF1 = {{"петров",

@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Range.h"
@@ -7,6 +6,7 @@
 #include "refbooks/BookFileFixture.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyLoads.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -170,7 +170,7 @@ TEST_F(PartyLoadTest, TerritoriesAddOnlyUnknownCodes) {
 
 TEST(InstitutionWorkbookTest, RequisitesLandInTheTemplatesCells) {
     auto book = platform::sheet::Workbook::openTemplate(
-        QStringLiteral(TRELLANT_BINARY_DIR "/templates/GUZO"), QStringLiteral("LPU.xlt"));
+        testsupport::builtTemplates() + QStringLiteral("/GUZO"), QStringLiteral("LPU.xlt"));
     fillInstitutionSheet(book->activeSheet(), [](const QString& source) {
         return source == "OKPO" ? QStringLiteral("0012345") : QStringLiteral("<%1>").arg(source);
     });

@@ -1,8 +1,8 @@
 #include "refbooks/plans/PlanPrint.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
             "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (4, 1, 100);"
             "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (5, 1, 5000);"
             "insert into PISTAC (ID, LPU, TS, PIMONEYOUT) values (1, 7, 1, 1234.5);");
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
     }
     testsupport::YearDatabase year;
 };

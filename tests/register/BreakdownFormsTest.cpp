@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
@@ -9,6 +8,7 @@
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"
 #include "register/kit/ReestrSql.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
@@ -38,7 +38,7 @@ protected:
         core::WorkYear = 2024;
         core::PayMode = 1;
         core::MtlPaySplit = 0;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         Workbook::setDesktopOpening(false);
         Workbook::clearShownFiles();
         openDataModule(

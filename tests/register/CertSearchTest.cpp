@@ -1,5 +1,4 @@
 #include "register/search/CertSearch.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/CostCertificate.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/search/uFindPeople.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
@@ -269,7 +269,7 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         Workbook::setDesktopOpening(false);
         Workbook::clearShownFiles();
 

@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/TestData.h"
 
@@ -35,7 +35,7 @@ protected:
         }
         reg::InstallInvoiceRegister(*mainForm);
         midKd = reg::InstallMidKd(*mainForm);
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
     }

@@ -1,9 +1,9 @@
 #include "register/books/InvoiceRegister.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
 
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         core::ResetRunState();
         core::WorkYear = 2024;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
     }

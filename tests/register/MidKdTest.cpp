@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
@@ -6,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/books/Umid_KD.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
 #include "support/TemplateDatabase.h"
@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         core::ResetRunState();
         core::WorkYear = 2024;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
         openDataModule(

@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
@@ -7,6 +6,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/search/FormMovePlsU.h"
 #include "register/search/MovePlsRules.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/GridChecks.h"
 #include "support/MainWindowStart.h"
@@ -145,7 +145,7 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2024;
         core::PayMode = 1;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"

@@ -2,7 +2,6 @@
 // printed to PDF by a real spreadsheet program (LibreOffice run headless):
 // each prints on the pages it should, legibly (the print-layout check) and
 // no number is too wide for its column ("###").
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/exports/CostCertificate.h"
 #include "platform/fb/Query.h"
@@ -11,6 +10,7 @@
 #include "register/books/InvoiceRegister.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/BreakdownRules.h"
+#include "support/BuildPaths.h"
 #include "support/PrintLayoutChecks.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/Generator.h"
@@ -32,7 +32,7 @@ using platform::sheet::Workbook;
 
 namespace {
 
-const QString kTemplates = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+const QString kTemplates = testsupport::builtTemplates();
 
 class PrintsOnPaper : public ::testing::Test {
 protected:

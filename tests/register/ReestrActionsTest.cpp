@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "ReestrFixture.h"
 #include "platform/os/Launcher.h"
 #include "platform/sheet/Workbook.h"
@@ -8,6 +7,7 @@
 #include "register/reestr/FormReestrU.h"
 #include "register/reestr/ReestrPrint.h"
 #include "register/reestr/uParents.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -26,7 +26,7 @@ class ReestrActionsTest : public sankttest::ReestrFixture {
 protected:
     void SetUp() override {
         ReestrFixture::SetUp();
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         Workbook::clearShownFiles();
         openRegister("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
                      "update LPU set OGPH = '1024500000001' where ID = 10;"

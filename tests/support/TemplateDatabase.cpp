@@ -1,6 +1,6 @@
 #include "support/TemplateDatabase.h"
 
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 #include "support/RunScript.h"
 
 #include <QFile>
@@ -10,9 +10,8 @@
 namespace testsupport {
 
 QString TemplateDatabase::templatePath(Kind kind) {
-    return QStringLiteral(TRELLANT_DB_TEMPLATES) + (kind == Kind::Year
-                                                        ? QStringLiteral("/year-template.fdb")
-                                                        : QStringLiteral("/acts-template.fdb"));
+    return testsupport::dbTemplates() + (kind == Kind::Year ? QStringLiteral("/year-template.fdb")
+                                                            : QStringLiteral("/acts-template.fdb"));
 }
 
 TemplateDatabase::TemplateDatabase(Kind kind)

@@ -1,5 +1,5 @@
 #include "support/TestData.h"
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 
@@ -21,11 +21,11 @@ QString copyOf(const QString& from, const QString& to) {
 } // namespace
 
 QString TestDataDatabases::yearTemplatePath() {
-    return QStringLiteral(TRELLANT_DB_TEMPLATES) + QStringLiteral("/year-testdata.fdb");
+    return testsupport::dbTemplates() + QStringLiteral("/year-testdata.fdb");
 }
 
 QString TestDataDatabases::actsTemplatePath() {
-    return QStringLiteral(TRELLANT_DB_TEMPLATES) + QStringLiteral("/acts-testdata.fdb");
+    return testsupport::dbTemplates() + QStringLiteral("/acts-testdata.fdb");
 }
 
 bool TestDataDatabases::available() {

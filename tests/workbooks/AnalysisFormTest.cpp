@@ -8,7 +8,6 @@
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/TempDir.h"
 
@@ -47,7 +47,7 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2025;
         core::PayMode = 1;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());

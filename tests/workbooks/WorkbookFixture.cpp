@@ -1,8 +1,8 @@
 #include "WorkbookFixture.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/RunScript.h"
 
 #include <QStringList>
@@ -94,7 +94,7 @@ workbooks::GeneratorRun WorkbookFixture::run(int number, int lpu, int fromMonth,
     run.options.rgTS = 0;
     run.workYear = 2025;
     run.payMode = 1;
-    run.excelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    run.excelPath = testsupport::builtTemplates();
     run.lpuId = lpu;
     run.lpuName = lpu == 3 ? QStringLiteral("ЦРБ Третья") : QStringLiteral("Госпиталь ветеранов");
     return run;
@@ -136,7 +136,7 @@ GeneratorTest::generate(const workbooks::Generator& generator, workbooks::Genera
 void ReportFormTest::openYear2025(const QString& rows) {
     core::ResetRunState();
     core::WorkYear = 2025;
-    core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    core::ExcelPath = testsupport::builtTemplates();
     openDataModule(rows);
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();

@@ -3,8 +3,8 @@
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
-#include "BuildPaths.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         workbooks::InstallWorkbooks(*mainForm,

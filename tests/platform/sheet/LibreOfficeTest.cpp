@@ -2,10 +2,10 @@
 // run headless, and checks what it computes and shows.
 #include "PackageCheck.h"
 
-#include "BuildPaths.h"
 #include "platform/os/OfficeProfile.h"
 #include "platform/sheet/TemplateSource.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -225,7 +225,7 @@ void writeCertificate(Worksheet& sheet) {
 TEST_F(SheetLibreOfficeTest, CostCertificateTemplateTakesTheList) {
     const QString templates = dir_.file(QStringLiteral("templates"));
     QDir().mkpath(templates);
-    buildTemplate(QStringLiteral(TRELLANT_SOURCE_DIR "/templates/CostSpr.template.xml"))
+    buildTemplate(testsupport::sourceDir() + QStringLiteral("/templates/CostSpr.template.xml"))
         ->saveAsTemplate(templates + QStringLiteral("/CostSpr.xltx"));
     auto book = Workbook::openTemplate(templates, QStringLiteral("\\costspr.xlt"));
     writeCertificate(book->activeSheet());

@@ -3,10 +3,10 @@
 #include "workbooks/address/FormAdresRegZ.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QCheckBox>
@@ -130,7 +130,7 @@ TEST_F(AddressListTest, TheFormShowsProgressAndTheWorkbook) {
     EXPECT_EQ(dialogs.lastText(), "Формирование завершено");
     EXPECT_EQ(form.Label1->text(), "Обработано 4 из 4 записей");
     ASSERT_EQ(platform::sheet::Workbook::shownFiles().size(), 1);
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/fAdresRegZ.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/fAdresRegZ.png"));
 
     core::ExcelPath = folder.path();
     form.BitBtn2->click();

@@ -5,7 +5,6 @@
 #include "workbooks/deaths/ReportFormKit.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsBackend.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
 #include "register/sanctions/SanktRules.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
 
@@ -83,7 +83,7 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2025;
         core::PayMode = 1;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         openDataModule(QString::fromUtf8(kRows));
         acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Летальные');");
         zr->AktDBConfigured = true;
@@ -367,7 +367,7 @@ TEST_F(DeathsListTest, TheFormRunsFromItsControls) {
     auto book = platform::sheet::Workbook::open(platform::sheet::Workbook::shownFiles().first());
     EXPECT_EQ(book->sheet(1).cell(10, 5).text(), "Гусев");
     form.show();
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/fAnSmert.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/fAnSmert.png"));
 }
 
 } // namespace

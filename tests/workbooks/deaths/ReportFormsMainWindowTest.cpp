@@ -7,8 +7,8 @@
 #include "workbooks/sheets/FormCMTL.h"
 #include "workbooks/summary/FormSvod.h"
 
-#include "BuildPaths.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }

@@ -3,9 +3,9 @@
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/diag/AnDiagForm.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QCheckBox>
@@ -82,7 +82,7 @@ protected:
 
     void SetUp() override {
         core::WorkYear = 2025;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         QString rows = QStringLiteral(R"(

@@ -5,10 +5,10 @@
 #include "workbooks/inputdata/InputDataForm.h"
 #include "workbooks/oks/OksOnmkForm.h"
 
-#include "BuildPaths.h"
 #include "platform/sheet/Workbook.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }

@@ -3,12 +3,12 @@
 #include "workbooks/district/AdrsRegZ2.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/os/IniFile.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QCheckBox>
@@ -77,7 +77,7 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2025;
         core::PayMode = 1;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         openDataModule(QString::fromUtf8(kRows));
         zr->OpenSharedTables();
         platform::sheet::Workbook::setDesktopOpening(false);
@@ -232,7 +232,7 @@ TEST_F(DistrictPlanTest, TheFormChecksAndCloses) {
     ASSERT_EQ(platform::sheet::Workbook::shownFiles().size(), 1);
     auto book = platform::sheet::Workbook::open(platform::sheet::Workbook::shownFiles().first());
     EXPECT_EQ(book->sheet(1).cell(12, 1).text(), "Березовский район");
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/fAdrRegZ2.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/fAdrRegZ2.png"));
     form.BitBtn1->click();
     EXPECT_FALSE(form.isVisible());
 }

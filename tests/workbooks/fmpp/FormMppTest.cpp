@@ -4,7 +4,7 @@
 // staged services begin at stage 2, a sheet with two staged operations,
 // a profile planned without fact.
 #include "workbooks/fmpp/FormMpp.h"
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -89,7 +89,7 @@ protected:
         r.options.fromText = r.options.toText = QStringLiteral("Февраль");
         r.options.cbOplat[0] = r.options.cbOplat[3] = r.options.cbOplat[4] = true;
         r.workYear = 2014;
-        r.excelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        r.excelPath = testsupport::builtTemplates();
         return r;
     }
     std::unique_ptr<platform::sheet::Workbook>

@@ -3,9 +3,9 @@
 #include "workbooks/insurers/CMOU.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QComboBox>
@@ -111,7 +111,7 @@ TEST_F(PerInsurerTest, TheFormAsksForThePeriodAndShowsTheWorkbook) {
     auto book = platform::sheet::Workbook::open(platform::sheet::Workbook::shownFiles().first());
     // March adds institution 25's sheet of 2779.
     EXPECT_EQ(sheetRow(book->sheet(2), 8, 2, 6), "Областная больница|1|0|1|0");
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/FCMO.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/FCMO.png"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The code-list matcher on every item shape, and the summary by group on a
 // small year whose figures are worked out by hand below.
 #include "workbooks/ksgsum/KsgSummary.h"
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -158,7 +158,7 @@ protected:
         r.options.toText = QStringLiteral("Март");
         r.options.cbAllLpu = allLpu;
         r.workYear = 2025;
-        r.excelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        r.excelPath = testsupport::builtTemplates();
         r.lpuId = 3;
         r.lpuName = QStringLiteral("ЦРБ Третья ");
         return r;

@@ -2,7 +2,7 @@
 // rules by standard, institution list, diagnosis list, operation and
 // completeness codes, each worked through by hand below.
 #include "workbooks/mes/DopCostMes.h"
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -68,7 +68,7 @@ protected:
         r.options.rgTS = 0;  // ОМС
         r.options.rgIng = 0; // local and out-of-region
         r.workYear = 2025;
-        r.excelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        r.excelPath = testsupport::builtTemplates();
         return r;
     }
 };

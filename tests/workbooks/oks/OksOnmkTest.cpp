@@ -3,10 +3,10 @@
 #include "workbooks/oks/OksOnmkForm.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QComboBox>
@@ -64,7 +64,7 @@ protected:
 
     void SetUp() override {
         core::WorkYear = 2025;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::ExcelPath = testsupport::builtTemplates();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         QString rows = QStringLiteral(R"(

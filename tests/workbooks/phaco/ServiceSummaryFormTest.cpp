@@ -6,13 +6,13 @@
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/phaco/ServiceSummary.h"
 
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/TempDir.h"
 
@@ -45,7 +45,7 @@ TEST(ServiceSummaryForm, RunFromTheFormOfTheNumber) {
     core::ResetRunState();
     core::WorkYear = 2025;
     core::PayMode = 1;
-    core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+    core::ExcelPath = testsupport::builtTemplates();
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();
     core::TZrDBase zr(hooks, folder.path());

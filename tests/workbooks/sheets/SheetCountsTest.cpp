@@ -3,10 +3,10 @@
 #include "workbooks/sheets/FormCMTL.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QCheckBox>
@@ -67,7 +67,7 @@ protected:
         core::ResetRunState();
         core::WorkYear = 2025;
         core::PayMode = 1;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::ExcelPath = testsupport::builtTemplates();
         openDataModule(rows());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
@@ -165,7 +165,7 @@ TEST_F(SheetCountsTest, TheWindowCalculatesAndWritesItsWorkbook) {
     EXPECT_EQ(sheetRow(s, 6, 1, 10), "1|ЦРБ Третья|1|14.29|2|28.57|1|14.29|3|42.86");
     EXPECT_EQ(sheetRow(s, 8, 1, 4), "3|Итого:|2|25");
     EXPECT_TRUE(s.cell(9, 2).text().isEmpty());
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/FormColMTL.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/FormColMTL.png"));
 
     // A second calculation shows only its own rows.
     form.RadioButton2->setChecked(true);

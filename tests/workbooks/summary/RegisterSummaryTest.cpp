@@ -3,10 +3,10 @@
 #include "workbooks/summary/FormSvod.h"
 
 #include "../WorkbookFixture.h"
-#include "BuildPaths.h"
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
+#include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 
 #include <QComboBox>
@@ -101,7 +101,7 @@ TEST_F(RegisterSummaryTest, PrintFollowsTheResultAndWritesTheWorkbook) {
     form.BitBtn1->click();
     EXPECT_EQ(form.SGSvod->rowCount(), 8);
     ASSERT_TRUE(form.BitBtn3->isEnabled());
-    form.grab().save(QStringLiteral(TRELLANT_BINARY_DIR "/SvodForm.png"));
+    form.grab().save(testsupport::binaryDir() + QStringLiteral("/SvodForm.png"));
     // The print describes what was found, whatever is chosen since.
     form.RadioButtonS[0]->setChecked(true);
     form.Monthcb->setCurrentIndex(5);

@@ -4,7 +4,7 @@
 // МЭК case, a case whose staged services begin at stage 2 and an
 // out-of-region patient; 10 (place 4) out-of-region patients only.
 #include "workbooks/volumes/VolumesCosts.h"
-#include "BuildPaths.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -79,7 +79,7 @@ protected:
         r.options.fromText = r.options.toText = QStringLiteral("Февраль");
         r.options.cbOplat[0] = true;
         r.workYear = 2025;
-        r.excelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        r.excelPath = testsupport::builtTemplates();
         return r;
     }
     std::unique_ptr<platform::sheet::Workbook> make(GeneratorRun r) {
