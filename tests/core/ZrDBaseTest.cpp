@@ -137,8 +137,11 @@ TEST_F(ZrDBaseTest, SecondAcceptedRegisterOfTheMonthIsRefused) {
     zr->ReportsAll->open(zr->MainSDB);
     ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
     zr->ReportsAll->setField("SEE2", 1);
-    EXPECT_FALSE(zr->ReportsAll->post());
-    EXPECT_EQ(dialogs.lastText(), "За данный месяц уже есть принятый отчет!");
+    const core::ReportChange refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.refusal, "За данный месяц уже есть принятый отчет!");
+    EXPECT_TRUE(refused.warning);
+    EXPECT_TRUE(dialogs.lastText().isEmpty()) << "the window tells the user, not the list";
     EXPECT_TRUE(zr->ReportsAll->isEditing());
 
     // the same register posted again is no duplicate of itself
@@ -166,8 +169,9 @@ TEST_F(ZrDBaseTest, StatusChangeWithoutActsDatabaseIsRefused) {
     zr->con1->close();
     openAll();
     zr->ReportsAll->setField("SEE1", 0);
-    EXPECT_FALSE(zr->ReportsAll->post());
-    EXPECT_EQ(dialogs.lastText(), "Нельзя изменить статус отчёта без подключения к базе актов!");
+    const core::ReportChange refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.refusal, "Нельзя изменить статус отчёта без подключения к базе актов!");
     zr->ReportsAll->refresh(zr->MainSDB);
     EXPECT_EQ(zr->ReportsAll->value("SEE1").toInt(), 1);
 }
@@ -181,8 +185,9 @@ TEST_F(ZrDBaseTest, EconStatusSetsTheAcceptanceDate) {
 
 TEST_F(ZrDBaseTest, DeletionKeepsRegisterWhoseSanctionsAreInAnAct) {
     openAll();
-    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
-    EXPECT_EQ(dialogs.lastText(), "По этому отчёту был создан акт. Сначала удалите акт.");
+    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.refusal, "По этому отчёту был создан акт. Сначала удалите акт.");
     EXPECT_EQ(reportCount(), 2);
     EXPECT_EQ(actMark(1).toInt(), 0); // still there
 }
@@ -205,8 +210,9 @@ TEST_F(ZrDBaseTest, WhenTheMainDatabaseRefusesTheDeletionTheActsSanctionsStay) {
              "end^"
              "set term ;^");
     openAll();
-    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
-    EXPECT_EQ(dialogs.lastText(),
+    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.refusal,
               "Не возможно удалить реестр пролеченных больных за выбранный период");
     EXPECT_EQ(reportCount(), 2);
     EXPECT_NE(actMark(1).toString(), "gone");
@@ -224,10 +230,11 @@ TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
     openAll();
 
     // Deleting: sp_del_sank fails, so the register stays.
-    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
+    const core::ReportChange statusChange = zr->ReportsAll->deleteCurrent();
+    EXPECT_FALSE(statusChange);
     EXPECT_TRUE(
-        dialogs.lastText().startsWith("Санкции отчёта в базе актов не удалены, отчёт не удалён:"))
-        << dialogs.lastText().toStdString();
+        statusChange.refusal.startsWith("Санкции отчёта в базе актов не удалены, отчёт не удалён:"))
+        << statusChange.refusal.toStdString();
     EXPECT_EQ(reportCount(), 2);
     EXPECT_NE(actMark(1).toString(), "gone");
 
@@ -236,10 +243,11 @@ TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
     zr->ReportsAll->refresh(zr->MainSDB);
     ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
     zr->ReportsAll->setField("SEE1", 0);
-    EXPECT_FALSE(zr->ReportsAll->post());
-    EXPECT_TRUE(dialogs.lastText().startsWith(
+    const core::ReportChange refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith(
         "Отметки санкций отчёта в базе актов не изменены, отчёт не сохранён:"))
-        << dialogs.lastText().toStdString();
+        << refused.refusal.toStdString();
     const auto stored =
         Query(zr->MainSDB, QStringLiteral("select SEE1 from REPORTS where REPN = 1")).open();
     EXPECT_EQ(stored.integer(0, 0), 1);
@@ -249,8 +257,9 @@ TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
 TEST_F(ZrDBaseTest, DeletionWithoutActsDatabaseIsRefusedOnlyWithSanctions) {
     zr->con1->close();
     openAll();
-    EXPECT_FALSE(zr->ReportsAll->deleteCurrent());
-    EXPECT_EQ(dialogs.lastText(), "Нельзя удалять отчёт без подключения к базе актов!");
+    const core::ReportChange deletion = zr->ReportsAll->deleteCurrent();
+    EXPECT_FALSE(deletion);
+    EXPECT_EQ(deletion.refusal, "Нельзя удалять отчёт без подключения к базе актов!");
     ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
     EXPECT_TRUE(zr->ReportsAll->deleteCurrent()); // no sanction sums: sp_del_sank is not needed
     EXPECT_EQ(reportCount(), 1);

@@ -9,7 +9,6 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
-#include "platform/ui/Dialogs.h"
 
 #include <cmath>
 
@@ -21,14 +20,13 @@ using platform::fb::EngineError;
 using platform::fb::Query;
 using platform::fb::ResultTable;
 using platform::fb::Transaction;
-namespace ui = platform::ui;
 
 namespace {
 
 const QString kConnectionTitle = QStringLiteral("Ошибка подключения!");
 
-void errorBox(const QString& text, const QString& title) {
-    ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
+ReportChange failed(const QString& text, const QString& title) {
+    return ReportChange::refused(text, title);
 }
 
 qint64 cents(double value) {
@@ -249,9 +247,9 @@ void ReportList::cancel() {
     original_.clear();
 }
 
-bool ReportList::post() {
+ReportChange ReportList::post() {
     if (!editing_) {
-        return true;
+        return {};
     }
     const ReportRulesContext ctx = context();
     platform::fb::Database& db = *ctx.mainDb;
@@ -267,10 +265,8 @@ bool ReportList::post() {
         check.setParam(QStringLiteral("ingor"), buffer_.value(QStringLiteral("INOGOR")));
         check.setParam(QStringLiteral("db"), buffer_.value(QStringLiteral("DATE_BEG")));
         if (check.open().rowCount() > 0) {
-            ui::showMessage(ui::Message{QStringLiteral("За данный месяц уже есть принятый отчет!"),
-                                        QStringLiteral("Внимание"), ui::Icon::Warning,
-                                        ui::Button::Ok, ui::Button::Ok});
-            return false;
+            return ReportChange::refused(QStringLiteral("За данный месяц уже есть принятый отчет!"),
+                                         QStringLiteral("Внимание"), true);
         }
     }
 
@@ -286,9 +282,8 @@ bool ReportList::post() {
     if (marksNeeded && !actsReachable && nowAccepted != accepted(original_)) {
         // The sanctions of the register would keep the mark of its old
         // acceptance: refuse rather than let the two databases disagree.
-        errorBox(QStringLiteral("Нельзя изменить статус отчёта без подключения к базе актов!"),
-                 kConnectionTitle);
-        return false;
+        return failed(QStringLiteral("Нельзя изменить статус отчёта без подключения к базе актов!"),
+                      kConnectionTitle);
     }
 
     QStringList assignments;
@@ -315,11 +310,11 @@ bool ReportList::post() {
             marked = true;
         } catch (const platform::acts::ActsError& error) {
             transaction.rollback();
-            errorBox(QStringLiteral("Отметки санкций отчёта в базе актов не изменены, отчёт не "
-                                    "сохранён:\n") +
-                         error.message(),
-                     kConnectionTitle);
-            return false;
+            return failed(
+                QStringLiteral("Отметки санкций отчёта в базе актов не изменены, отчёт не "
+                               "сохранён:\n") +
+                    error.message(),
+                kConnectionTitle);
         }
     }
     try {
@@ -336,13 +331,13 @@ bool ReportList::post() {
     }
     cancel();
     refresh(db);
-    return true;
+    return {};
 }
 
-bool ReportList::deleteCurrent() {
+ReportChange ReportList::deleteCurrent() {
     cancel();
     if (currentRow() < 0) {
-        return false;
+        return ReportChange::refused(QString(), QString());
     }
     const ReportRulesContext ctx = context();
     platform::fb::Database& db = *ctx.mainDb;
@@ -357,9 +352,8 @@ bool ReportList::deleteCurrent() {
                                  isTrue(found.value(0, QStringLiteral("EKMP"))));
     const bool actsNeeded = ctx.actsConfigured && hasSanctions;
     if (actsNeeded && (ctx.acts == nullptr || !ctx.acts->isOpen())) {
-        errorBox(QStringLiteral("Нельзя удалять отчёт без подключения к базе актов!"),
-                 kConnectionTitle);
-        return false;
+        return failed(QStringLiteral("Нельзя удалять отчёт без подключения к базе актов!"),
+                      kConnectionTitle);
     }
 
     // The register goes first, in a transaction kept open until the acts
@@ -372,10 +366,9 @@ bool ReportList::deleteCurrent() {
         remove.exec(&transaction);
     } catch (const EngineError&) {
         transaction.rollback();
-        errorBox(
+        return failed(
             QStringLiteral("Не возможно удалить реестр пролеченных больных за выбранный период"),
             QStringLiteral("Ошибка"));
-        return false;
     }
 
     if (actsNeeded) {
@@ -386,31 +379,31 @@ bool ReportList::deleteCurrent() {
         try {
             if (!ctx.acts->deleteRegisterSanctions(condition, report)) {
                 transaction.rollback();
-                errorBox(QStringLiteral("По этому отчёту был создан акт. Сначала удалите акт."),
-                         kConnectionTitle);
-                return false;
+                return failed(
+                    QStringLiteral("По этому отчёту был создан акт. Сначала удалите акт."),
+                    kConnectionTitle);
             }
         } catch (const platform::acts::ActsError& error) {
             transaction.rollback();
-            errorBox(QStringLiteral("Санкции отчёта в базе актов не удалены, отчёт не удалён:\n") +
-                         error.message(),
-                     kConnectionTitle);
-            return false;
+            return failed(
+                QStringLiteral("Санкции отчёта в базе актов не удалены, отчёт не удалён:\n") +
+                    error.message(),
+                kConnectionTitle);
         }
     }
     try {
         transaction.commit();
     } catch (const EngineError& error) {
-        errorBox((actsNeeded ? QStringLiteral("Санкции отчёта удалены из базы актов, но сам отчёт "
-                                              "удалить не удалось:\n")
-                             : QStringLiteral("Не возможно удалить реестр пролеченных больных за "
-                                              "выбранный период\n")) +
-                     platform::fb::engineErrorText(error),
-                 QStringLiteral("Ошибка"));
-        return false;
+        return failed((actsNeeded
+                           ? QStringLiteral("Санкции отчёта удалены из базы актов, но сам отчёт "
+                                            "удалить не удалось:\n")
+                           : QStringLiteral("Не возможно удалить реестр пролеченных больных за "
+                                            "выбранный период\n")) +
+                          platform::fb::engineErrorText(error),
+                      QStringLiteral("Ошибка"));
     }
     refresh(db);
-    return true;
+    return {};
 }
 
 } // namespace core

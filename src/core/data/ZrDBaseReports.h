@@ -98,6 +98,20 @@ struct ReportRulesContext {
 // TRAIN, ONECHANEL and TER_PR, and it can be edited, posted and deleted
 // under the rules of the register. New rows are never added: registers come
 // from the acceptance program only.
+// What a change of a register came to: done, or refused by a rule or a
+// failure, with what the window tells the user.
+struct ReportChange {
+    bool done = true;
+    QString refusal;
+    QString title;
+    bool warning = false; // a rule of the register, not a failure
+
+    static ReportChange refused(QString text, QString title, bool warning = false) {
+        return ReportChange{false, std::move(text), std::move(title), warning};
+    }
+    explicit operator bool() const { return done; }
+};
+
 class ReportList : public SharedList {
     Q_OBJECT
 public:
@@ -123,13 +137,14 @@ public:
     // needed); setting SEE2 applies the ECON change rule.
     void setField(const QString& column, const QVariant& value);
     void cancel();
-    // Writes the edited row under the register rules; false when a rule
-    // refused it (the edit stays open, the database unchanged) after telling
-    // the user why. Engine errors of the write itself go to the caller.
-    bool post();
-    // Deletes the current register under the register rules; false when a
-    // rule or a failure refused it, after telling the user what failed.
-    bool deleteCurrent();
+    // Writes the edited row under the register rules; refused with the reason
+    // when a rule refused it (the edit stays open, the database unchanged).
+    // Engine errors of the write itself go to the caller.
+    ReportChange post();
+    // Deletes the current register under the register rules; refused with
+    // the reason when a rule or a failure refused it. Without a current row
+    // there is nothing to delete: refused with no reason to tell.
+    ReportChange deleteCurrent();
 
 protected:
     platform::fb::ResultTable fetch(platform::fb::Database& database) override;

@@ -1,4 +1,5 @@
 #include "core/main/MainFormU.h"
+#include "core/main/ReportChangeNotice.h"
 #include "platform/widgets/WindowPlacement.h"
 
 #include "core/anketa/AnketFill.h"
@@ -654,8 +655,12 @@ void TMainForm::SBHistoryClick() {
     ReportList* all = ZrDBase->ReportsAll;
     // An edit left in the history (an invoice date) is written now; one
     // the rules refuse is dropped rather than left pending on the list.
-    if (all->isEditing() && !all->post()) {
-        all->cancel();
+    if (all->isEditing()) {
+        const ReportChange change = all->post();
+        if (!change) {
+            tellRefusal(change, this);
+            all->cancel();
+        }
     }
     if (PayMode != payModeBefore) {
         // A row of another payment kind chosen in the history switched the

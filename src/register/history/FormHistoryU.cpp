@@ -6,6 +6,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
 #include "core/main/MainFormU.h"
+#include "core/main/ReportChangeNotice.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
@@ -274,8 +275,12 @@ int TFormHistory::MakeReport() {
 
 bool TFormHistory::ButtonSelClick() {
     core::ReportList* all = zrDBase_.ReportsAll;
-    if (all->isEditing() && !all->post()) {
-        return false;
+    if (all->isEditing()) {
+        const core::ReportChange change = all->post();
+        if (!change) {
+            core::tellRefusal(change, this);
+            return false;
+        }
     }
     all->close();
     all->setFiltered(false);
@@ -403,7 +408,9 @@ void TFormHistory::gridRowChanged(int sourceRow) {
     if (all->isEditing()) {
         // Leaving the row posts it; a refused post keeps the user on it.
         const QVariant target = all->table().value(sourceRow, QStringLiteral("REPN"));
-        if (!all->post()) {
+        const core::ReportChange change = all->post();
+        if (!change) {
+            core::tellRefusal(change, this);
             syncGridToList();
             return;
         }
@@ -447,8 +454,11 @@ void TFormHistory::DeleteCurrentRegister() {
                         this) != ui::Button::Ok) {
         return;
     }
-    if (all->deleteCurrent()) {
+    const core::ReportChange change = all->deleteCurrent();
+    if (change) {
         showCount();
+    } else {
+        core::tellRefusal(change, this);
     }
 }
 
