@@ -3,7 +3,7 @@
 // person of the overlapping stays is two people.
 #include "BuildPaths.h"
 #include "checks/BookChecks.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/TemplateDatabase.h"
 #include "testdata/Generator.h"
@@ -32,7 +32,7 @@ TEST(DemoYear, EveryCheckHolds) {
     options.scale = testdata::Scale::Demo;
     testdata::Generator(options).run(year.db(), acts.db());
     core::ResetRunState();
-    core::WorkYear = static_cast<std::uint16_t>(options.year);
+    core::runState().setWorkYear(static_cast<std::uint16_t>(options.year));
     platform::sheet::Workbook::setDesktopOpening(false);
 
     const QString templates = QStringLiteral(TRELLANT_BINARY_DIR "/templates");

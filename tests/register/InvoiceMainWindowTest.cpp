@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"
@@ -35,7 +36,7 @@ protected:
         }
         reg::InstallInvoiceRegister(*mainForm);
         midKd = reg::InstallMidKd(*mainForm);
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::runState().setExcelPath(QStringLiteral(TRELLANT_BINARY_DIR "/templates"));
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
     }

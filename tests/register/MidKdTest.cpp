@@ -1,5 +1,5 @@
 #include "BuildPaths.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -75,8 +75,8 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::runState().setWorkYear(2024);
+        core::runState().setExcelPath(QStringLiteral(TRELLANT_BINARY_DIR "/templates"));
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
         openDataModule(

@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "ReestrFixture.h"
+#include "core/data/RunState.h"
 #include "platform/os/Launcher.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -26,7 +27,7 @@ class ReestrActionsTest : public sankttest::ReestrFixture {
 protected:
     void SetUp() override {
         ReestrFixture::SetUp();
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::runState().setExcelPath(QStringLiteral(TRELLANT_BINARY_DIR "/templates"));
         Workbook::clearShownFiles();
         openRegister("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
                      "update LPU set OGPH = '1024500000001' where ID = 10;"

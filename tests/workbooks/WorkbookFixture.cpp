@@ -2,6 +2,7 @@
 
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/RunScript.h"
 
@@ -135,8 +136,8 @@ GeneratorTest::generate(const workbooks::Generator& generator, workbooks::Genera
 
 void ReportFormTest::openYear2025(const QString& rows) {
     core::ResetRunState();
-    core::WorkYear = 2025;
-    core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+    core::runState().setWorkYear(2025);
+    core::runState().setExcelPath(QStringLiteral(TRELLANT_BINARY_DIR "/templates"));
     openDataModule(rows);
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();

@@ -4,6 +4,7 @@
 #include "workbooks/form/WorkbooksInstall.h"
 
 #include "BuildPaths.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/MainWindowStart.h"
 
@@ -25,7 +26,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::runState().setExcelPath(TRELLANT_BINARY_DIR "/templates");
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         workbooks::InstallWorkbooks(*mainForm,

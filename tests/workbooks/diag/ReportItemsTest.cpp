@@ -6,6 +6,7 @@
 #include "workbooks/oks/OksOnmkForm.h"
 
 #include "BuildPaths.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
@@ -25,7 +26,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::runState().setExcelPath(TRELLANT_BINARY_DIR "/templates");
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }

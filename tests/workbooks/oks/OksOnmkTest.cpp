@@ -4,7 +4,7 @@
 #include "workbooks/oks/OksOnmkReport.h"
 
 #include "BuildPaths.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/sheet/Workbook.h"
 #include "support/DataModuleTest.h"
@@ -63,8 +63,8 @@ protected:
     std::unique_ptr<TfmOKS_ONMK> form;
 
     void SetUp() override {
-        core::WorkYear = 2025;
-        core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+        core::runState().setWorkYear(2025);
+        core::runState().setExcelPath(TRELLANT_BINARY_DIR "/templates");
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         QString rows = QStringLiteral(R"(

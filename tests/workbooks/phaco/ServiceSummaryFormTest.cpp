@@ -7,7 +7,7 @@
 #include "workbooks/phaco/ServiceSummary.h"
 
 #include "BuildPaths.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -43,9 +43,9 @@ TEST(ServiceSummaryForm, RunFromTheFormOfTheNumber) {
     platform::ui::ScriptedResponder dialogs;
     platform::ui::ScopedResponder scope{dialogs};
     core::ResetRunState();
-    core::WorkYear = 2025;
-    core::PayMode = 1;
-    core::ExcelPath = TRELLANT_BINARY_DIR "/templates";
+    core::runState().setWorkYear(2025);
+    core::runState().switchPayMode(1);
+    core::runState().setExcelPath(TRELLANT_BINARY_DIR "/templates");
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();
     core::TZrDBase zr(hooks, folder.path());

@@ -4,7 +4,7 @@
 
 #include "../WorkbookFixture.h"
 #include "BuildPaths.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "support/DataModuleTest.h"
@@ -65,9 +65,9 @@ class SheetCountsTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::PayMode = 1;
-        core::ExcelPath = QStringLiteral(TRELLANT_BINARY_DIR "/templates");
+        core::runState().setWorkYear(2025);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(QStringLiteral(TRELLANT_BINARY_DIR "/templates"));
         openDataModule(rows());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
