@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
             zr.ReportsAll->locate("REPN", largest.repn);
             core::runState().setWorkYear(static_cast<std::uint16_t>(largest.year));
             core::runState().setCareType(static_cast<std::uint8_t>(largest.report.tipStac));
-            core::runState().switchPayMode(largest.oplat);
+            core::runState().setStartPayMode(largest.oplat);
             reg::TFormReestr form(zr);
             form.resize(1280, 800);
 
