@@ -11,7 +11,7 @@
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates.
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/GuardedApplication.h"
@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
             zr.TS->open(zr.MainSDB);
             zr.ReportsAll->open(zr.MainSDB);
             zr.ReportsAll->locate("REPN", largest.repn);
-            core::WorkYear = static_cast<std::uint16_t>(largest.year);
-            core::CareType = static_cast<std::uint8_t>(largest.report.tipStac);
-            core::PayMode = largest.oplat;
+            core::runState().setWorkYear(static_cast<std::uint16_t>(largest.year));
+            core::runState().setCareType(static_cast<std::uint8_t>(largest.report.tipStac));
+            core::runState().setStartPayMode(largest.oplat);
             reg::TFormReestr form(zr);
             form.resize(1280, 800);
 

@@ -15,7 +15,7 @@
 // --keep writes the workbooks into DIR for a look at them; --only runs only
 // the analyses named (numbers or the names their rows show).
 #include "checks/BookRuns.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -590,7 +590,7 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
 // the generator made beside the year ("acts.fdb"); without one it is left out.
 bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, const QString& sheets,
                        const QString& keep, const QString& scratch) {
-    const int workYear = core::WorkYear;
+    const int workYear = core::runState().workYear();
     const QString outDir = keep.isEmpty() ? scratch : keep;
     bool allMet = true;
     auto report = [&](const char* name, const std::function<void()>& queries,

@@ -1,6 +1,6 @@
 #include "support/BenchYear.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/GuardedApplication.h"
@@ -146,7 +146,7 @@ int takeWorkYear(platform::fb::Database& db) {
         platform::fb::Query(db, "select max(extract(year from date_beg)) from reports")
             .open()
             .integer(0, 0));
-    core::WorkYear = static_cast<std::uint16_t>(year);
+    core::runState().setWorkYear(static_cast<std::uint16_t>(year));
     return year;
 }
 

@@ -4,7 +4,7 @@
 
 #include "analysis/window/AnalysisInstall.h"
 #include "analysis/window/MainAnalizFormU.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/os/Clipboard.h"
@@ -46,11 +46,11 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::CareType = 1;
-        core::PayMode = 1;
-        core::MtlPaySplit = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().setCareType(1);
+        core::runState().switchPayMode(1);
+        core::runState().setMtlPaySplit(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
         fixture.db().detach();
         platform::fb::ConnectParams params;
@@ -130,7 +130,7 @@ TEST_F(MainAnalizFormTest, ChecksBeforeACalculation) {
 }
 
 TEST_F(MainAnalizFormTest, RunTakesItsPaymentFromTheBoxesAndLeavesPayModeAlone) {
-    core::PayMode = 6;
+    core::runState().switchPayMode(6);
     form->FormActivate(); // ticks "ВМП"
     EXPECT_TRUE(form->cbOpl3->isChecked());
     form->cbOpl3->setChecked(false);
@@ -139,7 +139,7 @@ TEST_F(MainAnalizFormTest, RunTakesItsPaymentFromTheBoxesAndLeavesPayModeAlone) 
     period(1, 3);
     form->SpeedButtonCalc->click();
 
-    EXPECT_EQ(core::PayMode, 6);
+    EXPECT_EQ(core::runState().payMode(), 6);
     EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
     const QStringList lines = memoLines();
     EXPECT_EQ(lines.first(),
@@ -161,7 +161,7 @@ TEST_F(MainAnalizFormTest, RunTakesItsPaymentFromTheBoxesAndLeavesPayModeAlone) 
 }
 
 TEST_F(MainAnalizFormTest, ControlsComeBackAfterAFailedCalculation) {
-    core::ExcelPath = folder.file(QStringLiteral("no-templates"));
+    core::runState().setExcelPath(folder.file(QStringLiteral("no-templates")));
     form->CB5->setChecked(true);
     period(1, 3);
     EXPECT_ANY_THROW(form->SpeedButtonCalcClick());
@@ -203,7 +203,7 @@ TEST_F(MainAnalizFormTest, EveryFurtherPageRunsFromItsMenuItemIntoAWorkbook) {
     EXPECT_EQ(indicators->activeSheet().cell(4, 2).text(), QStringLiteral("ЦРБ Первая"));
 
     // Before 2010 the page fills its grid and adds the bed-count column.
-    core::WorkYear = 2009;
+    core::runState().setWorkYear(2009);
     form->PrepareForItem(QStringLiteral("N110"), 0);
     form->SpeedButtonCalc->click();
     auto old = platform::sheet::Workbook::open(shown.last());

@@ -2,7 +2,7 @@
 // books equals the rows it covers, the books equal the register, and no
 // person of the overlapping stays is two people.
 #include "checks/BookChecks.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
@@ -32,7 +32,7 @@ TEST(DemoYear, EveryCheckHolds) {
     options.scale = testdata::Scale::Demo;
     testdata::Generator(options).run(year.db(), acts.db());
     core::ResetRunState();
-    core::WorkYear = static_cast<std::uint16_t>(options.year);
+    core::runState().setWorkYear(static_cast<std::uint16_t>(options.year));
     platform::sheet::Workbook::setDesktopOpening(false);
 
     const QString templates = testsupport::builtTemplates();

@@ -2,7 +2,7 @@
 // year: each comes out with figures of its own, so that the demo shows every
 // one of them working and a fault that empties a book shows here.
 #include "checks/BookRuns.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
@@ -147,9 +147,9 @@ TEST(DemoYear, EveryBookShowsFigures) {
     std::printf("generated in %.1f s\n", clock.nsecsElapsed() / 1e9);
 
     core::ResetRunState();
-    core::WorkYear = static_cast<std::uint16_t>(workYear);
-    core::PayMode = 1;
-    core::ExcelPath = sheets;
+    core::runState().setWorkYear(static_cast<std::uint16_t>(workYear));
+    core::runState().switchPayMode(1);
+    core::runState().setExcelPath(sheets);
     platform::sheet::Workbook::setDesktopOpening(false);
     testsupport::NoMainWindowHooks hooks;
     testsupport::TempDir folder;

@@ -1,7 +1,7 @@
 #include "core/admin/UserAccounts.h"
 #include "core/admin/uAdmin.h"
 #include "core/admin/uUserInfo.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
@@ -138,12 +138,11 @@ protected:
         server = std::make_unique<testsupport::ServerDatabase>();
         server->createRole("R_ECON");
         server->createRole("R_EXPERT");
-        LoginMode = true;
-        CurUser = "SYSDBA";
-        CurPassword = FirebirdServer::instance().sysdbaPassword();
+        runState().setLoginMode(true);
+        runState().setLogin("SYSDBA", FirebirdServer::instance().sysdbaPassword());
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        zr->MainSDB.attach(server->params(CurUser, CurPassword));
-        zr->ibDBParams = server->params(CurUser, CurPassword);
+        zr->MainSDB.attach(server->params(runState().user(), runState().password()));
+        zr->ibDBParams = server->params(runState().user(), runState().password());
     }
 
     void TearDown() override {
@@ -297,7 +296,7 @@ TEST_F(AdminAccountsTest, NobodyButTheAdministratorManagesAccounts) {
     EXPECT_TRUE(logsIn("TR_USER2", fb.userPassword()));
 
     // The dialog refuses too, before anything is asked of the server.
-    CurUser = "TR_USER1";
+    runState().setUser("TR_USER1");
     TfmAdmin form(*zr);
     EXPECT_THROW(form.EditUser(true), AccountError);
     EXPECT_THROW(form.DefineRole("TR_USER2", "R_ECON"), AccountError);

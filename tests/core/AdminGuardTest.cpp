@@ -1,6 +1,6 @@
 #include "core/admin/AdminGuard.h"
 #include "core/admin/ActsRepair.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateCommand.h"
 #include "platform/acts/ActsBackend.h"

@@ -1,5 +1,5 @@
 #include "core/admin/uAdmin.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/startup/OxIPEdit.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -93,7 +93,7 @@ protected:
 
     void SetUp() override {
         ResetRunState();
-        CurUser = "SYSDBA";
+        runState().setUser("SYSDBA");
         const auto at = [this](int daysBack, const char* time) {
             return "'" + today.addDays(-daysBack).toString("dd.MM.yyyy") + " " + time + "'";
         };

@@ -1,4 +1,7 @@
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +18,48 @@ protected:
 };
 
 TEST_F(RunStateTest, ResetStartsAfreshRun) {
-    WorkYear = 2017;
-    LoginMode = true;
-    CurUser = QStringLiteral("IVANOV");
+    runState().setWorkYear(2017);
+    runState().setLoginMode(true);
+    runState().setUser(QStringLiteral("IVANOV"));
 
     ResetRunState();
 
-    EXPECT_EQ(WorkYear, 0);
-    EXPECT_FALSE(LoginMode);
-    EXPECT_TRUE(CurUser.isEmpty());
+    EXPECT_EQ(runState().workYear(), 0);
+    EXPECT_FALSE(runState().loginMode());
+    EXPECT_TRUE(runState().user().isEmpty());
+}
+
+// Windows that stay open follow the run's year, care type and payment mode
+// through these signals: one per real change, whichever setter makes it.
+TEST_F(RunStateTest, ChangesAreSignalledOnceAndResetIsSilent) {
+    QObject watcher;
+    QStringList heard;
+    RunState& run = runState();
+    QObject::connect(&run, &RunState::workYearChanged, &watcher,
+                     [&heard](int year) { heard << QStringLiteral("year %1").arg(year); });
+    QObject::connect(&run, &RunState::careTypeChanged, &watcher,
+                     [&heard](int kind) { heard << QStringLiteral("care %1").arg(kind); });
+    QObject::connect(&run, &RunState::payModeChanged, &watcher,
+                     [&heard](int kind) { heard << QStringLiteral("pay %1").arg(kind); });
+
+    run.setWorkYear(2017);
+    run.setWorkYear(2017);
+    run.setStartPayMode(2);
+    run.switchPayMode(2);
+    run.switchPayMode(6);
+    run.setCareType(3);
+    run.setCareType(3);
+    EXPECT_EQ(heard, QStringList({"year 2017", "pay 2", "pay 6", "care 3"}));
+    EXPECT_EQ(run.payMode(), 6);
+
+    heard.clear();
+    run.reset();
+    EXPECT_TRUE(heard.isEmpty());
+    EXPECT_EQ(run.payMode(), 0);
+    EXPECT_EQ(run.careType(), 0);
+    // After a reset the same value is a change again.
+    run.switchPayMode(6);
+    EXPECT_EQ(heard, QStringList({"pay 6"}));
 }
 
 struct MonthBoundsCase {
@@ -44,7 +80,7 @@ TEST_F(RunStateTest, MonthBoundsUseWorkYearAndRealMonthLengths) {
         {2017, 12, QDate(2017, 12, 1), QDate(2017, 12, 31)},
     };
     for (const auto& c : cases) {
-        WorkYear = std::uint16_t(c.year);
+        runState().setWorkYear(std::uint16_t(c.year));
         const auto [first, last] = MonthBounds(c.month);
         EXPECT_EQ(first, c.first) << c.year << "-" << c.month;
         EXPECT_EQ(last, c.last) << c.year << "-" << c.month;
@@ -53,7 +89,7 @@ TEST_F(RunStateTest, MonthBoundsUseWorkYearAndRealMonthLengths) {
 }
 
 TEST_F(RunStateTest, MonthOutsideTheYearIsAnError) {
-    WorkYear = 2017;
+    runState().setWorkYear(2017);
     for (int month : {0, 13, -1}) {
         EXPECT_THROW(MonthBounds(month), std::out_of_range) << month;
         EXPECT_THROW(MonthLengths(month, 2017), std::out_of_range) << month;
@@ -204,7 +240,7 @@ TEST(CommonPlatform, DomainMatchesIgnoresCaseAndSpaces) {
 }
 
 TEST_F(RunStateTest, NoDomainLogonWithoutConfiguredDomain) {
-    FundDomainName.clear();
+    runState().setFundDomainName({});
     EXPECT_FALSE(IsDomainLogon());
 }
 

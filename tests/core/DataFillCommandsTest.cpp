@@ -1,7 +1,7 @@
 #include "core/anketa/AnketFill.h"
 #include "core/anketa/uAnket.h"
-#include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/MyCommandU.h"
 #include "platform/acts/ActsBackend.h"
@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override {
         ResetRunState();
-        WorkYear = 2024;
+        runState().setWorkYear(2024);
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
@@ -202,7 +202,7 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
         platform::dbf::DbfTable(folder.file("archive.dbf"), archiveLayout().codePage),
         folder.file("archive_fio.ntx"), expression);
     zr->POLIS.setFolder(folder.path());
-    DBVersion = "ZrUpd!_2017.12.26_0000634";
+    runState().setDbVersion("ZrUpd!_2017.12.26_0000634");
     year.run("insert into KLADR (ID, C_REG, C_RAYON, C_GOROD, C_PUNKT, C_STREET, OKATD) values "
              "(1, '45', '010', '000', '000', '0000', '37401');"
              "insert into KLADR (ID, C_REG, C_RAYON, C_GOROD, C_PUNKT, C_STREET, OKATD) values "
@@ -235,7 +235,7 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
     EXPECT_TRUE(cases.isNull(3, 1));
 
     // A database older than version 469 is refused before any change.
-    DBVersion = "ZrUpd!_2014.01.01_0000400";
+    runState().setDbVersion("ZrUpd!_2014.01.01_0000400");
     EXPECT_FALSE(FillAddressCodes(*zr).done);
     EXPECT_EQ(dialogs.lastText(), "Необходимо обновить базу до версии _469 или выше");
 }

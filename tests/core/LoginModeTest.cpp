@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
@@ -72,9 +72,9 @@ TEST_F(LoginModeTest, UserWithARoleReconnectsWithIt) {
     TZrDBase data(hooks, folder.path());
     EXPECT_EQ(start(" tr_user1 ", FirebirdServer::instance().userPassword(), data), -1);
     EXPECT_TRUE(authShown);
-    EXPECT_TRUE(LoginMode);
-    EXPECT_EQ(CurUser, "TR_USER1"); // the server's spelling of the user
-    EXPECT_EQ(CurRole, "R_ECONOMIST");
+    EXPECT_TRUE(runState().loginMode());
+    EXPECT_EQ(runState().user(), "TR_USER1"); // the server's spelling of the user
+    EXPECT_EQ(runState().role(), "R_ECONOMIST");
     EXPECT_EQ(platform::fb::currentRole(data.MainSDB), "R_ECONOMIST");
     EXPECT_FALSE(data.ServerVersion.isEmpty());
     EXPECT_EQ(data.ibDBParams.user, "TR_USER1");
@@ -119,7 +119,7 @@ TEST_F(LoginModeTest, MarkerFileConnectsAsAdministrator) {
     TZrDBase data(hooks, folder.path());
     EXPECT_EQ(start("TR_USER1", "ignored", data), -1);
     EXPECT_FALSE(authShown);
-    EXPECT_FALSE(LoginMode);
-    EXPECT_EQ(CurUser, "SYSDBA");
+    EXPECT_FALSE(runState().loginMode());
+    EXPECT_EQ(runState().user(), "SYSDBA");
     EXPECT_EQ(platform::fb::currentUser(data.MainSDB), "SYSDBA");
 }

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainFormRules.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramExit.h"
@@ -114,15 +114,16 @@ protected:
 
 TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
     start();
-    EXPECT_EQ(CareType, 1);
-    EXPECT_EQ(DBVersion, RequiredDBVersion);
+    EXPECT_EQ(runState().careType(), 1);
+    EXPECT_EQ(runState().dbVersion(), RequiredDBVersion);
     EXPECT_TRUE(form->RadioButtonS1->isChecked());
     EXPECT_TRUE(form->ZrDBase->LPUSQL->isOpen());
     EXPECT_TRUE(form->ZrDBase->MONTH->isOpen());
     EXPECT_EQ(form->ZrDBase->Reports->filter(),
-              "SEE1 = 1 and SEE2 = 1 and TIP_STAC = 1 and OPLAT = " + QString::number(PayMode));
+              "SEE1 = 1 and SEE2 = 1 and TIP_STAC = 1 and OPLAT = " +
+                  QString::number(runState().payMode()));
     ASSERT_FALSE(reportRows().isEmpty());
-    expectEveryReport(1, PayMode);
+    expectEveryReport(1, runState().payMode());
 
     // Only the listed columns are shown, with their captions, in their order.
     const auto shownColumns = [](const QTableView* grid) {
@@ -143,7 +144,7 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
 
 TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
     start();
-    ASSERT_EQ(PayMode, 1);
+    ASSERT_EQ(runState().payMode(), 1);
     // One day-stay report of the district hospital becomes a high-tech one.
     platform::fb::Query(
         form->ZrDBase->MainSDB,
@@ -152,12 +153,12 @@ TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
         " and see1 = 1 and see2 = 1)")
         .exec();
     form->RadioButtonS2->click();
-    EXPECT_EQ(CareType, 2);
+    EXPECT_EQ(runState().careType(), 2);
     expectEveryReport(2, 1);
     EXPECT_EQ(reportRows().size(), 10);
 
     form->rbVMP->click();
-    EXPECT_EQ(PayMode, 6);
+    EXPECT_EQ(runState().payMode(), 6);
     expectEveryReport(2, 6);
     EXPECT_EQ(reportRows().size(), 1);
     EXPECT_TRUE(form->SpeedButton2->isEnabled());
@@ -188,11 +189,11 @@ TEST_F(MainFormTest, BudgetReportsAreBlueWithWhiteText) {
 
 TEST_F(MainFormTest, ActivationShowsVersionsAndAddsTheCaptionSuffixOnce) {
     start();
-    DBVersion = "ZrUpd!_2018.01.01_0000700";
-    PayMode = 2;
+    runState().setDbVersion("ZrUpd!_2018.01.01_0000700");
+    runState().switchPayMode(2);
     activate();
     const QString caption = form->windowTitle();
-    EXPECT_EQ(form->LVersionDB->text(), DBVersion);
+    EXPECT_EQ(form->LVersionDB->text(), runState().dbVersion());
     EXPECT_EQ(form->LVersionDBReq->text(), RequiredDBVersion);
     EXPECT_EQ(form->LabelUpdDB->text(), "Обновите программу!");
     EXPECT_TRUE(form->rbBud->isChecked());
@@ -213,12 +214,12 @@ TEST_F(MainFormTest, MenusFollowTheirRulesWhenTheyOpen) {
     EXPECT_TRUE(form->menuItem("N20")->isEnabled());
     EXPECT_EQ(form->menuItem("N3")->text(), "справочник МЭСов");
 
-    PayMode = 1;
+    runState().switchPayMode(1);
     form->ApplyMenuOpenRules(MainMenuId::Analiz);
     EXPECT_TRUE(form->N59->isVisible());
     EXPECT_TRUE(form->menuItem("N79")->isVisible());
 
-    PayMode = 2;
+    runState().switchPayMode(2);
     emit form->PMAnaliz->aboutToShow();
     for (const char* name :
          {"N75", "N1381", "N70", "N161", "N59", "N171", "N23081", "N79", "N91", "N1461"}) {

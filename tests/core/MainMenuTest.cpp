@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainMenusU.h"
 
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "core/startup/SchemaConversion.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
@@ -66,8 +66,8 @@ protected:
     // A data module attached to the year database as the administrator.
     std::unique_ptr<TZrDBase> attached(int workYear) {
         year.db().detach();
-        WorkYear = static_cast<quint16>(workYear);
-        CurUser = QStringLiteral("SYSDBA");
+        runState().setWorkYear(static_cast<quint16>(workYear));
+        runState().setUser(QStringLiteral("SYSDBA"));
         auto zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
@@ -154,8 +154,8 @@ TEST_F(SchemaConversionTest, FieldUpgradesFollowTheWorkingYear) {
         testsupport::YearDatabase older;
         older.run(stubbedCheckProcedures() + kDropUpgradedColumns);
         older.db().detach();
-        WorkYear = static_cast<quint16>(c.year);
-        CurUser = QStringLiteral("SYSDBA");
+        runState().setWorkYear(static_cast<quint16>(c.year));
+        runState().setUser(QStringLiteral("SYSDBA"));
         TZrDBase zr(hooks, folder.path());
         zr.MainSDB.attach(platform::fb::ConnectParams{older.path(), "SYSDBA", {}, {}});
         EXPECT_EQ(zr.UpgradeSchema(), c.applied) << c.year;
@@ -316,7 +316,7 @@ TEST_F(SchemaConversionTest, LoginUserIsAskedButNeverUpgrades) {
     {
         TZrDBase zr(hooks, folder.path());
         EXPECT_EQ(start(zr, 2005, true, "ivanov"), -1);
-        EXPECT_EQ(CurUser, "IVANOV");
+        EXPECT_EQ(runState().user(), "IVANOV");
     }
     EXPECT_FALSE(hasField("STACION", "VOV"));
     EXPECT_TRUE(questions().isEmpty());

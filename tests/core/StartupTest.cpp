@@ -1,5 +1,5 @@
-#include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramExit.h"
@@ -122,16 +122,17 @@ TEST_F(StartupTest, ConnectsToTheChosenYear) {
     EXPECT_EQ(script.shownIndex, 1);
     EXPECT_FALSE(script.authVisible);
     EXPECT_TRUE(data.MainSDB.isAttached());
-    EXPECT_EQ(CurUser, "SYSDBA");
-    EXPECT_EQ(PayMode, 2);
-    EXPECT_EQ(WorkYear, QDate::currentDate().year()); // Year missing in the chosen entry
-    EXPECT_EQ(data.DataBaseList.at(1).Year, 0);       // while the list holds 0
+    EXPECT_EQ(runState().user(), "SYSDBA");
+    EXPECT_EQ(runState().payMode(), 2);
+    EXPECT_EQ(runState().workYear(),
+              QDate::currentDate().year());     // Year missing in the chosen entry
+    EXPECT_EQ(data.DataBaseList.at(1).Year, 0); // while the list holds 0
     EXPECT_EQ(data.DataBaseList.at(0).Year, 2024);
-    EXPECT_EQ(ExcelPath, "C:\\Шаблоны");
+    EXPECT_EQ(runState().excelPath(), "C:\\Шаблоны");
     EXPECT_EQ(hooks.name, year.path().toLower());
     EXPECT_EQ(data.LpuWhere, "where is_stac = 1");
-    EXPECT_TRUE(DBConnected);
-    EXPECT_EQ(MtlPaySplit, 1);
+    EXPECT_TRUE(runState().dbConnected());
+    EXPECT_EQ(runState().mtlPaySplit(), 1);
     EXPECT_EQ(data.ibDBParams.path, year.path());
     ASSERT_TRUE(data.fmConnect);
     EXPECT_TRUE(responder.messages().isEmpty());

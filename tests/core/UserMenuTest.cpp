@@ -1,5 +1,5 @@
 #include "core/admin/uUserMenu.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
@@ -60,9 +60,8 @@ protected:
         server = std::make_unique<testsupport::ServerDatabase>();
         user = QStringLiteral("TU%1").arg(getpid());
         FirebirdServer::createUser(server->db(), user, "login1");
-        LoginMode = true;
-        CurUser = user;
-        CurPassword = "login1";
+        runState().setLoginMode(true);
+        runState().setLogin(user, "login1");
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
         zr->MainSDB.attach(server->params(user, "login1"));
         zr->ibDBParams = server->params(user, "login1");
@@ -131,7 +130,7 @@ TEST_F(UserMenuTest, ChangesTheOwnPasswordAndTheRunFollowsIt) {
     EXPECT_FALSE(logsIn("login1"));
     EXPECT_TRUE(logsIn("second2"));
     EXPECT_TRUE(leftTyped.isEmpty());
-    EXPECT_EQ(CurPassword, "second2");
+    EXPECT_EQ(runState().password(), "second2");
 
     // The old password of a second change is the one just set.
     dialogs.clear();
@@ -139,7 +138,7 @@ TEST_F(UserMenuTest, ChangesTheOwnPasswordAndTheRunFollowsIt) {
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().at(0).text, "Старый пароль указан неверно");
     EXPECT_TRUE(logsIn("third33"));
-    EXPECT_EQ(CurPassword, "third33");
+    EXPECT_EQ(runState().password(), "third33");
     // The second connection follows the new password.
     EXPECT_TRUE(zr->ConnectIBX(server->serverPath()));
 }

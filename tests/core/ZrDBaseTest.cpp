@@ -1,6 +1,6 @@
-#include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
 #include "core/data/LpuSql.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/CostCertificate.h"
 #include "platform/acts/ActsDatabase.h"
@@ -115,7 +115,7 @@ TEST_F(ZrDBaseTest, InstitutionListFollowsTheWhereLine) {
 }
 
 TEST_F(ZrDBaseTest, ReportSumsCountOnlyTheRegistersOwnSource) {
-    PayMode = 2; // the run's source must not matter
+    runState().switchPayMode(2); // the run's source must not matter
     openAll();
     const auto& all = *zr->ReportsAll;
     EXPECT_EQ(all.value("ALLKDOMS").toInt(), 5);
@@ -369,11 +369,11 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
     std::optional<bool> button;
     zr->HistoryVisible = [&] { return visible; };
     zr->SetHistoryCompanyButton = [&](bool on) { button = on; };
-    PayMode = 7;
+    runState().switchPayMode(7);
     zr->ReportsAll->open(zr->MainSDB);
     ASSERT_TRUE(zr->ReportsAll->locate("REPN", 3));
     EXPECT_FALSE(button.has_value()); // the history is not shown: nothing changes
-    EXPECT_EQ(PayMode, 7);
+    EXPECT_EQ(runState().payMode(), 7);
 
     visible = true;
     struct Case {
@@ -384,7 +384,7 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
     for (const Case& c : cases) {
         ASSERT_TRUE(zr->ReportsAll->locate("REPN", c.repn));
         EXPECT_EQ(button, c.button) << c.repn;
-        EXPECT_EQ(PayMode, c.payMode) << c.repn;
+        EXPECT_EQ(runState().payMode(), c.payMode) << c.repn;
     }
 
     // An empty list disables the button and keeps the run's source.
@@ -393,7 +393,7 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
     zr->ReportsAll->open(zr->MainSDB);
     ASSERT_TRUE(zr->ReportsAll->isEmpty());
     EXPECT_EQ(button, false);
-    EXPECT_EQ(PayMode, 1);
+    EXPECT_EQ(runState().payMode(), 1);
 }
 
 TEST_F(ZrDBaseTest, CertificateOnACopyOfTheChosenSheet) {

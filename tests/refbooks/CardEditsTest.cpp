@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "refbooks/RefBooksWindowFixture.h"
@@ -62,8 +62,8 @@ TEST_F(CardEditsTest, ACardDoesNotOverwriteAnotherUsersChange) {
          },
          [](TRefBooksForm& f) { return f.requisitesPage->editor("NAME")->text(); }},
     };
-    core::MayEditLicences = true;
-    core::CareType = 1;
+    core::runState().setMayEditLicences(true);
+    core::runState().setCareType(1);
     Query(db(), QStringLiteral("insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, "
                                "DATE_END, TIP_STAC, MZ) select %1, min(TIP_PROF), 'В', "
                                "'01.01.2025', '31.12.2025', 1, 1 from PROFIL")

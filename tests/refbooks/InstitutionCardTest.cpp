@@ -1,5 +1,5 @@
 #include "refbooks/institutions/InstitutionCard.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/print/Report.h"
@@ -87,7 +87,7 @@ TEST_F(InstitutionPagesTest, CardSavesEditsAndRefusesADuplicateId) {
 }
 
 TEST_F(InstitutionPagesTest, DeletingNeedsTheLicenceRightAndAsks) {
-    core::MayEditLicences = false;
+    core::runState().setMayEditLicences(false);
     ASSERT_TRUE(form->prepare(rcLPU, QString(), 0, QDate()));
     TInstitutionCard* card = form->institutionCard;
     EXPECT_FALSE(card->SBErase->isEnabled());
@@ -96,7 +96,7 @@ TEST_F(InstitutionPagesTest, DeletingNeedsTheLicenceRightAndAsks) {
     EXPECT_TRUE(responder.messages().isEmpty());
     form->finish();
 
-    core::MayEditLicences = true;
+    core::runState().setMayEditLicences(true);
     ASSERT_TRUE(form->prepare(rcLPU, QString(), 0, QDate()));
     EXPECT_TRUE(card->SBErase->isEnabled());
     responder.answer(platform::ui::Button::No);
@@ -162,13 +162,13 @@ TEST_F(InstitutionPagesTest, ProfileMatchSearchAndNozologyRecalculationFromTheWi
 }
 
 TEST_F(InstitutionPagesTest, LicenceIsCheckedJournalledAndPrinted) {
-    core::MayEditLicences = true;
+    core::runState().setMayEditLicences(true);
     testsupport::TempDir journalFolder;
     QFile journal(journalFolder.file("LicenseGJ.txt"));
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
     journal.close();
-    core::LicenseGuardJournal = journalFolder.path();
-    core::CareType = 1;
+    core::runState().setLicenseGuardJournal(journalFolder.path());
+    core::runState().setCareType(1);
     ASSERT_TRUE(form->prepare(rcLicencesLPU, QString(), 0, QDate()));
     TLicencePage* page = form->hospitalLicences;
     const int before = form->book("PASS_LPU")->rowCount();

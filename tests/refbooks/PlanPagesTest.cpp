@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -36,8 +36,8 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::PayMode = 1;
-        core::CareType = 1;
+        core::runState().switchPayMode(1);
+        core::runState().setCareType(1);
         lpu = institution();
         for (const char* sql :
              {"delete from PLAN_DIV", "delete from PLAN2MONTH", "delete from PLANINDEX",
@@ -89,7 +89,7 @@ TEST_F(PlanPagesTest, PlanRowEditsMonthsAndRecomputes) {
 }
 
 TEST_F(PlanPagesTest, SplitDialogClampsSavesAndColoursTheMonth) {
-    core::WorkYear = 2025;
+    core::runState().setWorkYear(2025);
     form->prepare(10, QString(), 0, QDate());
     TPlanPage* page = form->planPage;
     page->grPlanDetail->setCurrentSourceRow(0);
@@ -249,10 +249,10 @@ TEST_F(PlanPagesTest, PlanImportSaysBeforehandWhatItRemovesAndStopsOnNo) {
     responder.answerFile(folder.file("ProfPlan.dbf")).answer(platform::ui::Button::No);
     page->BitBtn8Click();
     ASSERT_EQ(responder.messages().size(), 1);
-    EXPECT_EQ(
-        responder.messages().at(0).text,
-        planImportQuestion(summarizePlanImport(db(), folder.file("ProfPlan.dbf"), core::WorkYear),
-                           folder.path()));
+    EXPECT_EQ(responder.messages().at(0).text,
+              planImportQuestion(summarizePlanImport(db(), folder.file("ProfPlan.dbf"),
+                                                     core::runState().workYear()),
+                                 folder.path()));
     EXPECT_TRUE(responder.messages().at(0).text.contains(
         "Будут удалены (их нет в файлах): строк плана 1, месяцев 0"));
     EXPECT_EQ(scalar("select count(*) from PLANINDEX where ID = 2"), 1);

@@ -1,6 +1,6 @@
 #include "refbooks/plans/PlanPrint.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
@@ -39,7 +39,7 @@ protected:
             "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (4, 1, 100);"
             "insert into PLAN2MONTH (PLAN_IDX, N_MONTH, SUM_R) values (5, 1, 5000);"
             "insert into PISTAC (ID, LPU, TS, PIMONEYOUT) values (1, 7, 1, 1234.5);");
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
     }
     testsupport::YearDatabase year;
 };
@@ -49,7 +49,7 @@ protected:
 TEST_F(PlanPrintTest, BlocksTotalsAndHospitalReplacingCare) {
     const PlanPrintData data = loadPlanPrint(year.db(), 7, 1, QStringLiteral(" ГБ №1 "));
     ASSERT_EQ(data.lines.size(), 4);
-    auto book = Workbook::openTemplate(core::ExcelPath, QStringLiteral("t36_14.xlt"));
+    auto book = Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
     const int last = writePlanSheet(*book, data);
     auto& sheet = book->sheet(1);
     auto at = [&sheet](int row, int column) { return sheet.cell(row, column).value(); };
@@ -100,7 +100,7 @@ TEST_F(PlanPrintTest, BlocksTotalsAndHospitalReplacingCare) {
 TEST_F(PlanPrintTest, RoundTheClockOnlyGivesZeroHospitalReplacingTotal) {
     year.run("delete from PLANINDEX where TS = 3;");
     const PlanPrintData data = loadPlanPrint(year.db(), 7, 1, QStringLiteral("ГБ"));
-    auto book = Workbook::openTemplate(core::ExcelPath, QStringLiteral("t36_14.xlt"));
+    auto book = Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
     const int last = writePlanSheet(*book, data);
     auto& sheet = book->sheet(1);
     EXPECT_EQ(sheet.cell(last, 1).value().toString(), "Итого по СЗП: ");

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/RefBookEntry.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
@@ -31,8 +31,8 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::PayMode = 1;
-        core::CareType = 1;
+        core::runState().switchPayMode(1);
+        core::runState().setCareType(1);
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(RefBooksFormTest, StandardsOnADatePositionOnTheAskedCode) {
 }
 
 TEST_F(RefBooksFormTest, BudgetPaymentShowsBudgetColumnsAndKeepsPayMode) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     form->prepare(3, QString(), 0, QDate());
     const auto& columns = form->mesPage->columns->columns();
     EXPECT_EQ(columns.at(4).field, "COSTTOWNGB");
@@ -92,15 +92,15 @@ TEST_F(RefBooksFormTest, BudgetPaymentShowsBudgetColumnsAndKeepsPayMode) {
     form->prepare(5, QString(), 0, QDate());
     EXPECT_EQ(form->koikiPage->columns->columns().at(3).field, "KL_YRH_B");
     EXPECT_TRUE(form->koikiPage->rbKBud->isChecked());
-    EXPECT_EQ(core::PayMode, 2);
+    EXPECT_EQ(core::runState().payMode(), 2);
 
-    // The switches: budget twice keeps one B; ОМС takes it off and sets PayMode.
+    // The switches: budget twice keeps one B; ОМС takes it off and sets the payment mode.
     form->mesPage->rbMesBudClick();
     EXPECT_EQ(form->mesPage->columns->columns().at(4).field, "COSTTOWNGB");
     form->mesPage->rbMesOMSClick();
-    EXPECT_EQ(core::PayMode, 1);
+    EXPECT_EQ(core::runState().payMode(), 1);
     EXPECT_EQ(form->mesPage->columns->columns().at(4).field, "COSTTOWNG");
-    form->koikiPage->rbKOMSClick(); // PayMode already 1: nothing changes
+    form->koikiPage->rbKOMSClick(); // the mode already 1: nothing changes
     EXPECT_EQ(form->koikiPage->columns->columns().at(3).field, "KL_YRH_B");
 }
 
@@ -134,7 +134,7 @@ TEST_F(RefBooksFormTest, InstitutionCardLeavesTheInsurerListAsItFoundIt) {
 }
 
 TEST_F(RefBooksFormTest, PlanPageFollowsPaymentAndReserve) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     form->prepare(10, QString(), 0, QDate());
     EXPECT_EQ(form->visiblePages(), QStringList{"Плановые показатели (по профилям) Бюджет"});
     EXPECT_FALSE(form->book("PLAN2MONTH")->isOpen()); // no monthly details for the budget
@@ -144,9 +144,9 @@ TEST_F(RefBooksFormTest, PlanPageFollowsPaymentAndReserve) {
     EXPECT_EQ(form->reserveFlag(), 1);
     EXPECT_TRUE(form->book("PLANINDEX")->filter().endsWith("OPLAT = 2 and NSZ = 1"));
     form->rbOMSClick();
-    EXPECT_EQ(core::PayMode, 1);
+    EXPECT_EQ(core::runState().payMode(), 1);
     EXPECT_TRUE(form->book("PLANINDEX")->filter().endsWith("OPLAT = 1 and NSZ = 1"));
-    core::PayMode = 6;
+    core::runState().switchPayMode(6);
     form->prepare(10, QString(), 0, QDate());
     EXPECT_EQ(form->visiblePages(), QStringList{"Плановые показатели (по профилям) ВМП"});
 }

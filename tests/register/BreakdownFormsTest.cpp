@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
@@ -35,10 +35,10 @@ class BreakdownFormsTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::MtlPaySplit = 0;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2024);
+        core::runState().switchPayMode(1);
+        core::runState().setMtlPaySplit(0);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         Workbook::setDesktopOpening(false);
         Workbook::clearShownFiles();
         openDataModule(

@@ -2,7 +2,7 @@
 
 // For tests of a case's card and its sheets over a private year database.
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/StatCardFormU.h"
@@ -33,9 +33,9 @@ protected:
     // the operations' names from the services book.
     void openCard(const QString& rows) {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
+        core::runState().setWorkYear(2024);
+        core::runState().switchPayMode(1);
+        core::runState().setDbVersion(QStringLiteral("ZrUpd!_2017.12.26_0000634"));
         openDataModule(rows);
         card = std::make_unique<reg::TStatCardForm>(*zr);
     }

@@ -1,5 +1,5 @@
 #include "register/search/CertSearch.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/CostCertificate.h"
 #include "core/main/MainFormU.h"
@@ -269,7 +269,7 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         Workbook::setDesktopOpening(false);
         Workbook::clearShownFiles();
 
@@ -525,7 +525,7 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
 
     // Without the template nothing is shown but the reason.
     testsupport::TempDir empty;
-    core::ExcelPath = empty.path();
+    core::runState().setExcelPath(empty.path());
     form->btnPrintClick();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().text,

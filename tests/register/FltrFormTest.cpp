@@ -2,7 +2,7 @@
 // column, its controls are set, a button is pressed, and the run state and
 // the client filter it leaves are checked. The query fragments it leaves are
 // compared with the rules' own, whose cases FilterSqlTest checks on a register.
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"

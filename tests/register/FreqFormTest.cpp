@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
@@ -71,9 +71,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::DBVersion = QStringLiteral("ZrUpd!_2017.12.26_0000634");
+        core::runState().setWorkYear(2024);
+        core::runState().switchPayMode(1);
+        core::runState().setDbVersion(QStringLiteral("ZrUpd!_2017.12.26_0000634"));
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
         QString script = "insert into LPU (ID, NAME) values (10, 'Больница');"
@@ -290,7 +290,7 @@ TEST_F(FreqFormTest, ShowsTheStaysOfAPatientWithTheSheetsOfTheChosenStay) {
 }
 
 TEST_F(FreqFormTest, BudgetStaysAreListedOnceWhateverTheirSheets) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     form->BitBtn2Click();
     EXPECT_EQ(form->statistics(), (Rows{{"1", "1"}, {"ВСЕГО", "1"}}));
     form->BitBtn7Click();

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
@@ -48,9 +48,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::CareType = 1;
-        core::PayMode = 1;
+        core::runState().setWorkYear(2024);
+        core::runState().setCareType(1);
+        core::runState().switchPayMode(1);
         year.run("insert into LPU (ID, NAME, IS_STAC) values (10, 'Больница', 1);"
                  "insert into LPU (ID, NAME, IS_STAC) values (20, 'Другая', 1);");
         const struct {
@@ -284,8 +284,8 @@ TEST_F(HistoryFormTest, InvoiceColumnsAreShownForOmsFrom2011) {
         bool shown;
     } cases[] = {{2024, 1, true}, {2024, 2, false}, {2010, 1, false}, {2011, 1, true}};
     for (const auto& c : cases) {
-        core::WorkYear = c.year;
-        core::PayMode = c.payMode;
+        core::runState().setWorkYear(c.year);
+        core::runState().switchPayMode(c.payMode);
         form->FormShow();
         EXPECT_EQ(!form->RxDBGrid1->isColumnHidden(nSt), c.shown) << c.year << " " << c.payMode;
         EXPECT_EQ(!form->RxDBGrid1->isColumnHidden(dSt), c.shown) << c.year << " " << c.payMode;
@@ -338,8 +338,8 @@ TEST_F(HistoryFormTest, CtrlDelDeletesTheRegisterAfterConfirmation) {
 }
 
 TEST_F(HistoryFormTest, MakeReportOpensOnTheMainWindowsReportAndCareType) {
-    core::CareType = 2;
-    core::PayMode = 2;
+    core::runState().setCareType(2);
+    core::runState().switchPayMode(2);
     zr->Reports->setMasterLpu(10);
     zr->Reports->setFilter("REPN = 5");
     zr->Reports->setFiltered(true);
@@ -360,7 +360,7 @@ TEST_F(HistoryFormTest, MakeReportOpensOnTheMainWindowsReportAndCareType) {
         form->ComboBoxM->setCurrentIndex(2);
         form->ButtonSel->click();
         EXPECT_EQ(listed(), (QList<qint64>{4}));
-        EXPECT_EQ(core::PayMode, 1);
+        EXPECT_EQ(core::runState().payMode(), 1);
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(form->MakeReport(), int(QDialog::Accepted));

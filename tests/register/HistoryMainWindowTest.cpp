@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"
@@ -118,7 +118,7 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
     mainForm->SBHistory->click();
     ASSERT_NE(chosen, 0);
     // The box and the list the breakdowns read agree.
-    EXPECT_EQ(core::PayMode, chosen);
+    EXPECT_EQ(core::runState().payMode(), chosen);
     const std::pair<QRadioButton*, int> kinds[] = {
         {mainForm->rbOMS, 1}, {mainForm->rbBud, 2}, {mainForm->rbVMP, 6}, {mainForm->rbReabil, 7}};
     for (const auto& [button, kind] : kinds) {

@@ -1,4 +1,5 @@
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"
@@ -35,7 +36,7 @@ protected:
         }
         reg::InstallInvoiceRegister(*mainForm);
         midKd = reg::InstallMidKd(*mainForm);
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
     }

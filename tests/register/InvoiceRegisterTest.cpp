@@ -1,5 +1,5 @@
 #include "register/books/InvoiceRegister.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -48,8 +48,8 @@ class InvoiceRegisterDbTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2024);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
     }
@@ -412,7 +412,7 @@ TEST_F(InvoiceRegisterGroupsTest, AGroupLargerThanItsBlockGrowsTheBlockAndItsSub
 TEST_F(InvoiceRegisterDbTest, TemplateProblems) {
     openDataModule();
     testsupport::TempDir templates;
-    core::ExcelPath = templates.path();
+    core::runState().setExcelPath(templates.path());
     // No template: the open error goes to the caller.
     EXPECT_THROW(ExportInvoiceRegister(*zr, 3, 3, false, false), sheet::SheetError);
 

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -75,8 +75,8 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2024);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         sheet::Workbook::setDesktopOpening(false);
         sheet::Workbook::clearShownFiles();
         openDataModule(

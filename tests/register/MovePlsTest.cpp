@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
@@ -109,7 +109,7 @@ TEST(MovePlsRulesTest, MacrosFollowTheCriteria) {
     policy.number = "123";
     policy.monthFrom = 2;
     policy.monthTo = 2;
-    core::WorkYear = 2024;
+    core::runState().setWorkYear(2024);
     const auto search = BuildMoveSearch(policy);
     ASSERT_TRUE(search);
     EXPECT_EQ(search->params.value("pol_seria").toString(), "    AB");
@@ -143,9 +143,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::PayMode = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2024);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
@@ -281,13 +281,13 @@ TEST_F(MovePlsFormTest, CriteriaChooseTheStays) {
         {"budget registers with PayMode 2",
          [&] {
              form->CB4->setChecked(false);
-             core::PayMode = 2;
+             core::runState().switchPayMode(2);
          },
          {101, 102, 103}},
         {"one kind of care",
          [&] {
              form->CB4->setChecked(false);
-             core::PayMode = 2;
+             core::runState().switchPayMode(2);
              form->CBTS2->setChecked(true);
          },
          {102}},
@@ -343,7 +343,7 @@ TEST_F(MovePlsFormTest, CriteriaChooseTheStays) {
              {form->CB2, form->CB5, form->CBTS1, form->CBTS2, form->CBTS3, form->CBTS4}) {
             box->setChecked(false);
         }
-        core::PayMode = 1;
+        core::runState().switchPayMode(1);
         prefill();
         c.set();
         form->Button1Click();
@@ -479,7 +479,7 @@ class MovePlsReestrTest : public MovePlsFormTest {};
 
 TEST_F(MovePlsReestrTest, F2OpensTheSearchOnTheRegistersCase) {
     year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
-    core::CareType = 1;
+    core::runState().setCareType(1);
     zr->TS->open(zr->MainSDB);
     TFormReestr reestr(*zr);
     ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));

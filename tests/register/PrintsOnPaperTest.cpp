@@ -2,7 +2,7 @@
 // printed to PDF by a real spreadsheet program (LibreOffice run headless):
 // each prints on the pages it should, legibly (the print-layout check) and
 // no number is too wide for its column ("###").
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/exports/CostCertificate.h"
 #include "platform/fb/Query.h"
 #include "platform/os/OfficeProfile.h"
@@ -55,7 +55,7 @@ protected:
             GTEST_SKIP() << "LibreOffice (soffice) and poppler-utils are needed to print";
         }
         core::ResetRunState();
-        core::WorkYear = 2025;
+        core::runState().setWorkYear(2025);
     }
 
     static platform::fb::Database& db() { return year_->db(); }

@@ -1,4 +1,5 @@
 #include "ReestrFixture.h"
+#include "core/data/RunState.h"
 #include "platform/os/Launcher.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -26,7 +27,7 @@ class ReestrActionsTest : public sankttest::ReestrFixture {
 protected:
     void SetUp() override {
         ReestrFixture::SetUp();
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         Workbook::clearShownFiles();
         openRegister("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
                      "update LPU set OGPH = '1024500000001' where ID = 10;"

@@ -1,13 +1,14 @@
 #include "ReestrFixture.h"
 
+#include "core/data/RunState.h"
 #include "platform/ui/ModalRunner.h"
 
 namespace sankttest {
 
 void ReestrFixture::openRegister(const QString& rows) {
-    core::WorkYear = 2024;
-    core::CareType = 1;
-    core::PayMode = 1;
+    core::runState().setWorkYear(2024);
+    core::runState().setCareType(1);
+    core::runState().switchPayMode(1);
     year.run(rows);
     zr->TS->open(zr->MainSDB);
     zr->ReportsAll->open(zr->MainSDB);

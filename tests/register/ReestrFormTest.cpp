@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
@@ -44,9 +44,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2024;
-        core::CareType = 1;
-        core::PayMode = 1;
+        core::runState().setWorkYear(2024);
+        core::runState().setCareType(1);
+        core::runState().switchPayMode(1);
         openDataModule(
             "insert into LPU (ID, NAME) values (10, 'Больница');"
             "insert into LPU (ID, NAME) values (20, 'Другая');"
@@ -287,7 +287,7 @@ TEST_F(ReestrFormTest, SheetsOfTheCaseWithTheirTotalAndColours) {
         EXPECT_EQ(form->ReestrRowStyleOf(rowOf(103)).background, QColor(7, 211, 11));
     });
     // Payment mode 2: every sheet and a total per source.
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     enter(1, [&] {
         form->setCurrentRow(rowOf(101));
         EXPECT_EQ(form->detailModel().table().rowCount(), 4);
@@ -480,11 +480,11 @@ TEST_F(ReestrFormTest, MenuSelectionsLastUntilTheNextReload) {
     enter(1, [&] {
         form->pmFilterPopup();
         EXPECT_TRUE(form->action("N18")->isEnabled());
-        core::PayMode = 2;
+        core::runState().switchPayMode(2);
         form->pmFilterPopup();
         EXPECT_FALSE(form->action("N18")->isEnabled());
         EXPECT_FALSE(form->action("N19")->isEnabled());
-        core::PayMode = 1;
+        core::runState().switchPayMode(1);
         form->pmFilterPopup();
 
         {

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/print/ReportPreview.h"
@@ -278,7 +278,7 @@ TEST_F(SheetsViewTest, OrdinarySheetShowsTheSheetThePatientAndTheCosts) {
 }
 
 TEST_F(SheetsViewTest, PagingHandsOverBetweenTheTwoViews) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     viewSheets(101, [&](QDialog&) {
         EXPECT_EQ(sheets().MTLSQL.count(), 3);
         pressKey(sheets().box("NOM_MTL"), Qt::Key_2);
@@ -352,7 +352,7 @@ TEST_F(SheetsViewTest, ACaseThatBeginsWithAServiceSheetOpensTheServiceView) {
 }
 
 TEST_F(SheetsViewTest, OldYearsAndOldRegistersShowTheirOwnValues) {
-    core::WorkYear = 2010;
+    core::runState().setWorkYear(2010);
     reportEnd = QDate(2004, 7, 31);
     viewSheets(101, [&](QDialog&) {
         EXPECT_TRUE(sheets().lbCostOneKd->isHidden());
@@ -362,7 +362,7 @@ TEST_F(SheetsViewTest, OldYearsAndOldRegistersShowTheirOwnValues) {
         EXPECT_EQ(shown("inten"), "");
         EXPECT_EQ(sheets().MTLSQL.text("kvd1"), "диаг+конс");
     });
-    core::WorkYear = 2011;
+    core::runState().setWorkYear(2011);
     viewSheets(101, [&](QDialog&) {
         EXPECT_FALSE(sheets().box("cost_onekd")->isHidden());
         EXPECT_EQ(shown("cost_onekd"), "1\u00A0500.00");
@@ -370,7 +370,7 @@ TEST_F(SheetsViewTest, OldYearsAndOldRegistersShowTheirOwnValues) {
 }
 
 TEST_F(SheetsViewTest, MedicinesOfTheShownSheet) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     viewSheets(101, [&](QDialog&) {
         TfmLekar& lekar = *sheets().fmLekar();
         {
@@ -400,7 +400,7 @@ TEST_F(SheetsViewTest, MedicinesOfTheShownSheet) {
 }
 
 TEST_F(SheetsViewTest, PrintsOfBothKindsOfSheetJournalInLoginMode) {
-    core::LoginMode = true;
+    core::runState().setLoginMode(true);
     QString ordinary;
     QString service;
     viewSheets(101, [&](QDialog&) {
@@ -430,7 +430,7 @@ TEST_F(SheetsViewTest, PrintsOfBothKindsOfSheetJournalInLoginMode) {
 }
 
 TEST_F(SheetsViewTest, WithoutLeaveTheLeaveLabelsAreNotPrinted) {
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     viewSheets(101, [&](QDialog&) {
         sheets().DBNavigator1Click(true);
         sheets().fmMTLUSL()->DBNavigator1Click(true);

@@ -1,4 +1,4 @@
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/print/ReportPreview.h"
@@ -196,7 +196,7 @@ TEST(StatCardRules, NamesVersionsAndTheZeroDate) {
 }
 
 TEST_F(StatCardTest, GraphsShowTheCaseOfTheRegister) {
-    core::WorkYear = 2015;
+    core::runState().setWorkYear(2015);
     open(101, [&] {
         EXPECT_EQ(card->windowTitle(), "Карта выбывшего из стационара");
         EXPECT_EQ(card->LabelSTAC->text(), "стационар круглосуточный");
@@ -256,7 +256,7 @@ TEST_F(StatCardTest, GraphsShowTheCaseOfTheRegister) {
 }
 
 TEST_F(StatCardTest, DoctorZeroCodesAndTheZeroSickLeaveDate) {
-    core::WorkYear = 2015;
+    core::runState().setWorkYear(2015);
     open(
         102,
         [&] {
@@ -269,7 +269,7 @@ TEST_F(StatCardTest, DoctorZeroCodesAndTheZeroSickLeaveDate) {
             EXPECT_FALSE(card->ButtonMTL->isEnabled());
         },
         false);
-    core::WorkYear = 2014;
+    core::runState().setWorkYear(2014);
     open(101, [&] {
         EXPECT_EQ(shown("VR_FIO"), "Сидоров С.С.");
         // The sick-leave boxes follow the page.
@@ -282,7 +282,7 @@ TEST_F(StatCardTest, DoctorZeroCodesAndTheZeroSickLeaveDate) {
 
 TEST_F(StatCardTest, BedDaysFollowThePaymentMode) {
     for (const auto& [mode, kd] : {std::pair{1, "11"}, std::pair{2, "12"}, std::pair{6, "12"}}) {
-        core::PayMode = mode;
+        core::runState().switchPayMode(mode);
         open(101, [&] { EXPECT_EQ(shown("KD"), QString::fromLatin1(kd)) << mode; });
     }
 }
@@ -315,7 +315,7 @@ TEST_F(StatCardTest, OperationTabsShowEachOperationAndStartOverForTheNextCase) {
 }
 
 TEST_F(StatCardTest, OlderDatabasesReadTheOperationsBook) {
-    core::DBVersion = QStringLiteral("ZrUpd!_2013.01.01_0000299");
+    core::runState().setDbVersion(QStringLiteral("ZrUpd!_2013.01.01_0000299"));
     open(101, [&] {
         card->tbcOper->setCurrentIndex(1);
         EXPECT_EQ(card->operCodeField(), "LST_ID");
@@ -325,7 +325,7 @@ TEST_F(StatCardTest, OlderDatabasesReadTheOperationsBook) {
 }
 
 TEST_F(StatCardTest, AVersionWithoutANumberStillOpensTheCard) {
-    core::DBVersion = QStringLiteral("<не установлена>");
+    core::runState().setDbVersion(QStringLiteral("<не установлена>"));
     // The card opens with the current services book.
     open(101, [&] {
         card->tbcOper->setCurrentIndex(2);
@@ -377,8 +377,8 @@ TEST_F(StatCardTest, CardAndSheetsOpenWithinTheScreenWithLongValuesFromTheirStar
 }
 
 TEST_F(StatCardTest, PrintedCardShowsTheGraphsAndJournalsInLoginMode) {
-    core::LoginMode = true;
-    core::PayMode = 2;
+    core::runState().setLoginMode(true);
+    core::runState().switchPayMode(2);
     QString text;
     open(101, [&] { text = printCard(); });
     for (const char* phrase :
@@ -394,7 +394,7 @@ TEST_F(StatCardTest, PrintedCardShowsTheGraphsAndJournalsInLoginMode) {
         << text;
     EXPECT_EQ(journalRows(2), 1);
 
-    core::LoginMode = false;
+    core::runState().setLoginMode(false);
     open(102, [&] { text = printCard(); });
     EXPECT_FALSE(text.contains("30.12.1899"));
     EXPECT_TRUE(text.contains("Пустой .."));
@@ -436,7 +436,7 @@ TEST_F(StatCardTest, PrintedCardNamesTheCasesOwnPaymentSource) {
 // ---- The register's card button ------------------------------------------------------------
 
 TEST_F(StatCardTest, RegisterCardButtonOpensTheCardOfTheCurrentCase) {
-    core::CareType = 1;
+    core::runState().setCareType(1);
     year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
     zr->TS->open(zr->MainSDB);
     zr->ReportsAll->open(zr->MainSDB);
@@ -469,7 +469,7 @@ TEST_F(StatCardTest, RegisterCardButtonOpensTheCardOfTheCurrentCase) {
 }
 
 TEST_F(StatCardTest, F1OnAnEmptyRegisterOpensAnEmptyCard) {
-    core::CareType = 1;
+    core::runState().setCareType(1);
     year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
              "SEE2) values (2, 10, 1, 1, '0', '01.04.2024', '30.04.2024', 1, 1);");
     zr->TS->open(zr->MainSDB);

@@ -4,7 +4,7 @@
 // database that the test fills with its own rows. Header only: the support
 // library itself stands on the platform alone.
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/fb/Database.h"

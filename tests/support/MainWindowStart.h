@@ -5,7 +5,7 @@
 // the main window where only the data module is wanted. Header only: the
 // support library itself stands on the platform alone.
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/text/CodePage.h"

@@ -1,6 +1,6 @@
 #include "testdata/Generator.h"
 #include "core/data/CodeSets.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "register/books/Umid_KD.h"
@@ -283,7 +283,7 @@ TEST_F(GeneratedYear, NamesAreInCapitalsAndTheSearchesFindAPersonTypedInMixedCas
     ASSERT_NE(family, person.text(0, 0));
 
     // The search of stays by period.
-    core::WorkYear = 2025;
+    core::runState().setWorkYear(2025);
     reg::MoveCriteria criteria;
     criteria.fio = family + " " + name.left(1).toLower(); // a surname and an initial
     criteria.byYear = true;

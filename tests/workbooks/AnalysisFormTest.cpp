@@ -8,7 +8,7 @@
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
 #include "platform/sheet/Workbook.h"
@@ -45,9 +45,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::PayMode = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
@@ -263,7 +263,8 @@ TEST_F(AnalysisFormTest, PeriodCheckAndRunContext) {
         dialogs.clear();
         form->DBCFrom->setCurrentIndex(c.from - 1);
         form->DBCTo->setCurrentIndex(c.to - 1);
-        core::ExcelPath = folder.file(QStringLiteral("none")); // no workbook is wanted here
+        core::runState().setExcelPath(
+            folder.file(QStringLiteral("none"))); // no workbook is wanted here
         form->BitBtn2Click();
         const std::optional<RunContext> context = form->CheckedRunContext();
         ASSERT_EQ(context.has_value(), c.valid) << c.from << "-" << c.to;
@@ -287,7 +288,7 @@ TEST_F(AnalysisFormTest, PeriodCheckAndRunContext) {
 
 TEST_F(AnalysisFormTest, FebruaryAndTheForcedDecember) {
     // Both combos start at February: 29 days in a leap working year.
-    core::WorkYear = 2024;
+    core::runState().setWorkYear(2024);
     form->Prepare(21);
     EXPECT_EQ(form->Options().fromMonth, 2);
     form->BitBtn2Click();
@@ -295,7 +296,7 @@ TEST_F(AnalysisFormTest, FebruaryAndTheForcedDecember) {
     EXPECT_EQ(form->CheckedRunContext()->periodEnd, QDate(2024, 2, 29));
 
     // 37 and 38: any reporting month runs to December.
-    core::WorkYear = 2025;
+    core::runState().setWorkYear(2025);
     for (int number : {37, 38}) {
         form = makeForm();
         form->Prepare(number);

@@ -1,6 +1,7 @@
 #include "WorkbookFixture.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/RunScript.h"
@@ -135,8 +136,8 @@ GeneratorTest::generate(const workbooks::Generator& generator, workbooks::Genera
 
 void ReportFormTest::openYear2025(const QString& rows) {
     core::ResetRunState();
-    core::WorkYear = 2025;
-    core::ExcelPath = testsupport::builtTemplates();
+    core::runState().setWorkYear(2025);
+    core::runState().setExcelPath(testsupport::builtTemplates());
     openDataModule(rows);
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();

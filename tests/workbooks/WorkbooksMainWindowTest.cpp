@@ -3,6 +3,7 @@
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/WorkbooksInstall.h"
 
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
@@ -25,7 +26,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         workbooks::InstallWorkbooks(*mainForm,

@@ -2,6 +2,7 @@
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Range.h"
@@ -87,7 +88,7 @@ public:
         if (options.monthlyPlan) {
             months_ *= 12;
         }
-        const int payment = options.sourceOne ? 1 : core::PayMode;
+        const int payment = options.sourceOne ? 1 : core::runState().payMode();
         levels_.setParam(QStringLiteral("opl1"), 1);
         levels_.setParam(QStringLiteral("opl2"), 1);
         levels_.setParam(QStringLiteral("p_opl"), payment);
@@ -129,7 +130,7 @@ public:
 private:
     static PassOptions withSourceOne(const BedDayPlanOptions& options) {
         PassOptions pass = options.pass;
-        pass.payments = {options.sourceOne ? 1 : static_cast<int>(core::PayMode)};
+        pass.payments = {options.sourceOne ? 1 : static_cast<int>(core::runState().payMode())};
         return pass;
     }
 

@@ -12,6 +12,7 @@
 #include "analysis/oms/OmsMonthly.h"
 #include "analysis/oms/OmsStructure.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/os/Clipboard.h"
 #include "platform/sheet/Workbook.h"
@@ -510,7 +511,8 @@ void TMainAnalizForm::PrepareForItem(const QString& itemName, int page) {
                                          QStringLiteral("N3451"), QStringLiteral("N61"),
                                          QStringLiteral("N71"),   QStringLiteral("N891"),
                                          QStringLiteral("N113")};
-    if (core::WorkYear >= 2010 || (core::WorkYear == 2009 && core::LoginMode)) {
+    if (core::runState().workYear() >= 2010 ||
+        (core::runState().workYear() == 2009 && core::runState().loginMode())) {
         CB7->setVisible(kRuralItems.contains(itemName));
     }
     for (int i = 0; i < kPageCount; ++i) {
@@ -549,8 +551,8 @@ void TMainAnalizForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMainAnalizForm::FormActivate() {
-    CB6->setEnabled(core::WorkYear >= 2009);
-    switch (core::PayMode) {
+    CB6->setEnabled(core::runState().workYear() >= 2009);
+    switch (core::runState().payMode()) {
     case 1:
         cbOpl1->setChecked(true);
         break;
@@ -566,11 +568,11 @@ void TMainAnalizForm::FormActivate() {
     default:
         break;
     }
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         rg2Items[0]->setEnabled(true);
         rg2Items[1]->setEnabled(true);
         rg2Items[0]->setChecked(true);
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         rg2Items[0]->setEnabled(false);
         rg2Items[1]->setEnabled(false);
         rg2Items[2]->setChecked(true);
@@ -700,7 +702,7 @@ void TMainAnalizForm::rgTipClick() {
 }
 
 void TMainAnalizForm::CBTypeCalcChange() {
-    if (core::PayMode == 2 && CBTypeCalc->currentIndex() == 1) {
+    if (core::runState().payMode() == 2 && CBTypeCalc->currentIndex() == 1) {
         CBTypeCalc->setCurrentIndex(0);
     }
 }
@@ -724,9 +726,9 @@ QList<int> TMainAnalizForm::chosenPayments() const {
 
 PassOptions TMainAnalizForm::collectOptions() const {
     PassOptions options;
-    options.workYear = core::WorkYear;
-    options.careType = core::CareType;
-    options.mtlPaySplit = core::MtlPaySplit;
+    options.workYear = core::runState().workYear();
+    options.careType = core::runState().careType();
+    options.mtlPaySplit = core::runState().mtlPaySplit();
     options.payments = chosenPayments();
     options.fromMonth = DBLCBFrom->currentData().toInt();
     options.toMonth = DBLCBTo->currentData().toInt();
@@ -826,7 +828,7 @@ void TMainAnalizForm::runPage(int page) {
         } else if (page == 3) {
             name = QStringLiteral("t6.xlt");
         }
-        book = platform::sheet::Workbook::openTemplate(core::ExcelPath, name);
+        book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(), name);
         cursor.startRow = cursor.pasteRow = branch->startRow;
         cursor.startCol = cursor.pasteCol = branch->startCol;
         PasteEmpty(*book, QString::fromLatin1(branch->titleRange), cursor, 'R');

@@ -10,7 +10,7 @@
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
 #include "analysis/window/MainAnalizFormU.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
 #include "platform/sheet/Range.h"
@@ -100,8 +100,8 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
     std::unique_ptr<platform::sheet::Workbook> book;
     TemplateCursor cursor;
     if (CBExcel->isChecked()) {
-        book =
-            platform::sheet::Workbook::openTemplate(core::ExcelPath, QString::fromUtf8(def->sheet));
+        book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                       QString::fromUtf8(def->sheet));
         cursor.startRow = cursor.pasteRow = def->startRow;
         if (def->keptRows >= 0) {
             PasteEmpty(*book, QStringLiteral("A1:A1"), cursor, 'R');
@@ -163,7 +163,7 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
 }
 
 bool TMainAnalizForm::runOwnPage(int page) {
-    const bool before2010 = page == kPlanPage && core::WorkYear < 2010;
+    const bool before2010 = page == kPlanPage && core::runState().workYear() < 2010;
     static const QHash<int, QString> startLines{
         {kPlanPage, QStringLiteral("Запуск расчета исполнения плана койко-дней по уровням "
                                    "оказания мед. помощи ...")},
@@ -195,8 +195,8 @@ bool TMainAnalizForm::runOwnPage(int page) {
         TemplateCursor cursor;
         constexpr int kStartRow = 7;
         if (CBExcel->isChecked()) {
-            book =
-                platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t1.xlt"));
+            book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                           QStringLiteral("t1.xlt"));
             cursor.startRow = cursor.pasteRow = kStartRow;
             PasteEmpty(*book, QStringLiteral("A1:A1"), cursor, 'R');
         }
@@ -246,9 +246,11 @@ bool TMainAnalizForm::runOwnPage(int page) {
             return true;
         }
         book = platform::sheet::Workbook::openTemplate(
-            core::ExcelPath, dayCare ? PlanTemplateForVersion(core::DBVersion)
-                                     : PlanTemplateForYear(core::WorkYear));
-        if (!CalcPlanExecution(zr_.MainSDB, plan, dayCare ? 5 : core::CareType, *book, memoLine)) {
+            core::runState().excelPath(), dayCare
+                                              ? PlanTemplateForVersion(core::runState().dbVersion())
+                                              : PlanTemplateForYear(core::runState().workYear()));
+        if (!CalcPlanExecution(zr_.MainSDB, plan, dayCare ? 5 : core::runState().careType(), *book,
+                               memoLine)) {
             platform::ui::information(QStringLiteral("Не выбрано ни одного ЛПУ"),
                                       QStringLiteral("Информация"), this);
             return true;
@@ -259,7 +261,7 @@ bool TMainAnalizForm::runOwnPage(int page) {
         extra.pass = options;
         extra.lpus = lpus;
         book = platform::sheet::Workbook::openTemplate(
-            core::ExcelPath,
+            core::runState().excelPath(),
             page == kParentStayPage ? QStringLiteral("t37.xlt") : QStringLiteral("t40.xlt"));
         if (page == kParentStayPage) {
             CalcParentStay(zr_.MainSDB, extra, *book);

@@ -1,7 +1,7 @@
 #include "core/admin/uAdmin.h"
 
 #include "core/admin/uUserInfo.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/startup/OxIPEdit.h"
 #include "platform/ui/Dialogs.h"
@@ -188,8 +188,9 @@ bool HostInRange(const QString& host, std::uint32_t from, std::uint32_t to) {
 // ---- The dialog ----------------------------------------------------------------
 
 TfmAdmin::TfmAdmin(TZrDBase& zrDBase, QWidget* parent)
-    : QDialog(parent), ibUsers(platform::fb::ConnectParams{zrDBase.MainSDB.params().path, CurUser,
-                                                           CurPassword, QString()}),
+    : QDialog(parent),
+      ibUsers(platform::fb::ConnectParams{zrDBase.MainSDB.params().path, runState().user(),
+                                          runState().password(), QString()}),
       qJ(zrDBase.MainSDB, QString::fromLatin1(qJSql)), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmAdmin"));
     setWindowTitle(kCaption);
@@ -338,7 +339,7 @@ void TfmAdmin::setDateOf(QDateEdit* edit, const QDate& date) {
 }
 
 void TfmAdmin::requireAdministrator() const {
-    if (!IsAdministrator(CurUser)) {
+    if (!IsAdministrator(runState().user())) {
         throw AccountError(kOnlyAdministrator);
     }
 }
@@ -593,7 +594,7 @@ void TfmAdmin::LoadJournal() {
 // ---- Entry from the main window -------------------------------------------------
 
 void ShowAdmin(TZrDBase& zrDBase, const QString& itemName, QWidget* parent) {
-    if (!IsAdministrator(CurUser)) {
+    if (!IsAdministrator(runState().user())) {
         ui::error(kOnlyAdministrator, kCaption, parent);
         return;
     }

@@ -1,7 +1,7 @@
 #include "core/admin/uUserMenu.h"
 
 #include "core/admin/UserAccounts.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -74,13 +74,13 @@ TfmUserMenu::TfmUserMenu(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), 
 
 void TfmUserMenu::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    edUserName->setText(CurUser);
+    edUserName->setText(runState().user());
     edoldPass->setFocus();
 }
 
 void TfmUserMenu::Button1Click() {
-    const QString problem =
-        PasswordChangeError(edoldPass->text(), edNewPass->text(), edConfPass->text(), CurPassword);
+    const QString problem = PasswordChangeError(edoldPass->text(), edNewPass->text(),
+                                                edConfPass->text(), runState().password());
     if (!problem.isEmpty()) {
         say(problem, ui::Icon::Error, this);
         return;
@@ -94,12 +94,12 @@ void TfmUserMenu::Button1Click() {
     ChangeOwnPassword(zr_.MainSDB, newPassword);
     // The run goes on with the new password: the next change asks for it as
     // the old one, and the second connection attaches with it.
-    CurPassword = newPassword;
+    runState().setChangedPassword(newPassword);
     zr_.ibDBParams.password = newPassword;
     edoldPass->clear();
     edNewPass->clear();
     edConfPass->clear();
-    say(QStringLiteral("Новый пароль для пользователя %1 установлен").arg(CurUser),
+    say(QStringLiteral("Новый пароль для пользователя %1 установлен").arg(runState().user()),
         ui::Icon::Information, this);
 }
 

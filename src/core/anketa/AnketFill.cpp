@@ -2,6 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
@@ -163,10 +164,10 @@ QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& 
 AnketOutcome FillQuestionnaire(TZrDBase& zrDBase, int year, QWidget* parent) {
     // The counts come from this year's database only: another year would
     // replace that year's counts by nothing.
-    if (year != WorkYear) {
-        ui::information(
-            QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1").arg(WorkYear),
-            QStringLiteral("Информация"), parent);
+    if (year != runState().workYear()) {
+        ui::information(QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1")
+                            .arg(runState().workYear()),
+                        QStringLiteral("Информация"), parent);
         return AnketOutcome::Refused;
     }
     const QList<platform::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB, year);
@@ -226,7 +227,7 @@ AddressFillCounts FillAddressCodes(TZrDBase& zrDBase, QWidget* parent) {
         return counts;
     }
     bool numeric = false;
-    const int version = DBVersion.right(4).toInt(&numeric);
+    const int version = runState().dbVersion().right(4).toInt(&numeric);
     if (!numeric || version < 469) {
         ui::information(QStringLiteral("Необходимо обновить базу до версии _469 или выше"),
                         QStringLiteral("Информация"), parent);

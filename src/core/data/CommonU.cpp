@@ -1,6 +1,6 @@
 #include "core/data/CommonU.h"
 
-#include "platform/os/AppRegistry.h"
+#include "core/data/RunState.h"
 #include "platform/os/KeyState.h"
 #include "platform/os/SystemInfo.h"
 
@@ -11,39 +11,6 @@
 #include <stdexcept>
 
 namespace core {
-
-std::uint16_t WorkYear = 0;
-std::uint8_t CareType = 0;
-std::int32_t PayMode = 0;
-std::int32_t MtlPaySplit = 0;
-bool LoginMode = false;
-QString CurUser;
-QString CurPassword;
-QString CurRole;
-bool DBConnected = false;
-QString DBVersion;
-QString KavelPath;
-QString ReportsPath;
-QString ExcelPath;
-QString LicenseGuardJournal;
-QString ComputerName;
-bool MayEditLicences = false;
-std::unique_ptr<platform::os::AppRegistry> AppRegistry;
-QString FundDomainName;
-
-void ResetRunState() {
-    WorkYear = 0;
-    CareType = 0;
-    PayMode = 0;
-    MtlPaySplit = 0;
-    LoginMode = false;
-    DBConnected = false;
-    MayEditLicences = false;
-    for (QString* text : {&CurUser, &CurPassword, &CurRole, &DBVersion, &KavelPath, &ReportsPath,
-                          &ExcelPath, &LicenseGuardJournal, &ComputerName, &FundDomainName})
-        text->clear();
-    AppRegistry.reset();
-}
 
 // ---- Dates -----------------------------------------------------------------
 
@@ -58,7 +25,7 @@ void requireMonth(int month) {
 
 MonthSpan MonthBounds(int month) {
     requireMonth(month);
-    const QDate first(WorkYear, month, 1);
+    const QDate first(runState().workYear(), month, 1);
     return {first, first.addMonths(1).addDays(-1)};
 }
 
@@ -182,7 +149,7 @@ bool DomainMatches(const QString& logonDomain, const QString& configuredDomain) 
 bool IsDomainLogon() {
     QString account;
     QString domain;
-    return GetTokenUser(account, domain) && DomainMatches(domain, FundDomainName);
+    return GetTokenUser(account, domain) && DomainMatches(domain, runState().fundDomainName());
 }
 
 void SwitchKeyboardLayout(const QString& layout) {

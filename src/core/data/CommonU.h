@@ -6,45 +6,10 @@
 #include <QVariantMap>
 
 #include <cstdint>
-#include <memory>
 
-namespace platform::os {
-class AppRegistry;
-}
-
-// State of one run of the program and the small routines every subsystem
-// shares. Only the GUI thread touches these values, so they carry no locks.
+// The small routines every subsystem shares. The state of a run lives in
+// RunState.
 namespace core {
-
-// ---- Run state --------------------------------------------------------------
-
-extern std::uint16_t WorkYear;   // year of the open main database
-extern std::uint8_t CareType;    // CareKind chosen in the main window (1..4)
-extern std::int32_t PayMode;     // PaymentSource of the run (1, 2, 6, 7)
-extern std::int32_t MtlPaySplit; // 1: sheets carry their own payment source
-extern bool LoginMode;           // per-user login with roles and journal
-extern QString CurUser;
-extern QString CurPassword;
-extern QString CurRole;
-extern bool DBConnected;
-extern QString DBVersion; // "ZrUpd!_YYYY.MM.DD_nnnnnnn", compared as text
-extern QString KavelPath;
-extern QString ReportsPath;
-extern QString ExcelPath; // templates folder, no trailing separator
-extern QString LicenseGuardJournal;
-extern QString ComputerName;
-extern bool MayEditLicences;
-// The program's registry key; null when it could not be opened, and then
-// nothing is read from or written to the registry.
-extern std::unique_ptr<platform::os::AppRegistry> AppRegistry;
-
-// The domain whose users work in login mode. A setting of the installation,
-// filled by start-up; empty means no domain logon is recognised.
-extern QString FundDomainName;
-
-// Puts every run-state value back to its initial value (and drops the
-// registry object), so that tests start from a known state.
-void ResetRunState();
 
 // ---- Dates -----------------------------------------------------------------
 
@@ -53,7 +18,7 @@ struct MonthSpan {
     QDate last;
 };
 
-// First and last day of a month of WorkYear; throws std::out_of_range for a
+// First and last day of a month of the run's year; throws std::out_of_range for a
 // month outside 1..12.
 MonthSpan MonthBounds(int month);
 // Days of a month in the given year, February included. Throws
@@ -96,7 +61,7 @@ QDateTime ExeFileDate();
 QString FileVersionText(const QString& fileName);
 QString IPToHostName(const QString& ipv4);
 bool GetTokenUser(QString& account, QString& domain);
-// True when the user's logon domain is FundDomainName.
+// True when the user's logon domain is the run's fund domain.
 bool IsDomainLogon();
 // The comparison behind IsDomainLogon, without asking the system.
 bool DomainMatches(const QString& logonDomain, const QString& configuredDomain);

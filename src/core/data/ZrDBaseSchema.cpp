@@ -3,7 +3,7 @@
 // nothing of the data module.
 #include "core/data/ZrDBaseU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
 #include "core/startup/SchemaConversion.h"
@@ -83,7 +83,7 @@ QStringList TZrDBase::UpgradeSchema() {
         }
     };
     using namespace schemascripts;
-    if (WorkYear > 2008) {
+    if (runState().workYear() > 2008) {
         step("PARENTS", "DOC_S", "add_parents_fld", add_parents_fld);
     }
     step("STACION", "VOV", "add_vov", add_vov);
@@ -93,15 +93,15 @@ QStringList TZrDBase::UpgradeSchema() {
         applied << QStringLiteral("AddReportsNSt");
     }
     step("MTL", "APPEND", "mtl_app", mtl_app);
-    if (WorkYear > 2008) {
+    if (runState().workYear() > 2008) {
         step("PARENTS", "OBL", "parents_obl", parents_obl);
     }
     step("STACION", "WEEK_DAY", "week_day", week_day);
     step("MTL", "VR_FIO", "vr_fio", vr_fio);
-    if (WorkYear <= 2011) {
+    if (runState().workYear() <= 2011) {
         step("REPORTS", "N_ST_TF", "rep_up", rep_up);
     }
-    if (WorkYear < 2012) {
+    if (runState().workYear() < 2012) {
         step("MTL", "ONECH_COST", "mtlONECH", mtlONECH);
     }
     step("MTL", "OCNCOSTSVMES", "mtl_svmes", mtl_svmes);
@@ -122,26 +122,26 @@ bool TZrDBase::ConvertSchema() {
     }
     showStep(QStringLiteral("Конвертация схемы..."));
     QCoreApplication::processEvents();
-    RunSchemaScript(MainSDB, ConversionScript(WorkYear));
+    RunSchemaScript(MainSDB, ConversionScript(runState().workYear()));
     showStep(QStringLiteral("Подключение..."));
     QCoreApplication::processEvents();
     return true;
 }
 
 void TZrDBase::BringSchemaUpToDate() {
-    const bool administrator = CurUser == QLatin1String("SYSDBA");
+    const bool administrator = runState().user() == QLatin1String("SYSDBA");
     if (administrator) {
         // So that every user can read the role memberships at login.
         Query(MainSDB, QStringLiteral("grant select on rdb$user_privileges to public")).exec();
     }
-    if (ConversionNeeded(MainSDB, WorkYear) && !ConvertSchema()) {
+    if (ConversionNeeded(MainSDB, runState().workYear()) && !ConvertSchema()) {
         // Ends the run untouched, so that the database can be backed up first.
         throw ProgramExit(0);
     }
     if (administrator) {
         UpgradeSchema();
     }
-    if (LoginMode && !ProcedureExists(MainSDB, QStringLiteral("DEFINE_ROLE"))) {
+    if (runState().loginMode() && !ProcedureExists(MainSDB, QStringLiteral("DEFINE_ROLE"))) {
         RunSchemaScript(MainSDB, schemascripts::DefineRoleCreation(MainSDB));
     }
 }

@@ -1,8 +1,8 @@
 // The data module's shared lists and the routines other windows call.
 #include "core/data/ZrDBaseU.h"
 
-#include "core/data/CommonU.h"
 #include "core/data/LpuSql.h"
+#include "core/data/RunState.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
@@ -131,7 +131,7 @@ bool TZrDBase::ConnectIBX(const QString& path) {
         platform::fb::ConnectParams params = ibDBParams;
         params.path = path;
         if (params.role.isEmpty()) {
-            params.role = CurRole;
+            params.role = runState().role();
         }
         ibDB.attach(params);
         return true;
@@ -162,8 +162,8 @@ bool TZrDBase::ConnectYearDB(int year) {
 
 void TZrDBase::PrintCostCertificate(int sheet, const QString& from, const QString& to) {
     if (!ExcelApp) {
-        ExcelApp =
-            platform::sheet::Workbook::openTemplate(ExcelPath, QStringLiteral("CostSpr.xlt"));
+        ExcelApp = platform::sheet::Workbook::openTemplate(runState().excelPath(),
+                                                           QStringLiteral("CostSpr.xlt"));
     }
     WriteCostCertificate(*ExcelApp, sheet, from, to, dsF1, QDate::currentDate());
 }
@@ -185,7 +185,7 @@ void TZrDBase::ReportsAllAfterScroll() {
         SetHistoryCompanyButton(oplat == 1);
     }
     if (!ReportsAll->isEmpty()) {
-        PayMode = oplat;
+        runState().switchPayMode(oplat);
     }
 }
 

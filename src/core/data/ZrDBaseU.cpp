@@ -2,6 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/LpuSql.h"
+#include "core/data/RunState.h"
 #include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
 #include "core/startup/SchemaConversion.h"
@@ -77,11 +78,11 @@ void TZrDBase::ZrDBaseCreate() {
                  QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
-    FundDomainName = ReadFundDomain(IniFile);
+    runState().setFundDomainName(ReadFundDomain(IniFile));
 
-    LoginMode = LoginModeProbe ? LoginModeProbe() : IsDomainLogon();
+    runState().setLoginMode(LoginModeProbe ? LoginModeProbe() : IsDomainLogon());
     SetBDEInterbaseDefaults();
-    AppRegistry = platform::os::AppRegistry::open();
+    runState().setAppRegistry(platform::os::AppRegistry::open());
     openActsDatabase();
     WhoDetail = IniFile.intValue(kParams, QStringLiteral("Who_Detail"), 1);
     if (!IniFile.contains(kParams, QStringLiteral("StacionarPath"))) {
@@ -89,8 +90,9 @@ void TZrDBase::ZrDBaseCreate() {
     }
     StacionarPath = IniFile.value(kParams, QStringLiteral("StacionarPath"));
     testInsuredPersonsFolder();
-    if (LoginMode && QFileInfo::exists(programFolder_ + QStringLiteral("/no_auth.key"))) {
-        LoginMode = false;
+    if (runState().loginMode() &&
+        QFileInfo::exists(programFolder_ + QStringLiteral("/no_auth.key"))) {
+        runState().setLoginMode(false);
     }
 
     QString chosenKey;
@@ -98,46 +100,48 @@ void TZrDBase::ZrDBaseCreate() {
         return;
     }
 
-    KavelPath = IniFile.value(kParams, QStringLiteral("KavelPath"),
-                              QStringLiteral("укажите в ini файле путь к программе kavel"));
-    ReportsPath = IniFile.value(kParams, QStringLiteral("ReportsPath"),
-                                QStringLiteral("укажите в ini файле путь к программе reports"));
-    ExcelPath = WithoutTrailingBackslash(
+    runState().setKavelPath(
+        IniFile.value(kParams, QStringLiteral("KavelPath"),
+                      QStringLiteral("укажите в ini файле путь к программе kavel")));
+    runState().setReportsPath(
+        IniFile.value(kParams, QStringLiteral("ReportsPath"),
+                      QStringLiteral("укажите в ini файле путь к программе reports")));
+    runState().setExcelPath(WithoutTrailingBackslash(
         IniFile.value(kParams, QStringLiteral("ExcelPath"),
-                      QStringLiteral("укажите в ini файле путь к шаблонам Excel")));
-    LicenseGuardJournal =
-        WithoutTrailingBackslash(IniFile.value(kParams, QStringLiteral("LicenseGuardJournal")));
+                      QStringLiteral("укажите в ini файле путь к шаблонам Excel"))));
+    runState().setLicenseGuardJournal(
+        WithoutTrailingBackslash(IniFile.value(kParams, QStringLiteral("LicenseGuardJournal"))));
     if (IniFile.sectionExists(QStringLiteral("Ext"))) {
         mainForm_.setAnalysisN49Visible(
             IniFile.intValue(QStringLiteral("Ext"), QStringLiteral("GVV"), 0) == 1);
     }
-    ComputerName = LocalComputerName();
-    MayEditLicences = MayEditLicencesOn(
-        ComputerName, IniFile.value(kParams, QStringLiteral("LicenseManagerComp")));
+    runState().setComputerName(LocalComputerName());
+    runState().setMayEditLicences(MayEditLicencesOn(
+        runState().computerName(), IniFile.value(kParams, QStringLiteral("LicenseManagerComp"))));
 
     if (const QString problem = ChosenEntryYearProblem(IniFile, chosenKey); !problem.isEmpty()) {
         errorBox(problem, QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
     const rPath chosen = ChosenEntry(IniFile, chosenKey, QDate::currentDate().year());
-    WorkYear = static_cast<quint16>(chosen.Year);
+    runState().setWorkYear(static_cast<quint16>(chosen.Year));
     const QString inputData = platform::os::mapWindowsPath(
         IniFile.value(QStringLiteral("Ext"), QStringLiteral("InputDataPath"),
                       QStringLiteral("P:\\ОтчетЛПУ\\Ввод данных.xls")));
-    mainForm_.setInputDataN59Visible(QFileInfo::exists(inputData) && PayMode == 1 &&
-                                     WorkYear > 2010);
-    MtlPaySplit = WorkYear > 2005 ? 1 : 0;
+    mainForm_.setInputDataN59Visible(QFileInfo::exists(inputData) && runState().payMode() == 1 &&
+                                     runState().workYear() > 2010);
+    runState().setMtlPaySplit(runState().workYear() > 2005 ? 1 : 0);
 
     showStep(QStringLiteral("Подключение к базе данных"));
-    ConnectMainDB(chosen.Path, CurUser, CurPassword, QString());
+    ConnectMainDB(chosen.Path, runState().user(), runState().password(), QString());
     refuseOtherKindOfDatabase(chosenKey, chosen.Path);
     takeRole(chosen.Path);
     BringSchemaUpToDate();
 
     const QString shownPath = chosen.Path.toLower();
     mainForm_.setDatabaseName(shownPath);
-    if (AppRegistry) {
-        AppRegistry->setValue(QStringLiteral("DataBase"), shownPath);
+    if (runState().appRegistry()) {
+        runState().appRegistry()->setValue(QStringLiteral("DataBase"), shownPath);
     }
     LpuWhere = QString::fromLatin1(LpuWhereWithHospital);
     LPUSQL->setSql(LpuSqlFor(LpuWhere));
@@ -203,7 +207,7 @@ bool TZrDBase::chooseDatabase(QString& chosenKey) {
         errorBox(QStringLiteral("В файле конфигурации нет ссылок на БД"), QStringLiteral("Ошибка"));
         return false;
     }
-    TSelectYearForm dialog(LoginMode);
+    TSelectYearForm dialog(runState().loginMode());
     for (const DatabaseEntry& entry : entries) {
         dialog.ComboBoxYears->addItem(entry.caption);
         DataBaseList.append(entry.path);
@@ -212,21 +216,19 @@ bool TZrDBase::chooseDatabase(QString& chosenKey) {
     const int preselected = IniFile.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
     dialog.ComboBoxYears->setCurrentIndex(
         preselected >= 0 && preselected < DataBaseCount ? preselected : -1);
-    if (AppRegistry) {
-        dialog.edUserName->setText(AppRegistry->value(QStringLiteral("UserName")));
+    if (runState().appRegistry()) {
+        dialog.edUserName->setText(runState().appRegistry()->value(QStringLiteral("UserName")));
     }
 
     endIfTerminationRequested();
     if (ui::execModal(dialog) != QDialog::Accepted) {
         throw ProgramExit(0);
     }
-    PayMode = dialog.chosenPayMode();
-    if (LoginMode) {
-        CurUser = dialog.edUserName->text().trimmed();
-        CurPassword = dialog.edPassword->text();
+    runState().setStartPayMode(dialog.chosenPayMode());
+    if (runState().loginMode()) {
+        runState().setLogin(dialog.edUserName->text().trimmed(), dialog.edPassword->text());
     } else {
-        CurUser = QStringLiteral("SYSDBA");
-        CurPassword = ReadAdminPassword(programFolder_);
+        runState().setLogin(QStringLiteral("SYSDBA"), ReadAdminPassword(programFolder_));
     }
     fmConnect = std::make_unique<TfmConnect>();
     fmConnect->show();
@@ -240,21 +242,21 @@ bool TZrDBase::chooseDatabase(QString& chosenKey) {
 }
 
 void TZrDBase::takeRole(const QString& path) {
-    if (!LoginMode || CurUser.toUpper() == QLatin1String("SYSDBA")) {
+    if (!runState().loginMode() || runState().user().toUpper() == QLatin1String("SYSDBA")) {
         return;
     }
     Query getRole(MainSDB, QString::fromLatin1(startupsql::getRole));
-    getRole.setParam(QStringLiteral("username"), CurUser);
+    getRole.setParam(QStringLiteral("username"), runState().user());
     const auto roles = getRole.open();
     if (roles.rowCount() == 0) {
         errorBox(QStringLiteral("Пользователю %1 не назначена ни одна из ролей. Вход в систему не "
                                 "возможен")
-                     .arg(CurUser),
+                     .arg(runState().user()),
                  QStringLiteral("Ошибка"));
         throw ProgramExit(0);
     }
-    CurRole = roles.text(0, QStringLiteral("UserRole")).trimmed();
-    ConnectMainDB(path, CurUser, CurPassword, CurRole);
+    runState().setRole(roles.text(0, QStringLiteral("UserRole")).trimmed());
+    ConnectMainDB(path, runState().user(), runState().password(), runState().role());
 }
 
 void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QString& password,
@@ -289,7 +291,7 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         MainSDBAfterConnect();
     } catch (const EngineError& error) {
         QString reason = ConnectionFailureReason(error);
-        if (!LoginMode && mainParams_.user.toUpper() == QLatin1String("SYSDBA") &&
+        if (!runState().loginMode() && mainParams_.user.toUpper() == QLatin1String("SYSDBA") &&
             platform::fb::Database::isServerPath(mainParams_.path)) {
             // The password came from the key file: a refusal most often
             // means the file is missing or unfit, which the user can mend.
@@ -306,7 +308,7 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         errorBox(QStringLiteral("Произошла неизвестная ошибка\n\rТекст ошибки: ") +
                      QString::fromUtf8(error.what()),
                  kConnectionTitle);
-        LoginMode = false;
+        runState().setLoginMode(false);
         throw ProgramExit(1);
     }
 }
@@ -333,22 +335,23 @@ void TZrDBase::refuseOtherKindOfDatabase(const QString& entryKey, const QString&
 }
 
 void TZrDBase::MainSDBAfterConnect() {
-    DBConnected = true;
+    runState().setDbConnected(true);
     // The second connection follows the main one in every mode: the commands
     // that need it attach with the run's own user.
     ibDB.detach();
-    ibDBParams = platform::fb::ConnectParams{mainParams_.path, CurUser, CurPassword, QString()};
-    if (!LoginMode) {
+    ibDBParams = platform::fb::ConnectParams{mainParams_.path, runState().user(),
+                                             runState().password(), QString()};
+    if (!runState().loginMode()) {
         return;
     }
     const auto user = Query(MainSDB, QString::fromLatin1(startupsql::GetCurrentUser)).open();
-    CurUser = user.text(0, QStringLiteral("USERNAME")).trimmed();
-    ibDBParams.user = CurUser;
-    if (AppRegistry) {
-        AppRegistry->setValue(QStringLiteral("PATH"), platform::os::programFile());
-        AppRegistry->setDateTimeValue(QStringLiteral("LastStart"),
-                                      QDateTime(QDate::currentDate(), QTime(0, 0)));
-        AppRegistry->setValue(QStringLiteral("UserName"), CurUser);
+    runState().setUser(user.text(0, QStringLiteral("USERNAME")).trimmed());
+    ibDBParams.user = runState().user();
+    if (platform::os::AppRegistry* registry = runState().appRegistry()) {
+        registry->setValue(QStringLiteral("PATH"), platform::os::programFile());
+        registry->setDateTimeValue(QStringLiteral("LastStart"),
+                                   QDateTime(QDate::currentDate(), QTime(0, 0)));
+        registry->setValue(QStringLiteral("UserName"), runState().user());
     }
     ServerVersion.clear();
     if (!ServerNameOf(mainParams_.path).isEmpty()) {

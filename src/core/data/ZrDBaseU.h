@@ -185,7 +185,7 @@ public:
     // ConnectIBX to the first database entry of the year; false when none.
     bool ConnectYearDB(int year);
     // Writes the certificate of the ticked dsF1 rows into ExcelApp (opening
-    // the template "CostSpr.xlt" of ExcelPath when no workbook is open).
+    // the template "CostSpr.xlt" in the templates folder when no workbook is open).
     void PrintCostCertificate(int sheet, const QString& from, const QString& to);
     // One journal event through SP_AUDIT; errors go to the caller.
     void AuditPrint(QChar action, const QString& comment, int printType);

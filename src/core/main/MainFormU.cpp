@@ -15,6 +15,7 @@
 #include "core/admin/uProp.h"
 #include "core/admin/uUserMenu.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/CareTypeBox.h"
 #include "core/main/MainFormRules.h"
 #include "core/main/ProgramExit.h"
@@ -391,6 +392,9 @@ void TMainForm::buildLayout() {
         payLayout->addWidget(button);
         connect(button, &QRadioButton::clicked, this, [this, kind] { SetPayMode(kind); });
     }
+    // The mode is one for the whole run: a report of another kind chosen in
+    // the history, or a switch on a reference-book page, moves this box too.
+    connect(&runState(), &RunState::payModeChanged, this, [this] { showPayMode(); });
     bottom->addWidget(payBox);
     bottom->addStretch();
     ButtonExit = widgets::pushButton(page, "ButtonExit", QStringLiteral("Выход"));
@@ -419,23 +423,25 @@ void TMainForm::FormCreate(const QString& programFolder) {
         throw ProgramExit(0);
     }
 
-    DBVersion = QStringLiteral("<не установлена>");
+    runState().setDbVersion(QStringLiteral("<не установлена>"));
     try {
         ZrDBase->DBVers->close();
         ZrDBase->DBVers->open(ZrDBase->MainSDB);
         if (!ZrDBase->DBVers->isEmpty()) {
-            DBVersion = ZrDBase->DBVers->table().text(0, QStringLiteral("DBVER")).left(25);
+            runState().setDbVersion(
+                ZrDBase->DBVers->table().text(0, QStringLiteral("DBVER")).left(25));
         }
     } catch (const std::exception&) {
         // A database without the version table is simply unversioned.
     }
 
-    if (WorkYear < 2016) {
+    if (runState().workYear() < 2016) {
         ZrDBase->LPUSQL->setSql(ZrDBase->LpuSqlOld());
     }
     ZrDBase->OpenSharedTables();
 
     RadioButtonS1Click(RadioButtonS1);
+    showPayMode();
     setProperty("Tag", 0);
 }
 
@@ -473,16 +479,15 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::FormActivate() {
     DBGridLPU->setFocus();
-    LVersionDB->setText(DBVersion);
+    LVersionDB->setText(runState().dbVersion());
     LVersionDBReq->setText(QString::fromLatin1(RequiredDBVersion));
-    LabelUpdDB->setText(DatabaseVersionWarning(DBVersion));
-    showPayMode();
+    LabelUpdDB->setText(DatabaseVersionWarning(runState().dbVersion()));
     if (!activatedOnce_) {
         activatedOnce_ = true;
         const QString version = FileVersionText(platform::os::programFile());
         setWindowTitle(windowTitle() + VersionCaptionSuffix(version, ExeFileDate().date()));
-        if (AppRegistry) {
-            AppRegistry->setValue(QStringLiteral("Version"), version);
+        if (platform::os::AppRegistry* registry = runState().appRegistry()) {
+            registry->setValue(QStringLiteral("Version"), version);
         }
     }
 }
@@ -504,10 +509,10 @@ void TMainForm::FormCloseQuery() {
         ZrDBase->IniFile.save();
     }
 
-    if (KavelPath.isEmpty() || ZrDBase->StacionarPath.isEmpty()) {
+    if (runState().kavelPath().isEmpty() || ZrDBase->StacionarPath.isEmpty()) {
         return;
     }
-    const QString kavelIni = KavelIniPath(platform::os::mapWindowsPath(KavelPath));
+    const QString kavelIni = KavelIniPath(platform::os::mapWindowsPath(runState().kavelPath()));
     if (kavelIni.isEmpty() || !QFileInfo(kavelIni).dir().exists()) {
         return;
     }
@@ -521,19 +526,20 @@ void TMainForm::FormCloseQuery() {
 
 void TMainForm::RadioButtonS1Click(QObject* sender) {
     const QRadioButton* buttons[] = {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4};
-    CareType = 0;
+    std::uint8_t kind = 0;
     for (int i = 0; i < 4; ++i) {
         if (sender == buttons[i]) {
-            CareType = static_cast<std::uint8_t>(i + 1);
+            kind = static_cast<std::uint8_t>(i + 1);
         }
     }
-    ZrDBase->Reports->setFilter(ReportListFilter(CareType, PayMode));
+    runState().setCareType(kind);
+    ZrDBase->Reports->setFilter(ReportListFilter(runState().careType(), runState().payMode()));
 }
 
 void TMainForm::reopenReports() {
     ReportList* reports = ZrDBase->Reports;
     reports->close();
-    reports->setFilter(ReportListFilter(CareType, PayMode));
+    reports->setFilter(ReportListFilter(runState().careType(), runState().payMode()));
     reports->setFiltered(true);
     reports->open(ZrDBase->MainSDB);
 }
@@ -543,7 +549,7 @@ void TMainForm::showPayMode() {
     const std::pair<QRadioButton*, int> kinds[] = {
         {rbOMS, 1}, {rbBud, 2}, {rbVMP, 6}, {rbReabil, 7}};
     for (const auto& [button, kind] : kinds) {
-        if (PayMode == kind) {
+        if (runState().payMode() == kind) {
             button->setChecked(true);
             SpeedButton2->setEnabled(kind != 2);
         }
@@ -551,10 +557,10 @@ void TMainForm::showPayMode() {
 }
 
 void TMainForm::SetPayMode(int kind) {
-    if (PayMode == kind) {
+    if (runState().payMode() == kind) {
         return;
     }
-    PayMode = kind;
+    runState().switchPayMode(kind);
     ApplyMenuOpenRules(MainMenuId::Main);
     reopenReports();
     SpeedButton2->setEnabled(kind != 2);
@@ -610,7 +616,7 @@ void TMainForm::OwnFormClick(const QString& itemName) {
 
 void TMainForm::N117Click() {
     // The year database is the only source of the counts, so it is offered.
-    AnketYear = std::int16_t(WorkYear);
+    AnketYear = std::int16_t(runState().workYear());
     AnketConfirmed = false;
     if (!ZrDBase->AktDBConfigured) {
         return;
@@ -648,7 +654,7 @@ void TMainForm::SBHistoryClick() {
             item = i;
         }
     }
-    const int payModeBefore = PayMode;
+    const int payModeBefore = runState().payMode();
     if (EnterHistory) {
         EnterHistory(item);
     }
@@ -662,7 +668,7 @@ void TMainForm::SBHistoryClick() {
             all->cancel();
         }
     }
-    if (PayMode != payModeBefore) {
+    if (runState().payMode() != payModeBefore) {
         // A row of another payment kind chosen in the history switched the
         // payment box; the report list follows it, or the breakdowns would
         // read a report of the old kind.
@@ -670,7 +676,6 @@ void TMainForm::SBHistoryClick() {
     } else if (ZrDBase->Reports->isOpen()) {
         ZrDBase->Reports->refresh(ZrDBase->MainSDB);
     }
-    showPayMode();
 }
 
 void TMainForm::ShowLpuClick(const QString& itemName) {
@@ -682,7 +687,8 @@ void TMainForm::ShowLpuClick(const QString& itemName) {
 }
 
 void TMainForm::N12Click(const QString& itemName) {
-    const QString path = itemName == QStringLiteral("N12") ? KavelPath : ReportsPath;
+    const QString path =
+        itemName == QStringLiteral("N12") ? runState().kavelPath() : runState().reportsPath();
     const QString file = platform::os::mapWindowsPath(path);
     showMinimized();
     const QFileInfo info(file);

@@ -1,6 +1,6 @@
 #include "core/main/MainMenusU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 
 #include <array>
 
@@ -245,8 +245,9 @@ const MainMenuItem* FindMainMenuItem(const QString& name) {
 }
 
 MenuRunState CurrentMenuRunState() {
-    return MenuRunState{WorkYear, PayMode,     LoginMode,
-                        CurUser,  DBConnected, platform::os::currentKeyState()};
+    return MenuRunState{runState().workYear(),    runState().payMode(),
+                        runState().loginMode(),   runState().user(),
+                        runState().dbConnected(), platform::os::currentKeyState()};
 }
 
 bool MenuRuleVisible(VisibilityRule rule, const MenuRunState& s) {

@@ -79,7 +79,7 @@ struct MenuRunState {
     platform::os::KeyState keys;
 };
 
-// The run state as it is now (CommonU and the keyboard).
+// The run state as it is now, and the keyboard.
 MenuRunState CurrentMenuRunState();
 
 // Whether an item with the rule is visible. SettingsFile has no answer of

@@ -26,7 +26,7 @@ public:
     QRadioButton* rb2;
     QPushButton* ButtonOpen;
 
-    // PayMode chosen by "Подключиться" (1 ОМС, 2 Бюджет); 0 until then.
+    // The payment mode chosen by "Подключиться" (1 ОМС, 2 Бюджет); 0 until then.
     int chosenPayMode() const { return chosenPayMode_; }
 
 protected:

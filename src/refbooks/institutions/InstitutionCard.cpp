@@ -1,7 +1,7 @@
 #include "refbooks/institutions/InstitutionCard.h"
 
 #include "core/admin/AdminGuard.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
@@ -213,7 +213,7 @@ void TInstitutionCard::setState(State state) {
     const bool browsing = state == State::Browse;
     SBAdd->setEnabled(browsing);
     SBSave->setEnabled(!browsing);
-    SBErase->setEnabled(browsing && core::MayEditLicences);
+    SBErase->setEnabled(browsing && core::runState().mayEditLicences());
 }
 
 void TInstitutionCard::edited() {
@@ -340,7 +340,7 @@ void TInstitutionCard::afterPost(const QVariant& institution) {
 }
 
 bool TInstitutionCard::mayDelete() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return false;
     }
     auto& db = dm_.MainSDB;
@@ -348,7 +348,7 @@ bool TInstitutionCard::mayDelete() {
 }
 
 void TInstitutionCard::SBEraseClick() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return;
     }
     if (!mayDelete()) {
@@ -413,8 +413,8 @@ QString TInstitutionCard::choiceName(const QString& column, const QVariant& key)
 void TInstitutionCard::SpeedButton18Click() {
     std::unique_ptr<platform::sheet::Workbook> book;
     try {
-        book = platform::sheet::Workbook::openTemplate(core::ExcelPath + QStringLiteral("/GUZO"),
-                                                       QStringLiteral("LPU.xlt"));
+        book = platform::sheet::Workbook::openTemplate(
+            core::runState().excelPath() + QStringLiteral("/GUZO"), QStringLiteral("LPU.xlt"));
     } catch (const std::exception& error) {
         ui::error(QStringLiteral("Для экспорта данных в программу Excel необходимо установить эту "
                                  "программу, либо сбросить флаг \"Экспортировать результаты в "

@@ -1,6 +1,6 @@
 #include "refbooks/licences/LicencePage.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
@@ -198,14 +198,15 @@ void TLicencePage::prepare(int lpu, int careType) {
     lpu_ = lpu;
     careType_ = careType;
     fillChoices();
-    const bool may = core::MayEditLicences;
+    const bool may = core::runState().mayEditLicences();
     for (QWidget* widget :
          std::initializer_list<QWidget*>{SBAdd, SBSave, SBDelete, SBLoad, SBDelBud}) {
         widget->setEnabled(may);
     }
     if (DEExport->isEmptyDate()) {
-        DEExport->setDate(
-            QDate(core::WorkYear > 0 ? core::WorkYear : QDate::currentDate().year(), 1, 1));
+        DEExport->setDate(QDate(core::runState().workYear() > 0 ? core::runState().workYear()
+                                                                : QDate::currentDate().year(),
+                                1, 1));
     }
     inserting_ = false;
     showCurrent();
@@ -262,9 +263,9 @@ bool TLicencePage::journal(JournalAction action, const QVariantMap& before,
         return true;
     }
     const QString line = licenceJournalLine(
-        {core::ComputerName, dm_.MainSDB.params().user, QDateTime::currentDateTime()}, action,
-        before, after);
-    if (!appendLicenceJournal(core::LicenseGuardJournal, line)) {
+        {core::runState().computerName(), dm_.MainSDB.params().user, QDateTime::currentDateTime()},
+        action, before, after);
+    if (!appendLicenceJournal(core::runState().licenseGuardJournal(), line)) {
         ui::error(QStringLiteral("Не удалось записать журнал изменений лицензий LicenseGJ.txt"),
                   QStringLiteral("Ошибка"), this);
         return false;
@@ -273,7 +274,7 @@ bool TLicencePage::journal(JournalAction action, const QVariantMap& before,
 }
 
 void TLicencePage::addClick() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return;
     }
     inserting_ = true;
@@ -288,7 +289,7 @@ void TLicencePage::addClick() {
 }
 
 bool TLicencePage::saveClick() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return false;
     }
     if (!inserting_ && licences_.currentRow() < 0) {
@@ -342,7 +343,7 @@ bool TLicencePage::saveClick() {
 }
 
 void TLicencePage::deleteClick() {
-    if (!core::MayEditLicences || licences_.currentRow() < 0) {
+    if (!core::runState().mayEditLicences() || licences_.currentRow() < 0) {
         return;
     }
     if (!ui::confirm(QStringLiteral("Удалить лицензию?"), QStringLiteral("Подтверждение"), this)) {
@@ -391,7 +392,7 @@ void TLicencePage::exportClick() {
 }
 
 void TLicencePage::loadClick() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return;
     }
     if (kind_ == LicenceKind::Hospital) {
@@ -424,7 +425,7 @@ void TLicencePage::loadClick() {
 }
 
 void TLicencePage::removeBudgetClick() {
-    if (!core::MayEditLicences) {
+    if (!core::runState().mayEditLicences()) {
         return;
     }
     const ui::Message question{QString::fromUtf8(lictext::budgetQuestion),

@@ -1,6 +1,6 @@
 #include "refbooks/plans/PlanPage.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
@@ -222,27 +222,33 @@ void TPlanPage::setupPlanGrid() {
         field("PG_SY", "План госп. РСУ"),
         field("PG_GY", "План госп. ГУ"),
         field("PG_KY", "План госп. КУ"),
-        total("План госп. всего",
-              [](const QVariantMap& row) {
-                  return whole(planTotals(row, core::PayMode, core::WorkYear).pgAll);
-              }),
+        total(
+            "План госп. всего",
+            [](const QVariantMap& row) {
+                return whole(
+                    planTotals(row, core::runState().payMode(), core::runState().workYear()).pgAll);
+            }),
         field("RY", "к/д год РУ"),
         field("SY", "к/д год РСУ"),
         field("GY", "к/д год ГУ"),
         field("KY", "к/д год КУ"),
-        total("к/д год всего",
-              [](const QVariantMap& row) {
-                  return whole(planTotals(row, core::PayMode, core::WorkYear).kdAll);
-              }),
+        total(
+            "к/д год всего",
+            [](const QVariantMap& row) {
+                return whole(
+                    planTotals(row, core::runState().payMode(), core::runState().workYear()).kdAll);
+            }),
         field("SUM_RY", "Финанс. год, руб. РУ"),
         field("SUM_SY", "Финанс. год, руб. РСУ"),
         field("SUM_GY", "Финанс. год, руб. ГУ"),
         field("SUM_KY", "Финанс. год, руб. КУ"),
-        total("Финанс. год, руб. всего",
-              [](const QVariantMap& row) {
-                  const auto sum = planTotals(row, core::PayMode, core::WorkYear).sumAll;
-                  return sum ? QVariant(*sum) : QVariant();
-              }),
+        total(
+            "Финанс. год, руб. всего",
+            [](const QVariantMap& row) {
+                const auto sum =
+                    planTotals(row, core::runState().payMode(), core::runState().workYear()).sumAll;
+                return sum ? QVariant(*sum) : QVariant();
+            }),
         field("GR_COST", "Ср. стоимость госп., руб. РУ"),
         field("GS_COST", "Ср. стоимость госп., руб. РСУ"),
         field("GG_COST", "Ср. стоимость госп., руб. ГУ"),
@@ -436,9 +442,9 @@ void TPlanPage::preparePlans(bool monthly) {
     showBedColumns(false);
     bedPanel->hide();
     detailPanel->setVisible(monthly);
-    rbVMP->setChecked(core::PayMode == 6);
-    rbReabil->setChecked(core::PayMode == 7);
-    splitButton->setEnabled(monthSplitAllowed(core::WorkYear));
+    rbVMP->setChecked(core::runState().payMode() == 6);
+    rbReabil->setChecked(core::runState().payMode() == 7);
+    splitButton->setEnabled(monthSplitAllowed(core::runState().workYear()));
     planRow_ = ctx_.plans->currentRow();
     if (planRow_ >= 0) {
         DBGridPlan->setCurrentSourceRow(planRow_);
@@ -635,7 +641,7 @@ void TPlanPage::grPlanDetailExit() {
 }
 
 void TPlanPage::grPlanDetailColumns0EditButtonClick() {
-    if (!monthSplitAllowed(core::WorkYear)) {
+    if (!monthSplitAllowed(core::runState().workYear())) {
         return;
     }
     postMonth();
@@ -705,10 +711,10 @@ void TPlanPage::grPlanDetailColumns7EditButtons0Click() {
 }
 
 void TPlanPage::setPayMode(int payMode) {
-    if (core::PayMode == payMode) {
+    if (core::runState().payMode() == payMode) {
         return;
     }
-    core::PayMode = payMode;
+    core::runState().switchPayMode(payMode);
     ctx_.reopenPlans();
     planRow_ = ctx_.plans->currentRow();
     loadMonths();
@@ -832,8 +838,9 @@ void TPlanPage::BitBtn8Click() {
     }
     QString question;
     try {
-        question = planImportQuestion(summarizePlanImport(*ctx_.db, file, core::WorkYear),
-                                      QFileInfo(file).absolutePath());
+        question =
+            planImportQuestion(summarizePlanImport(*ctx_.db, file, core::runState().workYear()),
+                               QFileInfo(file).absolutePath());
     } catch (const PlanExchangeError& error) {
         ui::error(error.text());
         return;
@@ -846,13 +853,14 @@ void TPlanPage::BitBtn8Click() {
     }
     std::unique_ptr<ui::Progress> progress;
     try {
-        importPlanFiles(*ctx_.db, file, core::WorkYear, [&progress, this](int done, int total) {
-            if (!progress) {
-                progress = std::make_unique<ui::Progress>(
-                    QStringLiteral("Загрузка плановых показателей"), total, this);
-            }
-            progress->setStep(done);
-        });
+        importPlanFiles(*ctx_.db, file, core::runState().workYear(),
+                        [&progress, this](int done, int total) {
+                            if (!progress) {
+                                progress = std::make_unique<ui::Progress>(
+                                    QStringLiteral("Загрузка плановых показателей"), total, this);
+                            }
+                            progress->setStep(done);
+                        });
     } catch (const PlanExchangeError& error) {
         progress.reset();
         ui::error(error.text());
@@ -872,9 +880,9 @@ void TPlanPage::BitBtn8Click() {
 void TPlanPage::BitBtn4Click() {
     const PlanStamp stamp = ctx_.stamp();
     const PlanPrintData data =
-        loadPlanPrint(*ctx_.db, stamp.lpu, core::PayMode, ctx_.institutionName());
-    auto book =
-        platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t36_14.xlt"));
+        loadPlanPrint(*ctx_.db, stamp.lpu, core::runState().payMode(), ctx_.institutionName());
+    auto book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                        QStringLiteral("t36_14.xlt"));
     writePlanSheet(*book, data);
     book->show();
 }

@@ -1,6 +1,6 @@
 #include "refbooks/standards/StandardsPages.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
@@ -168,10 +168,10 @@ void TMesPage::prepare(const QDate& date, qint64 code) {
 }
 
 void TMesPage::applyPayMode() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         rbMesOMS->setChecked(true);
         setBudgetColumns(false);
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         rbMesBud->setChecked(true);
         setBudgetColumns(true);
     }
@@ -208,19 +208,19 @@ void TMesPage::RSEMESSearchChange() {
 }
 
 void TMesPage::rbMesOMSClick() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         return;
     }
-    core::PayMode = 1;
+    core::runState().switchPayMode(1);
     rbMesOMS->setChecked(true);
     setBudgetColumns(false);
 }
 
 void TMesPage::rbMesBudClick() {
-    if (core::PayMode == 2) {
+    if (core::runState().payMode() == 2) {
         return;
     }
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     rbMesBud->setChecked(true);
     setBudgetColumns(true);
 }
@@ -510,10 +510,10 @@ void TKoikiPage::prepare(const QDate& date, const QString& profile, int careKind
 }
 
 void TKoikiPage::applyPayMode() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         rbKOMS->setChecked(true);
         setBudgetColumns(false);
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         rbKBud->setChecked(true);
         setBudgetColumns(true);
     }
@@ -554,19 +554,19 @@ void TKoikiPage::applyFilter() {
 }
 
 void TKoikiPage::rbKOMSClick() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         return;
     }
-    core::PayMode = 1;
+    core::runState().switchPayMode(1);
     rbKOMS->setChecked(true);
     setBudgetColumns(false);
 }
 
 void TKoikiPage::rbKBudClick() {
-    if (core::PayMode == 2) {
+    if (core::runState().payMode() == 2) {
         return;
     }
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     rbKBud->setChecked(true);
     setBudgetColumns(true);
 }

@@ -37,7 +37,7 @@ public:
 
     // Book code 3: a date (invalid: none) and a code (0: none).
     void prepare(const QDate& date, qint64 code);
-    // The payment columns and switch as PayMode says (1 or 2; others keep).
+    // The payment columns and switch as the run's payment mode says (1 or 2; others keep).
     void applyPayMode();
 
     void DEMESExit();

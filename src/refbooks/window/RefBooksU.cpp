@@ -1,6 +1,7 @@
 #include "refbooks/window/RefBooksU.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/ui/Dialogs.h"
@@ -177,8 +178,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     planContext.beds = book("PLAN_KOEK");
     planContext.profiles = dm_.Profile;
     planContext.stamp = [this] {
-        return PlanStamp{institution(), core::CareType, core::PayMode, core::WorkYear,
-                         reserveFlag_};
+        return PlanStamp{institution(), core::runState().careType(), core::runState().payMode(),
+                         core::runState().workYear(), reserveFlag_};
     };
     planContext.institutionName = [this] {
         return dm_.LPUSQL->value(QStringLiteral("NAME")).toString();
@@ -423,7 +424,7 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
 void TRefBooksForm::prepareBook(int code, const QString& text, int number, const QDate& date) {
     auto& db = dm_.MainSDB;
     const int lpu = institution();
-    const int careType = core::CareType;
+    const int careType = core::runState().careType();
     auto openOrFail = [&db](BookTable* table, const char* message) {
         try {
             table->refreshOrOpen(db);
@@ -504,20 +505,20 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         }
         break;
     case rcPlanProfiles: {
-        const QString caption = planPageCaption(core::PayMode);
+        const QString caption = planPageCaption(core::runState().payMode());
         if (!caption.isEmpty()) {
             PCRefBooks->setTabText(PCRefBooks->indexOf(pages_.value(QString::fromUtf8(kPlanPage))),
                                    caption);
         }
-        if (core::PayMode == 1) {
+        if (core::runState().payMode() == 1) {
             rbOMS->setChecked(true);
-        } else if (core::PayMode == 2) {
+        } else if (core::runState().payMode() == 2) {
             rbBud->setChecked(true);
         }
         reserveFlag_ = cbNSZ->isChecked() ? 1 : 0;
         reopenPlan();
         book("PLAN2MONTH")->close();
-        const bool monthly = core::PayMode != 2 && core::WorkYear > 2009;
+        const bool monthly = core::runState().payMode() != 2 && core::runState().workYear() > 2009;
         LPlanCost->setVisible(monthly);
         planPage->preparePlans(monthly);
         break;
@@ -536,13 +537,13 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         break;
     case rcHolidays:
         book("HOLIDAY")->refreshOrOpen(db);
-        if (core::WorkYear > 2009) {
+        if (core::runState().workYear() > 2009) {
             book("HOLIDAY_EXCEPT")->refreshOrOpen(db);
         }
         if (!dm_.DAY_TYPE->isOpen()) {
             dm_.DAY_TYPE->open(db);
         }
-        holidaysPage->setExceptionsAvailable(core::WorkYear > 2009);
+        holidaysPage->setExceptionsAvailable(core::runState().workYear() > 2009);
         break;
     case rcFundRequisites:
     case rcAuthorityRequisites:
@@ -589,7 +590,7 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         plan->setFilter(QStringLiteral("LPU = %1 and TS = %2 and OPLAT = %3")
                             .arg(lpu)
                             .arg(careType)
-                            .arg(core::PayMode));
+                            .arg(core::runState().payMode()));
         plan->setFiltered(true);
         plan->refreshOrOpen(db);
         BookTable* beds = book("PLAN_KOEK");
@@ -618,24 +619,25 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
 void TRefBooksForm::reopenPlan() {
     BookTable* plan = book("PLANINDEX");
     plan->close();
-    plan->setFilter(planIndexFilter(institution(), core::CareType, core::PayMode, reserveFlag_));
+    plan->setFilter(planIndexFilter(institution(), core::runState().careType(),
+                                    core::runState().payMode(), reserveFlag_));
     plan->setFiltered(true);
     plan->open(dm_.MainSDB);
 }
 
 void TRefBooksForm::rbOMSClick() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         return;
     }
-    core::PayMode = 1;
+    core::runState().switchPayMode(1);
     reopenPlan();
 }
 
 void TRefBooksForm::rbBudClick() {
-    if (core::PayMode == 2) {
+    if (core::runState().payMode() == 2) {
         return;
     }
-    core::PayMode = 2;
+    core::runState().switchPayMode(2);
     reopenPlan();
 }
 
@@ -650,7 +652,8 @@ void TRefBooksForm::placeWindow() {
         screen = primary->availableGeometry().size();
     }
     sizeByShownPages();
-    const WindowPlacement place = placementFor(currentCode_, core::PayMode, core::WorkYear, screen);
+    const WindowPlacement place =
+        placementFor(currentCode_, core::runState().payMode(), core::runState().workYear(), screen);
     // As large as the page asks, within the screen; the page scrolls in what is left.
     const QMargins margins = layout()->contentsMargins();
     const int pageWidth = PCRefBooks->minimumSizeHint().width() + margins.left() + margins.right() +
@@ -667,7 +670,7 @@ void TRefBooksForm::placeWindow() {
     if (currentCode_ == rcKoiki) {
         koikiPage->resizeColumns(place.width);
     }
-    if (usesWidePlanLayout(currentCode_, core::PayMode, core::WorkYear)) {
+    if (usesWidePlanLayout(currentCode_, core::runState().payMode(), core::runState().workYear())) {
         const QList<int> widths = widePlanColumnWidths();
         for (int column = 0; column < widths.size(); ++column) {
             DBGridPlan->setColumnWidth(column, widths.at(column));

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/fb/Query.h"
@@ -248,7 +249,8 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
     // A missing template goes to the caller, as the spreadsheet program's
     // own open error would.
     std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
-        core::ExcelPath, planned ? QStringLiteral("t48M.xlt") : QStringLiteral("t48.xlt"));
+        core::runState().excelPath(),
+        planned ? QStringLiteral("t48M.xlt") : QStringLiteral("t48.xlt"));
     try {
         int withFigures = 0;
         for (const InvoiceSheet& sheet : kSheets) {
@@ -257,14 +259,14 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
                 continue;
             }
             withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo,
-                                            notAttached, planned, core::WorkYear);
+                                            notAttached, planned, core::runState().workYear());
         }
         if (withFigures == 0) {
             platform::ui::information(
                 QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. Реестр счетов "
                                "не сформирован.")
                     .arg(InvoicePeriodText(monthFrom, monthTo, planned))
-                    .arg(core::WorkYear),
+                    .arg(core::runState().workYear()),
                 QStringLiteral("Информация"));
             return;
         }

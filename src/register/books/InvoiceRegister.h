@@ -161,8 +161,8 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
                      bool planned, int workYear);
 
-// Builds the register of invoices for the months (1..12 of WorkYear) from
-// the template of ExcelPath and shows it. A missing template throws
+// Builds the register of invoices for the months (1..12 of the run's year) from
+// the template in the templates folder and shows it. A missing template throws
 // platform::sheet::SheetError to the caller. When no accepted invoice has
 // figures for the months, the user is told and no workbook is shown. When filling fails (a sheet
 // the template lacks, a database error) the workbook is dropped unshown and

@@ -1,6 +1,7 @@
 #include "register/books/Umid_KD.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/fb/Transaction.h"
@@ -189,7 +190,8 @@ void TFmid_KD::hideEvent(QHideEvent* event) {
 void TFmid_KD::FormActivate() {
     // An empty month box left both commands greyed with nothing to say why;
     // a first opening offers the month the book is most likely wanted for.
-    if (cbMonth->currentIndex() < 0 && core::WorkYear > 0 && zrDBase_.MainSDB.isAttached()) {
+    if (cbMonth->currentIndex() < 0 && core::runState().workYear() > 0 &&
+        zrDBase_.MainSDB.isAttached()) {
         chooseDefaultMonth();
     }
     if (cbMonth->currentIndex() >= 0) {
@@ -203,7 +205,7 @@ void TFmid_KD::FormActivate() {
 }
 
 void TFmid_KD::chooseDefaultMonth() {
-    const int year = core::WorkYear;
+    const int year = core::runState().workYear();
     platform::fb::Query latest(zrDBase_.MainSDB, QString::fromUtf8(midkdsql::latestMonth));
     latest.setParam(QStringLiteral("ybeg"), QDate(year, 1, 1));
     latest.setParam(QStringLiteral("yend"), QDate(year, 12, 31));
@@ -223,7 +225,7 @@ void TFmid_KD::FormClose() {
 void TFmid_KD::ShowStatus() {
     sheets_ = {};
     const int month = cbMonth->currentIndex() + 1;
-    year_ = core::WorkYear;
+    year_ = core::runState().workYear();
     bounds_ = MidKdMonthBounds(month, year_);
 
     qMidStat.setParam(QStringLiteral("dbeg"), bounds_.first);
@@ -279,7 +281,8 @@ void TFmid_KD::Button1Click() {
 }
 
 void TFmid_KD::Button2Click() {
-    excel_ = platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("tm1504.xlt"));
+    excel_ = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                     QStringLiteral("tm1504.xlt"));
     qInsMKD.clearParams();
     qInsMKD.setSql(QString::fromUtf8(midkdsql::showMonth));
     qInsMKD.setParam(QStringLiteral("dbeg"), bounds_.first);

@@ -1,6 +1,6 @@
 #include "register/breakdowns/FormCompanyU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
@@ -62,8 +62,9 @@ void TFormCompany::Enter2Company() {
         return;
     }
 
-    CompanyBreakdown breakdown = LoadCompanyBreakdown(
-        zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);
+    CompanyBreakdown breakdown =
+        LoadCompanyBreakdown(zrDBase_.MainSDB, all->value(QStringLiteral("REPN")),
+                             core::runState().mtlPaySplit(), core::runState().payMode());
     const CompanyTotals totals = breakdown.totals;
     TotalCases = totals.cases;
     showRows(std::move(breakdown.rows), *RxDBGrid1);
@@ -86,7 +87,7 @@ void TFormCompany::ExcelOutClick() {
             "Для экспорта данных в программу Excel необходимо установить эту программу, либо "
             "сбросить флаг \"Экспортировать результаты в Excel\"");
     }
-    WriteCompanySheet(*book, windowTitle(), header(), core::WorkYear, model_->table());
+    WriteCompanySheet(*book, windowTitle(), header(), core::runState().workYear(), model_->table());
     book->show();
     if (model_->rowCount() > 0) {
         RxDBGrid1->setCurrentSourceRow(0);

@@ -1,6 +1,6 @@
 #include "register/breakdowns/FormProfileU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
@@ -99,8 +99,9 @@ void TFormProfile::Enter2Profile() {
         return;
     }
 
-    ProfileBreakdown breakdown = LoadProfileBreakdown(
-        zrDBase_.MainSDB, all->value(QStringLiteral("REPN")), core::MtlPaySplit, core::PayMode);
+    ProfileBreakdown breakdown =
+        LoadProfileBreakdown(zrDBase_.MainSDB, all->value(QStringLiteral("REPN")),
+                             core::runState().mtlPaySplit(), core::runState().payMode());
     const ProfileTotals totals = breakdown.totals;
     showRows(std::move(breakdown.rows), *DBGridEh1);
 
@@ -113,8 +114,8 @@ void TFormProfile::Enter2Profile() {
 }
 
 void TFormProfile::SpeedButtonCalcClick() {
-    std::unique_ptr<platform::sheet::Workbook> book =
-        platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t38.xlt"));
+    std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
+        core::runState().excelPath(), QStringLiteral("t38.xlt"));
     const int current = DBGridEh1->currentSourceRow();
     WriteProfileSheet(*book, header(), model_->table());
     if (current >= 0) {

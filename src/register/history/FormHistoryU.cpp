@@ -3,6 +3,7 @@
 #include "core/admin/AdminGuard.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
 #include "core/main/MainFormU.h"
@@ -250,10 +251,10 @@ int TFormHistory::gridColumn(const QString& field) const {
 
 int TFormHistory::MakeReport() {
     QRadioButton* care[] = {RadioButtonS1, RadioButtonS2, RadioButtonS3, RadioButtonS4};
-    if (core::CareType >= 1 && core::CareType <= 4) {
-        care[core::CareType - 1]->setChecked(true);
+    if (core::runState().careType() >= 1 && core::runState().careType() <= 4) {
+        care[core::runState().careType() - 1]->setChecked(true);
     }
-    HistoryTS = core::CareType;
+    HistoryTS = core::runState().careType();
 
     const QVariant dateBeg = zrDBase_.Reports->value(QStringLiteral("DATE_BEG"));
     const QDate reportDate = dateBeg.toDate();
@@ -497,14 +498,15 @@ void TFormHistory::BitBtn3Click() {
 // ---- Window events -----------------------------------------------------------
 
 void TFormHistory::FormShow() {
-    const bool invoices = HistoryInvoiceColumnsVisible(core::WorkYear, core::PayMode);
+    const bool invoices =
+        HistoryInvoiceColumnsVisible(core::runState().workYear(), core::runState().payMode());
     RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("N_ST")), !invoices);
     RxDBGrid1->setColumnHidden(model_->columnOf(QStringLiteral("D_ST")), !invoices);
     BitBtn2->setEnabled(static_cast<bool>(EnterProfile));
 }
 
 bool TFormHistory::FormActivate() {
-    switch (core::PayMode) {
+    switch (core::runState().payMode()) {
     case 1:
         setCompanyButton(true);
         setPaymentItem(0);

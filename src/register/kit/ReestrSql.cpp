@@ -1,7 +1,7 @@
 #include "register/kit/ReestrSql.h"
 
-#include "core/data/CommonU.h"
 #include "core/data/RegionalInsurers.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/NumberText.h"
 
@@ -143,7 +143,7 @@ ReestrMacroInput MacroInputFromRunState(const ReestrConditions& conditions,
     ReestrMacroInput input;
     input.conditions = conditions;
     input.report = report;
-    input.payMode = core::PayMode;
+    input.payMode = core::runState().payMode();
     input.onlyNCZ = onlyNCZ;
     input.onlyRepeat = onlyRepeat;
     input.fltInterrupt = selection.interrupt;

@@ -3,7 +3,7 @@
 #include "platform/widgets/NumberText.h"
 #include "register/sanctions/SanktFormU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "core/main/RefBookEntry.h"
@@ -506,7 +506,7 @@ void TFormReestr::RefreshReestr() {
     const QVariant repn = zrDBase_.ReportsAll->value("REPN");
     // Both lists belong to the report opened now, never to an earlier one.
     ParentsList.clear();
-    if (core::WorkYear > 2008) {
+    if (core::runState().workYear() > 2008) {
         getParentsID.setParam("repn", repn);
         const auto ids = getParentsID.open();
         for (int row = 0; row < ids.rowCount(); ++row) {
@@ -514,9 +514,9 @@ void TFormReestr::RefreshReestr() {
         }
     }
     JointStayList.clear();
-    if (core::WorkYear >= 2010 && core::CareType == 1) {
+    if (core::runState().workYear() >= 2010 && core::runState().careType() == 1) {
         getAppList.setParam("repn", repn);
-        getAppList.setParam("oplat", core::PayMode);
+        getAppList.setParam("oplat", core::runState().payMode());
         const auto ids = getAppList.open();
         for (int row = 0; row < ids.rowCount(); ++row) {
             JointStayList.insert(ids.integer(row, 0));
@@ -639,7 +639,7 @@ QVariant TFormReestr::calculated(int row, const QString& field) const {
         return c.onechCost;
     }
     if (f == "VR_FIO") {
-        return VrFio(core::WorkYear, t.text(row, "SURNAME"), t.text(row, "V_NAME"),
+        return VrFio(core::runState().workYear(), t.text(row, "SURNAME"), t.text(row, "V_NAME"),
                      t.text(row, "PATR_NAME"), t.text(row, "FIO"));
     }
     if (f == "STR_TS") {
@@ -667,7 +667,7 @@ void TFormReestr::refreshDetail() {
     }
     const QVariant id = valueAt(row, "ID_ILL");
     ReestrSQLMTL.setSql(QString::fromUtf8(reestrsql::ReestrSQLMTL) + "\r\n" +
-                        DetailWhereLine(core::PayMode) + "\r\n");
+                        DetailWhereLine(core::runState().payMode()) + "\r\n");
     ReestrSQLMTL.setParam("p_ID_ILL", id);
     ReestrSQLMTL.setParam("p_ONDATE", reportEnd_);
     detailModel_->setTable(ReestrSQLMTL.open());
@@ -679,7 +679,7 @@ void TFormReestr::refreshDetail() {
             sheetModern_[costs.integer(r, 0)] = costs.number(r, 1);
         }
     }
-    if (core::WorkYear > 2008) {
+    if (core::runState().workYear() > 2008) {
         sbParents->setVisible(ParentsList.contains(id.toLongLong()));
     }
     RxDBGrid1->restyle();
@@ -976,8 +976,9 @@ void TFormReestr::RxDBGrid1TitleBtnClick(const QString& field) {
 }
 
 void TFormReestr::pmFilterPopup() {
-    actions_.value("N18")->setEnabled(core::CareType == 1 && core::PayMode == 1);
-    actions_.value("N19")->setEnabled(core::PayMode == 1);
+    actions_.value("N18")->setEnabled(core::runState().careType() == 1 &&
+                                      core::runState().payMode() == 1);
+    actions_.value("N19")->setEnabled(core::runState().payMode() == 1);
 }
 
 void TFormReestr::resetByMenu() {
@@ -1087,7 +1088,7 @@ CellStyle TFormReestr::ReestrRowStyleOf(int sourceRow) const {
     facts.veteran = t.integer(sourceRow, "VOV") == 1;
     facts.jointStay = JointStayList.contains(id);
     facts.marked = MarkedList.contains(id);
-    return ReestrRowStyle(core::WorkYear, core::CareType, facts);
+    return ReestrRowStyle(core::runState().workYear(), core::runState().careType(), facts);
 }
 
 CellStyle TFormReestr::DetailCellStyle(int row, int column) const {
@@ -1112,12 +1113,12 @@ CellStyle TFormReestr::DetailCellStyle(int row, int column) const {
 
 void TFormReestr::FormActivate() {
     RxDBGrid2->view()->setFocus();
-    setColumnShown("KDF", core::PayMode == 2);
+    setColumnShown("KDF", core::runState().payMode() == 2);
     RxDBGrid1->setColumnHidden(detailModel_->columnOf("RKDFMTL"), false);
     const int kdmtl = reestrModel_->columnOf("KDMTL");
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         reestrModel_->setTitle(kdmtl, QStringLiteral("к-д"));
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         reestrModel_->setTitle(kdmtl, QStringLiteral("к-д опл."));
     }
     // The НСЗ choice is the user's: coming back from a dialog keeps it.

@@ -2,7 +2,7 @@
 // cost certificates, the error file, the representative's data, the jumps
 // into the reference books and the patient search.
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -233,7 +233,8 @@ QString TFormReestr::PrintReestr() {
     }
     std::unique_ptr<platform::sheet::Workbook> book;
     try {
-        book = platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("t33.xlt"));
+        book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                       QStringLiteral("t33.xlt"));
     } catch (const std::exception&) {
         ui::error(QStringLiteral("Печать невозможна"), QStringLiteral("Ошибка"), this);
         return {};
@@ -249,7 +250,7 @@ QString TFormReestr::PrintReestr() {
     }
     header.typeOfCare = LabelTS->text();
     header.month = LabelM->text();
-    header.year = core::WorkYear;
+    header.year = core::runState().workYear();
     header.inog = all->value(QStringLiteral("INOG")).toString();
     header.selection = SelectionText(DescribeSelection());
 
@@ -265,7 +266,7 @@ QString TFormReestr::PrintReestr() {
     }
     optionalCaptions << QStringLiteral("СМО");
 
-    const bool afterReform = core::WorkYear > 2011;
+    const bool afterReform = core::runState().workYear() > 2011;
     const bool mesSelected = !macroText(QStringLiteral("m_mes")).trimmed().isEmpty();
     Query sheets(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::ReestrSQLMTL));
     Query sheetSums(zrDBase_.MainSDB,
@@ -371,7 +372,7 @@ QString TFormReestr::PrintReestr() {
     }
     WriteReestrPrint(book->activeSheet(), header, optionalCaptions, lines);
     const QString shown = book->show();
-    if (core::LoginMode) {
+    if (core::runState().loginMode()) {
         zrDBase_.AuditPrint(QLatin1Char('P'), MarkedList.joined(), 1);
     }
     return shown;
@@ -379,8 +380,8 @@ QString TFormReestr::PrintReestr() {
 
 int TFormReestr::N17Click() {
     try {
-        zrDBase_.ExcelApp =
-            platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("CostSpr.xlt"));
+        zrDBase_.ExcelApp = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                                    QStringLiteral("CostSpr.xlt"));
     } catch (const std::exception&) {
         ui::error(QStringLiteral("Для экспорта данных в программу Excel необходимо установить эту "
                                  "программу, либо сбросить флаг \"Экспортировать результаты в "

@@ -2,6 +2,7 @@
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/FunctionOLEObject.h"
 #include "core/exports/UForExcel.h"
@@ -356,8 +357,8 @@ FreqCriteria TFormMove2::criteria() const {
     c.careTypes = {CB1->isChecked(), CB2->isChecked(), CB3->isChecked(), CB4->isChecked()};
     c.allLpu = CBLpu->isChecked();
     c.minCount = RSECNT->value();
-    c.payMode = core::PayMode;
-    c.mtlPaySplit = core::MtlPaySplit;
+    c.payMode = core::runState().payMode();
+    c.mtlPaySplit = core::runState().mtlPaySplit();
     return c;
 }
 
@@ -498,8 +499,8 @@ void TFormMove2::selectStay(int row) {
 
 void TFormMove2::SQLMove2Grp0AfterScroll() {
     QString sql = QString::fromLatin1(kSqlMtl);
-    if (core::MtlPaySplit == 1) {
-        sql += "\nwhere roplat=" + QString::number(core::PayMode);
+    if (core::runState().mtlPaySplit() == 1) {
+        sql += "\nwhere roplat=" + QString::number(core::runState().payMode());
     }
     SQLMove2MTL.setSql(sql);
     SQLMove2MTL.setParam(QStringLiteral("p_ID_ILL"), stays_.field(QStringLiteral("ID_ILL")));
@@ -529,7 +530,8 @@ void TFormMove2::BitBtn5Click() {
     // The workbook is written as .xlsx whatever the name says; drop both.
     QFile::remove(result);
     QFile::remove(result.left(result.size() - 4) + QStringLiteral(".xlsx"));
-    const QString found = platform::os::findTemplate(core::ExcelPath, QStringLiteral("t18.xls"));
+    const QString found =
+        platform::os::findTemplate(core::runState().excelPath(), QStringLiteral("t18.xls"));
     excel_ = found.isEmpty() ? sheet::Workbook::create(1) : sheet::Workbook::open(found);
     while (excel_->sheetCount() < statistics_.size() + 1) {
         excel_->addSheet();
@@ -575,8 +577,8 @@ void TFormMove2::BitBtn5Click() {
             list.cell(2, 1).setValue(institutionName());
         }
         list.cell(3, 1).setValue("за период: " + CBFrom->currentText() + " - " +
-                                 CBTo->currentText() + ", " + QString::number(core::WorkYear) +
-                                 "г.");
+                                 CBTo->currentText() + ", " +
+                                 QString::number(core::runState().workYear()) + "г.");
         list.cell(4, 1).setValue("для стационаров: " + types);
         if (cnt != kFreqTotal) {
             list.cell(5, 1).setValue("Количество случаев госпитализации: " + cnt);
@@ -741,7 +743,7 @@ void TFormMove2::BitBtn3Click() {
     platform::sheet::Worksheet& s = excel_->sheet(1);
     s.cell(2, 1).setValue(FreqPatientLine(family, name, sex, birthYear));
     s.cell(3, 1).setValue("За период: " + CBFrom->currentText() + "-" + CBTo->currentText() + ", " +
-                          QString::number(core::WorkYear) + " год");
+                          QString::number(core::runState().workYear()) + " год");
     s.cell(4, 1).setValue(CBLpu->isChecked() ? QStringLiteral("По всем ЛПУ")
                                              : "По " + institutionName());
     const platform::fb::ResultTable& stays = stays_.table();

@@ -1,6 +1,7 @@
 #include "register/search/FormMovePlsU.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
@@ -285,7 +286,7 @@ void TFormMovePls::Button1Click() {
     MoveCriteria criteria;
     criteria.monthFrom = from;
     criteria.monthTo = to;
-    criteria.payMode = core::PayMode;
+    criteria.payMode = core::runState().payMode();
     criteria.byName = CB1->isChecked();
     criteria.fio = EditFIO->text();
     criteria.byFather = CB2->isChecked();
@@ -360,12 +361,12 @@ void TFormMovePls::SBPrintFindClick() {
                                   this);
         return;
     }
-    std::unique_ptr<platform::sheet::Workbook> book =
-        platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("T45.xlt"));
+    std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
+        core::runState().excelPath(), QStringLiteral("T45.xlt"));
     const MovePrintHeader header = MovePrintHeaderOf(
         EditFIO->text(), CBPOL->currentText(), QString::number(SEDR->value()),
-        DBLCFrom->currentText(), DBLCTo->currentText(), core::WorkYear, CBLPU->isChecked(),
-        zrDBase_.ReportsAll->value(QStringLiteral("LPUNAME")).toString());
+        DBLCFrom->currentText(), DBLCTo->currentText(), core::runState().workYear(),
+        CBLPU->isChecked(), zrDBase_.ReportsAll->value(QStringLiteral("LPUNAME")).toString());
     WriteMovePrint(*book, header, *searchModel_);
     book->show();
 }

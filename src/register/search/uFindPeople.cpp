@@ -1,6 +1,6 @@
 #include "register/search/uFindPeople.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
@@ -322,10 +322,10 @@ void TfmFindPeople::CalcZap(int mode, double cost) {
 }
 
 void TfmFindPeople::btnPrintClick() {
-    const QString templateName = core::ExcelPath + QStringLiteral("/CostSpr.xlt");
+    const QString templateName = core::runState().excelPath() + QStringLiteral("/CostSpr.xlt");
     try {
-        zrDBase_.ExcelApp =
-            platform::sheet::Workbook::openTemplate(core::ExcelPath, QStringLiteral("CostSpr.xlt"));
+        zrDBase_.ExcelApp = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
+                                                                    QStringLiteral("CostSpr.xlt"));
         zrDBase_.PrintCostCertificate(0, fromText_, toText_);
         zrDBase_.ExcelApp->show();
     } catch (const std::exception&) {

@@ -1,6 +1,6 @@
 #include "register/sheets/FormMTLU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -341,8 +341,8 @@ TFormMTL::TFormMTL(core::TZrDBase& zrDBase, CaseCard& card)
       OTPUSKSQLQuery(zrDBase.MainSDB, OTPUSKSQLText),
       qDiagsQuery(zrDBase.MainSDB, QString::fromUtf8(qDiagsText)),
       get_costonekd(zrDBase.MainSDB, QString::fromUtf8(get_costonekdText)),
-      qVRdata(zrDBase.MainSDB, qVRdataText), MtlVariant(MtlSqlVariant(core::DBVersion)),
-      zrDBase_(zrDBase), card_(card) {
+      qVRdata(zrDBase.MainSDB, qVRdataText),
+      MtlVariant(MtlSqlVariant(core::runState().dbVersion())), zrDBase_(zrDBase), card_(card) {
     setObjectName(QStringLiteral("FormMTL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
     platform::widgets::keepDialogPlacement(*this);
@@ -531,8 +531,8 @@ void TFormMTL::Enter2MTL(const QDate& reportEnd) {
 void TFormMTL::openSheets() {
     MTLSQLQuery.setParam("p_ID_ILL", card_.caseRecord().field("ID_ILL"));
     // Both the sheet and its register carry a payment source: the sheet's is meant.
-    MTLSQLQuery.setMacro("oplat",
-                         core::PayMode == 1 ? QStringLiteral(" and mtl.oplat=1") : QString());
+    MTLSQLQuery.setMacro(
+        "oplat", core::runState().payMode() == 1 ? QStringLiteral(" and mtl.oplat=1") : QString());
     MTLSQL.setTable(MTLSQLQuery.open());
     calculateSheets();
 }
@@ -563,7 +563,7 @@ void TFormMTL::calculateSheets() {
 
 double TFormMTL::bedDayCost(int row) {
     const platform::fb::ResultTable& t = MTLSQL.table();
-    if (core::WorkYear < 2011 || t.integer(row, "VIDMTL") != 0) {
+    if (core::runState().workYear() < 2011 || t.integer(row, "VIDMTL") != 0) {
         return 0;
     }
     const BedDayKey key = BedDayKeyOf(t.text(row, "KOD_MES"));
@@ -587,7 +587,7 @@ double TFormMTL::bedDayCost(int row) {
 
 QString TFormMTL::specialityName(int row) {
     const platform::fb::ResultTable& t = MTLSQL.table();
-    if (core::WorkYear <= 2014) {
+    if (core::runState().workYear() <= 2014) {
         return {};
     }
     const qint64 prvs = t.integer(row, "PRVS");
@@ -700,7 +700,7 @@ void TFormMTL::showSheet() {
 // ---- Handlers ----------------------------------------------------------------------------
 
 void TFormMTL::FormShow() {
-    const bool withCost = core::WorkYear > 2010;
+    const bool withCost = core::runState().workYear() > 2010;
     lbCostOneKd->setVisible(withCost);
     box("cost_onekd")->setVisible(withCost);
     UpdatePaymentLabel();
@@ -773,15 +773,15 @@ void TFormMTL::Button2Click() {
     print.NameLPU = card_.institutionName();
     print.TekDate = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     print.QRLStacName = card_.hospitalName();
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         print.BedDaysField = QStringLiteral("KD");
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         print.BedDaysField = QStringLiteral("KDFMTL");
     }
-    print.DoctorFromSheet = core::WorkYear > 2009;
+    print.DoctorFromSheet = core::runState().workYear() > 2009;
     print.PrintLeaveLabels = printLeaveLabels_;
     print.Preview(this);
-    if (core::LoginMode) {
+    if (core::runState().loginMode()) {
         zrDBase_.AuditPrint(QLatin1Char('P'), QString::number(card_.caseRecord().integer("ID_ILL")),
                             3);
     }

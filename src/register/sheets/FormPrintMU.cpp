@@ -1,6 +1,6 @@
 #include "register/sheets/FormPrintMU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "register/sheets/CaseCard.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/PrintedForm.h"
@@ -47,7 +47,7 @@ void TFormPrintM::build() {
     const FormDataset& card = sheets_.card().caseRecord();
     const FormDataset& leave = sheets_.OTPUSKSQL;
     // Decided once, when the print form is made.
-    const bool costPrinted = core::WorkYear > 2010;
+    const bool costPrinted = core::runState().workYear() > 2010;
 
     // Each graph is a band of its own: a long value grows its graph, and a
     // sheet grown past the page goes on to the next one between graphs rather

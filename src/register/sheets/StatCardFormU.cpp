@@ -1,6 +1,6 @@
 #include "register/sheets/StatCardFormU.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
@@ -374,7 +374,7 @@ void TStatCardForm::Enter2Card(const QVariant& idIll, const QVariant& repn, cons
     // database is then taken to have the current services book.
     int version = kServicesBookVersion;
     try {
-        version = VersionNumber(core::DBVersion);
+        version = VersionNumber(core::runState().dbVersion());
     } catch (const std::invalid_argument&) {
     }
     StatSQLQuery.setParam("p_ID_ILL", idIll);
@@ -430,8 +430,9 @@ void TStatCardForm::calculateCard() {
                              t.isNull(row, column) ? QVariant() : t.value(row, column)));
         }
         StatSQL.setCalculated(row, "VR_FIO",
-                              VrFio(core::WorkYear, t.text(row, "SURNAME"), t.text(row, "V_NAME"),
-                                    t.text(row, "PATR_NAME"), t.text(row, "FIO")));
+                              VrFio(core::runState().workYear(), t.text(row, "SURNAME"),
+                                    t.text(row, "V_NAME"), t.text(row, "PATR_NAME"),
+                                    t.text(row, "FIO")));
     }
 }
 
@@ -452,9 +453,9 @@ void TStatCardForm::calculateOperations(FormDataset& operations) {
 // ---- Handlers ----------------------------------------------------------------------------
 
 void TStatCardForm::FormActivate() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         kdField_ = QStringLiteral("KDMTL");
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         kdField_ = QStringLiteral("KDF");
     }
     // The operations source was chosen by the version when the card opened.
@@ -562,14 +563,14 @@ void TStatCardForm::Button1Click() {
         formPrintS_ = std::make_unique<TFormPrintS>(StatSQL, StacSQLOper);
     }
     formPrintS_->PrintSickLeaveDates = SickLeaveShown(StatSQL.text("BL1_START"));
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         formPrintS_->BedDaysField = QStringLiteral("KDMTL");
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         formPrintS_->BedDaysField = QStringLiteral("KDF");
     }
     formPrintS_->QRLStacName = LabelSTAC->text();
     formPrintS_->Preview(this);
-    if (core::LoginMode) {
+    if (core::runState().loginMode()) {
         zrDBase_.AuditPrint(QLatin1Char('P'), QString::number(StatSQL.integer("ID_ILL")), 2);
     }
 }

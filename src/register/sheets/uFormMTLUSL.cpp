@@ -1,6 +1,6 @@
 #include "register/sheets/uFormMTLUSL.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
@@ -185,7 +185,7 @@ void TfmMTLUSL::Button2Click() {
     print_->TekDate = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     print_->QRLStacName = card.hospitalName();
     print_->Preview(this);
-    if (core::LoginMode) {
+    if (core::runState().loginMode()) {
         sheets_.zrDBase().AuditPrint(QLatin1Char('P'), QString::number(qMTLUS.integer("ID_ILL")),
                                      4);
     }

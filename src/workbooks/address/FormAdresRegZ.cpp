@@ -3,7 +3,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 #include "workbooks/form/PeriodForm.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
@@ -69,7 +69,7 @@ void TfAdresRegZ::BitBtn2Click() {
     BitBtn2->setEnabled(false);
     try {
         std::unique_ptr<platform::sheet::Workbook> book =
-            OpenReportTemplate(core::ExcelPath, QStringLiteral("t26.xlt"));
+            OpenReportTemplate(core::runState().excelPath(), QStringLiteral("t26.xlt"));
         FillAddressList(zr_, *book, options, [this](int done, int total) {
             Label1->setText(QStringLiteral("Обработано %1 из %2 записей").arg(done).arg(total));
             QCoreApplication::processEvents();

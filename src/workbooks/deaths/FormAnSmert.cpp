@@ -3,7 +3,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 #include "workbooks/form/PeriodForm.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
@@ -66,7 +66,7 @@ void TfAnSmert::AllLPUClick() {
 DeathsOptions TfAnSmert::Options() const {
     DeathsOptions o;
     readPeriod(o);
-    o.payMode = core::PayMode;
+    o.payMode = core::runState().payMode();
     o.allLpu = AllLPU->isChecked();
     o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
     o.smoSort = cbSMOgrp->isChecked();
@@ -75,7 +75,7 @@ DeathsOptions TfAnSmert::Options() const {
     o.toExpertise = chk1->isChecked();
     o.expFilter = cbExpFiltr->isChecked();
     o.whoDetail = zr_.WhoDetail;
-    o.excelPath = core::ExcelPath;
+    o.excelPath = core::runState().excelPath();
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include "workbooks/form/GeneratorRun.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
@@ -176,8 +177,8 @@ void TfmAnDiag::BitBtn1Click() {
                 this);
             return;
         }
-        request.from = QDate(core::WorkYear, from, 1);
-        request.to = QDate(core::WorkYear, to, 1);
+        request.from = QDate(core::runState().workYear(), from, 1);
+        request.to = QDate(core::runState().workYear(), to, 1);
 
         pb1->setVisible(true);
         pb1->setRange(0, 0);
@@ -192,9 +193,10 @@ void TfmAnDiag::BitBtn1Click() {
                 this);
             return;
         }
-        auto book = MakeMorbidityWorkbook(
-            result, core::ExcelPath,
-            MorbidityTitle(ComboBox1->currentText(), ComboBox2->currentText(), core::WorkYear));
+        auto book =
+            MakeMorbidityWorkbook(result, core::runState().excelPath(),
+                                  MorbidityTitle(ComboBox1->currentText(), ComboBox2->currentText(),
+                                                 core::runState().workYear()));
         book->show();
     } catch (const std::exception& error) {
         pb1->setVisible(false);

@@ -2,7 +2,7 @@
 
 #include "workbooks/deaths/ReportFormKit.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -42,10 +42,10 @@ TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : PeriodListFor
 DistrictPlanOptions TfAdrRegZ2::Options() const {
     DistrictPlanOptions o;
     readPeriod(o);
-    o.payMode = core::PayMode;
+    o.payMode = core::runState().payMode();
     o.allDistricts = AllLPU->isChecked();
     o.rayonId = zr_.RAYON->value(QStringLiteral("ID")).toInt();
-    o.excelPath = core::ExcelPath;
+    o.excelPath = core::runState().excelPath();
     return o;
 }
 

@@ -6,6 +6,7 @@
 #include "workbooks/form/RadioGroup.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -341,7 +342,7 @@ void TfmAnGUZO::BitBtn2Click() {
 
 std::optional<RunContext> TfmAnGUZO::CheckedRunContext() const {
     const std::optional<Period> period =
-        CheckedPeriod(monthOf(DBCFrom), monthOf(DBCTo), core::WorkYear);
+        CheckedPeriod(monthOf(DBCFrom), monthOf(DBCTo), core::runState().workYear());
     if (!period) {
         return std::nullopt;
     }
@@ -356,9 +357,9 @@ std::optional<RunContext> TfmAnGUZO::CheckedRunContext() const {
 
 void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& context) {
     GeneratorRun run(zr_.MainSDB, context, Options());
-    run.workYear = core::WorkYear;
-    run.payMode = core::PayMode;
-    run.excelPath = core::ExcelPath;
+    run.workYear = core::runState().workYear();
+    run.payMode = core::runState().payMode();
+    run.excelPath = core::runState().excelPath();
     run.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
     run.lpuName = zr_.LPUSQL->value(QStringLiteral("NAME")).toString();
     run.selectedLpus = SelectedLpus;

@@ -3,7 +3,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 #include "workbooks/form/MonthPeriod.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 
@@ -46,7 +46,7 @@ void ReadMonthPeriod(MonthPeriod& period, const QComboBox* from, const QComboBox
     period.toMonth = ChosenMonth(to);
     period.fromTitle = from->currentText();
     period.toTitle = to->currentText();
-    period.workYear = core::WorkYear;
+    period.workYear = core::runState().workYear();
     period.now = QDateTime::currentDateTime();
 }
 

@@ -1,7 +1,7 @@
 #include "workbooks/form14/Form14.h"
 
 #include "core/data/CodeSets.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
@@ -739,7 +739,7 @@ Form14Books MakeForm14Books(GeneratorRun& run, const QString& dbVersion) {
 }
 
 std::unique_ptr<platform::sheet::Workbook> MakeForm14(GeneratorRun& run) {
-    Form14Books books = MakeForm14Books(run, core::DBVersion);
+    Form14Books books = MakeForm14Books(run, core::runState().dbVersion());
     if (books.first && books.second) {
         books.first->show();
         return std::move(books.second);

@@ -1,6 +1,7 @@
 #include "workbooks/inputdata/InputDataForm.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
@@ -98,9 +99,9 @@ void TfmInputData::BitBtn1Click() {
     {
         BusyGuard busy(running_, BitBtn1);
         try {
-            outcome =
-                ExportInputData(zr_.MainSDB, InputDataPathSetting(zr_.IniFile), month(),
-                                core::WorkYear, converter, [] { QApplication::processEvents(); });
+            outcome = ExportInputData(zr_.MainSDB, InputDataPathSetting(zr_.IniFile), month(),
+                                      core::runState().workYear(), converter,
+                                      [] { QApplication::processEvents(); });
         } catch (const std::exception& error) {
             busy.release();
             core::HandleAppError(error, this);
@@ -115,7 +116,7 @@ void TfmInputData::BitBtn1Click() {
     }
     QString text = QStringLiteral("Данные за %1 %2 г. записаны в книгу \"%3\".")
                        .arg(core::MonthName(month()))
-                       .arg(core::WorkYear)
+                       .arg(core::runState().workYear())
                        .arg(QDir::toNativeSeparators(outcome.written));
     if (!outcome.note.isEmpty()) {
         text += u'\n' + outcome.note;

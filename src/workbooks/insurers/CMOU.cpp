@@ -4,6 +4,7 @@
 #include "workbooks/form/PeriodForm.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/widgets/Controls.h"
@@ -53,7 +54,7 @@ void TFCMO::Button1Click() {
     Button1->setEnabled(false);
     try {
         std::unique_ptr<platform::sheet::Workbook> book =
-            OpenReportTemplateOrNew(core::ExcelPath, QStringLiteral("t23.xlt"));
+            OpenReportTemplateOrNew(core::runState().excelPath(), QStringLiteral("t23.xlt"));
         WritePerInsurerWorkbook(*book, ReadPerInsurer(db_, options), options);
         book->show();
     } catch (const std::exception& error) {

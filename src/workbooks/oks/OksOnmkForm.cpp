@@ -5,6 +5,7 @@
 #include "workbooks/oks/OksOnmkReport.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
@@ -117,12 +118,13 @@ void TfmOKS_ONMK::btnStartClick() {
     }
     RunningGuard guard(running_, btnStart);
     try {
-        auto book = MakeOksOnmkWorkbook(zr_.MainSDB, *zr_.con1, core::ExcelPath, from, to,
-                                        core::WorkYear, [this](int done, int total) {
-                                            pb1->setMaximum(std::max(total, 1));
-                                            pb1->setValue(done);
-                                            QCoreApplication::processEvents();
-                                        });
+        auto book =
+            MakeOksOnmkWorkbook(zr_.MainSDB, *zr_.con1, core::runState().excelPath(), from, to,
+                                core::runState().workYear(), [this](int done, int total) {
+                                    pb1->setMaximum(std::max(total, 1));
+                                    pb1->setValue(done);
+                                    QCoreApplication::processEvents();
+                                });
         book->show();
     } catch (const std::exception& error) {
         ReportRunFailure(error, this);

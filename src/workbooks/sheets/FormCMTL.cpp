@@ -3,7 +3,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 #include "workbooks/form/PeriodForm.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
@@ -108,9 +108,9 @@ TFormColMTL::TFormColMTL(core::TZrDBase& zrDBase, QWidget* parent)
 }
 
 void TFormColMTL::Enter() {
-    if (core::PayMode == 1) {
+    if (core::runState().payMode() == 1) {
         RadioButton1->setChecked(true);
-    } else if (core::PayMode == 2) {
+    } else if (core::runState().payMode() == 2) {
         RadioButton2->setChecked(true);
     }
     show();
@@ -121,7 +121,7 @@ void TFormColMTL::Enter() {
 SheetCountOptions TFormColMTL::Options() const {
     SheetCountOptions o;
     ReadMonthPeriod(o, cbFrom, cbTo);
-    o.payMode = core::PayMode;
+    o.payMode = core::runState().payMode();
     for (int k = 0; k < 4; ++k) {
         o.careKinds[k] = cg1[k]->isChecked();
     }
@@ -170,7 +170,7 @@ void TFormColMTL::showResult() {
 void TFormColMTL::RzBitBtn3Click() {
     try {
         std::unique_ptr<platform::sheet::Workbook> book =
-            OpenReportTemplateOrNew(core::ExcelPath, QStringLiteral("t28.xlt"));
+            OpenReportTemplateOrNew(core::runState().excelPath(), QStringLiteral("t28.xlt"));
         WriteSheetCountWorkbook(*book, result_, resultOptions_);
         book->show();
     } catch (const std::exception& error) {

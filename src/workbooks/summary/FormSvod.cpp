@@ -3,6 +3,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
@@ -113,7 +114,7 @@ void TSvodForm::BitBtn1Click() {
     RegisterSummaryOptions options;
     options.month = Monthcb->currentData().toInt();
     options.careKind = CareKind();
-    options.workYear = core::WorkYear;
+    options.workYear = core::runState().workYear();
     RegisterSummary summary;
     try {
         summary = ReadRegisterSummary(zr_.MainSDB, options);
@@ -149,11 +150,11 @@ void TSvodForm::BitBtn3Click() {
         // The fund keeps the form as a workbook; the build makes it a template.
         std::unique_ptr<platform::sheet::Workbook> book;
         try {
-            book = OpenReportTemplate(core::ExcelPath, QStringLiteral("t17.xls"));
+            book = OpenReportTemplate(core::runState().excelPath(), QStringLiteral("t17.xls"));
         } catch (const ReportTemplateMissing&) {
-            book = OpenReportTemplateOrNew(core::ExcelPath, QStringLiteral("t17.xlt"));
+            book = OpenReportTemplateOrNew(core::runState().excelPath(), QStringLiteral("t17.xlt"));
         }
-        WriteRegisterSummary(*book, rows_, rowsCareKind_, rowsMonth_, core::WorkYear,
+        WriteRegisterSummary(*book, rows_, rowsCareKind_, rowsMonth_, core::runState().workYear(),
                              HeadOfDepartment(), QDateTime::currentDateTime());
         book->show();
     } catch (const std::exception& error) {

@@ -3,7 +3,7 @@
 
 #include "workbooks/ksg/LpuSheets.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -103,7 +103,7 @@ QString TpggOriginLabel(const AnalysisOptions& o) {
 platform::fb::ConnectParams TpggConnection(const GeneratorRun& run) {
     platform::fb::ConnectParams params = run.db.params();
     if (params.role.isEmpty()) {
-        params.role = core::CurRole;
+        params.role = core::runState().role();
     }
     return params;
 }

@@ -4,6 +4,7 @@
 
 #include "../WorkbookFixture.h"
 #include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
@@ -60,7 +61,8 @@ protected:
 
     std::unique_ptr<platform::sheet::Workbook> run(const AddressListOptions& o, int* rows = nullptr,
                                                    QList<int>* steps = nullptr) {
-        auto book = platform::sheet::Workbook::openTemplate(core::ExcelPath, "t26.xlt");
+        auto book =
+            platform::sheet::Workbook::openTemplate(core::runState().excelPath(), "t26.xlt");
         const int n = FillAddressList(*zr, *book, o, [steps](int done, int) {
             if (steps) {
                 *steps << done;
@@ -132,7 +134,7 @@ TEST_F(AddressListTest, TheFormShowsProgressAndTheWorkbook) {
     ASSERT_EQ(platform::sheet::Workbook::shownFiles().size(), 1);
     form.grab().save(testsupport::binaryDir() + QStringLiteral("/fAdresRegZ.png"));
 
-    core::ExcelPath = folder.path();
+    core::runState().setExcelPath(folder.path());
     form.BitBtn2->click();
     EXPECT_EQ(dialogs.lastText(),
               "Не найден файл " + QDir::toNativeSeparators(folder.file("t26.xlt")));

@@ -5,7 +5,7 @@
 #include "workbooks/deaths/ReportFormKit.h"
 
 #include "../WorkbookFixture.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
@@ -81,9 +81,9 @@ protected:
 
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::PayMode = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         openDataModule(QString::fromUtf8(kRows));
         acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Летальные');");
         zr->AktDBConfigured = true;
@@ -104,7 +104,7 @@ protected:
         o.payMode = 1;
         o.allLpu = true;
         o.whoDetail = 2;
-        o.excelPath = core::ExcelPath;
+        o.excelPath = core::runState().excelPath();
         o.now = QDateTime(QDate(2025, 4, 2), QTime(9, 30));
         return o;
     }

@@ -7,6 +7,7 @@
 #include "workbooks/sheets/FormCMTL.h"
 #include "workbooks/summary/FormSvod.h"
 
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
@@ -26,7 +27,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }

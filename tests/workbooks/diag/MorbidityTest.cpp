@@ -3,7 +3,7 @@
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/diag/AnDiagForm.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
@@ -81,8 +81,8 @@ protected:
     std::unique_ptr<TfmAnDiag> form;
 
     void SetUp() override {
-        core::WorkYear = 2025;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         QString rows = QStringLiteral(R"(

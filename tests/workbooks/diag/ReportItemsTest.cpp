@@ -5,6 +5,7 @@
 #include "workbooks/inputdata/InputDataForm.h"
 #include "workbooks/oks/OksOnmkForm.h"
 
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
@@ -25,7 +26,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }

@@ -3,7 +3,7 @@
 #include "workbooks/district/AdrsRegZ2.h"
 
 #include "../WorkbookFixture.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/os/IniFile.h"
@@ -75,9 +75,9 @@ class DistrictPlanTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::PayMode = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         openDataModule(QString::fromUtf8(kRows));
         zr->OpenSharedTables();
         platform::sheet::Workbook::setDesktopOpening(false);
@@ -92,13 +92,14 @@ protected:
         o.payMode = 1;
         o.allDistricts = all;
         o.rayonId = rayon;
-        o.excelPath = core::ExcelPath;
+        o.excelPath = core::runState().excelPath();
         o.now = QDateTime(QDate(2025, 2, 3), QTime(10, 0));
         return o;
     }
 
     std::unique_ptr<platform::sheet::Workbook> run(const DistrictPlanOptions& o) {
-        auto book = platform::sheet::Workbook::openTemplate(core::ExcelPath, "t27.xlt");
+        auto book =
+            platform::sheet::Workbook::openTemplate(core::runState().excelPath(), "t27.xlt");
         const auto list = DistrictListFrom(zr->IniFile, zr->RAYON->table(), DistrictHospitals(*zr));
         FillDistrictPlan(*zr, *book, DistrictsOfRun(list, o), o);
         return platform::sheet::Workbook::open(book->saveAs(folder.file("district.xlsx")));

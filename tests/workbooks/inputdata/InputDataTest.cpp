@@ -3,7 +3,7 @@
 #include "workbooks/inputdata/InputDataExport.h"
 #include "workbooks/inputdata/InputDataForm.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/OfficeProfile.h"
 #include "platform/os/SystemInfo.h"
@@ -63,7 +63,7 @@ protected:
     QString bookPath;
 
     void SetUp() override {
-        core::WorkYear = 2025;
+        core::runState().setWorkYear(2025);
         platform::sheet::Workbook::setDesktopOpening(false);
         QString rows = QStringLiteral(R"(
 INSERT INTO LPU (ID, NAME) VALUES (3, 'ЦРБ Третья');

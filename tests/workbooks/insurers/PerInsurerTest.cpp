@@ -3,7 +3,7 @@
 #include "workbooks/insurers/CMOU.h"
 
 #include "../WorkbookFixture.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
@@ -61,7 +61,7 @@ TEST_F(PerInsurerTest, CountsSharesAndFormulasPerInstitution) {
     o.workYear = 2025;
     const PerInsurerData data = ReadPerInsurer(zr->MainSDB, o);
     ASSERT_EQ(data.insurers.size(), 3) << "one column per insurer code";
-    auto book = platform::sheet::Workbook::openTemplate(core::ExcelPath, "t23.xlt");
+    auto book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(), "t23.xlt");
     WritePerInsurerWorkbook(*book, data, o);
     auto back = platform::sheet::Workbook::open(book->saveAs(folder.file("cmo.xlsx")));
     ASSERT_EQ(back->sheetCount(), 2);

@@ -3,7 +3,7 @@
 #include "workbooks/oks/OksOnmkForm.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
@@ -63,8 +63,8 @@ protected:
     std::unique_ptr<TfmOKS_ONMK> form;
 
     void SetUp() override {
-        core::WorkYear = 2025;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
         QString rows = QStringLiteral(R"(

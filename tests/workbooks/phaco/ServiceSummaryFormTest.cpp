@@ -6,7 +6,7 @@
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/phaco/ServiceSummary.h"
 
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -43,9 +43,9 @@ TEST(ServiceSummaryForm, RunFromTheFormOfTheNumber) {
     platform::ui::ScriptedResponder dialogs;
     platform::ui::ScopedResponder scope{dialogs};
     core::ResetRunState();
-    core::WorkYear = 2025;
-    core::PayMode = 1;
-    core::ExcelPath = testsupport::builtTemplates();
+    core::runState().setWorkYear(2025);
+    core::runState().switchPayMode(1);
+    core::runState().setExcelPath(testsupport::builtTemplates());
     platform::sheet::Workbook::setDesktopOpening(false);
     platform::sheet::Workbook::clearShownFiles();
     core::TZrDBase zr(hooks, folder.path());

@@ -3,7 +3,7 @@
 #include "workbooks/sheets/FormCMTL.h"
 
 #include "../WorkbookFixture.h"
-#include "core/data/CommonU.h"
+#include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
@@ -65,9 +65,9 @@ class SheetCountsTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override {
         core::ResetRunState();
-        core::WorkYear = 2025;
-        core::PayMode = 1;
-        core::ExcelPath = testsupport::builtTemplates();
+        core::runState().setWorkYear(2025);
+        core::runState().switchPayMode(1);
+        core::runState().setExcelPath(testsupport::builtTemplates());
         openDataModule(rows());
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
