@@ -4,7 +4,7 @@
 // no number is too wide for its column ("###").
 #include "BuildPaths.h"
 #include "core/data/CommonU.h"
-#include "core/exports/CostCertificate.h"
+#include "core/data/CostCertificate.h"
 #include "platform/fb/Query.h"
 #include "platform/os/OfficeProfile.h"
 #include "platform/sheet/Workbook.h"

@@ -2,8 +2,8 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/LpuSql.h"
-#include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
+#include "core/startup/ProgramExit.h"
 #include "core/startup/SchemaConversion.h"
 #include "core/startup/SelectYearU.h"
 #include "core/startup/StartupSettings.h"
