@@ -4,7 +4,7 @@
 #include "core/main/RefBookEntry.h"
 #include "refbooks/data/DMU.h"
 #include "refbooks/data/NewRefU.h"
-#include "refbooks/window/RefBookRules.h"
+#include "refbooks/kit/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 
 #include "platform/ui/ModalRunner.h"
