@@ -23,7 +23,6 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "refbooks/data/DMU.h"
 #include "support/BenchYear.h"
 #include "support/NoMainWindow.h"
 #include "support/Timing.h"
@@ -33,13 +32,13 @@
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/f62/FormF62.h"
 #include "workbooks/fmpp/FormMpp.h"
-#include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
 #include "workbooks/hitech/VmpSummary.h"
+#include "workbooks/kit/GeneratorRun.h"
+#include "workbooks/kit/LpuSheets.h"
 #include "workbooks/ksg/KsgPlan.h"
-#include "workbooks/ksg/LpuSheets.h"
 #include "workbooks/ksgsum/KsgSummary.h"
 #include "workbooks/mes/DopCostMes.h"
 #include "workbooks/modern/Modernisation.h"
@@ -71,9 +70,9 @@
 #include "core/data/ZrDBaseU.h"
 #include "workbooks/address/AddressList.h"
 #include "workbooks/deaths/DeathsList.h"
-#include "workbooks/deaths/ReportFormKit.h"
 #include "workbooks/district/DistrictPlan.h"
 #include "workbooks/insurers/PerInsurer.h"
+#include "workbooks/kit/ReportFormKit.h"
 #include "workbooks/sheets/SheetCounts.h"
 #include "workbooks/summary/RegisterSummary.h"
 
@@ -311,7 +310,6 @@ void archiveQueries(GeneratorRun& run, int analysis) {
 // ---- Modernisation, single-channel financing, order 146, phaco and chemo ----
 
 void fundingQueries(GeneratorRun& run, int analysis) {
-    using namespace refbooks::dmsql;
     auto period = [&run](Query& q, const char* from, const char* to) {
         q.setParam(from, run.context.periodStart);
         q.setParam(to, run.context.periodEnd);

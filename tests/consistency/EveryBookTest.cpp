@@ -18,6 +18,7 @@
 #include "testdata/DbfFolder.h"
 #include "testdata/Generator.h"
 #include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/form/Generators.h"
 #include "workbooks/inputdata/InputDataExport.h"
 
 #include <QDir>

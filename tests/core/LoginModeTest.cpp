@@ -1,6 +1,6 @@
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/ProgramExit.h"
+#include "core/startup/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Session.h"
 #include "platform/ui/ModalRunner.h"

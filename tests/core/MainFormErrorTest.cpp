@@ -1,5 +1,5 @@
 #include "core/main/AppErrorHandler.h"
-#include "core/main/ProgramExit.h"
+#include "core/startup/ProgramExit.h"
 #include "platform/fb/EngineError.h"
 #include "platform/ui/ScriptedResponder.h"
 

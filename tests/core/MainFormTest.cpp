@@ -1,7 +1,7 @@
 #include "core/data/RunState.h"
 #include "core/main/MainFormRules.h"
 #include "core/main/MainFormU.h"
-#include "core/main/ProgramExit.h"
+#include "core/startup/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"
 #include "platform/os/IniFile.h"

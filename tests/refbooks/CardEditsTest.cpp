@@ -4,9 +4,9 @@
 #include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/institutions/InstitutionCard.h"
+#include "refbooks/kit/RefBookRules.h"
 #include "refbooks/licences/LicencePage.h"
 #include "refbooks/lists/RequisitesPage.h"
-#include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 

@@ -20,35 +20,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Two institutions: 1 has a round-the-clock local register in March with
-// two cases (insurers 2778 and 2779; the second a child) and an accepted
-// day-care register of a patient of another region; 2 a local day-care
-// register in February; register 503 is not accepted and never counts.
-const char* const kFixture =
-    "insert into LPU (ID, NAME, IN_TRAINIG) values (1, 'Больница А', 1);"
-    "insert into LPU (ID, NAME) values (2, 'Больница Б');"
-    "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
-    "values (500, 1, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
-    "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
-    "values (501, 1, 2, 1, '1', '01.03.2025', '31.03.2025', 1, 1);"
-    "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
-    "values (502, 2, 4, 1, '0', '01.02.2025', '28.02.2025', 1, 1);"
-    "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
-    "values (503, 1, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 0);"
-    "insert into STACION (ID_ILL, REPN, POLIS, VOZRAST) values (5000, 500, '2778', 40);"
-    "insert into STACION (ID_ILL, REPN, POLIS, VOZRAST) values (5001, 500, '2779', 10);"
-    "insert into STACION (ID_ILL, REPN, POLIS, VOZRAST) values (5010, 501, '2778', 30);"
-    "insert into STACION (ID_ILL, REPN, POLIS, VOZRAST) values (5030, 503, '2778', 40);"
-    "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, MOD_FFOMS_COST, MOD_ZIZAD_COST, "
-    "MOD_TRAIN_COST) values (9000, 5000, 500, 1, 1, 10, 100, 50, 20);"
-    "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, MOD_FFOMS_COST, MOD_ZIZAD_COST, "
-    "MOD_TRAIN_COST) values (9001, 5000, 500, 2, 1, 2, 0, 0, 0);"
-    "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, MOD_FFOMS_COST, MOD_ZIZAD_COST, "
-    "MOD_TRAIN_COST) values (9002, 5001, 500, 1, 1, 7, 70, 30, 5);"
-    "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS) values (9003, 5010, 501, 1, 1, 4);"
-    "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, MOD_FFOMS_COST, MOD_TRAIN_COST) "
-    "values (9005, 5030, 503, 1, 1, 99, 999, 999)";
-
 class DataModuleTest : public ::testing::Test {
 protected:
     testsupport::YearDatabase year;
@@ -59,77 +30,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(DataModuleTest, AnalysisQueriesGiveTheFixturesFigures) {
-    year.run(kFixture);
-    const QDate from(2025, 1, 1), to(2025, 12, 31);
-
-    // Institutions with accepted round-the-clock ОМС registers: only 1.
-    dm.list_lpu.setParam("ts", 1);
-    dm.list_lpu.setParam("pDB", from);
-    dm.list_lpu.setParam("pDE", to);
-    dm.list_lpu.setParam("oplat", 1);
-    auto lpus = dm.list_lpu.open();
-    ASSERT_EQ(lpus.rowCount(), 1);
-    EXPECT_EQ(lpus.integer(0, "lpu"), 1);
-
-    // March, one case per insurer; case 5000's two sheets count once.
-    dm.q230.setParam("lpu", 1);
-    dm.q230.setParam("ts", 1);
-    dm.q230.setParam("pDB", from);
-    dm.q230.setParam("pDE", to);
-    auto cases = dm.q230.open();
-    ASSERT_EQ(cases.rowCount(), 2);
-    EXPECT_EQ(cases.integer(0, "months"), 3);
-    EXPECT_EQ(cases.integer(0, "CNT") + cases.integer(1, "CNT"), 2);
-
-    // Sheets with modernisation money: 9000 (insurer 2778) and 9002 (2779).
-    dm.svodM.setParam("pDB", from);
-    dm.svodM.setParam("pDE", to);
-    auto svod = dm.svodM.open();
-    ASSERT_EQ(svod.rowCount(), 2);
-    EXPECT_EQ(svod.text(0, "polis"), "2778");
-    EXPECT_EQ(svod.integer(0, "kdoms"), 10);
-    EXPECT_EQ(svod.number(1, "ffoms"), 70);
-    dm.svodM.setMacro("VOZ", "s.vozrast < 18");
-    EXPECT_EQ(dm.svodM.open().rowCount(), 1);
-
-    // Retraining money of local patients of institutions in training:
-    // 20 (2778) and 5 (2779); the child's alone for the per-child query.
-    dm.mod2per.setParam("pDB", from);
-    dm.mod2per.setParam("pDE", to);
-    auto training = dm.mod2per.open();
-    ASSERT_EQ(training.rowCount(), 2);
-    EXPECT_EQ(training.number(0, "train") + training.number(1, "train"), 25);
-    dm.mod2per_c.setParam("lpu", 1);
-    dm.mod2per_c.setParam("pDB", from);
-    dm.mod2per_c.setParam("pDE", to);
-    auto children = dm.mod2per_c.open();
-    ASSERT_EQ(children.rowCount(), 1);
-    EXPECT_EQ(children.number(0, "train"), 5);
-    EXPECT_EQ(children.integer(0, "kdoms"), 7);
-
-    // The procedure queries answer with the columns the workbooks read.
-    dm.mod_vol.setParam("lpu", 1);
-    dm.mod_vol.setParam("db", from);
-    dm.mod_vol.setParam("de", to);
-    auto volumes = dm.mod_vol.open();
-    ASSERT_EQ(volumes.rowCount(), 1);
-    EXPECT_EQ(volumes.integer(0, "KD"), 17);
-    EXPECT_EQ(volumes.integer(0, "KD_CHILD"), 7);
-    dm.new_modern.setParam("ts", 1);
-    dm.new_modern.setParam("pdb", from);
-    dm.new_modern.setParam("pde", to);
-    EXPECT_EQ(dm.new_modern.open().integer(0, "TRQ_KD_D"), 7);
-    dm.ORDER146_SVOD.setParam("mon", 3);
-    dm.ORDER146_SVOD.setParam("inogor1", "0");
-    dm.ORDER146_SVOD.setParam("inogor2", "1");
-    auto order = dm.ORDER146_SVOD.open();
-    ASSERT_EQ(order.rowCount(), 1);
-    EXPECT_EQ(order.integer(0, "KD"), 19);    // 10 + 2 + 7 round the clock
-    EXPECT_EQ(order.integer(0, "KD_SPD"), 4); // the day-care patient
-    EXPECT_GE(order.columnIndex("COST_SPST_ALL"), 0);
-}
 
 TEST_F(DataModuleTest, OneChannelLoadRule) {
     const QString file = folder.file("onech_cost.dbf");

@@ -1,6 +1,6 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
-#include "refbooks/lists/ListLoads.h"
+#include "refbooks/kit/ListLoads.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 

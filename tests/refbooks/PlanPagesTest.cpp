@@ -5,12 +5,12 @@
 #include "platform/fb/Transaction.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/RefBooksWindowFixture.h"
+#include "refbooks/kit/BookTable.h"
 #include "refbooks/plans/DivForm.h"
 #include "refbooks/plans/EditableBookModel.h"
 #include "refbooks/plans/PistacPage.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanPage.h"
-#include "refbooks/window/BookTable.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 

@@ -1,4 +1,4 @@
-#include "refbooks/window/RefBookRules.h"
+#include "refbooks/kit/RefBookRules.h"
 #include "refbooks/dated/DatedBook.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/RefBookRules.h"
 #include "refbooks/standards/StandardsPages.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 

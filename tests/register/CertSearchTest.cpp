@@ -1,7 +1,7 @@
 #include "register/search/CertSearch.h"
+#include "core/data/CostCertificate.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/exports/CostCertificate.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"

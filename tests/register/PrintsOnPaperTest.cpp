@@ -2,8 +2,8 @@
 // printed to PDF by a real spreadsheet program (LibreOffice run headless):
 // each prints on the pages it should, legibly (the print-layout check) and
 // no number is too wide for its column ("###").
+#include "core/data/CostCertificate.h"
 #include "core/data/RunState.h"
-#include "core/exports/CostCertificate.h"
 #include "platform/fb/Query.h"
 #include "platform/os/OfficeProfile.h"
 #include "platform/sheet/Workbook.h"

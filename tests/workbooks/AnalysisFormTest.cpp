@@ -5,6 +5,7 @@
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/form/Generators.h"
 #include "workbooks/form/RadioGroup.h"
 #include "workbooks/form/WorkbooksInstall.h"
 

@@ -1,5 +1,5 @@
 // The cell arithmetic of the generators on a sheet of its own.
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

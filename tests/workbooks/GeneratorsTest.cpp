@@ -3,10 +3,10 @@
 #include "WorkbookFixture.h"
 
 #include "workbooks/archive/ArchiveForms.h"
-#include "workbooks/cells/CellRoutines.h"
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -4,7 +4,7 @@
 #include "support/DataModuleTest.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <gtest/gtest.h>
 

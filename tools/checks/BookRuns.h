@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/grid/CommonPass.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "core/data/ZrDBaseU.h"
 
 #include "core/data/RunState.h"
-#include "core/main/ProgramExit.h"
 #include "core/startup/ConnectU.h"
+#include "core/startup/ProgramExit.h"
 #include "core/startup/SchemaConversion.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/data/CostCertificate.h"
 #include "core/data/ZrDBaseConnections.h"
 #include "core/data/ZrDBaseLookups.h"
 #include "core/data/ZrDBaseQueries.h"
 #include "core/data/ZrDBaseReports.h"
-#include "core/exports/CostCertificate.h"
 #include "core/startup/StartupSettings.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/dbf/DbfDataset.h"

@@ -1,6 +1,6 @@
 #include "core/main/AppErrorHandler.h"
 
-#include "core/main/ProgramExit.h"
+#include "core/startup/ProgramExit.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
-#include "core/main/ProgramExit.h"
+#include "core/startup/ProgramExit.h"
 #include "platform/fb/Database.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/GuardedApplication.h"

@@ -6,9 +6,9 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/data/DMU.h"
-#include "refbooks/lists/ListLoads.h"
-#include "refbooks/lists/RecordLoop.h"
-#include "refbooks/standards/StandardsLoad.h"
+#include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/LoadError.h"
+#include "refbooks/kit/RecordLoop.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -48,6 +48,15 @@ void closeOpenRows(platform::fb::Transaction& transaction, const QString& table,
 // Deletes the rows valid on the day; returns how many went.
 qint64 deleteValidOn(platform::fb::Database& database, const QString& table, const QDate& day);
 
+// The period a load adds, as the load rule let it through.
+struct LoadPeriod {
+    QDate start;
+    QDate end; // invalid: open-ended
+    // End the book's open rows on the day before the start, in the load's
+    // transaction.
+    bool closeOpenRows = false;
+};
+
 // The messages of one book under the load rule.
 struct DatedBookTexts {
     QString startRequired;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "refbooks/dated/DatedBook.h"
-#include "refbooks/standards/StandardsLoad.h"
+#include "refbooks/kit/LoadError.h"
 
 #include <optional>
 

@@ -13,8 +13,8 @@
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/Dialogs.h"
 #include "refbooks/institutions/CardRules.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/PageParts.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/PageParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,9 +3,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/institutions/PartyLoads.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/PageParts.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 
 #include <QApplication>
 #include <QCheckBox>

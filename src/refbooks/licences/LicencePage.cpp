@@ -13,10 +13,10 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/licences/LicenceFiles.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/PageParts.h"
 
 #include <QApplication>
 #include <QCheckBox>

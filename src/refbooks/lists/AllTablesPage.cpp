@@ -6,9 +6,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/lists/BookFileLoads.h"
 #include "refbooks/lists/TableEditModel.h"
-#include "refbooks/window/PageParts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

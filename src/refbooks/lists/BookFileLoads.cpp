@@ -1,6 +1,6 @@
 #include "refbooks/lists/BookFileLoads.h"
 
-#include "refbooks/lists/RecordLoop.h"
+#include "refbooks/kit/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"

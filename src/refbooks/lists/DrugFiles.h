@@ -1,6 +1,6 @@
 #pragma once
 
-#include "refbooks/standards/StandardsLoad.h"
+#include "refbooks/kit/LoadError.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RowButtons.h"
 #include "refbooks/lists/DrugFiles.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/PageParts.h"
-#include "refbooks/window/RowButtons.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

@@ -6,11 +6,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RowButtons.h"
 #include "refbooks/lists/BookFileLoads.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/PageParts.h"
-#include "refbooks/window/RowButtons.h"
 
 #include <QApplication>
 #include <QComboBox>

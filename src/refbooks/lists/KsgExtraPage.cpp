@@ -4,10 +4,10 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/lists/BookFileLoads.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/PageParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

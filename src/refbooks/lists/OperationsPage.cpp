@@ -2,10 +2,10 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
-#include "refbooks/lists/ListLoads.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/PageParts.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/PageParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

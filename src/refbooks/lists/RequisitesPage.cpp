@@ -5,7 +5,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -6,10 +6,10 @@
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/lists/VeteranRegister.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/PageParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

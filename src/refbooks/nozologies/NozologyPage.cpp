@@ -4,12 +4,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/nozologies/FormMes2NozLoadU.h"
 #include "refbooks/nozologies/FormNozMesPRNU.h"
 #include "refbooks/nozologies/NozologyBook.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/PageParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "refbooks/plans/EditableBookModel.h"
 
 #include "platform/widgets/NumberText.h"
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -5,9 +5,9 @@
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/NumberText.h"
+#include "refbooks/kit/BookTable.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanStore.h"
-#include "refbooks/window/BookTable.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

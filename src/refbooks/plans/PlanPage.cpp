@@ -12,12 +12,12 @@
 #include "platform/ui/Progress.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/NumberText.h"
+#include "refbooks/kit/BookTable.h"
 #include "refbooks/plans/DivForm.h"
 #include "refbooks/plans/EditableBookModel.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanPrint.h"
 #include "refbooks/plans/PlanRules.h"
-#include "refbooks/window/BookTable.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
-#include "refbooks/lists/ListLoads.h"
-#include "refbooks/lists/RecordLoop.h"
+#include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/RecordLoop.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "refbooks/lists/LoadError.h"
+#include "refbooks/dated/DatedBook.h"
+#include "refbooks/kit/LoadError.h"
 
 #include <QDate>
 #include <QString>
@@ -18,14 +19,6 @@ class Database;
 // the first record that cannot be read or stored rolls back everything,
 // including the ending of the open rows that the load was to do.
 namespace refbooks {
-
-struct LoadPeriod {
-    QDate start;
-    QDate end; // invalid: open-ended
-    // End the book's open rows on the day before the start, in the load's
-    // transaction.
-    bool closeOpenRows = false;
-};
 
 // The standard levels in the order of their files: city ("st_mesg.dbf"),
 // regional ("st_meso.dbf"), district ("st_mesr.dbf"). An empty path: the

@@ -6,9 +6,10 @@
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/DatedLoadFlow.h"
 #include "refbooks/dated/FormMESWorkU.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/FieldColumnsModel.h"
-#include "refbooks/window/RefBookRules.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/RefBookRules.h"
+#include "refbooks/standards/StandardsLoad.h"
 
 #include <QApplication>
 #include <QCheckBox>

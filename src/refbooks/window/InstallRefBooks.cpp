@@ -4,7 +4,7 @@
 #include "core/main/RefBookEntry.h"
 #include "refbooks/data/DMU.h"
 #include "refbooks/data/NewRefU.h"
-#include "refbooks/window/RefBookRules.h"
+#include "refbooks/kit/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
 
 #include "platform/ui/ModalRunner.h"
@@ -16,14 +16,10 @@ namespace refbooks {
 TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     auto* form = new TRefBooksForm(*mainForm.ZrDBase, &mainForm);
     auto* dm = new TDM(mainForm.ZrDBase->MainSDB, &mainForm);
-    SetDM(dm);
     core::SetRefBookEntry([form](int code, const QString& text, int number, const QDate& date) {
         form->Enter2RefBook(code, text, number, date);
     });
-    QObject::connect(form, &QObject::destroyed, [] {
-        core::SetRefBookEntry({});
-        SetDM(nullptr);
-    });
+    QObject::connect(form, &QObject::destroyed, [] { core::SetRefBookEntry({}); });
 
     auto book = [&mainForm, form](const char* item, int code, bool today) {
         if (QAction* action = mainForm.menuItem(QString::fromLatin1(item))) {

@@ -12,6 +12,10 @@
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/institutions/InstitutionCard.h"
 #include "refbooks/institutions/PartyPages.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/RefBookRules.h"
+#include "refbooks/kit/RowButtons.h"
 #include "refbooks/licences/LicencePage.h"
 #include "refbooks/lists/AllTablesPage.h"
 #include "refbooks/lists/DrugsPage.h"
@@ -26,10 +30,6 @@
 #include "refbooks/plans/PistacPage.h"
 #include "refbooks/plans/PlanPage.h"
 #include "refbooks/standards/StandardsPages.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/RefBookRules.h"
-#include "refbooks/window/RowButtons.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

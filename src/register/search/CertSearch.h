@@ -2,7 +2,7 @@
 
 // Cert: the treatment-cost certificate (справка о стоимости лечения).
 
-#include "core/exports/CostCertificate.h"
+#include "core/data/CostCertificate.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Number and cost of abortions (analysis 128): compulsory-insurance cases
 // without a МЭК sanction with an abortion diagnosis, per diagnosis group,

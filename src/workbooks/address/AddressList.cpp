@@ -1,6 +1,6 @@
 #include "workbooks/address/AddressList.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/MonthPeriod.h"
+#include "workbooks/kit/MonthPeriod.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "workbooks/address/FormAdresRegZ.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"

@@ -3,7 +3,7 @@
 // AdresRegZ: the address of registration of the insured (адрес регистрации застрахованного).
 
 #include "workbooks/address/AddressList.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "workbooks/archive/ArchiveForms.h"
 
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"

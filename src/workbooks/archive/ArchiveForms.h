@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Summary forms filled from database procedures and queries: insured
 // shares by institution (20), patients treated (21), volumes of care (22),

@@ -1,6 +1,6 @@
 #include "workbooks/deaths/DeathsList.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"

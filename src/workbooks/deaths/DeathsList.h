@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workbooks/form/MonthPeriod.h"
-#include "workbooks/form/UserTalk.h"
+#include "workbooks/kit/MonthPeriod.h"
+#include "workbooks/kit/UserTalk.h"
 
 #include <QDate>
 #include <QDateTime>

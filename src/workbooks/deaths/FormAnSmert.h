@@ -3,7 +3,7 @@
 // AnSmert: the analysis (An) of deaths (смерть).
 
 #include "workbooks/deaths/DeathsList.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
 
 class QCheckBox;
 

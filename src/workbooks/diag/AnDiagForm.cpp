@@ -1,7 +1,7 @@
 #include "workbooks/diag/AnDiagForm.h"
 
 #include "workbooks/diag/Morbidity.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
@@ -12,8 +12,8 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
-#include "workbooks/form/FormRun.h"
-#include "workbooks/form/ListGrid.h"
+#include "workbooks/kit/FormRun.h"
+#include "workbooks/kit/ListGrid.h"
 
 #include <QAction>
 #include <QCheckBox>

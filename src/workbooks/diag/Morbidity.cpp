@@ -1,6 +1,6 @@
 #include "workbooks/diag/Morbidity.h"
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"

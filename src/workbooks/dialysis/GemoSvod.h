@@ -2,7 +2,7 @@
 
 // GemoSvod: the haemodialysis (гемодиализ) summary (свод).
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QDate>
 

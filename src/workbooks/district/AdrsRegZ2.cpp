@@ -1,6 +1,6 @@
 #include "workbooks/district/AdrsRegZ2.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
-#include "workbooks/form/ListGrid.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/ListGrid.h"
+#include "workbooks/kit/PeriodForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

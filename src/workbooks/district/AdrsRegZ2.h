@@ -3,7 +3,7 @@
 // AdrsRegZ2: by address of registration of the insured (застрахованный), per district.
 
 #include "workbooks/district/DistrictPlan.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
 
 class QCheckBox;
 

@@ -1,6 +1,6 @@
 #include "workbooks/district/DistrictPlan.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/ZrDBaseU.h"
 #include "core/exports/UForExcel.h"

@@ -1,6 +1,6 @@
 #include "workbooks/f62/FormF62.h"
 
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

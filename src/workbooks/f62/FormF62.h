@@ -2,7 +2,7 @@
 
 // F62: the statutory form Ф-62 by territory of the patients' policies.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Form 62 of the working year: bed-days, cases and cost per territory of the
 // patients' policies (sheet 1) and per settlement type of their addresses

@@ -2,7 +2,7 @@
 
 // Mpp: the statutory form Ф-МПП of medical care by bed profile.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <vector>
 

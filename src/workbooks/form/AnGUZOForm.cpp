@@ -1,9 +1,10 @@
 #include "workbooks/form/AnGUZOForm.h"
 
 #include "workbooks/form/AnalysisNumbers.h"
-#include "workbooks/form/FormRun.h"
-#include "workbooks/form/ListGrid.h"
+#include "workbooks/form/Generators.h"
 #include "workbooks/form/RadioGroup.h"
+#include "workbooks/kit/FormRun.h"
+#include "workbooks/kit/ListGrid.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"

@@ -2,7 +2,7 @@
 
 // AnGUZO: the analyses (An) for ГУЗО, the regional health authority.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,8 @@
+#include "workbooks/form/Generators.h"
+
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/fmpp/FormMpp.h"
-#include "workbooks/form/GeneratorRun.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
 #include "workbooks/ksgsum/KsgSummary.h"
@@ -16,7 +17,6 @@
 #include "workbooks/abortions/AbortSvod.h"
 #include "workbooks/dialysis/GemoSvod.h"
 #include "workbooks/f62/FormF62.h"
-#include "workbooks/form/GeneratorRun.h"
 #include "workbooks/form14/Form14.h"
 #include "workbooks/guzo/PlanAndStay.h"
 #include "workbooks/gvv/Departments.h"
@@ -30,47 +30,11 @@
 #include "workbooks/tariff/DopTariff.h"
 #include "workbooks/terprog/TerritorialProgramme.h"
 
-#include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMap>
 
 namespace workbooks {
-
-TemplateMissing::TemplateMissing(const QString& path)
-    : std::runtime_error(path.toStdString()),
-      text_(QStringLiteral("Не найден шаблон \"%1\". Отчет не сформирован.").arg(path)) {}
-
-QString PopulationText(int rgIng) {
-    switch (rgIng) {
-    case 1:
-        return QStringLiteral("местное население");
-    case 2:
-        return QStringLiteral("иногороднее население");
-    default:
-        return QStringLiteral("местное+иногороднее население");
-    }
-}
-
-std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorRun& run,
-                                                                const QString& name) {
-    QString relative = name;
-    relative.replace(u'\\', u'/');
-    while (relative.startsWith(u'/')) {
-        relative.remove(0, 1);
-    }
-    const QString shown = QDir::toNativeSeparators(QDir(run.excelPath).filePath(relative));
-    std::unique_ptr<platform::sheet::Workbook> book;
-    try {
-        book = platform::sheet::Workbook::openTemplate(run.excelPath, relative);
-    } catch (const platform::sheet::SheetError&) {
-        throw TemplateMissing(shown);
-    }
-    book->activate(book->sheet(1));
-    return book;
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/form/Generators.h"
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
 #include "workbooks/diag/AnDiagForm.h"
 #include "workbooks/inputdata/InputDataForm.h"

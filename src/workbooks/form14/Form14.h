@@ -2,7 +2,7 @@
 
 // Form14: the statutory form 14-МЕД of the work of medical organisations in ОМС.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "workbooks/guzo/AcceptedRegisters.h"
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include "platform/fb/Query.h"
 

@@ -2,7 +2,7 @@
 
 // guzo: ГУЗО, the regional health authority these workbooks are made for.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // The bed-day plan of one institution against the bed-days of its accepted
 // registers (analysis 1) and the average length of stay by bed profile

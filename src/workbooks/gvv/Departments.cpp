@@ -1,7 +1,7 @@
 #include "workbooks/gvv/Departments.h"
 
-#include "workbooks/cells/CellRoutines.h"
 #include "workbooks/guzo/AcceptedRegisters.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"

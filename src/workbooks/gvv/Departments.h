@@ -2,7 +2,7 @@
 
 // gvv: ГВВ, the war veterans' hospital (госпиталь ветеранов войн), whose menu offers these.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <optional>
 

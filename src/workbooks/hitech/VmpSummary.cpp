@@ -1,6 +1,6 @@
 #include "workbooks/hitech/VmpSummary.h"
 
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

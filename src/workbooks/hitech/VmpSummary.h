@@ -2,7 +2,7 @@
 
 // Vmp: ВМП, high-tech medical care (высокотехнологичная медицинская помощь).
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Round-the-clock high-tech care of the accepted registers per group of
 // high-tech methods: cases, bed-days and cost on a summary sheet and one

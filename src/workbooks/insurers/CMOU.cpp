@@ -1,7 +1,7 @@
 #include "workbooks/insurers/CMOU.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"

@@ -2,7 +2,7 @@
 
 // Ksg: КСГ, the clinical-statistical (diagnosis-related) group.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Plan execution by clinical-statistical group: paid bed-days, sheets and
 // cost per group of the period, by cost level and by adults and children, on

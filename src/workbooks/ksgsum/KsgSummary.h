@@ -2,7 +2,7 @@
 
 // Ksg: КСГ, the clinical-statistical (diagnosis-related) group.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Ordinary sheets of accepted round-the-clock registers counted by the
 // diagnosis-related group whose code list covers the main diagnosis, moved

@@ -2,7 +2,7 @@
 
 // DopCostMes: the extra (доп.) cost for compliance with a МЭС, a standard of care.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <vector>
 

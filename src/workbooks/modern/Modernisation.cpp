@@ -1,18 +1,64 @@
 #include "workbooks/modern/Modernisation.h"
 
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "refbooks/data/DMU.h"
 
 #include <QHash>
 
 #include <cmath>
 
 namespace workbooks {
+
+const char* const svodM =
+    "select r.lpu, r.tip_stac, s.polis, count(*) cnt, sum(m.kdoms) kdoms,\n"
+    "sum(m.mod_ffoms_cost) ffoms, sum(m.mod_zizad_cost) zizad\n"
+    "from reports r\n"
+    "join mtl m on m.repn=r.repn\n"
+    "join stacion s on s.id_ill=m.id_ill\n"
+    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
+    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
+    "and %VOZ\n"
+    "group by r.lpu, r.tip_stac, s.polis\n"
+    "order by r.lpu, r.tip_stac, s.polis";
+const char* const svodM2 =
+    "select r.lpu, count(*) cnt, sum(m.kdoms) kdoms, sum(m.mod_ffoms_cost) costff,\n"
+    "sum(m.mod_zizad_cost) costtf\n"
+    "from reports r\n"
+    "join mtl m on m.repn=r.repn\n"
+    "join fmes f on m.kod_mes=f.kod\n"
+    "where r.date_beg between :pDB and :pDE and r.tip_stac=1 and r.see1=1 and r.see2=1\n"
+    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
+    "and ((f.datefrom<=:pDB and f.dateto>=:pDE) or (f.datefrom<=:pDB and f.dateto is null))\n"
+    "and f.mgroup in (%MGROUP)\n"
+    "group by r.lpu\n"
+    "order by r.lpu";
+const char* const mod_vol = "select * from modern_vol(:lpu, :db, :de)";
+const char* const mod2prof = "select * from modern2profile(:lpu, :ts, :pDB, :pDE)";
+const char* const mod2per = "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
+                            "sum(m.kdoms) kdoms\n"
+                            "from reports r\n"
+                            "join lpu l on l.id=r.lpu\n"
+                            "join mtl m on m.repn=r.repn\n"
+                            "join stacion s on s.id_ill=m.id_ill\n"
+                            "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
+                            "and r.oplat=1 and r.inogor='0' and l.in_trainig=1\n"
+                            "and m.mod_train_cost>0\n"
+                            "group by l.id, l.name, s.polis\n"
+                            "order by l.id, s.polis";
+const char* const mod2per_c = "select s.polis, sum(m.mod_train_cost) train, sum(m.kdoms) kdoms\n"
+                              "from reports r\n"
+                              "join mtl m on m.repn=r.repn\n"
+                              "join stacion s on s.id_ill=m.id_ill\n"
+                              "where r.lpu=:lpu and r.date_beg between :pDB and :pDE\n"
+                              "and r.see1=1 and r.see2=1 and r.oplat=1 and r.inogor='0'\n"
+                              "and m.mod_train_cost>0 and s.vozrast<18\n"
+                              "group by s.polis\n"
+                              "order by s.polis";
+const char* const new_modern = "select * from new_modern(:ts, :pdb, :pde)";
 
 namespace {
 
@@ -266,7 +312,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernSvodRow, 2);
 
-    Query query(run.db, sql(refbooks::dmsql::svodM));
+    Query query(run.db, sql(svodM));
     for (const bool children : {false, true}) {
         // The all-ages pass, then the children's into the rows below.
         query.setMacro(QStringLiteral("VOZ"),
@@ -316,7 +362,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
 
-    Query query(run.db, sql(refbooks::dmsql::svodM2));
+    Query query(run.db, sql(svodM2));
     auto pass = [&](const QString& groups, int col, int rowOffset) {
         query.setMacro(QStringLiteral("MGROUP"), groups);
         query.setParam(QStringLiteral("pDB"), run.context.periodStart);
@@ -359,7 +405,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernVolumes(GeneratorRun& run) 
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     sheet.cell(4, 1).setText(run.lpuName.trimmed());
 
-    Query query(run.db, sql(refbooks::dmsql::mod_vol));
+    Query query(run.db, sql(mod_vol));
     query.setParam(QStringLiteral("lpu"), run.lpuId);
     query.setParam(QStringLiteral("db"), run.context.periodStart);
     query.setParam(QStringLiteral("de"), run.context.periodEnd);
@@ -398,7 +444,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernProfiles(GeneratorRun& run)
     sheet.cell(5, 2).setText(careTypeCaption(run.options.rgTS));
     sheet.cell(6, 2).setText(ModernPeriodTitle(run));
 
-    Query query(run.db, sql(refbooks::dmsql::mod2prof));
+    Query query(run.db, sql(mod2prof));
     query.setParam(QStringLiteral("lpu"), run.lpuId);
     query.setParam(QStringLiteral("ts"), run.context.analysisCareType);
     query.setParam(QStringLiteral("pDB"), run.context.periodStart);
@@ -436,11 +482,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& ru
     auto insurerColumn = [](const QString& polis) {
         return core::byRegionalInsurer(polis, {2, 6, 10}, 0);
     };
-    Query institutions(run.db, sql(refbooks::dmsql::mod2per));
+    Query institutions(run.db, sql(mod2per));
     institutions.setParam(QStringLiteral("pDB"), run.context.periodStart);
     institutions.setParam(QStringLiteral("pDE"), run.context.periodEnd);
     const ResultTable rows = institutions.open();
-    Query children(run.db, sql(refbooks::dmsql::mod2per_c));
+    Query children(run.db, sql(mod2per_c));
     int row = 6;
     qint64 previous = -1;
     int count = 0;
@@ -485,7 +531,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
         run.options.fromText + QStringLiteral(" - ") + run.options.toText;
     Worksheet& smp = book->sheet(QStringLiteral("СМП"));
     Worksheet& szp = book->sheet(QStringLiteral("СЗП"));
-    Query query(run.db, sql(refbooks::dmsql::new_modern));
+    Query query(run.db, sql(new_modern));
 
     static const char* const groups[] = {"KORVA", "TRQ", "WQMN", "INGOR"};
     auto fill = [&](Worksheet& sheet, int ts) {

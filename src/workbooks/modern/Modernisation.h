@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QString>
 
@@ -51,5 +51,15 @@ QString ModernGroupList(int first, int second);
 // sheet shows blanks; texts and formulas stay.
 void ClearZeroCells(platform::sheet::Worksheet& sheet, int row1, int col1, int row2, int col2,
                     const GeneratorRun* progress = nullptr);
+
+// The statements of the summaries (%VOZ and %MGROUP are the conditions a
+// pass puts in); the benchmarks run them too.
+extern const char* const svodM;
+extern const char* const svodM2;
+extern const char* const mod_vol;
+extern const char* const mod2prof;
+extern const char* const mod2per;
+extern const char* const mod2per_c;
+extern const char* const new_modern;
 
 } // namespace workbooks

@@ -1,7 +1,7 @@
 #include "workbooks/oks/OksOnmkForm.h"
 
-#include "workbooks/form/FormRun.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/FormRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
 #include "core/data/CommonU.h"

@@ -1,6 +1,6 @@
 #include "workbooks/oks/OksOnmkReport.h"
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"

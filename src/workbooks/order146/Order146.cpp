@@ -3,9 +3,14 @@
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "refbooks/data/DMU.h"
 
 namespace workbooks {
+
+const char* const ORDER146 =
+    "select * from order_146(:lpu, :mon, :inogor, :inogor1, :polis, :alls)";
+const char* const ORDER146_ALL =
+    "select * from order_146_all(:mon, :inogor, :inogor1, :polis, :alls)";
+const char* const ORDER146_SVOD = "select * from order_146_svod(:mon, :inogor1, :inogor2)";
 
 namespace {
 
@@ -77,7 +82,7 @@ void writeFormSheet(GeneratorRun& run, platform::sheet::Workbook& book, const Fo
 
 void writeSvodSheet(GeneratorRun& run, Worksheet& sheet, const QString& inogor1,
                     const QString& inogor2) {
-    Query query(run.db, QString::fromUtf8(refbooks::dmsql::ORDER146_SVOD));
+    Query query(run.db, QString::fromUtf8(ORDER146_SVOD));
     query.setParam(QStringLiteral("mon"), run.options.fromMonth);
     query.setParam(QStringLiteral("inogor1"), inogor1);
     query.setParam(QStringLiteral("inogor2"), inogor2);
@@ -129,8 +134,7 @@ const QStringList& InsurerSheetNames() {
 std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t57.xlt"));
     const bool allLpu = run.options.cbAllLpu;
-    Query query(run.db, QString::fromUtf8(allLpu ? refbooks::dmsql::ORDER146_ALL
-                                                 : refbooks::dmsql::ORDER146));
+    Query query(run.db, QString::fromUtf8(allLpu ? ORDER146_ALL : ORDER146));
     const QStringList& insurers = InsurerSheetNames();
     using core::RegionalInsurer;
     const FormSheet sheets[] = {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QStringList>
 
@@ -15,5 +15,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder146Svod(GeneratorRun& run);
 // The short names of the region's three insurers: the names of their
 // sheets in the reporting form's template.
 const QStringList& InsurerSheetNames();
+
+// The statements of the form (one institution, all of them) and of the
+// summary; the benchmarks run them too.
+extern const char* const ORDER146;
+extern const char* const ORDER146_ALL;
+extern const char* const ORDER146_SVOD;
 
 } // namespace workbooks

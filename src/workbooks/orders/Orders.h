@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Municipal orders (analysis 26): per institution and month the planned
 // bed-days and money against those billed, the plan of the months after the

@@ -1,6 +1,6 @@
 #include "workbooks/paid/PaidServices.h"
 
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"

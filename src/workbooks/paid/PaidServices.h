@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Separately paid services (operations with a tariff of their own) of the
 // accepted registers of a period: one block per institution, and on request

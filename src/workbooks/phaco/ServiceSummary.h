@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Every patient's rows of one service on the sheets for a service of one
 // institution: phacoemulsification (analysis 39) and chemotherapy (41).

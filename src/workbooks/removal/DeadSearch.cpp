@@ -1,6 +1,6 @@
 #include "workbooks/removal/DeadSearch.h"
 
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/DbfLayouts.h"
 #include "platform/dbf/DbfDataset.h"

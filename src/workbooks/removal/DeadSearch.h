@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QStringList>
 

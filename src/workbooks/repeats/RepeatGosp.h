@@ -2,7 +2,7 @@
 
 // RepeatGosp: repeated hospitalisations (госпитализации).
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "workbooks/sheets/SheetCounts.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"

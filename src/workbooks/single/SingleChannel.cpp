@@ -3,9 +3,11 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "refbooks/data/DMU.h"
 
 namespace workbooks {
+
+const char* const SVOD_ONECH = "select * from svod_onech(:pdb, :pde, :i1, :i2)";
+const char* const SVOD_ONECH2 = "select * from svod_onech2(:pdb, :pde, :i1, :i2)";
 
 namespace {
 
@@ -60,7 +62,7 @@ std::pair<QString, QString> OriginPair(int rgIng) {
 
 std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run) {
     const auto origin = OriginPair(run.options.rgIng);
-    Query general(run.db, QString::fromUtf8(refbooks::dmsql::SVOD_ONECH));
+    Query general(run.db, QString::fromUtf8(SVOD_ONECH));
     setParams(general, run, origin);
     const ResultTable rows = general.open();
     if (rows.rowCount() == 0) {
@@ -96,7 +98,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run) {
     writeTotalRow(all, row, 14, rows.rowCount());
 
     book->activate(day);
-    Query kinds(run.db, QString::fromUtf8(refbooks::dmsql::SVOD_ONECH2));
+    Query kinds(run.db, QString::fromUtf8(SVOD_ONECH2));
     setParams(kinds, run, origin);
     const ResultTable dayRows = kinds.open();
     row = 7;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <utility>
 
@@ -15,5 +15,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run);
 std::pair<QString, QString> OriginPair(int rgIng);
 
 inline constexpr const char* kNoOnechData = "За выбранный период данные отсутствуют";
+
+// The statements of the general and the day-care sheet; the benchmarks run
+// them too.
+extern const char* const SVOD_ONECH;
+extern const char* const SVOD_ONECH2;
 
 } // namespace workbooks

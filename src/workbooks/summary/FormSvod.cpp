@@ -1,6 +1,6 @@
 #include "workbooks/summary/FormSvod.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"

@@ -4,7 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 namespace workbooks {
 

@@ -1,7 +1,7 @@
 #include "workbooks/tariff/DopTariff.h"
 
-#include "workbooks/cells/CellRoutines.h"
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/CellRoutines.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"

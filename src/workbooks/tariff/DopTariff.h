@@ -2,7 +2,7 @@
 
 // DopTariff: the additional (дополнительный) tariff.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Cases and sums of the additional tariff of the accepted registers per
 // institution, for the first local insurer apart from everyone else

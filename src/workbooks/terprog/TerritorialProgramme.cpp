@@ -1,7 +1,7 @@
 #include "workbooks/terprog/TerritorialProgramme.h"
 #include "platform/fb/EngineErrorText.h"
 
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/RunState.h"
 #include "platform/fb/Query.h"

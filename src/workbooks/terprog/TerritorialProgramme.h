@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/fb/Database.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Planned and treated cases of round-the-clock and day care per institution
 // of the territorial programme, in the programme's own order (analysis 79).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 // Paid bed-days, cases and money per institution, split into local and
 // out-of-region patients and, for local patients, into the two regional

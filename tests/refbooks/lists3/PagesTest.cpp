@@ -4,10 +4,10 @@
 #include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/kit/BookTable.h"
 #include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/RequisitesPage.h"
 #include "refbooks/lists/VeteransPage.h"
-#include "refbooks/window/BookTable.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
 

@@ -1,4 +1,4 @@
-#include "refbooks/lists/RecordLoop.h"
+#include "refbooks/kit/RecordLoop.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"

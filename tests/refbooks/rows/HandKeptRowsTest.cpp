@@ -1,13 +1,13 @@
 #include "platform/fb/Query.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/RefBooksWindowFixture.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/RefBookRules.h"
+#include "refbooks/kit/RowButtons.h"
 #include "refbooks/lists/DrugsPage.h"
 #include "refbooks/lists/HolidaysPage.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
-#include "refbooks/window/RefBookRules.h"
 #include "refbooks/window/RefBooksU.h"
-#include "refbooks/window/RowButtons.h"
 #include "support/MainWindowStart.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/EditableColumnsModel.h"
 #include "refbooks/lists/TableEditModel.h"
-#include "refbooks/window/BookTable.h"
-#include "refbooks/window/EditableColumnsModel.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/exports/CostCertificate.h"
+#include "core/data/CostCertificate.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/CaseCardTest.h"
 #include "register/search/uFindPeople.h"

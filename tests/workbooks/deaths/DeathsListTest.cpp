@@ -2,7 +2,7 @@
 // raises, what it hands to the sanctions and what the sanctions then hold.
 #include "workbooks/deaths/DeathsList.h"
 #include "workbooks/deaths/FormAnSmert.h"
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "../WorkbookFixture.h"
 #include "core/data/RunState.h"

@@ -3,9 +3,9 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
+#include "workbooks/kit/LpuSheets.h"
 #include "workbooks/ksg/KsgPlan.h"
-#include "workbooks/ksg/LpuSheets.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

@@ -3,7 +3,7 @@
 // worked out from the rows in the comments.
 #include "../WorkbookFixture.h"
 
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
 #include "workbooks/modern/Modernisation.h"
 
 #include "platform/fb/Query.h"

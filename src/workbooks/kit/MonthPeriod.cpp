@@ -1,4 +1,4 @@
-#include "workbooks/form/MonthPeriod.h"
+#include "workbooks/kit/MonthPeriod.h"
 
 namespace workbooks {
 

@@ -1,4 +1,4 @@
-#include "workbooks/form/ListGrid.h"
+#include "workbooks/kit/ListGrid.h"
 
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/widgets/DataGrid.h"

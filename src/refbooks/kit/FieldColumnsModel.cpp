@@ -1,7 +1,7 @@
-#include "refbooks/window/FieldColumnsModel.h"
+#include "refbooks/kit/FieldColumnsModel.h"
 
 #include "platform/widgets/NumberText.h"
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 namespace refbooks {
 

@@ -1,4 +1,4 @@
-#include "workbooks/deaths/ReportFormKit.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/ZrDBaseU.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
-#include "workbooks/form/ListGrid.h"
+#include "workbooks/kit/ListGrid.h"
 
 #include <QComboBox>
 #include <QDir>

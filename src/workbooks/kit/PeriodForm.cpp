@@ -1,7 +1,7 @@
-#include "workbooks/form/PeriodForm.h"
+#include "workbooks/kit/PeriodForm.h"
 
-#include "workbooks/deaths/ReportFormKit.h"
-#include "workbooks/form/MonthPeriod.h"
+#include "workbooks/kit/MonthPeriod.h"
+#include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/RunState.h"
 #include "platform/widgets/Controls.h"

@@ -1,9 +1,9 @@
-#include "refbooks/window/PageParts.h"
+#include "refbooks/kit/PageParts.h"
 
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 // Lpu: ЛПУ, a medical institution; one sheet per institution.
 
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "workbooks/ksg/LpuSheets.h"
+#include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/CommonU.h"
 #include "platform/os/SystemInfo.h"

@@ -1,7 +1,7 @@
-#include "refbooks/window/RowButtons.h"
+#include "refbooks/kit/RowButtons.h"
 
 #include "platform/widgets/DataGrid.h"
-#include "refbooks/window/EditableColumnsModel.h"
+#include "refbooks/kit/EditableColumnsModel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "refbooks/lists/LoadError.h"
+#include "refbooks/kit/LoadError.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"

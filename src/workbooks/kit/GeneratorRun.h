@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workbooks/form/RunContext.h"
-#include "workbooks/form/UserTalk.h"
+#include "workbooks/kit/RunContext.h"
+#include "workbooks/kit/UserTalk.h"
 
 #include <QString>
 #include <QStringList>
@@ -107,9 +107,6 @@ std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorR
 // A generator fills and returns the workbook to show; nothing when it
 // stopped with a message of its own or made no workbook.
 using Generator = std::function<std::unique_ptr<platform::sheet::Workbook>(GeneratorRun&)>;
-
-// The generator of a number; nullptr for a number without one.
-const Generator* FindGenerator(int number);
 
 // The message analyses show when an institution has no accepted register.
 inline constexpr const char* kNoRegisters =

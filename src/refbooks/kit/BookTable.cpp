@@ -1,4 +1,4 @@
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 #include "platform/fb/Query.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "refbooks/lists/LoadError.h"
+#include "refbooks/kit/LoadError.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "core/exports/CostCertificate.h"
+#include "core/data/CostCertificate.h"
 
 #include "core/data/CommonU.h"
 #include "core/exports/UForExcel.h"

@@ -1,4 +1,4 @@
-#include "refbooks/window/RefBookRules.h"
+#include "refbooks/kit/RefBookRules.h"
 
 namespace refbooks {
 

@@ -1,4 +1,4 @@
-#include "workbooks/cells/CellRoutines.h"
+#include "workbooks/kit/CellRoutines.h"
 
 #include "platform/sheet/Worksheet.h"
 

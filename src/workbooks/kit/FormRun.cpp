@@ -1,8 +1,8 @@
-#include "workbooks/form/FormRun.h"
+#include "workbooks/kit/FormRun.h"
 
 #include "core/main/AppErrorHandler.h"
 #include "platform/ui/Dialogs.h"
-#include "workbooks/form/GeneratorRun.h"
+#include "workbooks/kit/GeneratorRun.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "workbooks/form/UserTalk.h"
+#include "workbooks/kit/UserTalk.h"
 
 #include "platform/ui/Dialogs.h"
 

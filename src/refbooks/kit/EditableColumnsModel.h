@@ -1,6 +1,6 @@
 #pragma once
 
-#include "refbooks/window/FieldColumnsModel.h"
+#include "refbooks/kit/FieldColumnsModel.h"
 
 #include <QSet>
 #include <QVariantMap>

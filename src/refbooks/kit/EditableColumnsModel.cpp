@@ -1,11 +1,11 @@
-#include "refbooks/window/EditableColumnsModel.h"
+#include "refbooks/kit/EditableColumnsModel.h"
 
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/ui/Dialogs.h"
-#include "refbooks/window/BookTable.h"
+#include "refbooks/kit/BookTable.h"
 
 #include <QDate>
 #include <QStringList>

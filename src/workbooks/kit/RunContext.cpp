@@ -1,4 +1,4 @@
-#include "workbooks/form/RunContext.h"
+#include "workbooks/kit/RunContext.h"
 
 #include "core/data/CommonU.h"
 

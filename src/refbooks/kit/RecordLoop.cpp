@@ -1,6 +1,6 @@
-#include "refbooks/lists/RecordLoop.h"
+#include "refbooks/kit/RecordLoop.h"
 
-#include "refbooks/lists/LoadError.h"
+#include "refbooks/kit/LoadError.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/Transaction.h"
