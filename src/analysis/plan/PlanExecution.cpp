@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace analysis {
@@ -42,10 +43,10 @@ const char* const IspPlan =
     "  and ((coalesce(pl.NSZ, 0) = :df_OMS) or (2 = :df_OMS) or (pl.OPLAT <> 1))\r\n"
     "  and ((coalesce(pl.NSZ, 0) = :df_VMP) or (2 = :df_VMP) or (pl.OPLAT <> 6))\r\n"
     "  and p2.N_MONTH between :Monbeg and :MonEnd\r\n"
-    "  and pl.LPU = :lpu\r\n"
+    "  and pl.LPU in (%lpus)\r\n"
     " group by l.NAME, pl.LPU, pl.OPLAT, pl.PROFILE, p.NAME, pl.YEARMIDBED, pl.TS)\r\n"
     "group by LPU_NAME, LPU, PROF, PR_NAME\r\n"
-    "order by PROF";
+    "order by LPU, PROF";
 
 // A case is counted on its first sheet of the payment source; a sheet at a
 // later stage of a staged group counts no case of its own.
@@ -102,10 +103,10 @@ const char* const IspFakt =
     "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
     "  and (r.INOGOR = :inog_text or :inog = 2)\r\n"
     "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
-    "  and r.LPU = :lpu\r\n"
+    "  and r.LPU in (%lpus)\r\n"
     "  %stip)\r\n"
     "group by LNAME, LPU, PROF, PR_NAME\r\n"
-    "order by LNAME, LPU, PROF, PR_NAME";
+    "order by LPU, PROF, PR_NAME";
 
 namespace {
 
@@ -256,8 +257,21 @@ public:
         fact.setMacro(QStringLiteral("stip"), options_.selection == 1
                                                   ? QStringLiteral(" and s.sum_mek is null")
                                                   : QStringLiteral(" and coalesce(s.pr_nov,0)=0"));
+        // Every chosen institution in one pass of each query: a pass per
+        // institution would read the period's sheets once for each.
+        QStringList ids;
+        for (const Lpu& lpu : lpus_) {
+            ids << QString::number(lpu.id);
+        }
+        plan.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        fact.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        const platform::fb::ResultTable plans = plan.open();
+        const platform::fb::ResultTable facts = fact.open();
+        RowsByLpu planRows = rowsByLpu(plans);
+        RowsByLpu factRows = rowsByLpu(facts);
         for (Lpu& lpu : lpus_) {
-            const bool some = readInstitution(lpu, plan, fact);
+            const bool some =
+                readInstitution(lpu, plans, planRows[lpu.id], facts, factRows[lpu.id]);
             if (!some) {
                 continue;
             }
@@ -380,15 +394,27 @@ private:
         }
     }
 
-    bool readInstitution(Lpu& lpu, platform::fb::Query& plan, platform::fb::Query& fact) {
-        plan.setParam(QStringLiteral("lpu"), lpu.id);
-        const platform::fb::ResultTable plans = plan.open();
+    using RowsByLpu = std::map<int, std::vector<int>>;
+
+    // The rows of each institution, in the order the query gave them.
+    static RowsByLpu rowsByLpu(const platform::fb::ResultTable& table) {
+        RowsByLpu rows;
+        const int lpuColumn = table.requireColumn(QStringLiteral("LPU"));
+        for (int r = 0; r < table.rowCount(); ++r) {
+            rows[static_cast<int>(table.integer(r, lpuColumn))].push_back(r);
+        }
+        return rows;
+    }
+
+    bool readInstitution(Lpu& lpu, const platform::fb::ResultTable& plans,
+                         const std::vector<int>& planRows, const platform::fb::ResultTable& facts,
+                         const std::vector<int>& factRows) {
         std::array<int, kFirstFact> planColumns{};
         for (int f = 0; f < kFirstFact; ++f) {
             planColumns[f] = plans.requireColumn(QString::fromLatin1(kFieldNames[f]));
         }
-        for (int r = 0; r < plans.rowCount(); ++r) {
-            if (r == 0) {
+        for (int r : planRows) {
+            if (r == planRows.front()) {
                 lpu.name = plans.text(r, QStringLiteral("LPU_NAME")).trimmed();
                 line(QStringLiteral(" начало расчета ЛПУ (") + lpu.name + QStringLiteral(")"));
             }
@@ -403,18 +429,16 @@ private:
             }
             lpu.rows.push_back(row);
         }
-        fact.setParam(QStringLiteral("lpu"), lpu.id);
-        const platform::fb::ResultTable facts = fact.open();
-        if (facts.rowCount() > 0) {
-            if (plans.rowCount() == 0) {
-                lpu.name = facts.text(0, QStringLiteral("LNAME")).trimmed();
+        if (!factRows.empty()) {
+            if (planRows.empty()) {
+                lpu.name = facts.text(factRows.front(), QStringLiteral("LNAME")).trimmed();
                 line(QStringLiteral(" начало расчета ЛПУ (") + lpu.name + QStringLiteral(")"));
             }
             std::array<int, 34> factColumns{};
             for (int f = kFirstFact; f < 34; ++f) {
                 factColumns[f] = facts.requireColumn(QString::fromLatin1(kFieldNames[f]));
             }
-            for (int r = 0; r < facts.rowCount(); ++r) {
+            for (int r : factRows) {
                 const int code = static_cast<int>(facts.integer(r, QStringLiteral("PROF")));
                 auto it = std::find_if(lpu.rows.begin(), lpu.rows.end(),
                                        [code](const ProfileRow& p) { return p.code == code; });
@@ -435,7 +459,7 @@ private:
                 it->ekmp = options_.withEkmp ? facts.number(r, QStringLiteral("sum_ekmp")) : 0.0;
             }
         }
-        return plans.rowCount() > 0 || facts.rowCount() > 0;
+        return !planRows.empty() || !factRows.empty();
     }
 
     static void fold(const Lpu& lpu, Group& group) {
