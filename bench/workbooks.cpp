@@ -16,6 +16,7 @@
 // the analyses named (numbers or the names their rows show).
 #include "checks/BookRuns.h"
 #include "core/data/CommonU.h"
+#include "core/data/RegionalInsurers.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -295,8 +296,14 @@ void archiveQueries(GeneratorRun& run, int analysis) {
             q.open();
         }
     } else if (analysis == 81) {
-        Query(run.db, QString::fromUtf8(LekSvodBooks)).open();
+        // The insurers the summary names, as it reads them.
+        const QString insurers =
+            core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second});
+        Query books(run.db, QString::fromUtf8(LekSvodBooks));
+        books.setMacro("INSURERS", insurers);
+        books.open();
         Query q(run.db, QString::fromUtf8(LekSvodRecords));
+        q.setMacro("INSURERS", insurers);
         q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
         q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
         q.setParam("inog1", "0");
