@@ -1,11 +1,11 @@
 // Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
-// institution
-// ("Вся область") of a region-scale year, with and without the workbook,
-// and the same queries through isql-fb (for ЭКСП1, ЭКСП2 and ЭКСП6 a plain-SQL
-// twin that computes their figures); prints per analysis both times, wall and CPU, and
-// their ratio. Goal: within 1.5 times the queries plus the workbook, and
-// none longer than 10 s. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15,
-// ЭКСП3 and ЭКСП6 are timed the same way against the 10 s goal alone.
+// institution ("Вся область") of a region-scale year, with and without the
+// workbook, and through isql-fb the same queries or, for ЭКСП1, ЭКСП2, ЭКСП6
+// and ОМС2 to ОМС6, a plain-SQL twin that computes their figures; prints per
+// analysis both times, wall and CPU, and their ratio. Goal: within 1.5 times
+// the queries plus the workbook, and none longer than 10 s. Then ЭКОН1 (both
+// eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6 are timed against the 10 s
+// goal, and ЭКСП3 and ЭКОН1 also against their twins.
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                  [--sheets DIR] [--books DIR] [--only NAME,...]
@@ -677,8 +677,8 @@ int main(int argc, char** argv) {
                                      : "missed",
                             grid.rowCount());
             }
-            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2: of "
-                        "their plain-SQL twin); goal <= %.1f and "
+            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2, "
+                        "ОМС2 to ОМС6: of their plain-SQL twin); goal <= %.1f and "
                         "<= %.0f s with the workbook: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
             if (wanted(QStringLiteral("ЭКСП6"))) {
