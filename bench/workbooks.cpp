@@ -754,14 +754,24 @@ void repeatQueries(GeneratorRun& run) {
         groups.setParam("pDE", run.context.periodEnd);
         groups.setParam("TIP_STAC", tip);
         groups.setParam("EXPF", 0);
-        groups.open();
+        const platform::fb::ResultTable patients = groups.open();
+        QStringList ids;
+        for (int g = 0; g < patients.rowCount(); ++g) {
+            ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
+        }
+        ids.sort();
+        ids.removeDuplicates();
         Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
-        stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql));
-        stays.setParam("pDB", run.context.periodStart);
-        stays.setParam("pDE", run.context.periodEnd);
-        stays.setParam("TIP_STAC", tip);
-        stays.setParam("EXPF", 0);
-        stays.open();
+        for (qsizetype first = 0; first < ids.size(); first += 1000) {
+            stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql) +
+                                             "and s.id_ill in (" + ids.mid(first, 1000).join(u',') +
+                                             ") ");
+            stays.setParam("pDB", run.context.periodStart);
+            stays.setParam("pDE", run.context.periodEnd);
+            stays.setParam("TIP_STAC", tip);
+            stays.setParam("EXPF", 0);
+            stays.open();
+        }
     }
 }
 
