@@ -1,19 +1,20 @@
 // Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
-// institution
-// ("Вся область") of a region-scale year, with and without the workbook,
-// and the same queries through isql-fb (for ЭКСП1, ЭКСП2 and ЭКСП6 a plain-SQL
-// twin that computes their figures); prints per analysis both times, wall and CPU, and
-// their ratio. Goal: within 1.5 times the queries plus the workbook, and
-// none longer than 10 s. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15,
-// ЭКСП3 and ЭКСП6 are timed the same way against the 10 s goal alone.
+// institution ("Вся область") of a region-scale year, with and without the
+// workbook, and through isql-fb the same queries or, for ЭКСП1, ЭКСП2, ЭКСП6
+// and ОМС2 to ОМС6, a plain-SQL twin that computes their figures; prints per
+// analysis both times, wall and CPU, and their ratio. Goal: within 1.5 times
+// the queries plus the workbook, and none longer than 10 s. Then ЭКОН1 (both
+// eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6 are timed against the 10 s
+// goal, and ЭКСП3 and ЭКОН1 also against their twins.
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                  [--sheets DIR] [--books DIR]
+//                  [--sheets DIR] [--books DIR] [--only NAME,...]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
 // the built workbook templates (default: the build's templates folder);
-// --books keeps the finished workbooks in a folder.
+// --books keeps the finished workbooks in a folder; --only runs only the
+// analyses named as their rows show them (ЭКСП3, ОМС2, ...).
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ6.h"
@@ -173,6 +174,153 @@ QString OverlapTwin(const PassOptions& options) {
            "order by s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac;\n";
 }
 
+// ЭКСП3: per institution, one statement for its sheets and how many
+// concomitant diseases each carries, one for what the doctor did about
+// each disease (its three slots unrolled).
+QString DoctorActionsTwin(const PassOptions& options) {
+    const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat = %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
+                        .arg(payment);
+    if (options.mtlPaySplit != 0) {
+        where += QString(" and m.oplat = %1").arg(payment);
+    }
+    const QString from = " from reports r join mtl m on m.repn = r.repn";
+    auto filled = [](int slot) {
+        return QString("trim(coalesce(m.accomp%1, '')) <> ''").arg(slot);
+    };
+    QString sheets = "select lpu, count(*), sum(n), sum(iif(n = 1, 1, 0)), "
+                     "sum(iif(n = 2, 1, 0)), sum(iif(n = 3, 1, 0)) from (select r.lpu, ";
+    QStringList present;
+    for (int slot = 1; slot <= 3; ++slot) {
+        present << QString("iif(%1, 1, 0)").arg(filled(slot));
+    }
+    sheets += present.join(" + ") + " n" + from + where + ") group by lpu;\n";
+    QString actions = "select lpu, sum(iif(code between 0 and 7, bin_and(code, 1), 0)), "
+                      "sum(iif(code between 0 and 7 and bin_and(code, 2) <> 0, 1, 0)), "
+                      "sum(iif(code between 0 and 7 and bin_and(code, 4) <> 0, 1, 0))";
+    for (int code : {1, 2, 4, 3, 5, 6, 7}) {
+        actions += QString(", sum(iif(code = %1, 1, 0))").arg(code);
+    }
+    actions += ", sum(iif(code between 1 and 7, 0, 1)) from (";
+    QStringList diseases;
+    for (int slot = 1; slot <= 3; ++slot) {
+        diseases << QString("select r.lpu, coalesce(m.accomp_l%1, 0) code").arg(slot) + from +
+                        where + " and " + filled(slot);
+    }
+    actions += diseases.join(" union all ") + ") group by lpu;\n";
+    return sheets + actions;
+}
+
+// ЭКОН1 (round-the-clock care, the ОМС source): the plan of each
+// institution's profiles (its monthly figures summed, its beds once per
+// plan line) and what was paid, by profile and care level: hospitalised
+// cases (counted once, on their first sheet of the source, and not at a
+// later stage of a staged group), bed-days, money.
+QString PlanExecutionTwin(const PassOptions& options) {
+    const QString planWhere =
+        QString(" where pl.oplat = 1 and pl.ts = 1 and coalesce(pl.nsz, 0) = 0"
+                " and p2.n_month between %1 and %2")
+            .arg(options.fromMonth)
+            .arg(options.toMonth);
+    const QString plan =
+        "select pl.lpu, pl.profile, sum(p2.ry_m), sum(p2.sy_m), sum(p2.gy_m), sum(p2.ky_m), "
+        "sum(p2.pgr_m), sum(p2.pgs_m), sum(p2.pgg_m), sum(p2.pgk_m), sum(p2.sum_r), "
+        "sum(p2.sum_s), sum(p2.sum_g), sum(p2.sum_k) from plan2month p2 "
+        "join planindex pl on pl.id = p2.plan_idx" +
+        planWhere + " group by pl.lpu, pl.profile;\n";
+    const QString beds = "select lpu, profile, sum(yearmidbed) from (select distinct pl.lpu, "
+                         "pl.profile, pl.oplat, pl.ts, pl.yearmidbed from planindex pl "
+                         "join plan2month p2 on p2.plan_idx = pl.id" +
+                         planWhere + ") group by lpu, profile;\n";
+    const QString accepted =
+        QString("r%1.see1 = 1 and r%1.see2 = 1 and r%1.date_beg >= %2 and "
+                "r%1.date_end <= %3")
+            .arg("%1", dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()));
+    const QString first = "not exists (select 1 from mtl m2 join reports r2 on r2.repn = m2.repn "
+                          "where m2.id_ill = m.id_ill and m2.oplat = m.oplat and "
+                          "r2.oplat = m2.oplat and m2.nom_mtl < m.nom_mtl and " +
+                          accepted.arg("2") + ")";
+    const QString laterStage =
+        "exists (select 1 from operat o join stage_ksg sk on sk.uslug = o.uslug "
+        "join ksg16_group g on g.ksg_id = sk.ksg and g.uslug = sk.uslug "
+        "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
+        "and (g.dbeg is null or g.dbeg <= s.out_stac) and (g.dend is null or g.dend >= "
+        "s.out_stac)) and not exists (select 1 from operat o join stage_ksg sk on sk.uslug = "
+        "o.uslug join ksg16_group g on g.ksg_id = sk.ksg and g.uslug = sk.uslug "
+        "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl and sk.stage <= 1 "
+        "and (g.dbeg is null or g.dbeg <= s.out_stac) and (g.dend is null or g.dend >= "
+        "s.out_stac))";
+    const QString level =
+        "iif(coalesce(m.ur_cost, 0) > 0, decode(m.ur_cost, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 0), "
+        "decode(l.urov, 'Р', 2, 'С', 3, 'Г', 4, 'К', 5, 0))";
+    const QString fact =
+        "select r.lpu, m.pr_oms, " + level + ", count(distinct iif(" + first + " and not (" +
+        laterStage +
+        "), m.id_ill, null)), sum(m.kd), sum(m.kdoms), sum(m.onech_cost), "
+        "sum(coalesce(m.ocncost, 0) - coalesce(m.mod_ffoms_cost, 0) - "
+        "coalesce(m.mod_zizad_cost, 0) - coalesce(m.mod_train_cost, 0) - "
+        "coalesce(m.onech_cost, 0)), sum(m.intensiv) "
+        "from reports r join stacion s on s.repn = r.repn "
+        "join mtl m on m.id_ill = s.id_ill and m.repn = r.repn join lpu l on l.id = r.lpu "
+        "where " +
+        accepted.arg("") +
+        " and r.oplat = 1 and m.oplat = 1 and r.tip_stac = 1 and coalesce(s.dopfond, 0) = 0 "
+        "and coalesce(s.pr_nov, 0) = 0 group by 1, 2, 3;\n";
+    return plan + beds + fact;
+}
+
+// ОМС2, ОМС6: the sheets and bed-days of each institution's profiles (by
+// payment source, to meet the plan of that source), and the plan's beds,
+// occupancy and stay of each profile.
+QString StructureTwin(const PassOptions& options, bool byInstitution) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4"
+                            " and m.pr_oms is not null")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    if (byInstitution || options.mtlPaySplit != 0) {
+        where += " and m.oplat in " + PaymentList(options.payments);
+    }
+    return "select r.lpu, m.pr_oms, m.oplat, count(*), sum(m.kdoms) from reports r "
+           "join stacion s on s.repn = r.repn join mtl m on m.id_ill = s.id_ill" +
+           where +
+           " group by 1, 2, 3;\n"
+           "select lpu, profile, oplat, max(yearmidbed), max(yearworkbed), max(longtimeill) "
+           "from planindex where (nsz is null or nsz = 0) and ts = " +
+           QString::number(options.careType) + " group by 1, 2, 3;\n";
+}
+
+// ОМС3 to ОМС5: each institution's sheets and bed-days by profile and
+// month, and the plan of its profiles (beds, occupancy, stay).
+QString MonthlyTwin(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    if (options.mtlPaySplit != 0) {
+        where += " and m.oplat in " + PaymentList(options.payments);
+    }
+    return "select r.lpu, m.pr_oms, extract(month from r.date_beg), count(*), sum(m.kd) "
+           "from reports r join mtl m on m.repn = r.repn" +
+           where +
+           " group by 1, 2, 3;\n"
+           "select lpu, profile, max(yearworkbed), max(longtimeill), max(yearmidbed) "
+           "from planindex where (nsz is null or nsz = 0) and ts = " +
+           QString::number(options.careType) +
+           " and oplat = " + QString::number(options.payments.value(0, 1)) + " group by 1, 2;\n";
+}
+
 // The queries of the ОМС and expertise analyses (kinds 10 and up).
 QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
                      const PassOptions& options, int kind) {
@@ -180,17 +328,14 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
     platform::fb::Query text(db);
     const QVariantMap period{
         {"p_DB", options.periodStart()}, {"p_DE", options.periodEnd()}, {"p_TS", options.careType}};
-    if (kind == 12 || kind == 13) { // ОМС2, ОМС6: one query over all institutions
-        text.setSql(QString::fromUtf8(OMSSQL));
-        text.setMacro("vid_op", PaymentCondition("r.oplat", options.payments) + " and");
-        text.setMacro("sort", kind == 12 ? "m.pr_oms, r.lpu" : "r.lpu, m.pr_oms");
-        text.setMacro("inog", OriginAfter(options.origin));
-        text.setMacro("oplat", kind == 12 ? SheetPaymentCondition(options)
-                                          : "and m.oplat in " + PaymentList(options.payments));
-        return literalSql(text, period);
+    if (kind == 12 || kind == 13) { // ОМС2, ОМС6: their plain-SQL twin
+        return StructureTwin(options, kind == 13);
     }
     if (kind == 15 || kind == 16) { // ЭКСП1, ЭКСП2: their plain-SQL twin
         return ExpertiseTwin(options, kind == 15);
+    }
+    if (kind == 14) { // ОМС3 to ОМС5: their plain-SQL twin
+        return MonthlyTwin(options);
     }
     std::vector<Institution> taken;
     for (const Institution& lpu : lpus) {
@@ -213,13 +358,6 @@ QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>&
             script += literalSql(text, params);
             text.setSql(QString::fromUtf8(GetPISql));
             text.setMacro("oplat", " and oplat=1 ");
-            script += literalSql(text, params);
-        } else if (kind == 14) { // ОМС3 to ОМС5 share the query
-            text.setSql(QString::fromUtf8(OMSByMSQL));
-            text.setMacro("inog", OriginAfter(options.origin));
-            text.setMacro("oplat", SheetPaymentCondition(options));
-            text.setMacro("vid_op", " and " + PaymentCondition("r.oplat", options.payments));
-            params["p_Opl"] = 1;
             script += literalSql(text, params);
         }
     }
@@ -325,31 +463,104 @@ double runIsql(const QString& scriptFile, const QString& database, double* cpu =
     return seconds;
 }
 
-// The analyses that run many small queries (or one for the region) or write
-// their workbook themselves: each timed for the whole region without and
-// with its workbook against the 10 s goal.
-bool timeWholeRegionAnalyses(platform::fb::Database& db, const std::vector<Institution>& lpus,
-                             const PassOptions& options, const QString& sheets,
-                             const QString& outDir) {
-    std::printf("\n%-14s %9s %9s %s\n", "", "grid, s", "book, s", "goal");
+// --only: the analyses to run, by the name their row shows; empty runs
+// them all.
+QStringList gOnly;
+bool wanted(const QString& name) {
+    return gOnly.isEmpty() || gOnly.contains(name);
+}
+
+// The plain-SQL twin of a whole-region analysis, empty for one without.
+QString WholeRegionTwin(const QString& name, const PassOptions& options) {
+    if (name == QStringLiteral("ЭКСП3")) {
+        return DoctorActionsTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН1")) {
+        return PlanExecutionTwin(options);
+    }
+    return {};
+}
+
+// Seconds and CPU seconds of the twin's script through isql (the file
+// cache warmed by a first run); negative when it failed. `db` is detached
+// meanwhile: the embedded engine lets one process at a time open the file.
+double timeTwin(platform::fb::Database& db, const QString& database, const QTemporaryDir& dir,
+                const QString& sql, double& cpu) {
+    QFile script(dir.filePath("twin.sql"));
+    if (!script.open(QIODevice::WriteOnly)) {
+        return -1;
+    }
+    script.write(("set heading off;\nset count off;\n" + sql).toUtf8());
+    script.close();
+    db.detach();
+    runIsql(script.fileName(), database);
+    const double seconds = runIsql(script.fileName(), database, &cpu);
+    bench::attachFile(db, database);
+    return seconds;
+}
+
+// The analyses that run for the region at once or write their workbook
+// themselves: each timed without its workbook (the grid, or for those that
+// write their sheet themselves the sheet without saving it) and with the
+// book saved, against its plain-SQL twin where it has one, and the 10 s goal.
+bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database,
+                             const std::vector<Institution>& lpus, const PassOptions& options,
+                             const QString& sheets, const QString& outDir,
+                             const QTemporaryDir& dir) {
+    std::printf("\n%-9s %9s %9s %9s %9s %9s %9s %7s %7s %s\n", "", "calc, s", "cpu, s", "book, s",
+                "save, s", "twin, s", "cpu, s", "ratio", "cpu r.", "goal");
     bool allMet = true;
     for (const checks::WindowAnalysis& a : checks::WholeRegionAnalyses()) {
+        if (!wanted(a.name)) {
+            continue;
+        }
+        const QString twinSql = WholeRegionTwin(a.name, options);
+        double twinCpu = 0;
+        const double twin = twinSql.isEmpty() ? 0 : timeTwin(db, database, dir, twinSql, twinCpu);
+
+        // A calculation that writes its sheet itself does nothing without
+        // a book: it is timed on the template, unsaved.
+        const bool writesSheet = a.startRow == 0 && a.kind == 0 && a.columns == 1;
         QElapsedTimer timer;
         TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
         PassOutput plain{grid, {}, nullptr, {}, {}};
+        std::unique_ptr<platform::sheet::Workbook> sheet;
+        if (writesSheet) {
+            sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+        }
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         timer.start();
-        a.run(db, lpus, options, plain, nullptr);
-        const double gridSeconds = timer.nsecsElapsed() / 1e9;
+        a.run(db, lpus, options, plain, sheet.get());
+        const double calcSeconds = timer.nsecsElapsed() / 1e9;
+        const double calcCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
 
         timer.restart();
         auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
+        const double madeSeconds = timer.nsecsElapsed() / 1e9;
+        timer.restart();
         book->saveAs(QDir(outDir).filePath(a.name + ".xlsx"));
-        const double bookSeconds = timer.nsecsElapsed() / 1e9;
-        const bool met = bookSeconds <= kGoalSeconds;
+        const double saveSeconds = timer.nsecsElapsed() / 1e9;
+        const double bookSeconds = madeSeconds + saveSeconds;
+        const double ratio = twinSql.isEmpty() ? 0 : calcSeconds / std::max(twin, 1e-6);
+        const bool met = bookSeconds <= kGoalSeconds &&
+                         (twinSql.isEmpty() || (twin >= 0 && ratio <= kGoalRatio));
         allMet = allMet && met;
-        std::printf("%-14s %9.3f %9.3f %s (%d rows)\n", qPrintable(a.name), gridSeconds,
-                    bookSeconds, met ? "met" : "missed", grid.rowCount());
+        if (twinSql.isEmpty()) {
+            std::printf("%-9s %9.3f %9.3f %9.3f %9.3f %9s %9s %7s %7s %s (%d rows)\n",
+                        qPrintable(a.name), calcSeconds, calcCpu, bookSeconds, saveSeconds, "-",
+                        "-", "-", "-", met ? "met" : "missed", grid.rowCount());
+        } else {
+            std::printf("%-9s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n",
+                        qPrintable(a.name), calcSeconds, calcCpu, bookSeconds, saveSeconds, twin,
+                        twinCpu, ratio, calcCpu / std::max(twinCpu, 1e-6),
+                        twin < 0 ? "invalid: the twin failed in isql"
+                        : met    ? "met"
+                                 : "missed",
+                        grid.rowCount());
+        }
+        std::fflush(stdout);
     }
+    std::printf("calc: without the workbook; book: made and saved; ratio: calc / twin\n");
     return allMet;
 }
 
@@ -394,11 +605,15 @@ bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
 
 int main(int argc, char** argv) {
     return bench::runOnYear(
-        argc, argv, {"sheets", "books"}, " [--sheets DIR] [--books DIR]",
+        argc, argv, {"sheets", "books", "only"}, " [--sheets DIR] [--books DIR] [--only NAME,...]",
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const QString sheets = arguments.own.value("sheets", bench::builtSheets());
             const QString books = arguments.own.value("books");
+            for (const QString& name :
+                 arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
+                gOnly << name.trimmed();
+            }
             platform::sheet::Workbook::setDesktopOpening(false);
 
             platform::fb::Database db;
@@ -412,6 +627,9 @@ int main(int argc, char** argv) {
                         "book, s", "isql, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
             bool allMet = true;
             for (const checks::WindowAnalysis& a : checks::GridAnalyses()) {
+                if (!wanted(a.name)) {
+                    continue;
+                }
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
                 QFile script(dir.filePath("queries.sql"));
@@ -459,13 +677,15 @@ int main(int argc, char** argv) {
                                      : "missed",
                             grid.rowCount());
             }
-            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2: of "
-                        "their plain-SQL twin); goal <= %.1f and "
+            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2, "
+                        "ОМС2 to ОМС6: of their plain-SQL twin); goal <= %.1f and "
                         "<= %.0f s with the workbook: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
-            allMet = timeOverlapTwin(db, database, options, dir) && allMet;
-            allMet = timeWholeRegionAnalyses(db, lpus, options, sheets,
-                                             books.isEmpty() ? dir.path() : books) &&
+            if (wanted(QStringLiteral("ЭКСП6"))) {
+                allMet = timeOverlapTwin(db, database, options, dir) && allMet;
+            }
+            allMet = timeWholeRegionAnalyses(db, database, lpus, options, sheets,
+                                             books.isEmpty() ? dir.path() : books, dir) &&
                      allMet;
             return 0;
         });

@@ -15,6 +15,7 @@
 // --keep writes the workbooks into DIR for a look at them; --only runs only
 // the analyses named (numbers or the names their rows show).
 #include "checks/BookRuns.h"
+#include "core/data/RegionalInsurers.h"
 #include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -294,8 +295,14 @@ void archiveQueries(GeneratorRun& run, int analysis) {
             q.open();
         }
     } else if (analysis == 81) {
-        Query(run.db, QString::fromUtf8(LekSvodBooks)).open();
+        // The insurers the summary names, as it reads them.
+        const QString insurers =
+            core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second});
+        Query books(run.db, QString::fromUtf8(LekSvodBooks));
+        books.setMacro("INSURERS", insurers);
+        books.open();
         Query q(run.db, QString::fromUtf8(LekSvodRecords));
+        q.setMacro("INSURERS", insurers);
         q.setParam("dbeg", QDate(run.workYear, run.options.fromMonth, 1));
         q.setParam("dend", QDate(run.workYear, run.options.toMonth, 1));
         q.setParam("inog1", "0");
@@ -745,14 +752,24 @@ void repeatQueries(GeneratorRun& run) {
         groups.setParam("pDE", run.context.periodEnd);
         groups.setParam("TIP_STAC", tip);
         groups.setParam("EXPF", 0);
-        groups.open();
+        const platform::fb::ResultTable patients = groups.open();
+        QStringList ids;
+        for (int g = 0; g < patients.rowCount(); ++g) {
+            ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
+        }
+        ids.sort();
+        ids.removeDuplicates();
         Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
-        stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql));
-        stays.setParam("pDB", run.context.periodStart);
-        stays.setParam("pDE", run.context.periodEnd);
-        stays.setParam("TIP_STAC", tip);
-        stays.setParam("EXPF", 0);
-        stays.open();
+        for (qsizetype first = 0; first < ids.size(); first += 1000) {
+            stays.setMacro("conditions", QString::fromLatin1(RepeatConditionsSql) +
+                                             "and s.id_ill in (" + ids.mid(first, 1000).join(u',') +
+                                             ") ");
+            stays.setParam("pDB", run.context.periodStart);
+            stays.setParam("pDE", run.context.periodEnd);
+            stays.setParam("TIP_STAC", tip);
+            stays.setParam("EXPF", 0);
+            stays.open();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sheet/Workbook.h"
 
 #include <array>
+#include <map>
 
 namespace analysis {
 
@@ -49,20 +50,72 @@ int rowOfActionCode(qint64 code) {
     }
 }
 
+// What the sheets of one institution show: counts keyed by the grid's row
+// offset in a block (0 sheets, 1 concomitant diseases, 4..6 sheets with one
+// to three, 7..9 consultation, treatment, diagnostics, 10..17 by code).
+using InstitutionFigures = std::array<qint64, kBlockRows>;
+
+// One pass over the period's sheets for every institution at once: the
+// sheets grouped by institution and by what each of its three concomitant
+// slots holds (null when empty, else its doctor-action code), so that every
+// figure of every block folds from a few thousand rows in memory instead of
+// a stored-procedure run per institution, figure and group.
+const char* const kSheetsByActions =
+    "select r.lpu,\r\n"
+    " iif(trim(coalesce(m.accomp1, '')) <> '', coalesce(m.accomp_l1, 0), null) c1,\r\n"
+    " iif(trim(coalesce(m.accomp2, '')) <> '', coalesce(m.accomp_l2, 0), null) c2,\r\n"
+    " iif(trim(coalesce(m.accomp3, '')) <> '', coalesce(m.accomp_l3, 0), null) c3,\r\n"
+    " count(*) cnt\r\n"
+    "from reports r\r\n"
+    "join mtl m on m.repn = r.repn\r\n"
+    "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :p_DB and r.date_end <= :p_DE\r\n"
+    " and r.tip_stac = :p_TS and r.oplat = :p_Vid_op %oplat\r\n"
+    "group by 1, 2, 3, 4";
+
+std::map<qint64, InstitutionFigures> ReadFigures(platform::fb::Database& db,
+                                                 const PassOptions& options) {
+    const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
+    platform::fb::Query query(db, QString::fromUtf8(kSheetsByActions));
+    query.setParam(QStringLiteral("p_DB"), options.periodStart());
+    query.setParam(QStringLiteral("p_DE"), options.periodEnd());
+    query.setParam(QStringLiteral("p_TS"), options.careType);
+    query.setParam(QStringLiteral("p_Vid_op"), payment);
+    query.setMacro(QStringLiteral("oplat"),
+                   options.mtlPaySplit != 0
+                       ? QStringLiteral("and m.oplat=") + QString::number(payment)
+                       : QString());
+    const platform::fb::ResultTable rows = query.open();
+    std::map<qint64, InstitutionFigures> figures;
+    for (int k = 0; k < rows.rowCount(); ++k) {
+        InstitutionFigures& f = figures[rows.integer(k, 0)];
+        const qint64 sheets = rows.integer(k, 4);
+        int diseases = 0;
+        for (int slot = 1; slot <= 3; ++slot) {
+            if (rows.isNull(k, slot)) {
+                continue;
+            }
+            ++diseases;
+            const qint64 code = rows.integer(k, slot);
+            if (code >= 0 && code <= 7) {
+                f[7] += sheets * (code & 1);
+                f[8] += sheets * ((code & 2) != 0 ? 1 : 0);
+                f[9] += sheets * ((code & 4) != 0 ? 1 : 0);
+            }
+            f[rowOfActionCode(code)] += sheets;
+        }
+        f[0] += sheets;
+        f[1] += sheets * diseases;
+        if (diseases > 0) {
+            f[3 + diseases] += sheets;
+        }
+    }
+    return figures;
+}
+
 class DoctorActionsPass {
 public:
     DoctorActionsPass(platform::fb::Database& db, const PassOptions& options, PassOutput& out)
-        : options_(options), out_(out), grid_(out.grid), query_(db, QString::fromUtf8(SQLExpDA)) {
-        const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
-        query_.setParam(QStringLiteral("p_DB"), options.periodStart());
-        query_.setParam(QStringLiteral("p_DE"), options.periodEnd());
-        query_.setParam(QStringLiteral("p_TS"), options.careType);
-        query_.setParam(QStringLiteral("p_Vid_op"), payment);
-        query_.setMacro(QStringLiteral("oplat"),
-                        options.mtlPaySplit != 0
-                            ? QStringLiteral("and opl=") + QString::number(payment)
-                            : QString());
-    }
+        : options_(options), out_(out), grid_(out.grid), figures_(ReadFigures(db, options)) {}
 
     void run(const std::vector<Institution>& lpus) {
         ClearGrid(grid_, 0, 1, QString());
@@ -94,19 +147,6 @@ private:
         return lpu.group == (group == 6 ? 5 : group);
     }
 
-    platform::fb::ResultTable pass(const char* sel, const char* cond, const char* grp) {
-        query_.setMacro(QStringLiteral("m_sel"), QString::fromLatin1(sel));
-        query_.setMacro(QStringLiteral("m_cond"), QString::fromLatin1(cond));
-        query_.setMacro(QStringLiteral("m_grp"), QString::fromLatin1(grp));
-        return query_.open();
-    }
-
-    void put(int col, int row, qint64 value) {
-        if (value != 0) {
-            grid_.setCell(col, row, QString::number(CellInteger(grid_, col, row) + value));
-        }
-    }
-
     void block(const std::vector<Institution>& lpus, int group, const QString& prefix, int r) {
         grid_.setRowCount(grid_.rowCount() + kBlockRows);
         OutHeaderExp3(grid_, r);
@@ -124,10 +164,8 @@ private:
                 continue;
             }
             out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
-            query_.setParam(QStringLiteral("p_LPU"), lpu.id);
-            const platform::fb::ResultTable sheets =
-                pass("1 tmpPLS, count(*) CNT", "where RID = 0", "");
-            if (sheets.rowCount() == 0 || sheets.integer(0, 1) == 0) {
+            const auto found = figures_.find(lpu.id);
+            if (found == figures_.end() || found->second[0] == 0) {
                 out_.yield();
                 continue;
             }
@@ -136,31 +174,10 @@ private:
                 grid_.setColCount(col + 1);
             }
             grid_.setCell(col, r - 1, lpu.name);
-            put(col, r, sheets.integer(0, 1));
-            const platform::fb::ResultTable diseases =
-                pass("1 tmpPLS, sum(racc) CNT", "where RID = 0", "");
-            if (diseases.rowCount() > 0) {
-                put(col, r + 1, diseases.integer(0, 1));
-            }
-            const platform::fb::ResultTable byCount =
-                pass("racc tmpPLS, count(*) CNT", "where RID = 0 and RACC <> 0", "group by racc");
-            for (int k = 0; k < byCount.rowCount(); ++k) {
-                const qint64 n = byCount.integer(k, 0);
-                if (n >= 1 && n <= 3) {
-                    put(col, r + 3 + static_cast<int>(n), byCount.integer(k, 1));
+            for (int k = 0; k < kBlockRows; ++k) {
+                if (found->second[k] != 0) {
+                    grid_.setCell(col, r + k, QString::number(found->second[k]));
                 }
-            }
-            const platform::fb::ResultTable actions =
-                pass("1 tmpPLS, sum(rk) CRK, sum(rl) CRL, sum(rd) CRD", "where RID <> 0", "");
-            if (actions.rowCount() > 0) {
-                for (int k = 0; k < 3; ++k) {
-                    put(col, r + 7 + k, actions.integer(0, 1 + k));
-                }
-            }
-            const platform::fb::ResultTable codes =
-                pass("rkld tmpPLS, count(*) CNT", "where RID <> 0", "group by RKLD");
-            for (int k = 0; k < codes.rowCount(); ++k) {
-                put(col, r + rowOfActionCode(codes.integer(k, 0)), codes.integer(k, 1));
             }
             ++counter;
             out_.yield();
@@ -193,7 +210,7 @@ private:
     const PassOptions& options_;
     PassOutput& out_;
     TextGrid& grid_;
-    platform::fb::Query query_;
+    const std::map<qint64, InstitutionFigures> figures_;
 };
 
 } // namespace

@@ -13,6 +13,4 @@ void CalcTS12(platform::fb::Database& db, const std::vector<Institution>& lpus,
 // The row heads of a block whose first indicator row is `row`.
 void OutHeaderExp3(TextGrid& grid, int row);
 
-extern const char* const SQLExpDA;
-
 } // namespace analysis

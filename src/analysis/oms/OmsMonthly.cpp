@@ -6,6 +6,7 @@
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -13,23 +14,27 @@
 
 namespace analysis {
 
-// The plan is read as one row per institution and profile (see OMSSQL).
+// The sheets of the chosen institutions by profile and register start, in
+// one pass (a pass per institution read the period once for each); the plan
+// of each institution's profiles (OMSByMPlanSQL) is matched in memory. A
+// register without sheets of the chosen sources gives a row without a
+// profile.
 const char* const OMSByMSQL =
-    "select m.pr_oms, p.name, r.date_beg, pi.yearworkbed, pi.longtimeill, pi.yearmidbed, "
-    "count(*) CNT, sum(m.kd) KD from reports r\r\n"
+    "select r.lpu, m.pr_oms, r.date_beg, count(*) CNT, sum(m.kd) KD from reports r\r\n"
     "left join mtl m on m.repn = r.repn\r\n"
-    "left join profil p on p.tip_prof = m.pr_oms\r\n"
-    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
-    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
-    "group by lpu, profile, ts, oplat) pi\r\n"
-    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat = :p_Opl\r\n"
     "where\r\n"
-    "r.lpu = :p_LPU and\r\n"
+    "r.lpu in (%lpus) and\r\n"
     "r.date_beg >= :p_DB and\r\n"
     "r.date_end <= :p_DE and\r\n"
     "r.see1 = 1 and r.see2 = 1 and r.tip_stac = :p_TS %inog %oplat %vid_op\r\n"
-    "group by m.pr_oms, p.name, r.date_beg, pi.yearworkbed, pi.longtimeill, pi.yearmidbed\r\n"
-    "order by m.pr_oms";
+    "group by r.lpu, m.pr_oms, r.date_beg";
+
+// A profile's plan may have a reserve-fund row beside the main one: the
+// main one's figures count.
+const char* const OMSByMPlanSQL =
+    "select lpu, profile, max(yearworkbed), max(longtimeill), max(yearmidbed) from planindex\r\n"
+    "where coalesce(nsz, 0) = 0 and ts = :p_TS and oplat = :p_Opl\r\n"
+    "group by lpu, profile";
 
 namespace {
 
@@ -70,6 +75,18 @@ constexpr Layout kOccupancy{
     Indicator::Occupancy, 3, true, 33, "A2:AH4", "A5:A5", "A6:AH6", "A7:AH7", "A8:A8"};
 
 using Values = std::array<std::optional<double>, kPeriods + 1>; // index 1..16
+
+// An institution's sheets of one profile in the registers starting on one
+// day, with the profile's plan.
+struct MonthRow {
+    std::optional<int> profile; // none: a register without sheets
+    QDate start;
+    double count = 0;
+    double bedDays = 0;
+    double workBeds = 0;    // yearworkbed
+    double stayNorm = 0;    // longtimeill
+    double averageBeds = 0; // yearmidbed
+};
 
 // One row of a table: a profile, or the mean of a table's profiles.
 struct Line {
@@ -123,18 +140,7 @@ class MonthlyPass {
 public:
     MonthlyPass(platform::fb::Database& db, const Layout& layout, const PassOptions& options,
                 PassOutput& out)
-        : layout_(layout), options_(options), out_(out), grid_(out.grid),
-          query_(db, QString::fromUtf8(OMSByMSQL)) {
-        query_.setParam(QStringLiteral("p_DB"), options.periodStart());
-        query_.setParam(QStringLiteral("p_DE"), options.periodEnd());
-        query_.setParam(QStringLiteral("p_TS"), options.careType);
-        query_.setParam(QStringLiteral("p_Opl"), options.payments.value(0, 1));
-        query_.setMacro(QStringLiteral("inog"), OriginAfter(options.origin));
-        query_.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options));
-        query_.setMacro(QStringLiteral("vid_op"),
-                        QStringLiteral(" and ") +
-                            PaymentCondition(QStringLiteral("r.oplat"), options.payments));
-    }
+        : db_(db), layout_(layout), options_(options), out_(out), grid_(out.grid) {}
 
     void run(const std::vector<Institution>& lpus) {
         ClearGrid(grid_, 0, layout_.firstRow, QString());
@@ -143,6 +149,13 @@ public:
         if (out_.book != nullptr) {
             PasteEmpty(*out_.book, QString::fromLatin1(layout_.header), out_.cursor, 'R');
         }
+        std::vector<const Institution*> taken;
+        for (const Institution& lpu : lpus) {
+            if (TakesInstitution(lpu, options_, false)) {
+                taken.push_back(&lpu);
+            }
+        }
+        read(taken);
         for (const Institution& lpu : lpus) {
             if (TakesInstitution(lpu, options_, false)) {
                 institution(lpu);
@@ -162,10 +175,70 @@ public:
     }
 
 private:
-    std::optional<double> monthValue(const platform::fb::ResultTable& rows, int r) const {
-        const double cnt = rows.number(r, 6);
-        const double kd = rows.number(r, 7);
-        const double beds = rows.number(r, 5);
+    void read(const std::vector<const Institution*>& taken) {
+        if (taken.empty()) {
+            return;
+        }
+        QStringList ids;
+        for (const Institution* lpu : taken) {
+            ids << QString::number(lpu->id);
+        }
+        platform::fb::Query query(db_, QString::fromUtf8(OMSByMSQL));
+        query.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        query.setParam(QStringLiteral("p_DB"), options_.periodStart());
+        query.setParam(QStringLiteral("p_DE"), options_.periodEnd());
+        query.setParam(QStringLiteral("p_TS"), options_.careType);
+        query.setMacro(QStringLiteral("inog"), OriginAfter(options_.origin));
+        query.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options_));
+        query.setMacro(QStringLiteral("vid_op"),
+                       QStringLiteral(" and ") +
+                           PaymentCondition(QStringLiteral("r.oplat"), options_.payments));
+        const platform::fb::ResultTable sheets = query.open();
+
+        platform::fb::Query planQuery(db_, QString::fromUtf8(OMSByMPlanSQL));
+        planQuery.setParam(QStringLiteral("p_TS"), options_.careType);
+        planQuery.setParam(QStringLiteral("p_Opl"), options_.payments.value(0, 1));
+        const platform::fb::ResultTable planTable = planQuery.open();
+        std::map<std::pair<qint64, qint64>, int> plans;
+        for (int r = 0; r < planTable.rowCount(); ++r) {
+            plans[{planTable.integer(r, 0), planTable.integer(r, 1)}] = r;
+        }
+        const platform::fb::ResultTable names =
+            platform::fb::Query(db_, QStringLiteral("select tip_prof, name from profil")).open();
+        for (int r = 0; r < names.rowCount(); ++r) {
+            profileNames_[static_cast<int>(names.integer(r, 0))] = names.text(r, 1).trimmed();
+        }
+
+        for (int r = 0; r < sheets.rowCount(); ++r) {
+            MonthRow row;
+            const qint64 lpu = sheets.integer(r, 0);
+            if (!sheets.isNull(r, 1)) {
+                row.profile = static_cast<int>(sheets.integer(r, 1));
+                const auto plan = plans.find({lpu, *row.profile});
+                if (plan != plans.end()) {
+                    row.workBeds = planTable.number(plan->second, 2);
+                    row.stayNorm = planTable.number(plan->second, 3);
+                    row.averageBeds = planTable.number(plan->second, 4);
+                }
+            }
+            row.start = sheets.date(r, 2);
+            row.count = sheets.number(r, 3);
+            row.bedDays = sheets.number(r, 4);
+            rows_[static_cast<int>(lpu)].push_back(row);
+        }
+        // As the report lists them: by profile (a register without sheets
+        // first), then by the register's start.
+        for (auto& [lpu, rows] : rows_) {
+            std::sort(rows.begin(), rows.end(), [](const MonthRow& a, const MonthRow& b) {
+                return std::pair{a.profile, a.start} < std::pair{b.profile, b.start};
+            });
+        }
+    }
+
+    std::optional<double> monthValue(const MonthRow& row) const {
+        const double cnt = row.count;
+        const double kd = row.bedDays;
+        const double beds = row.averageBeds;
         switch (layout_.indicator) {
         case Indicator::Stay:
             if (cnt != 0 && kd != 0) {
@@ -186,12 +259,12 @@ private:
         return std::nullopt;
     }
 
-    std::optional<double> planValue(const platform::fb::ResultTable& rows, int r) const {
+    std::optional<double> planValue(const MonthRow& row) const {
         if (!layout_.hasPlan) {
             return std::nullopt;
         }
         const double plan =
-            RoundCents(rows.number(r, layout_.indicator == Indicator::Stay ? 4 : 3));
+            RoundCents(layout_.indicator == Indicator::Stay ? row.stayNorm : row.workBeds);
         if (plan == 0) {
             return std::nullopt;
         }
@@ -284,12 +357,12 @@ private:
 
     void institution(const Institution& lpu) {
         out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));
-        query_.setParam(QStringLiteral("p_LPU"), lpu.id);
-        const platform::fb::ResultTable rows = query_.open();
-        if (rows.rowCount() == 0) {
+        const auto found = rows_.find(lpu.id);
+        if (found == rows_.end()) {
             out_.line(QStringLiteral("- по ЛПУ (%1) не найден ни один отчет").arg(lpu.id));
             return;
         }
+        const std::vector<MonthRow>& rows = found->second;
         nameRow(lpu.name);
         const int group = AccumulatorGroup(lpu, options_.workYear);
         GroupMeans* groupMeans = group >= 1 && group <= 4 ? &groups_[group] : nullptr;
@@ -299,24 +372,25 @@ private:
         // A second plan row of the same institution and profile repeats the
         // month's figures; only the first one counts.
         std::set<std::pair<int, int>> seen;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            if (rows.isNull(r, 0)) {
+        for (const MonthRow& row : rows) {
+            if (!row.profile) {
                 continue; // a register without sheets
             }
-            const int profile = static_cast<int>(rows.integer(r, 0));
-            const int month = rows.date(r, 2).month();
+            const int profile = *row.profile;
+            const int month = row.start.month();
             if (!seen.insert({profile, month}).second) {
                 continue;
             }
             const bool newProfile = !current || *current != profile;
-            const std::optional<double> plan = planValue(rows, r);
+            const std::optional<double> plan = planValue(row);
             if (newProfile) {
                 current = profile;
                 lines.push_back(Line{{}, plan, {}});
             }
             Line& line = lines.back();
-            line.name = rows.text(r, 1).trimmed();
-            const std::optional<double> value = monthValue(rows, r);
+            const auto name = profileNames_.find(profile);
+            line.name = name != profileNames_.end() ? name->second : QString();
+            const std::optional<double> value = monthValue(row);
             if (value) {
                 line.periods[PeriodIndexOfMonth(month)] = value;
             }
@@ -344,11 +418,13 @@ private:
         table(std::move(lines));
     }
 
+    platform::fb::Database& db_;
     const Layout& layout_;
     const PassOptions& options_;
     PassOutput& out_;
     TextGrid& grid_;
-    platform::fb::Query query_;
+    std::map<int, std::vector<MonthRow>> rows_;
+    std::map<int, QString> profileNames_;
     std::map<int, GroupMeans> groups_;
     GroupMeans region_;
     int row_ = 0;

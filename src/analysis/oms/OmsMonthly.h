@@ -19,7 +19,9 @@ void CalcTS10(platform::fb::Database& db, const std::vector<Institution>& lpus,
 void CalcTS11(platform::fb::Database& db, const std::vector<Institution>& lpus,
               const PassOptions& options, PassOutput& out);
 
-// One institution's sheets by profile and register month with the plan.
+// The institutions' sheets by profile and register start, and the plan of
+// their profiles.
 extern const char* const OMSByMSQL;
+extern const char* const OMSByMPlanSQL;
 
 } // namespace analysis

@@ -11,33 +11,33 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace analysis {
 
-// The plan of a profile may have a reserve-fund row beside the main one;
-// joined row by row, each sheet would count once per plan row.
+// The sheets of every institution by profile and payment source; the plan
+// (OMSPlanSQL) is matched to them in memory: joined in the statement, the
+// plan was read again for every sheet.
 const char* const OMSSQL =
-    "select m.pr_oms, r.lpu, p.name prf, l.name lpuname, l.lpu_grps, pi.yearmidbed K2, \r\n"
-    "pi.yearworkbed K5, pi.longtimeill K7, count(m.id_ill) K3, sum(m.kdoms) K4 from reports r\r\n"
-    "left join lpu l on r.lpu = l.id\r\n"
-    "left join stacion s on r.repn = s.repn\r\n"
-    "left join mtl m on s.id_ill = m.id_ill\r\n"
-    "left join profil p on m.pr_oms = p.tip_prof\r\n"
-    "left join (select lpu, profile, ts, oplat, max(yearmidbed) yearmidbed, max(yearworkbed) "
-    "yearworkbed, max(longtimeill) longtimeill from planindex where coalesce(nsz, 0) = 0 "
-    "group by lpu, profile, ts, oplat) pi\r\n"
-    "on r.lpu = pi.lpu and m.pr_oms = pi.profile and pi.ts = :p_TS and pi.oplat=m.oplat\r\n"
+    "select r.lpu, m.pr_oms, m.oplat, count(m.id_ill) K3, sum(m.kdoms) K4 from reports r\r\n"
+    "join stacion s on r.repn = s.repn\r\n"
+    "join mtl m on s.id_ill = m.id_ill\r\n"
     "where\r\n"
     "%vid_op\r\n"
     "r.date_beg >= :p_DB and\r\n"
     "r.date_end <= :p_DE and\r\n"
     "r.see1 = 1 and r.see2 = 1 and\r\n"
-    "r.tip_stac = :p_TS\r\n"
+    "r.tip_stac = :p_TS and m.pr_oms is not null\r\n"
     "%inog\r\n"
     "%oplat\r\n"
-    "group by m.pr_oms, r.lpu, p.name, l.name, l.lpu_grps, pi.yearmidbed, pi.yearworkbed, "
-    "pi.longtimeill\r\n"
-    "order by %sort";
+    "group by r.lpu, m.pr_oms, m.oplat";
+
+// A profile's plan may have a reserve-fund row beside the main one: the
+// main one's figures count.
+const char* const OMSPlanSQL =
+    "select lpu, profile, oplat, max(yearmidbed) K2, max(yearworkbed) K5, max(longtimeill) K7\r\n"
+    "from planindex where coalesce(nsz, 0) = 0 and ts = :p_TS\r\n"
+    "group by lpu, profile, oplat";
 
 const char* const add_oms2 =
     "select l.id, l.name, coalesce(sum(p2.ry_m), 0) + coalesce(sum(p2.gy_m), 0) + "
@@ -152,6 +152,11 @@ public:
     }
 
 private:
+    // A plan figure as the engine gives it: null when the profile has no
+    // plan line of the sheet's source.
+    using PlanFigure = std::optional<double>;
+    using PlanFigures = std::array<PlanFigure, 3>; // K2, K5, K7
+
     std::vector<VolumeRow> load() {
         platform::fb::Query query(db_, QString::fromUtf8(OMSSQL));
         query.setParam(QStringLiteral("p_DB"), options_.periodStart());
@@ -160,9 +165,6 @@ private:
         query.setMacro(QStringLiteral("vid_op"),
                        PaymentCondition(QStringLiteral("r.oplat"), options_.payments) +
                            QStringLiteral(" and"));
-        query.setMacro(QStringLiteral("sort"), layout_.byInstitution
-                                                   ? QStringLiteral("r.lpu, m.pr_oms")
-                                                   : QStringLiteral("m.pr_oms, r.lpu"));
         query.setMacro(QStringLiteral("inog"), OriginAfter(options_.origin));
         if (layout_.byInstitution) {
             query.setMacro(QStringLiteral("oplat"),
@@ -170,20 +172,94 @@ private:
         } else {
             query.setMacro(QStringLiteral("oplat"), SheetPaymentCondition(options_));
         }
-        const platform::fb::ResultTable table = query.open();
-        std::vector<VolumeRow> rows;
-        rows.reserve(table.rowCount());
-        for (int r = 0; r < table.rowCount(); ++r) {
-            if (table.isNull(r, 0)) {
-                continue; // a register without sheets of the chosen sources
+        const platform::fb::ResultTable sheets = query.open();
+
+        platform::fb::Query planQuery(db_, QString::fromUtf8(OMSPlanSQL));
+        planQuery.setParam(QStringLiteral("p_TS"), options_.careType);
+        const platform::fb::ResultTable planTable = planQuery.open();
+        std::map<std::tuple<qint64, qint64, qint64>, PlanFigures> plans;
+        for (int r = 0; r < planTable.rowCount(); ++r) {
+            if (planTable.isNull(r, 0) || planTable.isNull(r, 1) || planTable.isNull(r, 2)) {
+                continue; // matches no sheet
             }
-            rows.push_back({static_cast<int>(table.integer(r, 0)),
-                            static_cast<int>(table.integer(r, 1)), table.text(r, 2).trimmed(),
-                            table.text(r, 3).trimmed(), static_cast<int>(table.integer(r, 4)),
-                            table.number(r, 5), table.number(r, 6), table.number(r, 7),
-                            table.integer(r, 8), table.integer(r, 9)});
+            PlanFigures& figures =
+                plans[{planTable.integer(r, 0), planTable.integer(r, 1), planTable.integer(r, 2)}];
+            for (int k = 0; k < 3; ++k) {
+                if (!planTable.isNull(r, 3 + k)) {
+                    figures[k] = planTable.number(r, 3 + k);
+                }
+            }
+        }
+
+        // The rows as the report groups them: an institution's profile once
+        // per distinct plan its sheets meet.
+        struct Key {
+            qint64 lpu;
+            qint64 profile;
+            PlanFigures plan;
+        };
+        auto planOrder = [](const PlanFigures& a, const PlanFigures& b) {
+            return a < b; // std::nullopt first, as the engine sorts nulls
+        };
+        auto keyOrder = [this, planOrder](const Key& a, const Key& b) {
+            const auto first =
+                layout_.byInstitution ? std::pair{a.lpu, a.profile} : std::pair{a.profile, a.lpu};
+            const auto second =
+                layout_.byInstitution ? std::pair{b.lpu, b.profile} : std::pair{b.profile, b.lpu};
+            if (first != second) {
+                return first < second;
+            }
+            return planOrder(a.plan, b.plan);
+        };
+        std::map<Key, std::pair<qint64, qint64>, decltype(keyOrder)> grouped(keyOrder);
+        for (int r = 0; r < sheets.rowCount(); ++r) {
+            Key key{sheets.integer(r, 0), sheets.integer(r, 1), {}};
+            if (!sheets.isNull(r, 0) && !sheets.isNull(r, 2)) {
+                const auto plan = plans.find({key.lpu, key.profile, sheets.integer(r, 2)});
+                if (plan != plans.end()) {
+                    key.plan = plan->second;
+                }
+            }
+            auto& [treated, bedDays] = grouped[key];
+            treated += sheets.integer(r, 3);
+            bedDays += sheets.integer(r, 4);
+        }
+
+        const Names names = readNames();
+        std::vector<VolumeRow> rows;
+        rows.reserve(grouped.size());
+        for (const auto& [key, sums] : grouped) {
+            const auto lpu = names.lpus.find(key.lpu);
+            const auto profile = names.profiles.find(key.profile);
+            rows.push_back({static_cast<int>(key.profile), static_cast<int>(key.lpu),
+                            profile != names.profiles.end() ? profile->second : QString(),
+                            lpu != names.lpus.end() ? lpu->second.first : QString(),
+                            lpu != names.lpus.end() ? lpu->second.second : 0,
+                            key.plan[0].value_or(0), key.plan[1].value_or(0),
+                            key.plan[2].value_or(0), sums.first, sums.second});
         }
         return rows;
+    }
+
+    struct Names {
+        std::map<qint64, std::pair<QString, int>> lpus; // name, group
+        std::map<qint64, QString> profiles;
+    };
+
+    Names readNames() {
+        Names names;
+        const platform::fb::ResultTable lpus =
+            platform::fb::Query(db_, QStringLiteral("select id, name, lpu_grps from lpu")).open();
+        for (int r = 0; r < lpus.rowCount(); ++r) {
+            names.lpus[lpus.integer(r, 0)] = {lpus.text(r, 1).trimmed(),
+                                              static_cast<int>(lpus.integer(r, 2))};
+        }
+        const platform::fb::ResultTable profiles =
+            platform::fb::Query(db_, QStringLiteral("select tip_prof, name from profil")).open();
+        for (int r = 0; r < profiles.rowCount(); ++r) {
+            names.profiles[profiles.integer(r, 0)] = profiles.text(r, 1).trimmed();
+        }
+        return names;
     }
 
     void ensureRow(int row) {

@@ -44,8 +44,10 @@ void AddOMS2PlanColumns(platform::fb::Database& db, platform::sheet::Worksheet& 
                         const std::vector<PlanBlockRows>& blocks, int removedRows, int headerRow,
                         const PassOptions& options);
 
-// Every register's sheets by institution and profile with the plan.
+// Every register's sheets by institution, profile and payment source, and
+// the plan of each institution's profiles.
 extern const char* const OMSSQL;
+extern const char* const OMSPlanSQL;
 // The bed-day plan of the institutions of one profile for some months.
 extern const char* const add_oms2;
 

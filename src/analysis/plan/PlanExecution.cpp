@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace analysis {
@@ -42,47 +45,20 @@ const char* const IspPlan =
     "  and ((coalesce(pl.NSZ, 0) = :df_OMS) or (2 = :df_OMS) or (pl.OPLAT <> 1))\r\n"
     "  and ((coalesce(pl.NSZ, 0) = :df_VMP) or (2 = :df_VMP) or (pl.OPLAT <> 6))\r\n"
     "  and p2.N_MONTH between :Monbeg and :MonEnd\r\n"
-    "  and pl.LPU = :lpu\r\n"
+    "  and pl.LPU in (%lpus)\r\n"
     " group by l.NAME, pl.LPU, pl.OPLAT, pl.PROFILE, p.NAME, pl.YEARMIDBED, pl.TS)\r\n"
     "group by LPU_NAME, LPU, PROF, PR_NAME\r\n"
-    "order by PROF";
+    "order by LPU, PROF";
 
-// A case is counted on its first sheet of the payment source; a sheet at a
-// later stage of a staged group counts no case of its own.
+// The paid sheets, one row each, summed by profile and level in memory;
+// which of them opens its case (IspFirstSheets) and which is at a later
+// stage of a staged group (IspLaterStages) are read once for the period, not
+// by a subquery per sheet.
 const char* const IspFakt =
-    "select LNAME, LPU, PROF, PR_NAME,\r\n"
-    " count(distinct iif(UR = 2 and FIRST_SHEET = 1, CASE_ID, null)) fg_R,\r\n"
-    " count(distinct iif(UR = 3 and FIRST_SHEET = 1, CASE_ID, null)) fg_S,\r\n"
-    " count(distinct iif(UR = 4 and FIRST_SHEET = 1, CASE_ID, null)) fg_G,\r\n"
-    " count(distinct iif(UR = 5 and FIRST_SHEET = 1, CASE_ID, null)) fg_K,\r\n"
-    " sum(iif(UR = 2, KD, 0)) KD_R, sum(iif(UR = 3, KD, 0)) KD_S,\r\n"
-    " sum(iif(UR = 4, KD, 0)) KD_G, sum(iif(UR = 5, KD, 0)) KD_K,\r\n"
-    " sum(iif(UR = 2, KDOMS, 0)) KDOMS_R, sum(iif(UR = 3, KDOMS, 0)) KDOMS_S,\r\n"
-    " sum(iif(UR = 4, KDOMS, 0)) KDOMS_G, sum(iif(UR = 5, KDOMS, 0)) KDOMS_K,\r\n"
-    " sum(iif(UR = 2, ONECH, 0)) ONECH_R, sum(iif(UR = 3, ONECH, 0)) ONECH_S,\r\n"
-    " sum(iif(UR = 4, ONECH, 0)) ONECH_G, sum(iif(UR = 5, ONECH, 0)) ONECH_K,\r\n"
-    " sum(iif(UR = 2, COST, 0)) COST_R, sum(iif(UR = 3, COST, 0)) COST_S,\r\n"
-    " sum(iif(UR = 4, COST, 0)) COST_G, sum(iif(UR = 5, COST, 0)) COST_K,\r\n"
-    " sum(INTENSIV) KD_int,\r\n"
-    " sum(iif(FIRST_SHEET = 1, SUM_MEE, 0)) sum_mee,\r\n"
-    " sum(iif(FIRST_SHEET = 1, SUM_EKMP, 0)) sum_ekmp\r\n"
-    "from (\r\n"
-    " select l.NAME LNAME, r.LPU,\r\n"
+    "select r.LPU, p.TIP_PROF, p.NAME PR_NAME,\r\n"
     "  iif(coalesce(m.UR_COST, 0) > 0, iif(m.UR_COST = 5, 5, m.UR_COST + 1),\r\n"
     "   decode(l.UROV, 'Р', 2, 'С', 3, 'Г', 4, 'К', 5, 0)) UR,\r\n"
-    "  coalesce(p.TIP_PROF, 0) PROF, coalesce(p.NAME, '') PR_NAME,\r\n"
-    "  iif(m.NOM_MTL = (select min(m2.NOM_MTL) from MTL m2\r\n"
-    "    join REPORTS r2 on r2.REPN = m2.REPN\r\n"
-    "    where m2.ID_ILL = m.ID_ILL and m2.OPLAT = m.OPLAT\r\n"
-    "     and r2.SEE1 = 1 and r2.SEE2 = 1 and r2.OPLAT = m2.OPLAT\r\n"
-    "     and r2.DATE_BEG >= :Dbeg and r2.DATE_END <= :Dend), 1, 0) FIRST_SHEET,\r\n"
-    "  iif(coalesce((select min(sk.STAGE) from OPERAT o\r\n"
-    "    join STAGE_KSG sk on sk.USLUG = o.USLUG\r\n"
-    "    where o.ID_ILL = m.ID_ILL and o.NOM_MTL = m.NOM_MTL\r\n"
-    "     and exists (select 1 from KSG16_GROUP g\r\n"
-    "      where g.KSG_ID = sk.KSG and g.USLUG = sk.USLUG\r\n"
-    "       and (g.DBEG is null or g.DBEG <= s.OUT_STAC)\r\n"
-    "       and (g.DEND is null or g.DEND >= s.OUT_STAC))), 1) = 1, m.ID_ILL, null) CASE_ID,\r\n"
+    "  m.ID_ILL, m.NOM_MTL, m.OPLAT,\r\n"
     "  cast(coalesce(m.OCNCOST, 0) - coalesce(m.MOD_FFOMS_COST, 0) - coalesce(m.MOD_ZIZAD_COST, "
     "0)\r\n"
     "   - coalesce(m.MOD_TRAIN_COST, 0) - coalesce(m.ONECH_COST, 0) as numeric(15,2)) COST,\r\n"
@@ -102,10 +78,32 @@ const char* const IspFakt =
     "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
     "  and (r.INOGOR = :inog_text or :inog = 2)\r\n"
     "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
-    "  and r.LPU = :lpu\r\n"
-    "  %stip)\r\n"
-    "group by LNAME, LPU, PROF, PR_NAME\r\n"
-    "order by LNAME, LPU, PROF, PR_NAME";
+    "  and r.LPU in (%lpus)\r\n"
+    "  %stip";
+
+// A case's first sheet of a payment source is the lowest-numbered of its
+// sheets of that source in the period's accepted registers; only cases with
+// more than one such sheet need a look.
+const char* const IspFirstSheets =
+    "select m.ID_ILL, m.OPLAT, min(m.NOM_MTL) from MTL m\r\n"
+    " join REPORTS r on r.REPN = m.REPN\r\n"
+    " where r.SEE1 = 1 and r.SEE2 = 1 and r.OPLAT = m.OPLAT\r\n"
+    "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
+    "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
+    " group by m.ID_ILL, m.OPLAT\r\n"
+    " having count(*) > 1";
+
+// The sheets whose earliest stage among the staged groups valid at
+// discharge is not the first.
+const char* const IspLaterStages = "select o.ID_ILL, o.NOM_MTL from OPERAT o\r\n"
+                                   " join STAGE_KSG sk on sk.USLUG = o.USLUG\r\n"
+                                   " join STACION s on s.ID_ILL = o.ID_ILL\r\n"
+                                   " where exists (select 1 from KSG16_GROUP g\r\n"
+                                   "  where g.KSG_ID = sk.KSG and g.USLUG = sk.USLUG\r\n"
+                                   "   and (g.DBEG is null or g.DBEG <= s.OUT_STAC)\r\n"
+                                   "   and (g.DEND is null or g.DEND >= s.OUT_STAC))\r\n"
+                                   " group by o.ID_ILL, o.NOM_MTL\r\n"
+                                   " having min(sk.STAGE) <> 1";
 
 namespace {
 
@@ -256,8 +254,20 @@ public:
         fact.setMacro(QStringLiteral("stip"), options_.selection == 1
                                                   ? QStringLiteral(" and s.sum_mek is null")
                                                   : QStringLiteral(" and coalesce(s.pr_nov,0)=0"));
+        // Every chosen institution in one pass of each query: a pass per
+        // institution would read the period's sheets once for each.
+        QStringList ids;
+        for (const Lpu& lpu : lpus_) {
+            ids << QString::number(lpu.id);
+        }
+        plan.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        fact.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        const platform::fb::ResultTable plans = plan.open();
+        RowsByLpu planRows = rowsByLpu(plans);
+        FactsByLpu factRows = readFacts(fact, ids);
+
         for (Lpu& lpu : lpus_) {
-            const bool some = readInstitution(lpu, plan, fact);
+            const bool some = readInstitution(lpu, plans, planRows[lpu.id], factRows[lpu.id]);
             if (!some) {
                 continue;
             }
@@ -380,15 +390,123 @@ private:
         }
     }
 
-    bool readInstitution(Lpu& lpu, platform::fb::Query& plan, platform::fb::Query& fact) {
-        plan.setParam(QStringLiteral("lpu"), lpu.id);
-        const platform::fb::ResultTable plans = plan.open();
+    using RowsByLpu = std::map<int, std::vector<int>>;
+
+    // The rows of each institution, in the order the query gave them.
+    static RowsByLpu rowsByLpu(const platform::fb::ResultTable& table) {
+        RowsByLpu rows;
+        const int lpuColumn = table.requireColumn(QStringLiteral("LPU"));
+        for (int r = 0; r < table.rowCount(); ++r) {
+            rows[static_cast<int>(table.integer(r, lpuColumn))].push_back(r);
+        }
+        return rows;
+    }
+
+    // An institution's paid care of one profile, its fields 13..33 as
+    // kFieldNames names them.
+    struct FactRow {
+        QString lpuName;
+        int code = 0;
+        QString name; // as stored
+        std::array<double, 34> values{};
+        double mee = 0;
+        double ekmp = 0;
+    };
+    using FactsByLpu = std::map<int, std::vector<FactRow>>;
+
+    // The sheets folded into each institution's profiles, in the order of
+    // the profiles' codes and names.
+    FactsByLpu readFacts(platform::fb::Query& fact, const QStringList& ids) {
+        const platform::fb::ResultTable sheets = fact.open();
+        platform::fb::Query firstQuery(db_, QString::fromUtf8(IspFirstSheets));
+        firstQuery.setParam(QStringLiteral("oplat1"), options_.payments.oplat1());
+        firstQuery.setParam(QStringLiteral("oplat2"), options_.payments.oplat2());
+        firstQuery.setParam(QStringLiteral("oplat3"), options_.payments.oplat3());
+        firstQuery.setParam(QStringLiteral("Dbeg"), options_.pass.periodStart());
+        firstQuery.setParam(QStringLiteral("Dend"), options_.pass.periodEnd());
+        const platform::fb::ResultTable firstTable = firstQuery.open();
+        std::map<std::pair<qint64, qint64>, std::optional<qint64>> firstOfCase;
+        for (int r = 0; r < firstTable.rowCount(); ++r) {
+            firstOfCase[{firstTable.integer(r, 0), firstTable.integer(r, 1)}] =
+                firstTable.isNull(r, 2) ? std::nullopt
+                                        : std::optional<qint64>(firstTable.integer(r, 2));
+        }
+        const platform::fb::ResultTable laterTable =
+            platform::fb::Query(db_, QString::fromUtf8(IspLaterStages)).open();
+        std::set<std::pair<qint64, qint64>> later;
+        for (int r = 0; r < laterTable.rowCount(); ++r) {
+            if (!laterTable.isNull(r, 1)) {
+                later.insert({laterTable.integer(r, 0), laterTable.integer(r, 1)});
+            }
+        }
+
+        struct Folded {
+            FactRow row;
+            std::array<std::set<qint64>, 4> cases; // by level Р, С, Г, К
+        };
+        std::map<int, std::map<std::pair<int, QString>, Folded>> folded;
+        for (int r = 0; r < sheets.rowCount(); ++r) {
+            Folded& f = folded[static_cast<int>(sheets.integer(r, 0))]
+                              [{static_cast<int>(sheets.integer(r, 1)), sheets.text(r, 2)}];
+            const qint64 level = sheets.integer(r, 3) - 2;
+            const qint64 caseId = sheets.integer(r, 4);
+            // A sheet without a number opens nothing, as it equals nothing.
+            bool first = false;
+            if (!sheets.isNull(r, 5)) {
+                const qint64 number = sheets.integer(r, 5);
+                const auto lowest = sheets.isNull(r, 6)
+                                        ? firstOfCase.end()
+                                        : firstOfCase.find({caseId, sheets.integer(r, 6)});
+                first = lowest == firstOfCase.end() || lowest->second == number;
+            }
+            if (level >= 0 && level < 4) {
+                const int l = static_cast<int>(level);
+                f.row.values[13 + l] += static_cast<double>(sheets.integer(r, 9));
+                f.row.values[17 + l] += static_cast<double>(sheets.integer(r, 10));
+                f.row.values[26 + l] += sheets.number(r, 7);
+                f.row.values[30 + l] += sheets.number(r, 8);
+                if (first && !later.contains({caseId, sheets.integer(r, 5)})) {
+                    f.cases[l].insert(caseId);
+                }
+            }
+            f.row.values[21] += static_cast<double>(sheets.integer(r, 11));
+            if (first) {
+                f.row.mee += sheets.number(r, 12);
+                f.row.ekmp += sheets.number(r, 13);
+            }
+        }
+        std::map<int, QString> names;
+        const platform::fb::ResultTable lpus =
+            platform::fb::Query(db_, QStringLiteral("select ID, NAME from LPU where ID in (") +
+                                         ids.join(QLatin1Char(',')) + QLatin1Char(')'))
+                .open();
+        for (int r = 0; r < lpus.rowCount(); ++r) {
+            names[static_cast<int>(lpus.integer(r, 0))] = lpus.text(r, 1).trimmed();
+        }
+        FactsByLpu facts;
+        for (auto& [lpu, profiles] : folded) {
+            std::vector<FactRow>& rows = facts[lpu];
+            for (auto& [key, f] : profiles) {
+                f.row.lpuName = names[lpu];
+                f.row.code = key.first;
+                f.row.name = key.second;
+                for (int l = 0; l < 4; ++l) {
+                    f.row.values[22 + l] = static_cast<double>(f.cases[l].size());
+                }
+                rows.push_back(std::move(f.row));
+            }
+        }
+        return facts;
+    }
+
+    bool readInstitution(Lpu& lpu, const platform::fb::ResultTable& plans,
+                         const std::vector<int>& planRows, const std::vector<FactRow>& factRows) {
         std::array<int, kFirstFact> planColumns{};
         for (int f = 0; f < kFirstFact; ++f) {
             planColumns[f] = plans.requireColumn(QString::fromLatin1(kFieldNames[f]));
         }
-        for (int r = 0; r < plans.rowCount(); ++r) {
-            if (r == 0) {
+        for (int r : planRows) {
+            if (r == planRows.front()) {
                 lpu.name = plans.text(r, QStringLiteral("LPU_NAME")).trimmed();
                 line(QStringLiteral(" начало расчета ЛПУ (") + lpu.name + QStringLiteral(")"));
             }
@@ -403,39 +521,31 @@ private:
             }
             lpu.rows.push_back(row);
         }
-        fact.setParam(QStringLiteral("lpu"), lpu.id);
-        const platform::fb::ResultTable facts = fact.open();
-        if (facts.rowCount() > 0) {
-            if (plans.rowCount() == 0) {
-                lpu.name = facts.text(0, QStringLiteral("LNAME")).trimmed();
+        if (!factRows.empty()) {
+            if (planRows.empty()) {
+                lpu.name = factRows.front().lpuName;
                 line(QStringLiteral(" начало расчета ЛПУ (") + lpu.name + QStringLiteral(")"));
             }
-            std::array<int, 34> factColumns{};
-            for (int f = kFirstFact; f < 34; ++f) {
-                factColumns[f] = facts.requireColumn(QString::fromLatin1(kFieldNames[f]));
-            }
-            for (int r = 0; r < facts.rowCount(); ++r) {
-                const int code = static_cast<int>(facts.integer(r, QStringLiteral("PROF")));
+            for (const FactRow& fact : factRows) {
+                const int code = fact.code;
                 auto it = std::find_if(lpu.rows.begin(), lpu.rows.end(),
                                        [code](const ProfileRow& p) { return p.code == code; });
                 if (it == lpu.rows.end()) {
                     ProfileRow row;
                     row.code = code;
-                    row.name = facts.text(r, QStringLiteral("PR_NAME")).trimmed();
+                    row.name = fact.name.trimmed();
                     lpu.rows.push_back(row);
                     it = lpu.rows.end() - 1;
                 }
                 it->fact = true;
                 for (int f = kFirstFact; f < 34; ++f) {
-                    it->values[f] = isMoneyField(f)
-                                        ? facts.number(r, factColumns[f])
-                                        : static_cast<double>(facts.integer(r, factColumns[f]));
+                    it->values[f] = fact.values[f];
                 }
-                it->mee = options_.withMee ? facts.number(r, QStringLiteral("sum_mee")) : 0.0;
-                it->ekmp = options_.withEkmp ? facts.number(r, QStringLiteral("sum_ekmp")) : 0.0;
+                it->mee = options_.withMee ? fact.mee : 0.0;
+                it->ekmp = options_.withEkmp ? fact.ekmp : 0.0;
             }
         }
-        return plans.rowCount() > 0 || facts.rowCount() > 0;
+        return !planRows.empty() || !factRows.empty();
     }
 
     static void fold(const Lpu& lpu, Group& group) {

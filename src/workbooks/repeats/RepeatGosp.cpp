@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 
 namespace workbooks {
 
@@ -29,7 +30,7 @@ const char* const RepeatConditionsSql =
 QString RepeatGroupsSql(bool sortByInsurer) {
     return QStringLiteral("select s.family, s.name, s.father, s.dr, m.stac_diag, "
                           "max(n.naim) as naim, count(distinct s.id_ill) as cnt, "
-                          "min(s.polis) as polis "
+                          "min(s.polis) as polis, list(distinct s.id_ill) as ids "
                           "from stacion s join mtl m on m.id_ill = s.id_ill "
                           "join reports r on r.repn = s.repn "
                           "left join nozolog n on n.code = m.stac_diag ") +
@@ -42,8 +43,12 @@ QString RepeatGroupsSql(bool sortByInsurer) {
 
 // One row per case and diagnosis: its admission and discharge, its sheets
 // of the diagnosis together; a patient's stays of one diagnosis follow
-// each other in the order of discharge. One statement for the whole pass:
-// a statement per patient would cost a round trip each.
+// each other in the order of discharge. Read for the cases of the repeated
+// groups only, a list of them at a time (%conditions ends with it): every
+// stay of the period is a hundred times more than the groups hold, and a
+// statement per patient would cost a round trip each. The list drives the
+// join: reached through the register's period instead, every stay of the
+// period is tested against the list.
 const char* const RepeatStaysSql =
     "select s.family, s.name, s.father, s.dr, m.stac_diag, s.id_ill, max(l.name) as lpu_name, "
     "max(s.polis) as polis, max(s.seria) as seria, max(s.number) as number, "
@@ -51,7 +56,7 @@ const char* const RepeatStaysSql =
     "coalesce(max(s.out_stac), max(m.finish)) as finish, sum(m.ocncost) as ocncost, "
     "max(s.nomib) as nomib, max(p.name) as prof_name, max(e.expert_text) as expert_text "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
-    "join reports r on r.repn = s.repn join lpu l on l.id = r.lpu "
+    "join reports r on r.repn = s.repn + 0 join lpu l on l.id = r.lpu "
     "left join profil p on p.tip_prof = m.pr_oms "
     "left join expert_lockup e on e.id = s.expert "
     "%conditions "
@@ -142,20 +147,54 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
     groups.setParam(QStringLiteral("EXPF"), expf);
     const platform::fb::ResultTable patients = groups.open();
 
-    platform::fb::Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
-    stays.setMacro(QStringLiteral("conditions"), QString::fromLatin1(RepeatConditionsSql));
-    stays.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    stays.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    stays.setParam(QStringLiteral("TIP_STAC"), tipStac);
-    stays.setParam(QStringLiteral("EXPF"), expf);
-    const platform::fb::ResultTable rows = stays.open();
     auto keyOf = [](const platform::fb::ResultTable& t, int r) {
         return t.text(r, 0) + u'\x1f' + t.text(r, 1) + u'\x1f' + t.text(r, 2) + u'\x1f' +
                t.date(r, 3).toString(Qt::ISODate) + u'\x1f' + t.text(r, 4);
     };
-    QHash<QString, std::vector<int>> staysOf;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        staysOf[keyOf(rows, r)].push_back(r);
+    QStringList ids;
+    for (int g = 0; g < patients.rowCount(); ++g) {
+        ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
+    }
+    // A case in two groups (two diagnoses) is read once.
+    ids.sort();
+    ids.removeDuplicates();
+    QHash<QString, std::vector<Stay>> staysOf;
+    platform::fb::Query stays(run.db, QString::fromLatin1(RepeatStaysSql));
+    // The engine takes at most 1500 values in a list.
+    constexpr int kIdsPerStatement = 1000;
+    for (qsizetype first = 0; first < ids.size(); first += kIdsPerStatement) {
+        stays.setMacro(QStringLiteral("conditions"),
+                       QString::fromLatin1(RepeatConditionsSql) +
+                           QStringLiteral("and s.id_ill in (") +
+                           ids.mid(first, kIdsPerStatement).join(u',') + QStringLiteral(") "));
+        stays.setParam(QStringLiteral("pDB"), run.context.periodStart);
+        stays.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+        stays.setParam(QStringLiteral("TIP_STAC"), tipStac);
+        stays.setParam(QStringLiteral("EXPF"), expf);
+        const platform::fb::ResultTable rows = stays.open();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            Stay stay;
+            stay.id = rows.integer(r, 5);
+            stay.lpu = rows.text(r, 6).trimmed();
+            stay.insurer = InsurerText(insurers, rows.text(r, 7));
+            stay.seria = rows.text(r, 8).trimmed();
+            stay.number = rows.text(r, 9).trimmed();
+            stay.start = rows.date(r, 10);
+            stay.finish = rows.date(r, 11);
+            stay.period = shortDate(stay.start) + QStringLiteral(" - ") + shortDate(stay.finish);
+            stay.cost = rows.number(r, 12);
+            stay.history = rows.text(r, 13).trimmed();
+            stay.profile = rows.text(r, 14).trimmed();
+            stay.expertise = rows.text(r, 15).trimmed();
+            staysOf[keyOf(rows, r)].push_back(stay);
+        }
+    }
+    // In the order of discharge, admission and case, as one statement over
+    // the period gave them (an unknown date first).
+    for (std::vector<Stay>& list : staysOf) {
+        std::sort(list.begin(), list.end(), [](const Stay& a, const Stay& b) {
+            return std::tuple(a.finish, a.start, a.id) < std::tuple(b.finish, b.start, b.id);
+        });
     }
 
     sheet.range(QStringLiteral("A3"))
@@ -175,20 +214,7 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
         const QString diagnosis = patients.text(g, 4);
         Stay previous;
         bool havePrevious = false;
-        for (const int r : staysOf.value(keyOf(patients, g))) {
-            Stay stay;
-            stay.id = rows.integer(r, 5);
-            stay.lpu = rows.text(r, 6).trimmed();
-            stay.insurer = InsurerText(insurers, rows.text(r, 7));
-            stay.seria = rows.text(r, 8).trimmed();
-            stay.number = rows.text(r, 9).trimmed();
-            stay.start = rows.date(r, 10);
-            stay.finish = rows.date(r, 11);
-            stay.period = shortDate(stay.start) + QStringLiteral(" - ") + shortDate(stay.finish);
-            stay.cost = rows.number(r, 12);
-            stay.history = rows.text(r, 13).trimmed();
-            stay.profile = rows.text(r, 14).trimmed();
-            stay.expertise = rows.text(r, 15).trimmed();
+        for (const Stay& stay : staysOf.value(keyOf(patients, g))) {
             if (havePrevious && previous.finish.isValid() && stay.start.isValid()) {
                 const int mark = RepeatMark(static_cast<int>(previous.finish.daysTo(stay.start)));
                 if (mark > 0) {
