@@ -149,7 +149,8 @@ QString ExpertiseTwin(const PassOptions& options, bool byProfile) {
 }
 
 // ЭКСП6: the stays of the period, a case's sheets summed, in the order of
-// the persons.
+// the persons; the names of institutions, kinds of care and the regional
+// insurers and the cases with a dialysis service read as their own lists.
 QString OverlapTwin(const PassOptions& options) {
     QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.date_beg >= %1"
                             " and r.date_end <= %2 and r.oplat = %3")
@@ -159,19 +160,18 @@ QString OverlapTwin(const PassOptions& options) {
         where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
     }
     return "select s.id_ill, s.nomib, s.family, s.name, s.father, s.seria, s.number, s.dr, "
-           "s.in_stac, s.out_stac, s.stac_diags, s.pol_obl, s.polis, l.id, l.name, t.name, "
-           "k.kd, k.intensiv, k.cost, "
-           "iif(exists(select * from operat o join usl_cost u on u.uslug = o.uslug "
-           "where o.id_ill = s.id_ill), 1, 0), "
-           "(select first 1 c.comp_name from company c where c.comp_code = s.polis and "
-           "s.polis in ('2778', '2779')) "
+           "s.in_stac, s.out_stac, s.stac_diags, s.pol_obl, s.polis, r.lpu, r.tip_stac, "
+           "k.kd, k.intensiv, k.cost "
            "from (select m.id_ill, sum(m.kd) kd, sum(m.intensiv) intensiv, sum(m.ocncost) cost "
            "from reports r join stacion s on s.repn = r.repn join mtl m on m.id_ill = s.id_ill" +
            where +
            " group by m.id_ill) k join stacion s on s.id_ill = k.id_ill "
-           "join reports r on r.repn = s.repn join lpu l on l.id = r.lpu "
-           "join stacionar t on t.id = r.tip_stac "
-           "order by s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac;\n";
+           "join reports r on r.repn = s.repn "
+           "order by s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac;\n"
+           "select id, name from lpu;\nselect id, name from stacionar;\n"
+           "select o.id_ill from operat o join usl_cost u on u.uslug = o.uslug;\n"
+           "select first 1 comp_name from company where comp_code = '2778';\n"
+           "select first 1 comp_name from company where comp_code = '2779';\n";
 }
 
 // ЭКСП3: per institution, one statement for its sheets and how many

@@ -2,9 +2,11 @@
 // register of the busiest month and payment source: the query, the sheets of
 // the first case, the totals and the filled grid) and runs the same query
 // through isql-fb to /dev/null, each several times, and prints the medians
-// and their ratio. Goal: within 1.5 times the engine's own time, and under
-// 1 second for 10,000 cases; the selection must hold 10,000 cases or more
-// for the figure to mean anything, which a region-scale month does.
+// and their ratio, wall and CPU (on a busy machine the CPU times say more).
+// Goal: within 1.5 times the engine's own time (1.2 times for the whole
+// year), and under 1 second for 10,000 cases; the selection must hold 10,000
+// cases or more for the figure to mean anything, which a region-scale month
+// does.
 //
 //   bench_register_open [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                       [--runs N]
@@ -32,11 +34,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 constexpr double kGoalRatio = 1.5;
+constexpr double kYearGoalRatio = 1.2;
 constexpr double kGoalSeconds = 1.0;
 constexpr qint64 kWantedCases = 10000;
 
@@ -124,7 +128,16 @@ QString isqlScript(platform::fb::Database& unattached, const Largest& largest,
     return "set heading off;\nset count off;\n" + sql + ";\n";
 }
 
-double runIsql(const QString& scriptFile, const QString& database) {
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall seconds of isql on the script; `cpu` gets its CPU seconds.
+double runIsql(const QString& scriptFile, const QString& database, double* cpu = nullptr) {
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess isql;
     isql.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
@@ -133,6 +146,9 @@ double runIsql(const QString& scriptFile, const QString& database) {
                {"-sql_dialect", "1", "-ch", "WIN1251", "-q", "-i", scriptFile, database});
     isql.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    if (cpu != nullptr) {
+        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    }
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
         std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
                      isql.readAllStandardError().constData());
@@ -144,6 +160,7 @@ struct Selection {
     const char* name;
     reg::ReestrConditions conditions;
     bool perCases; // the goal is per 10,000 cases rather than for the whole
+    double goalRatio = kGoalRatio;
 };
 
 // Times one selection: the same text through isql (once to warm the file
@@ -170,45 +187,60 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
     runIsql(script.fileName(), database);
     std::vector<double> isqlTimes;
     std::vector<double> startupTimes;
+    std::vector<double> isqlCpuTimes;
+    std::vector<double> startupCpuTimes;
     for (int run = 0; run < runs; ++run) {
-        isqlTimes.push_back(runIsql(script.fileName(), database));
-        startupTimes.push_back(runIsql(empty.fileName(), database));
+        double cpu = 0;
+        isqlTimes.push_back(runIsql(script.fileName(), database, &cpu));
+        isqlCpuTimes.push_back(cpu);
+        startupTimes.push_back(runIsql(empty.fileName(), database, &cpu));
+        startupCpuTimes.push_back(cpu);
     }
     const double isqlTotal = median(isqlTimes);
     const double startup = median(startupTimes);
     const double engine = std::max(isqlTotal - startup, 1e-6);
+    const double engineCpu = std::max(median(isqlCpuTimes) - median(startupCpuTimes), 1e-6);
 
     form.Conditions = selection.conditions;
     std::vector<double> windowTimes;
+    std::vector<double> windowCpuTimes;
     int rows = 0;
     // One open to warm the caches, then the timed ones.
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
         double seconds = 0;
+        double cpu = 0;
+        double cpuBefore = 0;
         platform::ui::ScopedModalHandler modal([&](QDialog&) {
             seconds = timer.nsecsElapsed() / 1e9;
+            cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
             rows = static_cast<int>(form.shownRows().size());
             return int(QDialog::Rejected);
         });
+        cpuBefore = cpuSeconds(RUSAGE_SELF);
         timer.start();
         form.Enter2Reestr(true);
-        std::printf("%s, %s: %.3f s (%d rows, %s)\n", selection.name,
-                    run == 0 ? "warming open" : "timed open", seconds, rows,
+        std::printf("%s, %s: %.3f s, cpu %.3f s (%d rows, %s)\n", selection.name,
+                    run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
                     qPrintable(form.LabelILL->text()));
         if (run > 0) {
             windowTimes.push_back(seconds);
+            windowCpuTimes.push_back(cpu);
         }
     }
     const double windowSeconds = median(windowTimes);
+    const double windowCpu = median(windowCpuTimes);
     if (!dialogs.messages().isEmpty()) {
         std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
     }
     const double ratio = engine > 0 ? windowSeconds / engine : 0;
-    std::printf("%s, medians of %d runs: window %.3f s; isql-fb to /dev/null %.3f s (%.3f s of "
-                "it starting and attaching; engine %.3f s)\n",
-                selection.name, runs, windowSeconds, isqlTotal, startup, engine);
-    std::printf("%s, ratio window/engine: %.2f (goal <= %.1f): %s\n", selection.name, ratio,
-                kGoalRatio, ratio <= kGoalRatio ? "met" : "missed");
+    std::printf("%s, medians of %d runs: window %.3f s, cpu %.3f s; isql-fb to /dev/null %.3f s "
+                "(%.3f s of it starting and attaching; engine %.3f s, cpu %.3f s)\n",
+                selection.name, runs, windowSeconds, windowCpu, isqlTotal, startup, engine,
+                engineCpu);
+    std::printf("%s, ratio window/engine: %.2f, cpu %.2f (goal <= %.1f): %s\n", selection.name,
+                ratio, windowCpu / engineCpu, selection.goalRatio,
+                ratio <= selection.goalRatio ? "met" : "missed");
     const double seconds =
         selection.perCases && rows > 0 ? windowSeconds * 10000.0 / rows : windowSeconds;
     std::printf("%s, %s: %.3f s (goal < %.1f s): %s\n", selection.name,
@@ -271,8 +303,8 @@ int main(int argc, char** argv) {
             }
             // The whole year is measured against its SQL only: no time goal.
             if (yearRuns > 0) {
-                return measure({"whole year", yearSelection(), true}, largest, yearRuns,
-                               isqlDatabase, dir, form, dialogs);
+                return measure({"whole year", yearSelection(), true, kYearGoalRatio}, largest,
+                               yearRuns, isqlDatabase, dir, form, dialogs);
             }
             return 0;
         },

@@ -9,6 +9,7 @@
 #include "platform/sheet/Worksheet.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -17,15 +18,13 @@ namespace analysis {
 
 // The sheets of a case are summed first, keyed by the case alone: grouping
 // the joined rows by every column shown sorted a region's year of wide rows
-// and took most of the time.
+// and took most of the time. The names of institutions and kinds of care,
+// the dialysis cases and the insurers' names are small lists read on their
+// own: looked up on every stay of a year they cost more than the stays, and
+// carried through the sort they widened every row it moved.
 const char* const qStac =
     "select S.ID_ILL, NOMIB, FAMILY, S.NAME, FATHER, SERIA, NUMBER, DR, IN_STAC, OUT_STAC,\r\n"
-    " STAC_DIAGS, POL_OBL, POLIS, L.ID as LPU_ID,\r\n"
-    " L.NAME as LPU_NAME, SS.NAME as STAC_NAME, X.KD, X.KDINT, X.COST,\r\n"
-    " iif(exists(select 1 from OPERAT O join USL_COST UC on UC.USLUG = O.USLUG\r\n"
-    "   where O.ID_ILL = S.ID_ILL), 1, 0) IS_DIAL,\r\n"
-    " (select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = S.POLIS\r\n"
-    "   and S.POLIS in (%INSURERS)) INSURER_NAME\r\n"
+    " STAC_DIAGS, POL_OBL, POLIS, R.LPU as LPU_ID, R.TIP_STAC, X.KD, X.KDINT, X.COST\r\n"
     "from (select M.ID_ILL, sum(M.KD) as KD, sum(M.INTENSIV) as KDINT,\r\n"
     "  sum(M.OCNCOST) as COST\r\n"
     "  from REPORTS R\r\n"
@@ -38,9 +37,10 @@ const char* const qStac =
     "  group by M.ID_ILL) X\r\n"
     "inner join STACION S on S.ID_ILL = X.ID_ILL\r\n"
     "inner join REPORTS R on S.REPN = R.REPN\r\n"
-    "inner join LPU L on L.ID = R.LPU\r\n"
-    "inner join STACIONAR SS on SS.ID = R.TIP_STAC\r\n"
     "order by FAMILY, S.NAME, FATHER, DR, IN_STAC, OUT_STAC";
+
+const char* const qDialysisCases =
+    "select O.ID_ILL from OPERAT O join USL_COST UC on UC.USLUG = O.USLUG";
 
 namespace {
 
@@ -128,14 +128,59 @@ std::vector<std::vector<Stay>> OverlappingPersons(const std::vector<Stay>& stays
 
 namespace {
 
+QHash<qint64, QString> namesById(platform::fb::Database& db, const char* sql) {
+    const platform::fb::ResultTable t = platform::fb::Query(db, QString::fromLatin1(sql)).open();
+    QHash<qint64, QString> names;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        names.insert(t.integer(r, 0), t.text(r, 1).trimmed());
+    }
+    return names;
+}
+
+QSet<qint64> dialysisCases(platform::fb::Database& db) {
+    const platform::fb::ResultTable t =
+        platform::fb::Query(db, QString::fromLatin1(qDialysisCases)).open();
+    QSet<qint64> cases;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        cases.insert(t.integer(r, 0));
+    }
+    return cases;
+}
+
+// The name of each regional insurer by its code, as the register's policy
+// column holds it.
+QHash<QString, QString> regionalInsurerNames(platform::fb::Database& db) {
+    QHash<QString, QString> names;
+    platform::fb::Query query(
+        db, QStringLiteral("select first 1 C.COMP_NAME from COMPANY C where C.COMP_CODE = :CODE"));
+    for (const auto insurer : {core::RegionalInsurer::First, core::RegionalInsurer::Second}) {
+        const QString code = core::insurerCodeText(insurer);
+        query.setParam(QStringLiteral("CODE"), code);
+        const platform::fb::ResultTable t = query.open();
+        names.insert(code, t.rowCount() > 0 ? t.text(0, 0).trimmed() : QString());
+    }
+    return names;
+}
+
+// A text as the engine compares it: trailing blanks are padding.
+QStringView withoutPadding(const QString& text) {
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == QLatin1Char(' ')) {
+        --length;
+    }
+    return QStringView(text).left(length);
+}
+
 std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& options) {
+    const QHash<qint64, QString> lpuNames = namesById(db, "select ID, NAME from LPU");
+    const QHash<qint64, QString> careNames = namesById(db, "select ID, NAME from STACIONAR");
+    const QSet<qint64> dialysis = dialysisCases(db);
+    const QHash<QString, QString> insurers = regionalInsurerNames(db);
+
     platform::fb::Query query(db, QString::fromUtf8(qStac));
     query.setParam(QStringLiteral("PS"), options.periodStart());
     query.setParam(QStringLiteral("PP"), options.periodEnd());
     query.setMacro(QStringLiteral("INOG"), OriginAfter(options.origin));
-    query.setMacro(
-        QStringLiteral("INSURERS"),
-        core::insurerCodeList({core::RegionalInsurer::First, core::RegionalInsurer::Second}));
     const int payment = options.payments.isEmpty() ? 1 : options.payments.front();
     query.setMacro(QStringLiteral("VID_OP"), QStringLiteral("and (r.oplat = %1)").arg(payment));
     const platform::fb::ResultTable t = query.open();
@@ -145,12 +190,20 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
               father = col("FATHER"), dr = col("DR"), seria = col("SERIA"), number = col("NUMBER"),
               in = col("IN_STAC"), outOf = col("OUT_STAC"), diags = col("STAC_DIAGS"),
               region = col("POL_OBL"), polis = col("POLIS"), lpu = col("LPU_ID"),
-              lpuName = col("LPU_NAME"), stac = col("STAC_NAME"), kd = col("KD"),
-              kdint = col("KDINT"), cost = col("COST"), dial = col("IS_DIAL"),
-              insurer = col("INSURER_NAME");
+              careType = col("TIP_STAC"), kd = col("KD"), kdint = col("KDINT"), cost = col("COST");
     std::vector<Stay> stays;
     stays.reserve(t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
+        // A stay of an institution or a kind of care missing from its book
+        // is no stay of the list, as when the names were joined in.
+        if (t.isNull(r, lpu) || t.isNull(r, careType)) {
+            continue;
+        }
+        const auto lpuName = lpuNames.constFind(t.integer(r, lpu));
+        const auto careName = careNames.constFind(t.integer(r, careType));
+        if (lpuName == lpuNames.constEnd() || careName == careNames.constEnd()) {
+            continue;
+        }
         Stay& s = stays.emplace_back();
         s.caseId = t.integer(r, id);
         s.historyNumber = t.text(r, nomib).trimmed();
@@ -164,15 +217,19 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
         s.discharged = t.date(r, outOf);
         s.diagnosis = t.text(r, diags).trimmed();
         s.lpu = static_cast<int>(t.integer(r, lpu));
-        s.lpuName = t.text(r, lpuName).trimmed();
-        s.careTypeName = t.text(r, stac).trimmed();
+        s.lpuName = lpuName.value();
+        s.careTypeName = careName.value();
         s.region = t.text(r, region).trimmed().left(4);
-        s.insurer = t.text(r, polis).trimmed().left(4);
-        s.insurerName = t.text(r, insurer).trimmed();
+        const QString policy = t.text(r, polis);
+        s.insurer = policy.trimmed().left(4);
+        const auto insurer = insurers.constFind(withoutPadding(policy).toString());
+        if (insurer != insurers.constEnd()) {
+            s.insurerName = insurer.value();
+        }
         s.bedDays = t.integer(r, kd);
         s.intensiveDays = t.integer(r, kdint);
         s.cost = t.number(r, cost);
-        s.dialysis = t.integer(r, dial) == 1;
+        s.dialysis = dialysis.contains(s.caseId);
     }
     return stays;
 }

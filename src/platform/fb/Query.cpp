@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::fb {
@@ -37,32 +39,66 @@ QString decodeText(unsigned charset, const char* data, unsigned length) {
     return text::decode(text::CodePage::Win1251, data, length);
 }
 
-// The last text read in each column: neighbouring rows often repeat one (the
-// institution, the patient of several sheets, a unit), and sharing its string
-// spares a decode and an allocation per value of a long result.
+// The texts already read in each column, by their bytes: a long result
+// repeats its institutions, insurers and diagnoses row after row, and one
+// shared string spares a decode, an allocation and a release per value. A
+// column whose values hardly repeat (history numbers, policies) stops being
+// looked up once that shows, and keeps only its last value for neighbouring
+// rows.
 class TextMemo {
 public:
-    explicit TextMemo(size_t columns) : last_(columns) {}
+    explicit TextMemo(size_t columns) : columns_(columns) {}
 
     QString text(size_t column, unsigned charset, const char* data, unsigned length) {
-        Entry& entry = last_[column];
-        if (entry.valid && entry.raw.size() == length &&
-            std::memcmp(entry.raw.data(), data, length) == 0) {
-            return entry.text;
+        Column& c = columns_[column];
+        const std::string_view raw(data, length);
+        if (c.hasLast && c.last == raw) {
+            return c.lastText;
         }
-        entry.raw.assign(data, length);
-        entry.text = decodeText(charset, data, length);
-        entry.valid = true;
-        return entry.text;
+        bool found = false;
+        if (c.lookedUp) {
+            const auto seen = c.seen.find(raw);
+            if (seen != c.seen.end()) {
+                c.lastText = seen->second;
+                found = true;
+                ++c.hits;
+            }
+        }
+        if (!found) {
+            c.lastText = decodeText(charset, data, length);
+            if (c.lookedUp && c.seen.size() < kMostKept) {
+                c.seen.emplace(raw, c.lastText);
+            }
+        }
+        if (c.lookedUp && ++c.reads == kTrialReads && c.hits * 4 < c.reads) {
+            c.lookedUp = false;
+            c.seen = {};
+        }
+        c.last.assign(raw);
+        c.hasLast = true;
+        return c.lastText;
     }
 
 private:
-    struct Entry {
-        std::string raw;
-        QString text;
-        bool valid = false;
+    static constexpr int kTrialReads = 2000;
+    static constexpr size_t kMostKept = 100000;
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
-    std::vector<Entry> last_;
+    struct Column {
+        std::unordered_map<std::string, QString, Hash, std::equal_to<>> seen;
+        std::string last;
+        QString lastText;
+        bool hasLast = false;
+        bool lookedUp = true;
+        int reads = 0;
+        int hits = 0;
+    };
+    std::vector<Column> columns_;
 };
 
 qint64 power10(int exponent) {

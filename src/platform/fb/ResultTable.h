@@ -88,12 +88,15 @@ public:
     static QDateTime dateTimeOf(qint64 ticks);
 
 private:
+    // Qt's lists, not std::vector: they know a QString may be moved as
+    // plain bytes and grow by reallocating in place, where a vector moves a
+    // long result's strings one by one on every growth.
     struct Storage {
-        std::vector<qint64> integers; // Integer, Timestamp, Date, Time, Boolean
-        std::vector<double> numbers;
-        std::vector<QString> texts;
-        std::vector<QByteArray> bytes;
-        std::vector<bool> nulls;
+        QList<qint64> integers; // Integer, Timestamp, Date, Time, Boolean
+        QList<double> numbers;
+        QList<QString> texts;
+        QList<QByteArray> bytes;
+        QList<bool> nulls;
     };
     void store(Storage& storage, ColumnType type, int row, const QVariant& value);
 

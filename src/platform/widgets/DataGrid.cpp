@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::widgets {
 
@@ -280,9 +282,22 @@ void DataGrid::updateFooter() {
         syncFooterGeometry();
         return;
     }
+    // Every summed column in one pass over the rows shown: a row's place in
+    // the model is looked up once, not once per column.
+    QList<int> summed = footerColumns_.values();
+    summed.removeIf([columns](int column) { return column < 0 || column >= columns; });
+    std::sort(summed.begin(), summed.end());
+    std::vector<double> sums(summed.size(), 0.0);
+    const int rows = proxy_->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int source = sourceRow(row);
+        for (qsizetype i = 0; i < summed.size(); ++i) {
+            sums[size_t(i)] += model_->index(source, summed.at(i)).data(Qt::EditRole).toDouble();
+        }
+    }
     for (int column = 0; column < columns; ++column) {
-        const QString text =
-            footerColumns_.contains(column) ? formatter_(column, footerSum(column)) : QString();
+        const qsizetype at = summed.indexOf(column);
+        const QString text = at >= 0 ? formatter_(column, sums[size_t(at)]) : QString();
         auto* item = new QStandardItem(text);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont font = item->font();

@@ -135,9 +135,14 @@ QVariant ReestrFieldModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
     case Qt::EditRole: {
+        // By the column found at load: the footers read every row of a
+        // year's register, and a search by name per value cost seconds.
         const int source = tableColumn_.at(index.column());
-        return source >= 0 ? asDate(table_.value(index.row(), source))
-                           : value(index.row(), columns_.at(index.column()).field);
+        if (source >= 0) {
+            return asDate(table_.value(index.row(), source));
+        }
+        return calculated_ ? calculated_(index.row(), columns_.at(index.column()).field)
+                           : QVariant();
     }
     case Qt::TextAlignmentRole: {
         const int source = tableColumn_.at(index.column());

@@ -119,6 +119,10 @@ const char* const caseSums =
     "  end\r\n"
     "end";
 
+const char* const sheetTerms =
+    "select m.id_ill, m.kdoms, m.kdsvmes, m.intensiv, m.mod_ffoms_cost,\r\n"
+    "  m.mod_zizad_cost, m.mod_train_cost, m.onech_cost from mtl m";
+
 // Each term on its own: a sheet with only one of the two costs is still a
 // modernisation sheet.
 const char* const chModern =

@@ -35,6 +35,9 @@ extern const char* const upExpert;
 // registers at once instead of two queries per fetched row. Sent as raw
 // text after "%REPNS" is replaced by a list of REPN values.
 extern const char* const caseSums;
+// The same sums' terms for every sheet of the year, read in one pass and
+// added up by case in the window.
+extern const char* const sheetTerms;
 // The modernisation cost of each sheet of one case, for the sheet grid's
 // colour of the standard-of-care cell.
 extern const char* const chModern;

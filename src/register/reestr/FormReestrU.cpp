@@ -565,6 +565,15 @@ bool TFormReestr::openReestr() {
     return true;
 }
 
+namespace {
+
+// Past this many cases one pass over every sheet of the year costs less than
+// looking up each case's sheets: a whole year's register spent longer on its
+// sums that way than on fetching the register itself.
+constexpr int kCasesForSheetScan = 50000;
+
+} // namespace
+
 void TFormReestr::loadCaseSums() {
     const platform::fb::ResultTable& table = reestrModel_->table();
     const int repnColumn = table.columnIndex("REPN");
@@ -572,8 +581,30 @@ void TFormReestr::loadCaseSums() {
     if (repnColumn < 0 || idColumn < 0 || table.rowCount() == 0) {
         return;
     }
-    QList<qint64> repns;
-    {
+    std::unordered_map<qint64, CaseCalc> byCase;
+    byCase.reserve(static_cast<size_t>(table.rowCount()));
+    if (table.rowCount() >= kCasesForSheetScan) {
+        for (int row = 0; row < table.rowCount(); ++row) {
+            byCase.try_emplace(table.integer(row, idColumn));
+        }
+        const auto sheets =
+            Query(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::sheetTerms)).open();
+        for (int row = 0; row < sheets.rowCount(); ++row) {
+            const auto it = byCase.find(sheets.integer(row, 0));
+            if (it == byCase.end()) {
+                continue;
+            }
+            CaseCalc& c = it->second;
+            c.kdoms += sheets.integer(row, 1);
+            c.kdsvmes += sheets.integer(row, 2);
+            c.kdit += sheets.integer(row, 3);
+            c.ffoms += sheets.number(row, 4);
+            c.zizad += sheets.number(row, 5);
+            c.train += sheets.number(row, 6);
+            c.onechCost += sheets.number(row, 7);
+        }
+    } else {
+        QList<qint64> repns;
         QSet<qint64> seen;
         for (int row = 0; row < table.rowCount(); ++row) {
             const qint64 repn = table.integer(row, repnColumn);
@@ -582,23 +613,21 @@ void TFormReestr::loadCaseSums() {
                 repns << repn;
             }
         }
-    }
-    std::unordered_map<qint64, CaseCalc> byCase;
-    byCase.reserve(static_cast<size_t>(table.rowCount()));
-    Query sums(zrDBase_.MainSDB);
-    sums.setRawText(true);
-    for (const QString& chunk : InListChunks(repns)) {
-        sums.setSql(QString::fromUtf8(reestrsql::caseSums).replace("%REPNS", chunk));
-        const auto rows = sums.open();
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            CaseCalc& c = byCase[rows.integer(row, 0)];
-            c.kdoms = rows.integer(row, 1);
-            c.kdsvmes = rows.integer(row, 2);
-            c.kdit = rows.integer(row, 3);
-            c.ffoms = rows.number(row, 4);
-            c.zizad = rows.number(row, 5);
-            c.train = rows.number(row, 6);
-            c.onechCost = rows.number(row, 7);
+        Query sums(zrDBase_.MainSDB);
+        sums.setRawText(true);
+        for (const QString& chunk : InListChunks(repns)) {
+            sums.setSql(QString::fromUtf8(reestrsql::caseSums).replace("%REPNS", chunk));
+            const auto rows = sums.open();
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                CaseCalc& c = byCase[rows.integer(row, 0)];
+                c.kdoms = rows.integer(row, 1);
+                c.kdsvmes = rows.integer(row, 2);
+                c.kdit = rows.integer(row, 3);
+                c.ffoms = rows.number(row, 4);
+                c.zizad = rows.number(row, 5);
+                c.train = rows.number(row, 6);
+                c.onechCost = rows.number(row, 7);
+            }
         }
     }
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -615,40 +644,42 @@ QVariant TFormReestr::calculated(int row, const QString& field) const {
         return {};
     }
     const CaseCalc& c = calc_[static_cast<size_t>(row)];
-    const QString f = field.toUpper();
+    const auto is = [&field](const char* name) {
+        return field.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+    };
     const platform::fb::ResultTable& t = reestrModel_->table();
-    if (f == "KDOMS") {
+    if (is("KDOMS")) {
         return QVariant::fromValue<qlonglong>(c.kdoms);
     }
-    if (f == "KDSVMES") {
+    if (is("KDSVMES")) {
         return QVariant::fromValue<qlonglong>(c.kdsvmes);
     }
-    if (f == "KDIT") {
+    if (is("KDIT")) {
         return QVariant::fromValue<qlonglong>(c.kdit);
     }
-    if (f == "FFOMS") {
+    if (is("FFOMS")) {
         return c.ffoms;
     }
-    if (f == "ZIZAD") {
+    if (is("ZIZAD")) {
         return c.zizad;
     }
-    if (f == "TRAIN") {
+    if (is("TRAIN")) {
         return c.train;
     }
-    if (f == "ONECH_COST") {
+    if (is("ONECH_COST")) {
         return c.onechCost;
     }
-    if (f == "VR_FIO") {
+    if (is("VR_FIO")) {
         return VrFio(core::runState().workYear(), t.text(row, "SURNAME"), t.text(row, "V_NAME"),
                      t.text(row, "PATR_NAME"), t.text(row, "FIO"));
     }
-    if (f == "STR_TS") {
+    if (is("STR_TS")) {
         return TSShortName(t.integer(row, "TIP_STAC"));
     }
-    if (f == "STR_OPLAT") {
+    if (is("STR_OPLAT")) {
         return OplatName(t.integer(row, "OPLAT"));
     }
-    if (f == "EXPERT_TEXT") {
+    if (is("EXPERT_TEXT")) {
         return ExpertText(t.text(row, "SANK_ST"));
     }
     return {};
