@@ -47,14 +47,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -300,17 +298,7 @@ QString StructureTwin(const PassOptions& options, bool byInstitution) {
 // ОМС3 to ОМС5: each institution's sheets and bed-days by profile and
 // month, and the plan of its profiles (beds, occupancy, stay).
 QString MonthlyTwin(const PassOptions& options) {
-    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
-                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
-                        .arg(options.careType)
-                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
-                             PaymentList(options.payments));
-    if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
-    }
-    if (options.mtlPaySplit != 0) {
-        where += " and m.oplat in " + PaymentList(options.payments);
-    }
+    const QString where = periodSheets(options);
     return "select r.lpu, m.pr_oms, extract(month from r.date_beg), count(*), sum(m.kd) "
            "from reports r join mtl m on m.repn = r.repn" +
            where +
@@ -429,40 +417,6 @@ QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lp
     return script;
 }
 
-// CPU seconds (user and system) of this process, the embedded engine's
-// threads included, or of its finished children: wall time is unreliable on
-// a machine that others use.
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Seconds isql takes for the script; negative when a statement failed, so
-// that a comparison against failed queries is never reported as met. `cpu`
-// gets its CPU seconds.
-double runIsql(const QString& scriptFile, const QString& database, double* cpu = nullptr) {
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start("isql-fb", {"-sql_dialect", "1", "-ch", "UTF8", "-q", "-i", scriptFile, database});
-    isql.waitForFinished(-1);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (cpu != nullptr) {
-        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-    }
-    const QString errors = QString::fromUtf8(isql.readAllStandardError());
-    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !errors.isEmpty()) {
-        std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
-                     qPrintable(errors.left(400)));
-        return -1;
-    }
-    return seconds;
-}
-
 // --only: the analyses to run, by the name their row shows; empty runs
 // them all.
 QStringList gOnly;
@@ -493,8 +447,9 @@ double timeTwin(platform::fb::Database& db, const QString& database, const QTemp
     script.write(("set heading off;\nset count off;\n" + sql).toUtf8());
     script.close();
     db.detach();
-    runIsql(script.fileName(), database);
-    const double seconds = runIsql(script.fileName(), database, &cpu);
+    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"));
+    const double seconds =
+        bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &cpu);
     bench::attachFile(db, database);
     return seconds;
 }
@@ -528,11 +483,11 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
         if (writesSheet) {
             sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
         }
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = bench::ownCpuSeconds();
         timer.start();
         a.run(db, lpus, options, plain, sheet.get());
         const double calcSeconds = timer.nsecsElapsed() / 1e9;
-        const double calcCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const double calcCpu = bench::ownCpuSeconds() - cpuBefore;
 
         timer.restart();
         auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
@@ -575,19 +530,20 @@ bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
     script.write(("set heading off;\nset count off;\n" + OverlapTwin(options)).toUtf8());
     script.close();
     db.detach();
-    runIsql(script.fileName(), database); // warms the file cache
+    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8")); // warms the file cache
     double twinCpu = 0;
-    const double twin = runIsql(script.fileName(), database, &twinCpu);
+    const double twin =
+        bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &twinCpu);
     bench::attachFile(db, database);
 
     TextGrid grid(12, 2, 0, 1);
     PassOutput out{grid, {}, nullptr, {}, {}};
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = bench::ownCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     CalcTS16(db, options, out);
     const double program = timer.nsecsElapsed() / 1e9;
-    const double programCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double programCpu = bench::ownCpuSeconds() - cpuBefore;
     const double ratio = program / std::max(twin, 1e-6);
     const bool met = twin >= 0 && ratio <= kGoalRatio && program <= kGoalSeconds;
     std::printf("\n%-6s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s", "twin, s", "cpu, s",
@@ -644,19 +600,21 @@ int main(int argc, char** argv) {
                 }
                 // The embedded engine lets one process at a time open the file.
                 db.detach();
-                runIsql(script.fileName(), database); // warms the file cache
+                bench::runIsql(script.fileName(), database,
+                               QStringLiteral("UTF8")); // warms the file cache
                 double isqlCpu = 0;
-                const double isql = runIsql(script.fileName(), database, &isqlCpu);
+                const double isql =
+                    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &isqlCpu);
                 bench::attachFile(db, database);
 
                 QElapsedTimer timer;
                 TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
                 PassOutput plain{grid, {}, nullptr, {}, {}};
-                const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+                const double cpuBefore = bench::ownCpuSeconds();
                 timer.start();
                 a.run(db, lpus, o, plain, nullptr);
                 const double gridSeconds = timer.nsecsElapsed() / 1e9;
-                const double gridCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+                const double gridCpu = bench::ownCpuSeconds() - cpuBefore;
 
                 timer.restart();
                 auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);

@@ -22,19 +22,18 @@
 #include "register/reestr/FormReestrU.h"
 #include "support/BenchYear.h"
 #include "support/NoMainWindow.h"
+#include "support/Timing.h"
 #include "testdata/FillFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -128,34 +127,6 @@ QString isqlScript(platform::fb::Database& unattached, const Largest& largest,
     return "set heading off;\nset count off;\n" + sql + ";\n";
 }
 
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Wall seconds of isql on the script; `cpu` gets its CPU seconds.
-double runIsql(const QString& scriptFile, const QString& database, double* cpu = nullptr) {
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start("isql-fb",
-               {"-sql_dialect", "1", "-ch", "WIN1251", "-q", "-i", scriptFile, database});
-    isql.waitForFinished(-1);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (cpu != nullptr) {
-        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-    }
-    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
-                     isql.readAllStandardError().constData());
-    }
-    return seconds;
-}
-
 struct Selection {
     const char* name;
     reg::ReestrConditions conditions;
@@ -184,16 +155,18 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
     }
     empty.write("set heading off;\nselect 1 from rdb$database;\n");
     empty.close();
-    runIsql(script.fileName(), database);
+    bench::runIsql(script.fileName(), database, QStringLiteral("WIN1251"));
     std::vector<double> isqlTimes;
     std::vector<double> startupTimes;
     std::vector<double> isqlCpuTimes;
     std::vector<double> startupCpuTimes;
     for (int run = 0; run < runs; ++run) {
         double cpu = 0;
-        isqlTimes.push_back(runIsql(script.fileName(), database, &cpu));
+        isqlTimes.push_back(
+            bench::runIsql(script.fileName(), database, QStringLiteral("WIN1251"), &cpu));
         isqlCpuTimes.push_back(cpu);
-        startupTimes.push_back(runIsql(empty.fileName(), database, &cpu));
+        startupTimes.push_back(
+            bench::runIsql(empty.fileName(), database, QStringLiteral("WIN1251"), &cpu));
         startupCpuTimes.push_back(cpu);
     }
     const double isqlTotal = median(isqlTimes);
@@ -213,11 +186,11 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
         double cpuBefore = 0;
         platform::ui::ScopedModalHandler modal([&](QDialog&) {
             seconds = timer.nsecsElapsed() / 1e9;
-            cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+            cpu = bench::ownCpuSeconds() - cpuBefore;
             rows = static_cast<int>(form.shownRows().size());
             return int(QDialog::Rejected);
         });
-        cpuBefore = cpuSeconds(RUSAGE_SELF);
+        cpuBefore = bench::ownCpuSeconds();
         timer.start();
         form.Enter2Reestr(true);
         std::printf("%s, %s: %.3f s, cpu %.3f s (%d rows, %s)\n", selection.name,

@@ -1,8 +1,12 @@
 #include "support/Timing.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -11,6 +15,47 @@ double seconds(const std::function<void()>& work) {
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e9;
+}
+
+namespace {
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+double ownCpuSeconds() {
+    return cpuSeconds(RUSAGE_SELF);
+}
+
+double childrenCpuSeconds() {
+    return cpuSeconds(RUSAGE_CHILDREN);
+}
+
+double runIsql(const QString& scriptFile, const QString& database, const QString& charset,
+               double* cpu) {
+    const double cpuBefore = childrenCpuSeconds();
+    QProcess isql;
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    isql.start("isql-fb", {"-sql_dialect", "1", "-ch", charset, "-q", "-i", scriptFile, database});
+    isql.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (cpu != nullptr) {
+        *cpu = childrenCpuSeconds() - cpuBefore;
+    }
+    const QString errors = QString::fromUtf8(isql.readAllStandardError());
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !errors.isEmpty()) {
+        std::fprintf(stderr, "isql-fb failed (exit %d): %s\n", isql.exitCode(),
+                     qPrintable(errors.left(400)));
+        return -1;
+    }
+    return seconds;
 }
 
 GeneratorVerdict judgeGenerator(double generated, double query, double file) {

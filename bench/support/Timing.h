@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace bench {
@@ -11,6 +13,18 @@ inline constexpr double kGoalSeconds = 10.0;
 
 // How long `work` takes, in seconds.
 double seconds(const std::function<void()>& work);
+
+// CPU seconds (user and system) of this process, threads included, or of
+// its finished children: wall time is unreliable on a machine that others
+// use.
+double ownCpuSeconds();
+double childrenCpuSeconds();
+
+// Seconds isql takes for the script, its text in `charset`; negative when a
+// statement failed (said on stderr), so that a comparison against failed
+// queries is never reported as met. `cpu` gets its CPU seconds.
+double runIsql(const QString& scriptFile, const QString& database, const QString& charset,
+               double* cpu = nullptr);
 
 // A generator's time against its statements' alone, the file's time added
 // to both.
