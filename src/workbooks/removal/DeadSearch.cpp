@@ -8,28 +8,31 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QTime>
+
 #include <algorithm>
 #include <vector>
 
 namespace workbooks {
 
-// A person is matched by name with the birth date (or, without a valid
-// birth date, the identity document), or by the policy; a stay counts when
-// it ended after the day of removal.
+// Every sheet of the accepted local registers of the period, read once:
+// the persons removed for death are then matched to them in memory. A query
+// per person had to scan every stay of the year for the policy (no index
+// holds it), which took minutes on a region's year.
 const char* const DeadSearchCases =
     "select r.lpu, l.name as lname, r.tip_stac, s.family, s.name, s.father, s.dr, "
     "s.in_stac, s.out_stac, r.oplat, m.ocncost, e.expert_text, "
-    "coalesce(s.sum_mek, 0) + coalesce(s.sum_mee, 0) + coalesce(s.sum_ekmp, 0) as sank "
+    "coalesce(s.sum_mek, 0) + coalesce(s.sum_mee, 0) + coalesce(s.sum_ekmp, 0) as sank, "
+    "s.seria, s.number, trim(s.d_seria) || trim(s.d_nomber) as dsn "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
     "join lpu l on l.id = r.lpu "
     "left join expert_lockup e on e.id = s.expert "
     "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :dbeg and r.date_beg <= :dend "
-    "and r.inogor = '0' and m.oplat = r.oplat and s.out_stac > :ds %lpu "
-    "and ((s.family = :fam and s.name = :nam and s.father = :ot "
-    "and (s.dr = :dr or (:no_dr = 1 and trim(s.d_seria) || trim(s.d_nomber) = :dsn))) "
-    "or (:has_number = 1 and s.seria = :seria and s.number = :number)) "
-    "order by s.family";
+    "and r.inogor = '0' and m.oplat = r.oplat %lpu "
+    "order by s.family, s.id_ill, m.id";
 
 const QStringList& DeathCauses() {
     static const QStringList causes{QStringLiteral("Смерть"), QStringLiteral("Умерший")};
@@ -104,6 +107,98 @@ std::vector<std::vector<int>> DeathRemovals(DbfDataset& archive, const Generator
     return removals;
 }
 
+// Columns of DeadSearchCases past the ones the sheet shows.
+constexpr int kFamily = 3;
+constexpr int kName = 4;
+constexpr int kFather = 5;
+constexpr int kBirthday = 6;
+constexpr int kOut = 8;
+constexpr int kSeria = 13;
+constexpr int kNumber = 14;
+constexpr int kDocument = 15;
+
+// A stored text as the engine compares it: trailing blanks do not count.
+QString stored(const ResultTable& stays, int row, int column) {
+    QString text = stays.text(row, column);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ') {
+        --end;
+    }
+    text.truncate(end);
+    return text;
+}
+
+// The sheets of the period keyed by the person's name and by the policy; a
+// stay with a null part of a key is never found by it, as in SQL.
+class PeriodStays {
+public:
+    explicit PeriodStays(ResultTable stays) : stays_(std::move(stays)) {
+        for (int row = 0; row < stays_.rowCount(); ++row) {
+            if (!stays_.isNull(row, kFamily) && !stays_.isNull(row, kName) &&
+                !stays_.isNull(row, kFather)) {
+                byName_[nameKey(stored(stays_, row, kFamily), stored(stays_, row, kName),
+                                stored(stays_, row, kFather))]
+                    .push_back(row);
+            }
+            if (!stays_.isNull(row, kSeria) && !stays_.isNull(row, kNumber)) {
+                byPolicy_[nameKey(stored(stays_, row, kSeria), stored(stays_, row, kNumber), {})]
+                    .push_back(row);
+            }
+        }
+    }
+
+    const ResultTable& table() const { return stays_; }
+
+    // The sheets of the person that ended after the removal, in the order of
+    // the period's reading (by surname): by name with the birth date, or,
+    // without one, the identity document; or by the policy when it has a
+    // number.
+    std::vector<int> find(const QString& family, const QString& name, const QString& father,
+                          const QDate& birthday, const QString& document, const QString& seria,
+                          const QString& number, const QDate& removed) const {
+        std::vector<int> rows;
+        const QDateTime after(removed, QTime(0, 0));
+        auto endsAfter = [&](int row) {
+            return !stays_.isNull(row, kOut) && stays_.dateTime(row, kOut) > after;
+        };
+        if (const auto named = byName_.constFind(nameKey(family, name, father));
+            named != byName_.constEnd()) {
+            for (const int row : *named) {
+                const bool sameBirthday =
+                    !stays_.isNull(row, kBirthday) &&
+                    stays_.date(row, kBirthday) == (birthday.isValid() ? birthday : kNoBirthday);
+                const bool sameDocument = !birthday.isValid() && !stays_.isNull(row, kDocument) &&
+                                          stored(stays_, row, kDocument) == document;
+                if ((sameBirthday || sameDocument) && endsAfter(row)) {
+                    rows.push_back(row);
+                }
+            }
+        }
+        if (!number.isEmpty()) {
+            if (const auto insured = byPolicy_.constFind(nameKey(seria, number, {}));
+                insured != byPolicy_.constEnd()) {
+                for (const int row : *insured) {
+                    if (endsAfter(row)) {
+                        rows.push_back(row);
+                    }
+                }
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    }
+
+private:
+    static QString nameKey(const QString& a, const QString& b, const QString& c) {
+        return a + QChar(0x1f) + b + QChar(0x1f) + c;
+    }
+
+    ResultTable stays_;
+    QHash<QString, std::vector<int>> byName_;
+    QHash<QString, std::vector<int>> byPolicy_;
+};
+
 } // namespace
 
 std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
@@ -131,6 +226,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
     cases.setMacro(QStringLiteral("lpu"), LpuInFilter(run.selectedLpus));
     cases.setParam(QStringLiteral("dbeg"), QDate(run.workYear, o.fromMonth, 1));
     cases.setParam(QStringLiteral("dend"), QDate(run.workYear, o.toMonth, 1));
+    const PeriodStays stays(cases.open());
 
     // The cause index is built beside the register's files once and reused;
     // the register itself is only read.
@@ -165,27 +261,20 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
             if (!removedLater(polis, later, personal, removed)) {
                 const QString type = field(record, "TYPE_POLIS").trimmed();
                 const bool old = type == QStringLiteral("С") || type == QStringLiteral("В");
-                cases.setParam(QStringLiteral("seria"),
-                               old ? field(record, "SERIA").trimmed().toUpper() : QString());
+                const QString seria = old ? field(record, "SERIA").trimmed().toUpper() : QString();
                 const QString number =
                     field(record, old ? "NUMBER" : "PERSONAL1").trimmed().toUpper();
-                cases.setParam(QStringLiteral("number"), number);
-                // Without a number the policy identifies nobody.
-                cases.setParam(QStringLiteral("has_number"), number.isEmpty() ? 0 : 1);
-                cases.setParam(QStringLiteral("fam"), field(record, "FAMILY").trimmed());
-                cases.setParam(QStringLiteral("nam"), field(record, "NAME").trimmed());
-                cases.setParam(QStringLiteral("ot"), field(record, "FATHER").trimmed());
                 const QDate birthday = QDate::fromString(field(record, "BIRTHDAY").trimmed(),
                                                          QStringLiteral("dd.MM.yyyy"));
-                cases.setParam(QStringLiteral("dr"), birthday.isValid() ? birthday : kNoBirthday);
-                cases.setParam(QStringLiteral("no_dr"), birthday.isValid() ? 0 : 1);
-                cases.setParam(QStringLiteral("dsn"),
-                               birthday.isValid() ? QString()
-                                                  : field(record, "SERIAPASP").trimmed() +
-                                                        field(record, "NUMBERPASP").trimmed());
-                cases.setParam(QStringLiteral("ds"), removed);
-                const ResultTable found = cases.open();
-                for (int r = 0; r < found.rowCount(); ++r) {
+                const QString document = birthday.isValid()
+                                             ? QString()
+                                             : field(record, "SERIAPASP").trimmed() +
+                                                   field(record, "NUMBERPASP").trimmed();
+                const ResultTable& found = stays.table();
+                const std::vector<int> matched = stays.find(
+                    field(record, "FAMILY").trimmed(), field(record, "NAME").trimmed(),
+                    field(record, "FATHER").trimmed(), birthday, document, seria, number, removed);
+                for (const int r : matched) {
                     ++row;
                     sheet.cell(row, 1).setText(found.text(r, 1).trimmed());
                     for (int c = 3; c <= 5; ++c) {
