@@ -190,12 +190,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != view_.viewport()) {
-            return false;
-        }
-        if (event->type() == QEvent::Resize) {
+        // The type goes first: the viewport still sends events while the view
+        // is being destroyed, when the view must not be asked for anything.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize && watched == view_.viewport()) {
             fillLastColumn(view_);
-        } else if (event->type() == QEvent::ToolTip) {
+        } else if (type == QEvent::ToolTip && watched == view_.viewport()) {
             return showCutValue(*static_cast<QHelpEvent*>(event));
         }
         return false;
