@@ -29,6 +29,7 @@
 #include "support/Timing.h"
 #include "testdata/DbfFolder.h"
 #include "testdata/FillFiles.h"
+#include "twins/WorkbookTwins.h"
 #include "workbooks/archive/ArchiveForms.h"
 #include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/f62/FormF62.h"
@@ -132,7 +133,42 @@ struct TimedAnalysis {
     bool queriesAreGenerator = false;
 };
 
-// Prints the analysis's line into the table; true when it met the goal.
+// A generator against its plain-SQL twin where the row has one (else
+// against its own statements alone), the file's time added to both; prints
+// the row's line into the table. True when it met the goal.
+bool judgeRow(const QString& row, double generated, double query, double file,
+              platform::fb::Database& db, const bench::TwinScope& scope,
+              bool queriesAreGenerator = false) {
+    const bench::WorkbookTwin* twin = bench::findWorkbookTwin(row);
+    const double twinSeconds = twin ? bench::timeWorkbookTwin(db, *twin, scope) : 0.0;
+    bench::GeneratorVerdict verdict =
+        twin && twinSeconds < 0
+            ? bench::GeneratorVerdict{}
+            : bench::judgeGenerator(generated, twin ? twinSeconds : query, file);
+    if (queriesAreGenerator && !twin) {
+        verdict.ratio = 1.0;
+        verdict.met = generated + file <= kGoalSeconds;
+    }
+    const QString twinText = !twin             ? QStringLiteral("-")
+                             : twinSeconds < 0 ? QStringLiteral("failed")
+                                               : QString::number(twinSeconds, 'f', 3);
+    std::printf("%-9s %9.3f %9.3f %9s %9.3f %7.2f %s%s\n", qPrintable(row), generated, query,
+                qPrintable(twinText), file, verdict.ratio, verdict.met ? "met" : "missed",
+                twin ? "" : " (no twin: against its queries)");
+    std::fflush(stdout);
+    return verdict.met;
+}
+
+void printTableHead() {
+    std::printf("%-9s %9s %9s %9s %9s %7s %s\n", "no.", "gen, s", "query, s", "twin, s", "file, s",
+                "ratio", "goal");
+}
+
+bench::TwinScope scopeOf(const GeneratorRun& run) {
+    return {run.workYear, run.context.periodStart, run.context.periodEnd, run.lpuId};
+}
+
+// Times the analysis and prints its line; true when it met the goal.
 bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
     if (!wanted(a.number)) {
         return true;
@@ -155,15 +191,11 @@ bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
                                              : QStringLiteral("a%1.xlsx").arg(a.number);
         file += seconds([&] { books[i]->saveAs(QDir(folder).filePath(name)); });
     }
-    bench::GeneratorVerdict verdict = bench::judgeGenerator(generated, query, file);
-    if (a.queriesAreGenerator) {
-        verdict.ratio = 1.0;
-        verdict.met = generated + file <= kGoalSeconds;
+    if (made == 0) {
+        std::printf("%-9d (no workbook)\n", a.number);
     }
-    std::printf("%-4d %9.3f %9.3f %9.3f %7.2f %s%s\n", a.number, generated, query, file,
-                verdict.ratio, verdict.met ? "met" : "missed", made > 0 ? "" : " (no workbook)");
-    std::fflush(stdout);
-    return verdict.met;
+    return judgeRow(QString::number(a.number), generated, query, file, g.db, scopeOf(g),
+                    a.queriesAreGenerator);
 }
 
 // The statements each generator runs, with its parameters, without a sheet.
@@ -557,8 +589,8 @@ template <class List> void addVolumesAndForms(List& analyses) {
 }
 
 // ---- The statistical report forms ------------------------------------------
-// Each form over the whole year: its reading alone, then the whole run with
-// its workbook written to a file. Goal: none longer than 10 s.
+// Each form over the whole year: its reading alone, then the whole run, then
+// its workbook written to a file; the same goals as the generators.
 bool benchReportForms(const QString& database, int workYear, int lpuId, const QString& sheets,
                       const QString& out) {
     bench::NoMainWindow hooks;
@@ -566,7 +598,8 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
     bench::attachFile(zr.MainSDB, database);
     zr.RAYON->open(zr.MainSDB);
     const checks::ReportForms forms(zr, workYear, lpuId, sheets);
-    std::printf("%-9s %9s %9s %s\n", "form", "run, s", "read, s", "goal");
+    printTableHead();
+    const bench::TwinScope scope{workYear, QDate(workYear, 1, 1), QDate(workYear, 12, 31), lpuId};
     bool allMet = true;
     for (const checks::ReportForm& form : forms.forms()) {
         if (!wanted(form.name)) {
@@ -574,17 +607,16 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
         }
         const double read = form.reading ? seconds(form.reading) : 0.0;
         std::unique_ptr<platform::sheet::Workbook> book;
-        const double run = seconds([&] {
-            book = form.run();
-            if (book) {
+        const double run = seconds([&] { book = form.run(); });
+        double file = 0;
+        if (book) {
+            file = seconds([&] {
                 book->saveAs(QDir(out).filePath(QStringLiteral("%1.xlsx").arg(form.name)));
-            }
-        });
-        const bool met = run <= kGoalSeconds;
-        allMet = allMet && met;
-        std::printf("%-9s %9.3f %9.3f %s\n", qPrintable(form.name), run, read,
-                    met ? "met" : "missed");
-        std::fflush(stdout);
+            });
+        }
+        // A form without a reading of its own has only its twin to be judged by.
+        allMet =
+            judgeRow(form.name, run, form.reading ? read : run, file, zr.MainSDB, scope) && allMet;
     }
     return allMet;
 }
@@ -612,11 +644,9 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
         if (book) {
             written = seconds([&] { book->saveAs(QDir(outDir).filePath(file)); });
         }
-        const bench::GeneratorVerdict verdict = bench::judgeGenerator(generated, query, written);
-        allMet = allMet && verdict.met;
-        std::printf("%-4s %9.3f %9.3f %9.3f %7.2f %s\n", name, generated, query, written,
-                    verdict.ratio, verdict.met ? "met" : "missed");
-        std::fflush(stdout);
+        const bench::TwinScope scope{workYear, QDate(workYear, 1, 1), QDate(workYear, 12, 31), 0};
+        allMet =
+            judgeRow(QString::fromLatin1(name), generated, query, written, db, scope) && allMet;
     };
 
     // Morbidity of the whole region by the book's groups.
@@ -1016,7 +1046,7 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
     bool allMet = true;
     for (const Plan& plan : plans) {
         if (plan.number == 54 && insured.isEmpty()) {
-            std::printf("%-4d skipped: no acts database beside the year for the register files\n",
+            std::printf("%-9d skipped: no acts database beside the year for the register files\n",
                         plan.number);
             continue;
         }
@@ -1092,8 +1122,7 @@ int main(int argc, char** argv) {
 
             std::printf("institution of the one-institution analyses: %d %s\n",
                         static_cast<int>(biggest.integer(0, 0)), qPrintable(biggest.text(0, 1)));
-            std::printf("%-4s %9s %9s %9s %7s %s\n", "no.", "gen, s", "query, s", "file, s",
-                        "ratio", "goal");
+            printTableHead();
             const QString folder = keep.isEmpty() ? dir.path() : keep;
             bool allMet = true;
             for (const Analysis& a : analyses) {
