@@ -7,7 +7,7 @@
 #include "core/updates/UpdateCommand.h"
 #include "platform/ui/ModalRunner.h"
 
-#include "core/admin/ActsRepair.h"
+#include "core/admin/ActsRepairMenu.h"
 #include "core/admin/AdminGuard.h"
 #include "core/admin/ClearUnit.h"
 #include "core/admin/uAdmin.h"
