@@ -626,12 +626,16 @@ void TMainForm::N117Click() {
         platform::ui::execModal(dialog);
     }
     if (AnketConfirmed) {
-        FillQuestionnaire(*ZrDBase, AnketYear, this);
+        platform::ui::showMessage(FillQuestionnaire(*ZrDBase, AnketYear).notice, this);
     }
 }
 
 void TMainForm::N118Click() {
-    FillAddressCodes(*ZrDBase, this);
+    // A fill that was done says nothing.
+    const AddressFillCounts counts = FillAddressCodes(*ZrDBase);
+    if (!counts.done) {
+        platform::ui::showMessage(counts.refusal, this);
+    }
 }
 
 void TMainForm::SpeedButton1Click() {
