@@ -8,7 +8,7 @@
 #include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h" // the morbidity window of the diagnosis groups
-#include "register/books/InvoiceRegister.h"
+#include "register/books/InvoiceRegisterMenu.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/history/FormHistoryU.h"
@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
         refbooks::InstallRefBooks(mainForm);
         analysis::InstallAnalysisWindow(mainForm);
         workbooks::InstallWorkbooks(mainForm, [&mainForm](int monthFrom, int monthTo) {
-            reg::ExportInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
+            reg::ShowInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
         });
         workbooks::InstallReportForms(mainForm, ExpertiseThroughSanctions(*mainForm.ZrDBase));
         // ---- Morbidity, the data-entry workbook, ОКС/ОНМК; the diagnosis

@@ -1,4 +1,5 @@
 #include "core/admin/ActsRepair.h"
+#include "core/admin/ActsRepairMenu.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
@@ -180,9 +181,9 @@ TEST_F(ActsRepairTest, ReportStatusCheckFollowsAcceptance) {
     sank(5, 1, "29.02.2024", 100, 1, 10, "-1"); // no such register in this year
     // The connection is opened for the command when it is closed.
     ASSERT_FALSE(zr->con1->isOpen());
-    EXPECT_TRUE(ActsRepairClick(*zr, QStringLiteral("N114")));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 2 записей в базе актов"));
-    EXPECT_EQ(dialogs.messages().last().title, QString());
+    ActsRepairOutcome outcome = CheckReportStatuses(*zr);
+    EXPECT_EQ(outcome.handled, 2);
+    EXPECT_EQ(outcome.report, QStringLiteral("Исправлено 2 записей в базе актов"));
     EXPECT_EQ(actMark(1), "null");
     EXPECT_EQ(actMark(2), "7");
     EXPECT_EQ(actMark(3), "-1");
@@ -190,8 +191,10 @@ TEST_F(ActsRepairTest, ReportStatusCheckFollowsAcceptance) {
     EXPECT_EQ(actMark(5), "-1");
 
     // A rerun finds nothing more to do.
-    ActsRepairClick(*zr, QStringLiteral("N114"));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 0 записей в базе актов"));
+    outcome = CheckReportStatuses(*zr);
+    EXPECT_EQ(outcome.handled, 0);
+    EXPECT_EQ(outcome.report, QStringLiteral("Исправлено 0 записей в базе актов"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(ActsRepairTest, ReportStatusCheckWithoutActsDatabaseSaysSo) {
@@ -204,11 +207,10 @@ TEST_F(ActsRepairTest, ReportStatusCheckWithoutActsDatabaseSaysSo) {
         {"not configured", [&] { zr->con1.reset(); }},
     };
     for (const Case& c : cases) {
-        dialogs.clear();
         c.arrange();
-        EXPECT_EQ(CheckReportStatuses(*zr), -1) << c.what;
-        ASSERT_EQ(dialogs.messages().size(), 1) << c.what;
-        EXPECT_EQ(dialogs.lastText(), QStringLiteral("Отсутствует подключение к базе актов"));
+        const ActsRepairOutcome outcome = CheckReportStatuses(*zr);
+        EXPECT_EQ(outcome.handled, -1) << c.what;
+        EXPECT_EQ(outcome.report, QStringLiteral("Отсутствует подключение к базе актов"));
     }
 }
 
@@ -257,9 +259,10 @@ TEST_F(ActsRepairTest, RekeyingMovesSanctionsToTheCaseKeysOfThisDatabase) {
     sank(4, 2, "31.03.2024", 9100, 1, 10); // the same key in another register
     acts.run("insert into EXPERTISES (FOREIGNID, ACTID) values (9100, 7);"
              "insert into EXPERTISES (FOREIGNID, ACTID) values (9100, 8)");
-    EXPECT_TRUE(ActsRepairClick(*zr, QStringLiteral("N5141")));
+    const ActsRepairOutcome outcome = RekeySanctionsToMainDatabase(*zr);
     // Sheets of cases 100 (two), 101, 103 and 400 (out-of-region registers count too).
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправлено 5 записей"));
+    EXPECT_EQ(outcome.handled, 5);
+    EXPECT_EQ(outcome.report, QStringLiteral("Исправлено 5 записей"));
     const auto t = actsRows(QStringLiteral("select IDCASE, SMO from SANK order by S_CODE"));
     ASSERT_EQ(t.rowCount(), 4);
     const QList<std::pair<int, int>> expected{{100, 45001}, {100, 45001}, {101, 45}, {9100, 0}};
@@ -293,8 +296,11 @@ TEST_F(ActsRepairTest, SanctionCheckCountsAndListsUnlinkedCases) {
     }
     const QStringList before = sankCodes();
 
-    EXPECT_TRUE(ActsRepairClick(*zr, QStringLiteral("N1211")));
-    EXPECT_EQ(dialogs.lastText(),
+    const SanctionCheckOutcome outcome = CheckSanctions(*zr);
+    EXPECT_EQ(outcome.counts.sanctionKinds, 5);
+    EXPECT_EQ(outcome.counts.kindsToAdd, 2);
+    EXPECT_EQ(outcome.counts.unlinkedCases, 2);
+    EXPECT_EQ(outcome.report,
               QStringLiteral("Всего карт с санкциями - 5\nИз них нужно добавить в экспертизу - 2\n"
                              "Карт с несвязанными санкциями в экспертизе - 2\nФайл с ошибками - ") +
                   errorFile);

@@ -1,5 +1,5 @@
 #include "core/admin/AdminGuard.h"
-#include "core/admin/ActsRepair.h"
+#include "core/admin/ActsRepairMenu.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateCommand.h"

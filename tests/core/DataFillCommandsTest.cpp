@@ -102,10 +102,13 @@ TEST_F(DataFillTest, QuestionnaireCountsPersonsByGroupAndRefusesBeforeDeleting) 
     acts.run("insert into SELECTIONS (AGE, SEL_COUNT, MOCODE, SEX, SMOCODE, USL_OK, SEL_YEAR) "
              "values (0, 9, '1', 0, '1', 1, 2024);");
     // No accepted register yet: nothing is deleted and no success is claimed.
-    EXPECT_EQ(FillQuestionnaire(*zr, 2024), AnketOutcome::NoData);
-    EXPECT_EQ(dialogs.lastText(), "За указанный период данных не найдено");
-    EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(FillQuestionnaire(*zr, 2016), AnketOutcome::Refused);
+    const AnketFillResult none = FillQuestionnaire(*zr, 2024);
+    EXPECT_EQ(none.outcome, AnketOutcome::NoData);
+    EXPECT_EQ(none.notice.text, "За указанный период данных не найдено");
+    EXPECT_EQ(none.notice.icon, ui::Icon::Information);
+    const AnketFillResult otherYear = FillQuestionnaire(*zr, 2016);
+    EXPECT_EQ(otherYear.outcome, AnketOutcome::Refused);
+    EXPECT_EQ(otherYear.notice.text, "Таблица заполняется по базе 2024 года. Укажите год 2024");
     zr->con1->open();
     EXPECT_EQ(rows(acts.db(), "select count(*) from SELECTIONS").integer(0, 0), 1);
 
@@ -132,9 +135,10 @@ TEST_F(DataFillTest, QuestionnaireCountsPersonsByGroupAndRefusesBeforeDeleting) 
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (2, 2, 1, 1, 1);"
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (3, 3, 2, 1, 1);"
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (4, 4, 3, 1, 1);");
-    dialogs.clear();
-    EXPECT_EQ(FillQuestionnaire(*zr, 2024), AnketOutcome::Filled);
-    EXPECT_EQ(dialogs.lastText(), "Заполнение таблицы за 2024 успешно завершено");
+    const AnketFillResult filled = FillQuestionnaire(*zr, 2024);
+    EXPECT_EQ(filled.outcome, AnketOutcome::Filled);
+    EXPECT_EQ(filled.notice.text, "Заполнение таблицы за 2024 успешно завершено");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << "the fill itself shows nothing";
     const auto written = rows(acts.db(), "select AGE, SEL_COUNT, MOCODE, SEX, SMOCODE, USL_OK "
                                          "from SELECTIONS order by AGE");
     ASSERT_EQ(written.rowCount(), 2) << "the old row of the year is replaced";
@@ -221,7 +225,8 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (3, 3, 1, 1, 1);"
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (4, 4, 1, 1, 1);");
     const AddressFillCounts counts = FillAddressCodes(*zr);
-    ASSERT_TRUE(counts.done) << dialogs.lastText().toStdString();
+    ASSERT_TRUE(counts.done) << counts.refusal.text.toStdString();
+    EXPECT_TRUE(counts.refusal.text.isEmpty());
     EXPECT_EQ(counts.territories, 1);
     EXPECT_EQ(counts.fromRegister, 1);
     EXPECT_EQ(counts.fromArchive, 1);
@@ -236,6 +241,7 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
 
     // A database older than version 469 is refused before any change.
     runState().setDbVersion("ZrUpd!_2014.01.01_0000400");
-    EXPECT_FALSE(FillAddressCodes(*zr).done);
-    EXPECT_EQ(dialogs.lastText(), "Необходимо обновить базу до версии _469 или выше");
+    const AddressFillCounts refused = FillAddressCodes(*zr);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.refusal.text, "Необходимо обновить базу до версии _469 или выше");
 }

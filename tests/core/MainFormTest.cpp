@@ -289,6 +289,16 @@ TEST_F(MainFormTest, CompanionProgramsStartWithTheirFolderOrAreReportedMissing) 
     EXPECT_FALSE(form->isMinimized());
 }
 
+// The address fill returns why it did not run; the window is what tells it.
+TEST_F(MainFormTest, AddressFillRefusalIsToldByTheWindow) {
+    start();
+    responder.clear();
+    form->menuItem("N118")->trigger();
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.lastText(), "Не указан путь к базе застрахованных");
+    EXPECT_EQ(responder.messages().at(0).title, "Информация");
+}
+
 TEST_F(MainFormTest, CloseWritesBackOnlyChangedPathsAndFillsKavelIni) {
     start("KavelPath=" + folder.file("kavel.exe"));
     form->ZrDBase->StacionarPath = "/data/stac";

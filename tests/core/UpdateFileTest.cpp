@@ -125,6 +125,7 @@ namespace {
 class UpdateRunnerTest : public ::testing::Test {
 protected:
     testsupport::YearDatabase year;
+    // The runner tells through its outcome: any box it opened would be kept here.
     ui::ScriptedResponder dialogs;
     ui::ScopedResponder scope{dialogs};
     QStringList commandsRun;
@@ -151,12 +152,16 @@ TEST_F(UpdateRunnerTest, ThreeMarkersRunThreeBlocksAndStoreTheLastVersion) {
     const QString file = "/*" + kV1 + "*/\ncreate table UPD_A (X integer)\n@\n/*" + kV2 +
                          "*/\n/*$upd_act_sum2016 %'x'*/\ncreate table UPD_B (X integer)\n@\n/*" +
                          kV3 + "*/\ncreate table UPD_C (X integer)\n@\n";
-    EXPECT_EQ(RunUpdateFile(year.db(), lines(file), environment), UpdateResult::Finished);
+    const UpdateOutcome outcome = RunUpdateFile(year.db(), lines(file), environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Finished);
     EXPECT_TRUE(tableExists("UPD_A") && tableExists("UPD_B") && tableExists("UPD_C"));
     EXPECT_EQ(ReadDatabaseVersion(year.db()), kV3);
     EXPECT_EQ(commandsRun.size(), 1);
+    ASSERT_EQ(outcome.notices.size(), 1);
     EXPECT_TRUE(
-        dialogs.lastText().startsWith("Обновление информационной базы данных прошло успешно"));
+        outcome.lastText().startsWith("Обновление информационной базы данных прошло успешно"));
+    EXPECT_EQ(outcome.notices[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(UpdateRunnerTest, AFailingBlockRollsBackAndKeepsTheVersionsBeforeIt) {
@@ -164,12 +169,14 @@ TEST_F(UpdateRunnerTest, AFailingBlockRollsBackAndKeepsTheVersionsBeforeIt) {
         "/*" + kV1 + "*/\ncreate table UPD_A (X integer)\n@\n/*" + kV2 +
         "*/\ncreate table UPD_B (X integer)\n@\ninsert into NO_SUCH values (1)\n@\n/*" + kV3 +
         "*/\ncreate table UPD_C (X integer)\n";
-    EXPECT_EQ(RunUpdateFile(year.db(), lines(file), environment), UpdateResult::Stopped);
+    const UpdateOutcome outcome = RunUpdateFile(year.db(), lines(file), environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Stopped);
     EXPECT_TRUE(tableExists("UPD_A"));
     EXPECT_FALSE(tableExists("UPD_B")) << "the failing block is rolled back whole";
     EXPECT_FALSE(tableExists("UPD_C"));
     EXPECT_EQ(ReadDatabaseVersion(year.db()), kV1);
-    const QString text = dialogs.lastText();
+    const QString text = outcome.lastText();
+    EXPECT_EQ(outcome.notices.last().title, "Произошла ошибка");
     EXPECT_TRUE(text.startsWith("В процессе обновления базы возникла ошибка"))
         << text.toStdString();
     EXPECT_TRUE(text.contains(kV2) && text.contains("строке 7")) << text.toStdString();
@@ -177,36 +184,41 @@ TEST_F(UpdateRunnerTest, AFailingBlockRollsBackAndKeepsTheVersionsBeforeIt) {
     // With "-debug" the server's own text is shown.
     environment.debug = true;
     const QString again = "/*" + kV2 + "*/\ninsert into NO_SUCH values (1)\n";
-    RunUpdateFile(year.db(), lines(again), environment);
-    EXPECT_TRUE(dialogs.lastText().contains("NO_SUCH")) << dialogs.lastText().toStdString();
+    const QString debugText = RunUpdateFile(year.db(), lines(again), environment).lastText();
+    EXPECT_TRUE(debugText.contains("NO_SUCH")) << debugText.toStdString();
 }
 
 TEST_F(UpdateRunnerTest, FilesTheDatabaseAlreadyHasOrCannotTakeAreRefused) {
     const QString current = ReadDatabaseVersion(year.db());
     // Every block older than the database: nothing to update.
-    EXPECT_EQ(RunUpdateFile(year.db(), lines("/*" + kOld + "*/\ncreate table UPD_A (X integer)\n"),
-                            environment),
-              UpdateResult::Refused);
-    EXPECT_EQ(dialogs.lastText(),
+    UpdateOutcome outcome = RunUpdateFile(
+        year.db(), lines("/*" + kOld + "*/\ncreate table UPD_A (X integer)\n"), environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Refused);
+    EXPECT_EQ(outcome.lastText(),
               "В указанном файле программа не обнаружила данных для обновления. Операция отменена");
     // A minimum above the database's version.
-    EXPECT_EQ(RunUpdateFile(year.db(),
-                            lines("/*needVer=2019.01.01_0000900*/\n/*" + kV1 +
-                                  "*/\ncreate table UPD_A (X integer)\n"),
-                            environment),
-              UpdateResult::Refused);
-    EXPECT_EQ(dialogs.lastText(), "Для установки данного обновления версия базы должна быть не "
+    outcome = RunUpdateFile(
+        year.db(),
+        lines("/*needVer=2019.01.01_0000900*/\n/*" + kV1 + "*/\ncreate table UPD_A (X integer)\n"),
+        environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Refused);
+    EXPECT_EQ(outcome.lastText(), "Для установки данного обновления версия базы должна быть не "
                                   "ниже, чем 2019.01.01_0000900");
     // An unknown command: nothing runs, the program ends.
-    EXPECT_EQ(RunUpdateFile(year.db(),
+    outcome = RunUpdateFile(year.db(),
                             lines("/*" + kV1 +
                                   "*/\ncreate table UPD_A (X integer)\n@\n"
                                   "/*$reindex %'Нужна новая программа'*/\n"),
-                            environment),
-              UpdateResult::EndProgram);
-    EXPECT_EQ(dialogs.lastText(), "Файл обновления требует команду \"reindex\", которую эта "
+                            environment);
+    EXPECT_EQ(outcome.result, UpdateResult::EndProgram);
+    EXPECT_EQ(outcome.lastText(), "Файл обновления требует команду \"reindex\", которую эта "
                                   "версия программы не знает. Обновление не выполнено\n"
                                   "Нужна новая программа");
+    // A file that cannot be opened.
+    const QString missing = QStringLiteral("/no/such/folder/update.sql");
+    outcome = RunUpdateFileAt(year.db(), missing, environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Refused);
+    EXPECT_EQ(outcome.lastText(), "Не удалось открыть файл " + missing);
     EXPECT_FALSE(tableExists("UPD_A"));
     EXPECT_EQ(ReadDatabaseVersion(year.db()), current);
 }
@@ -217,8 +229,8 @@ TEST_F(UpdateRunnerTest, BlocksTheDatabaseHasAreSkippedAndSequencesRestartAlone)
     const QString file = "/*needVer=any*/\n/*d_ver(COMPANY,ID,GEN_COMPANY_ID)*/\n/*" + kOld +
                          "*/\ncreate table DBVERSIONS (X integer)\n@\n/*" + kV1 +
                          "*/\ncreate table UPD_A (X integer)\n";
-    EXPECT_EQ(RunUpdateFile(year.db(), lines(file), environment), UpdateResult::Finished)
-        << dialogs.lastText().toStdString();
+    const UpdateOutcome outcome = RunUpdateFile(year.db(), lines(file), environment);
+    EXPECT_EQ(outcome.result, UpdateResult::Finished) << outcome.lastText().toStdString();
     EXPECT_TRUE(tableExists("UPD_A"));
     EXPECT_EQ(ReadDatabaseVersion(year.db()), kV1);
     Query next(year.db(), "select gen_id(GEN_COMPANY_ID, 1) from rdb$database");

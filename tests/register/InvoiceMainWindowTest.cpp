@@ -8,6 +8,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/books/InvoiceRegister.h"
+#include "register/books/InvoiceRegisterMenu.h"
 #include "register/books/Umid_KD.h"
 #include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"

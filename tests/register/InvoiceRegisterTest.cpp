@@ -3,6 +3,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/books/InvoiceRegisterMenu.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
@@ -218,11 +219,17 @@ TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {
 
 TEST_F(InvoiceRegisterExportTest, MonthsWithoutInvoicesWriteNoBook) {
     // Every coded institution still has a row, but none has a figure.
-    ExportInvoiceRegister(*zr, 7, 7, false, false);
+    const QString none =
+        "За июль 2024 г. не найдено ни одного принятого счета. Реестр счетов не сформирован.";
+    const InvoiceExport done = ExportInvoiceRegister(*zr, 7, 7, false, false);
+    EXPECT_FALSE(done.shown);
+    EXPECT_EQ(done.refusal.text, none);
     EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
-    EXPECT_EQ(
-        dialogs.lastText(),
-        "За июль 2024 г. не найдено ни одного принятого счета. Реестр счетов не сформирован.");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // The window's way in tells it.
+    ShowInvoiceRegister(*zr, 7, 7, false, false);
+    EXPECT_EQ(dialogs.lastText(), none);
+    EXPECT_EQ(dialogs.messages().last().title, "Информация");
 }
 
 TEST_F(InvoiceRegisterExportTest, PlanColumnsForAMonthRange) {
@@ -422,11 +429,13 @@ TEST_F(InvoiceRegisterDbTest, TemplateProblems) {
     partial->sheet(1).setName("СЗП");
     partial->addSheet("Ст.стац.");
     partial->saveAsTemplate(templates.file("t48.xltx"));
-    EXPECT_NO_THROW(ExportInvoiceRegister(*zr, 3, 3, false, false));
+    InvoiceExport done;
+    EXPECT_NO_THROW(done = ExportInvoiceRegister(*zr, 3, 3, false, false));
     EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.lastText().startsWith("Реестр счетов не сформирован: "))
-        << dialogs.lastText().toStdString();
+    EXPECT_FALSE(done.shown);
+    EXPECT_EQ(done.refusal.icon, platform::ui::Icon::Error);
+    EXPECT_TRUE(done.refusal.text.startsWith("Реестр счетов не сформирован: "))
+        << done.refusal.text.toStdString();
 }
 
 } // namespace

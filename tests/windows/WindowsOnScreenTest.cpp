@@ -3,7 +3,7 @@
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
 #include "register/SanktTestFixture.h"
-#include "register/books/InvoiceRegister.h"
+#include "register/books/InvoiceRegisterMenu.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/history/FormHistoryU.h"

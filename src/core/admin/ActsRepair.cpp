@@ -1,6 +1,5 @@
 #include "core/admin/ActsRepair.h"
 
-#include "core/admin/AdminGuard.h"
 #include "core/data/CodeSets.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/data/ZrDBaseU.h"
@@ -8,7 +7,6 @@
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +18,6 @@
 
 namespace core {
 
-namespace ui = platform::ui;
 using platform::acts::ActsDatabase;
 using platform::acts::ActsError;
 using platform::acts::SanctionRow;
@@ -71,9 +68,8 @@ qint64 kopecks(double value) {
     return static_cast<qint64>(std::nearbyint(value * 100.0));
 }
 
-void tell(const QString& text, QWidget* parent) {
-    ui::showMessage(ui::Message{text, QString(), ui::Icon::None, ui::Button::Ok, ui::Button::Ok},
-                    parent);
+QString rowsFixed(int count) {
+    return QStringLiteral("Исправлено %1 записей").arg(count);
 }
 
 // The commands lend the data module's second-connection query a text of
@@ -219,13 +215,12 @@ QString ActsErrorFilePath(const QString& programFolder) {
     return QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Akt_Err.txt")));
 }
 
-int FixSanctionSource(TZrDBase& zr, QWidget* parent) {
+ActsRepairOutcome FixSanctionSource(TZrDBase& zr) {
     const int changed = actsOnDemand(zr).fillUnknownSource(SourceForUnknown(zr.WhoDetail));
-    tell(QStringLiteral("Исправление завершено"), parent);
-    return changed;
+    return {changed, QStringLiteral("Исправление завершено")};
 }
 
-int CheckReportStatuses(TZrDBase& zr, QWidget* parent) {
+ActsRepairOutcome CheckReportStatuses(TZrDBase& zr) {
     if (zr.con1 && !zr.con1->isOpen() && zr.AktDBConfigured) {
         try {
             zr.con1->open();
@@ -234,8 +229,7 @@ int CheckReportStatuses(TZrDBase& zr, QWidget* parent) {
         }
     }
     if (!zr.con1 || !zr.con1->isOpen()) {
-        tell(QStringLiteral("Отсутствует подключение к базе актов"), parent);
-        return -1;
+        return {-1, QStringLiteral("Отсутствует подключение к базе актов")};
     }
     Query reportState(zr.MainSDB, QString::fromUtf8(sql::reportState));
     int changed = 0;
@@ -256,16 +250,15 @@ int CheckReportStatuses(TZrDBase& zr, QWidget* parent) {
                                    repair == ActMarkRepair::MarkFree);
         ++changed;
     }
-    tell(QStringLiteral("Исправлено %1 записей в базе актов").arg(changed), parent);
-    return changed;
+    return {changed, rowsFixed(changed) + QStringLiteral(" в базе актов")};
 }
 
-int DeleteRepeatedExpertises(TZrDBase& zr, QWidget* parent) {
-    if (!platform::ui::confirm(QStringLiteral("Будут удалены повторные экспертизы (ЭКМП фонда) "
-                                              "всех принятых реестров. Продолжить?"),
-                               QStringLiteral("Подтверждение"), parent)) {
-        return 0;
-    }
+QString RepeatedExpertisesQuestion() {
+    return QStringLiteral("Будут удалены повторные экспертизы (ЭКМП фонда) всех принятых "
+                          "реестров. Продолжить?");
+}
+
+ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr) {
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
     BorrowedQuery ibq1(zr.ibq1);
@@ -298,11 +291,10 @@ int DeleteRepeatedExpertises(TZrDBase& zr, QWidget* parent) {
             setCase.exec();
         }
     }
-    tell(QStringLiteral("Исправлено %1 записей").arg(deleted), parent);
-    return deleted;
+    return {deleted, rowsFixed(deleted)};
 }
 
-int RekeySanctionsToMainDatabase(TZrDBase& zr, QWidget* parent) {
+ActsRepairOutcome RekeySanctionsToMainDatabase(TZrDBase& zr) {
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
     BorrowedQuery ibq1(zr.ibq1);
@@ -317,11 +309,10 @@ int RekeySanctionsToMainDatabase(TZrDBase& zr, QWidget* parent) {
                        int(rows.integer(r, QStringLiteral("ID_ILL"))),
                        actsInsurerCode(rows.text(r, QStringLiteral("POLIS"))));
     }
-    tell(QStringLiteral("Исправлено %1 записей").arg(rows.rowCount()), parent);
-    return rows.rowCount();
+    return {rows.rowCount(), rowsFixed(rows.rowCount())};
 }
 
-SanctionCheckCounts CheckSanctions(TZrDBase& zr, QWidget* parent) {
+SanctionCheckOutcome CheckSanctions(TZrDBase& zr) {
     const QString errorPath = ActsErrorFilePath(zr.programFolder());
     QFile errorFile(QDir::fromNativeSeparators(errorPath));
     if (!errorFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -362,38 +353,7 @@ SanctionCheckCounts CheckSanctions(TZrDBase& zr, QWidget* parent) {
     }
     errors.flush();
     errorFile.close();
-    tell(SanctionCheckMessage(counts, errorPath), parent);
-    return counts;
-}
-
-QStringList ActsRepairItems() {
-    return {QStringLiteral("N108"), QStringLiteral("N114"), QStringLiteral("N119"),
-            QStringLiteral("N5141"), QStringLiteral("N1211")};
-}
-
-bool ActsRepairClick(TZrDBase& zr, const QString& itemName, QWidget* parent) {
-    if (!ActsRepairItems().contains(itemName)) {
-        return false;
-    }
-    // Whoever calls, the repairs rewrite the acts database wholesale: the
-    // database says whether the user may, before anything is read.
-    if (!RequireDatabaseAdministrator(zr.MainSDB, parent)) {
-        return true;
-    }
-    if (itemName == QLatin1String("N108")) {
-        FixSanctionSource(zr, parent);
-    } else if (itemName == QLatin1String("N114")) {
-        CheckReportStatuses(zr, parent);
-    } else if (itemName == QLatin1String("N119")) {
-        DeleteRepeatedExpertises(zr, parent);
-    } else if (itemName == QLatin1String("N5141")) {
-        RekeySanctionsToMainDatabase(zr, parent);
-    } else if (itemName == QLatin1String("N1211")) {
-        CheckSanctions(zr, parent);
-    } else {
-        return false;
-    }
-    return true;
+    return {counts, SanctionCheckMessage(counts, errorPath)};
 }
 
 } // namespace core

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 // One-off repairs and checks of the sanctions in the acts database against
 // the registers and cases of the working year, for the database
 // administrators (the hidden acts-repair submenu of the main window).
@@ -54,33 +52,39 @@ QList<int> UnlinkedKinds(const StacionSums& sums, const QList<int>& kindsInOrder
 
 QString SanctionCheckMessage(const SanctionCheckCounts& counts, const QString& errorFile);
 
-// ---- The commands. Each runs to its end and tells the user the outcome;
-// database errors reach the caller (the application-wide handler) and leave
-// the work done so far.
+// ---- The commands. Each runs to its end and shows nothing: the outcome
+// says what the user is told. Database errors reach the caller (the
+// application-wide handler) and leave the work done so far.
 
-// Sanctions without a source get the installation's one. Returns the rows changed.
-int FixSanctionSource(TZrDBase& zr, QWidget* parent = nullptr);
+// What a command came to: the rows or registers it handled (-1 when it
+// could not run at all) and the text that tells the user so.
+struct ActsRepairOutcome {
+    int handled = 0;
+    QString report;
+};
+
+// Sanctions without a source get the installation's one; handled are the rows changed.
+ActsRepairOutcome FixSanctionSource(TZrDBase& zr);
 // Puts the act marks of free sanctions in line with the acceptance of their
-// register. Returns the registers changed; -1 when the acts database cannot
-// be reached (the user is told).
-int CheckReportStatuses(TZrDBase& zr, QWidget* parent = nullptr);
-// Deletes the fund's repeated expertises of the accepted local registers.
-// Returns the registers handled.
-int DeleteRepeatedExpertises(TZrDBase& zr, QWidget* parent = nullptr);
+// register; handled are the registers changed, -1 when the acts database
+// cannot be reached.
+ActsRepairOutcome CheckReportStatuses(TZrDBase& zr);
+// Deletes the fund's repeated expertises of the accepted local registers;
+// handled are the sanctions deleted. The user is asked before (the question
+// is RepeatedExpertisesQuestion()), not here.
+ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr);
+QString RepeatedExpertisesQuestion();
 // Re-keys the sanctions of cases with sanction sums from the case key of the
-// acceptance program to the key of this database. Returns the sheet rows handled.
-int RekeySanctionsToMainDatabase(TZrDBase& zr, QWidget* parent = nullptr);
+// acceptance program to the key of this database; handled are the sheet rows.
+ActsRepairOutcome RekeySanctionsToMainDatabase(TZrDBase& zr);
 // Compares the free sanctions since 2016 with the sums of the cases and
 // writes the cases with unlinked sanctions to "Akt_Err.txt" of the program
-// folder. Writes no database.
-SanctionCheckCounts CheckSanctions(TZrDBase& zr, QWidget* parent = nullptr);
-
-// The names of the menu items served here.
-QStringList ActsRepairItems();
-// Runs the command of the menu item, for the database administrator only
-// (others are told and nothing runs); false when the name is not one of
-// ActsRepairItems().
-bool ActsRepairClick(TZrDBase& zr, const QString& itemName, QWidget* parent = nullptr);
+// folder. Writes no database. The report is SanctionCheckMessage of the counts.
+struct SanctionCheckOutcome {
+    SanctionCheckCounts counts;
+    QString report;
+};
+SanctionCheckOutcome CheckSanctions(TZrDBase& zr);
 
 // The file CheckSanctions writes.
 QString ActsErrorFilePath(const QString& programFolder);

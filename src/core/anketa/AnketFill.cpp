@@ -13,7 +13,6 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/Transaction.h"
-#include "platform/ui/Dialogs.h"
 
 #include <map>
 #include <set>
@@ -25,6 +24,15 @@ namespace ui = platform::ui;
 using platform::fb::Query;
 
 namespace {
+
+// The fills tell the user in the usual boxes, titled as platform/ui's shorthands are.
+ui::Message informationBox(const QString& text) {
+    return ui::Message{text, QStringLiteral("Информация"), ui::Icon::Information, ui::Button::Ok};
+}
+
+ui::Message errorBox(const QString& text) {
+    return ui::Message{text, QStringLiteral("Ошибка"), ui::Icon::Error, ui::Button::Ok};
+}
 
 const char* const kPersons =
     "select distinct lm.mcod, smo.smocod, s.family, s.name, s.father, s.dr, s.pol,\n"
@@ -161,20 +169,18 @@ QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& 
     return rows;
 }
 
-AnketOutcome FillQuestionnaire(TZrDBase& zrDBase, int year, QWidget* parent) {
+AnketFillResult FillQuestionnaire(TZrDBase& zrDBase, int year) {
     // The counts come from this year's database only: another year would
     // replace that year's counts by nothing.
     if (year != runState().workYear()) {
-        ui::information(QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1")
-                            .arg(runState().workYear()),
-                        QStringLiteral("Информация"), parent);
-        return AnketOutcome::Refused;
+        return {AnketOutcome::Refused,
+                informationBox(QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1")
+                                   .arg(runState().workYear()))};
     }
     const QList<platform::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB, year);
     if (rows.isEmpty()) {
-        ui::information(QStringLiteral("За указанный период данных не найдено"),
-                        QStringLiteral("Информация"), parent);
-        return AnketOutcome::NoData;
+        return {AnketOutcome::NoData,
+                informationBox(QStringLiteral("За указанный период данных не найдено"))};
     }
     platform::acts::ActsDatabase* acts = zrDBase.con1.get();
     try {
@@ -188,15 +194,13 @@ AnketOutcome FillQuestionnaire(TZrDBase& zrDBase, int year, QWidget* parent) {
     } catch (const platform::acts::ActsError& error) {
         if (error.kind() == platform::acts::ActsError::Kind::Connection ||
             error.kind() == platform::acts::ActsError::Kind::Configuration) {
-            ui::error(QStringLiteral("Не удалось подключиться к базе анкетирования!"),
-                      QStringLiteral("Ошибка"), parent);
-            return AnketOutcome::Refused;
+            return {AnketOutcome::Refused,
+                    errorBox(QStringLiteral("Не удалось подключиться к базе анкетирования!"))};
         }
         throw;
     }
-    ui::information(QStringLiteral("Заполнение таблицы за %1 успешно завершено").arg(year),
-                    QStringLiteral("Информация"), parent);
-    return AnketOutcome::Filled;
+    return {AnketOutcome::Filled,
+            informationBox(QStringLiteral("Заполнение таблицы за %1 успешно завершено").arg(year))};
 }
 
 QString RegisterPersonKey(const platform::dbf::DbfDataset& table, const QString& family,
@@ -209,12 +213,11 @@ QString RegisterPersonKey(const platform::dbf::DbfDataset& table, const QString&
            padded(table, "BIRTHDAY", birth.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-AddressFillCounts FillAddressCodes(TZrDBase& zrDBase, QWidget* parent) {
+AddressFillCounts FillAddressCodes(TZrDBase& zrDBase) {
     AddressFillCounts counts;
     const QString folder = zrDBase.POLIS.folder();
     if (folder.isEmpty()) {
-        ui::information(QStringLiteral("Не указан путь к базе застрахованных"),
-                        QStringLiteral("Информация"), parent);
+        counts.refusal = informationBox(QStringLiteral("Не указан путь к базе застрахованных"));
         return counts;
     }
     const NameOrder polisOrder(zrDBase.POLIS);
@@ -223,14 +226,14 @@ AddressFillCounts FillAddressCodes(TZrDBase& zrDBase, QWidget* parent) {
         openByNames(zrDBase.POLIS, polisFioIndex(), folder);
         openByNames(zrDBase.ARCHIVE, archiveFioIndex(), folder);
     } catch (const platform::dbf::DbfError& error) {
-        ui::error(QString::fromUtf8(error.what()), QStringLiteral("Ошибка"), parent);
+        counts.refusal = errorBox(QString::fromUtf8(error.what()));
         return counts;
     }
     bool numeric = false;
     const int version = runState().dbVersion().right(4).toInt(&numeric);
     if (!numeric || version < 469) {
-        ui::information(QStringLiteral("Необходимо обновить базу до версии _469 или выше"),
-                        QStringLiteral("Информация"), parent);
+        counts.refusal =
+            informationBox(QStringLiteral("Необходимо обновить базу до версии _469 или выше"));
         return counts;
     }
 

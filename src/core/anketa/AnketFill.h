@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/acts/ActsTypes.h"
+#include "platform/ui/Responder.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-
-class QWidget;
 
 namespace platform::dbf {
 class DbfDataset;
@@ -30,10 +29,17 @@ QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& 
 
 enum class AnketOutcome { NotRun, Refused, NoData, Filled };
 
+// How the fill ended and the message box that tells the user so.
+struct AnketFillResult {
+    AnketOutcome outcome = AnketOutcome::NotRun;
+    platform::ui::Message notice;
+};
+
 // The questionnaire fill for a confirmed year: refuses a year other than the
 // working year and a year without data before anything is deleted, then
 // replaces the year's counts in the questionnaire table in one transaction.
-AnketOutcome FillQuestionnaire(TZrDBase& zrDBase, int year, QWidget* parent = nullptr);
+// Shows nothing: the result says what to tell.
+AnketFillResult FillQuestionnaire(TZrDBase& zrDBase, int year);
 
 // The key of a person in the register's name index: surname, first name,
 // patronymic and birth date ("dd.MM.yyyy"), each trimmed, the names
@@ -47,10 +53,14 @@ struct AddressFillCounts {
     int fromRegister = 0; // cases coded from the register of insured persons
     int fromArchive = 0;  // cases found only in the archive (G_S alone)
     bool done = false;
+    // Why nothing was filled, as the message box that tells it; a fill that
+    // was done has nothing to tell (empty text).
+    platform::ui::Message refusal;
 };
 
 // Fills the address-classifier codes of the cases of accepted registers that
 // have none: from the territory code, then from the insured-persons register.
-AddressFillCounts FillAddressCodes(TZrDBase& zrDBase, QWidget* parent = nullptr);
+// Shows nothing: a refusal comes back in the counts.
+AddressFillCounts FillAddressCodes(TZrDBase& zrDBase);
 
 } // namespace core

@@ -7,7 +7,7 @@
 #include "core/updates/UpdateCommand.h"
 #include "platform/ui/ModalRunner.h"
 
-#include "core/admin/ActsRepair.h"
+#include "core/admin/ActsRepairMenu.h"
 #include "core/admin/AdminGuard.h"
 #include "core/admin/ClearUnit.h"
 #include "core/admin/uAdmin.h"
@@ -626,12 +626,16 @@ void TMainForm::N117Click() {
         platform::ui::execModal(dialog);
     }
     if (AnketConfirmed) {
-        FillQuestionnaire(*ZrDBase, AnketYear, this);
+        platform::ui::showMessage(FillQuestionnaire(*ZrDBase, AnketYear).notice, this);
     }
 }
 
 void TMainForm::N118Click() {
-    FillAddressCodes(*ZrDBase, this);
+    // A fill that was done says nothing.
+    const AddressFillCounts counts = FillAddressCodes(*ZrDBase);
+    if (!counts.done) {
+        platform::ui::showMessage(counts.refusal, this);
+    }
 }
 
 void TMainForm::SpeedButton1Click() {

@@ -6,7 +6,10 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/ScriptRunner.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/text/CodePage.h"
+
+#include <QFile>
+#include <QStringDecoder>
 
 namespace core::updates {
 
@@ -18,8 +21,26 @@ namespace {
 const QString kInfo = QStringLiteral("Информация");
 const QString kError = QStringLiteral("Ошибка");
 
-void tell(const QString& text, const QString& title, ui::Icon icon, QWidget* parent) {
-    ui::showMessage(ui::Message{text, title, icon, ui::Button::Ok, ui::Button::Ok}, parent);
+// The outcome's notices are message boxes with a single OK.
+ui::Message notice(const QString& text, const QString& title, ui::Icon icon) {
+    return ui::Message{text, title, icon, ui::Button::Ok, ui::Button::Ok};
+}
+
+UpdateOutcome ended(UpdateResult result, QList<ui::Message> notices, ui::Message last) {
+    notices.append(std::move(last));
+    return UpdateOutcome{result, std::move(notices)};
+}
+
+// Update files are written in the fund's code page; a file already in
+// UTF-8 is taken as it is.
+QStringList readLines(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        text = platform::text::decode(platform::text::CodePage::Win1251, bytes);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.split(QLatin1Char('\n'));
 }
 
 QString versionNumber(const QString& version) {
@@ -92,25 +113,29 @@ void StoreDatabaseVersion(platform::fb::Database& database, const QString& versi
     }
 }
 
-UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& lines,
-                           const UpdateEnvironment& environment) {
-    QWidget* parent = environment.parent;
+QString UpdateOutcome::lastText() const {
+    return notices.isEmpty() ? QString() : notices.last().text;
+}
+
+UpdateOutcome RunUpdateFile(platform::fb::Database& database, const QStringList& lines,
+                            const UpdateEnvironment& environment) {
     QString current = ReadDatabaseVersion(database);
     const UpdateFile file = ParseUpdateFile(lines);
+    QList<ui::Message> told;
 
     for (const QString& command : file.commands) {
         QString error;
         if (!environment.isKnownCommand(command, error)) {
-            tell(error, kError, ui::Icon::Error, parent);
-            return UpdateResult::EndProgram;
+            return ended(UpdateResult::EndProgram, told, notice(error, kError, ui::Icon::Error));
         }
     }
     if (!file.badRestartLines.isEmpty()) {
-        tell(QStringLiteral("Строка %1 файла обновления называет таблицу, поле или "
-                            "последовательность недопустимым именем. Операция отменена")
-                 .arg(file.badRestartLines.first()),
-             kError, ui::Icon::Error, parent);
-        return UpdateResult::Refused;
+        return ended(UpdateResult::Refused, told,
+                     notice(QStringLiteral("Строка %1 файла обновления называет таблицу, поле или "
+                                           "последовательность недопустимым именем. Операция "
+                                           "отменена")
+                                .arg(file.badRestartLines.first()),
+                            kError, ui::Icon::Error));
     }
 
     // A file that brings nothing newer than the database has is refused
@@ -119,27 +144,28 @@ UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& 
     const bool tooLow = minimumSet(file.needVer) && file.needVer > currentNumber;
     const bool nothingNew = file.finalVersion.isEmpty() || file.finalVersion <= current;
     if (nothingNew && (tooLow || !file.finalVersion.isEmpty())) {
-        tell(QStringLiteral("В указанном файле программа не обнаружила данных для обновления. "
-                            "Операция отменена"),
-             kInfo, ui::Icon::Information, parent);
-        return UpdateResult::Refused;
+        return ended(UpdateResult::Refused, told,
+                     notice(QStringLiteral("В указанном файле программа не обнаружила данных для "
+                                           "обновления. Операция отменена"),
+                            kInfo, ui::Icon::Information));
     }
     if (tooLow) {
-        tell(QStringLiteral("Для установки данного обновления версия базы должна быть не ниже, "
-                            "чем ") +
-                 file.needVer,
-             kInfo, ui::Icon::Information, parent);
-        return UpdateResult::Refused;
+        return ended(UpdateResult::Refused, told,
+                     notice(QStringLiteral("Для установки данного обновления версия базы должна "
+                                           "быть не ниже, чем ") +
+                                file.needVer,
+                            kInfo, ui::Icon::Information));
     }
 
     QStringList restarts;
     try {
         restarts = restartStatements(database, file.restarts);
     } catch (const platform::fb::EngineError& error) {
-        tell(QStringLiteral("Не удалось прочитать значения для последовательностей: ") +
-                 platform::fb::engineErrorText(error),
-             kError, ui::Icon::Error, parent);
-        return UpdateResult::Refused;
+        return ended(
+            UpdateResult::Refused, told,
+            notice(QStringLiteral("Не удалось прочитать значения для последовательностей: ") +
+                       platform::fb::engineErrorText(error),
+                   kError, ui::Icon::Error));
     }
 
     bool lastStored = true;
@@ -148,8 +174,7 @@ UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& 
         if (step.kind == UpdateStep::Kind::Command) {
             QString error;
             if (!environment.runCommand(step.command, error)) {
-                tell(error, kError, ui::Icon::Error, parent);
-                return UpdateResult::Stopped;
+                return ended(UpdateResult::Stopped, told, notice(error, kError, ui::Icon::Error));
             }
             continue;
         }
@@ -164,9 +189,9 @@ UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& 
         try {
             runner.runStatements(statements);
         } catch (const platform::fb::ScriptError& error) {
-            tell(failureText(error, step, int(restarts.size()), environment.debug),
-                 QStringLiteral("Произошла ошибка"), ui::Icon::Error, parent);
-            return UpdateResult::Stopped;
+            return ended(UpdateResult::Stopped, told,
+                         notice(failureText(error, step, int(restarts.size()), environment.debug),
+                                QStringLiteral("Произошла ошибка"), ui::Icon::Error));
         }
         restarts.clear();
         const QString reached = step.version.isEmpty() ? current : step.version;
@@ -176,19 +201,32 @@ UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& 
             lastStored = true;
         } catch (const std::exception&) {
             lastStored = false;
-            tell(QStringLiteral("Программе не удалось обновить версию базы данных, при условии что "
-                                "в действительности база была успешно обновлена. Обратитесь к "
-                                "специалисту, т.к. дальнейшее обновление базы данных может "
-                                "привести к ее порче"),
-                 kError, ui::Icon::Error, parent);
+            told.append(notice(QStringLiteral("Программе не удалось обновить версию базы данных, "
+                                              "при условии что в действительности база была "
+                                              "успешно обновлена. Обратитесь к специалисту, т.к. "
+                                              "дальнейшее обновление базы данных может привести к "
+                                              "ее порче"),
+                               kError, ui::Icon::Error));
         }
     }
     if (lastStored) {
-        tell(QStringLiteral("Обновление информационной базы данных прошло успешно. Сейчас "
-                            "программа завершит работу, запустите программу заново"),
-             kInfo, ui::Icon::Information, parent);
+        told.append(notice(QStringLiteral("Обновление информационной базы данных прошло успешно. "
+                                          "Сейчас программа завершит работу, запустите программу "
+                                          "заново"),
+                           kInfo, ui::Icon::Information));
     }
-    return UpdateResult::Finished;
+    return UpdateOutcome{UpdateResult::Finished, told};
+}
+
+UpdateOutcome RunUpdateFileAt(platform::fb::Database& database, const QString& path,
+                              const UpdateEnvironment& environment) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return UpdateOutcome{
+            UpdateResult::Refused,
+            {notice(QStringLiteral("Не удалось открыть файл ") + path, kError, ui::Icon::Error)}};
+    }
+    return RunUpdateFile(database, readLines(file.readAll()), environment);
 }
 
 } // namespace core::updates

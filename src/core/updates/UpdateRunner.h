@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/updates/UpdateFile.h"
+#include "platform/ui/Responder.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 namespace platform::fb {
 class Database;
@@ -29,7 +29,6 @@ struct UpdateEnvironment {
     std::function<bool(const QString& commandText, QString& error)> runCommand;
     // Started with "-debug": a failing statement shows the server's text.
     bool debug = false;
-    QWidget* parent = nullptr;
 };
 
 enum class UpdateResult {
@@ -39,10 +38,25 @@ enum class UpdateResult {
     EndProgram, // an unknown command: nothing ran, but the program ends
 };
 
+// How an update ended and what the user is to be told of it, in the order
+// it happened: a version that could not be stored is told beside the end.
+struct UpdateOutcome {
+    UpdateResult result = UpdateResult::Refused;
+    QList<platform::ui::Message> notices;
+
+    // The last notice's text; empty when there is none.
+    QString lastText() const;
+};
+
 // Runs the update file against the database: each block in a transaction
 // of its own, a block the database already has skipped, and the version
-// stored after each block. Tells the user every outcome.
-UpdateResult RunUpdateFile(platform::fb::Database& database, const QStringList& lines,
-                           const UpdateEnvironment& environment);
+// stored after each block. Shows nothing: the outcome says what to tell.
+UpdateOutcome RunUpdateFile(platform::fb::Database& database, const QStringList& lines,
+                            const UpdateEnvironment& environment);
+
+// The same for a file on disk, read in the fund's code page (or UTF-8 when
+// it is that); a file that cannot be opened is refused and runs nothing.
+UpdateOutcome RunUpdateFileAt(platform::fb::Database& database, const QString& path,
+                              const UpdateEnvironment& environment);
 
 } // namespace core::updates

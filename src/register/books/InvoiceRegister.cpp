@@ -2,16 +2,13 @@
 
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
-#include "platform/ui/Dialogs.h"
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "core/main/MainFormU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QAction>
 #include <QDebug>
 
 #include <algorithm>
@@ -244,8 +241,8 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     return withFigures;
 }
 
-void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
-                           bool planned) {
+InvoiceExport ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo,
+                                    bool notAttached, bool planned) {
     // A missing template goes to the caller, as the spreadsheet program's
     // own open error would.
     std::unique_ptr<platform::sheet::Workbook> book = platform::sheet::Workbook::openTemplate(
@@ -262,47 +259,23 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
                                             notAttached, planned, core::runState().workYear());
         }
         if (withFigures == 0) {
-            platform::ui::information(
-                QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. Реестр счетов "
-                               "не сформирован.")
-                    .arg(InvoicePeriodText(monthFrom, monthTo, planned))
-                    .arg(core::runState().workYear()),
-                QStringLiteral("Информация"));
-            return;
+            return {false, platform::ui::Message{
+                               QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. "
+                                              "Реестр счетов не сформирован.")
+                                   .arg(InvoicePeriodText(monthFrom, monthTo, planned))
+                                   .arg(core::runState().workYear()),
+                               QStringLiteral("Информация"), platform::ui::Icon::Information}};
         }
         book->show();
+        return {true, {}};
     } catch (const std::exception& error) {
         // The half-filled workbook is dropped; the user is told why there is none.
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        platform::ui::error(QStringLiteral("Реестр счетов не сформирован: ") +
-                                (engine != nullptr ? platform::fb::engineErrorText(*engine)
-                                                   : QString::fromUtf8(error.what())),
-                            QStringLiteral("Ошибка"));
-    }
-}
-
-void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName) {
-    const core::ReportList* reports = zrDBase.Reports;
-    if (reports == nullptr || !reports->isOpen() || reports->currentRow() < 0) {
-        return;
-    }
-    const QDate dateBeg = reports->value(QStringLiteral("DATE_BEG")).toDate();
-    if (!dateBeg.isValid()) {
-        return;
-    }
-    const int month = dateBeg.month();
-    ExportInvoiceRegister(zrDBase, month, month, itemName == QStringLiteral("N90"), false);
-}
-
-void InstallInvoiceRegister(core::TMainForm& mainForm) {
-    for (const QString& name : {QStringLiteral("N76"), QStringLiteral("N90")}) {
-        QAction* action = mainForm.menuItem(name);
-        if (action == nullptr) {
-            continue;
-        }
-        action->setEnabled(true);
-        QObject::connect(action, &QAction::triggered, &mainForm,
-                         [&mainForm, name] { InvoiceRegisterClick(*mainForm.ZrDBase, name); });
+        return {false, platform::ui::Message{QStringLiteral("Реестр счетов не сформирован: ") +
+                                                 (engine != nullptr
+                                                      ? platform::fb::engineErrorText(*engine)
+                                                      : QString::fromUtf8(error.what())),
+                                             QStringLiteral("Ошибка"), platform::ui::Icon::Error}};
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Responder.h"
+
 #include <QString>
 
 #include <array>
@@ -7,9 +9,8 @@
 #include <vector>
 
 namespace core {
-class TMainForm;
 class TZrDBase;
-} // namespace core
+}
 
 namespace platform::fb {
 class Database;
@@ -161,22 +162,20 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
                      const QString& sheetName, int monthFrom, int monthTo, bool notAttached,
                      bool planned, int workYear);
 
+// How an export ended: the workbook shown, or the message box that tells
+// why there is none.
+struct InvoiceExport {
+    bool shown = false;
+    platform::ui::Message refusal; // empty text when the workbook was shown
+};
+
 // Builds the register of invoices for the months (1..12 of the run's year) from
-// the template in the templates folder and shows it. A missing template throws
-// platform::sheet::SheetError to the caller. When no accepted invoice has
-// figures for the months, the user is told and no workbook is shown. When filling fails (a sheet
-// the template lacks, a database error) the workbook is dropped unshown and
-// the user is told what failed.
-void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
-                           bool planned);
-
-// The main window's items "N76" (all patients) and "N90" (patients not
-// attached to the institution): the month of the current report's DATE_BEG
-// as first and last month, without plan columns. Does nothing without a
-// current report.
-void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName);
-
-// Connects and enables the main window's items N76 and N90.
-void InstallInvoiceRegister(core::TMainForm& mainForm);
+// the template in the templates folder and shows the workbook. A missing
+// template throws platform::sheet::SheetError to the caller. When no accepted
+// invoice has figures for the months no workbook is shown, and neither is one
+// when filling fails (a sheet the template lacks, a database error): the
+// refusal says which. Shows no message itself.
+InvoiceExport ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo,
+                                    bool notAttached, bool planned);
 
 } // namespace reg

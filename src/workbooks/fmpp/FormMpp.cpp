@@ -4,7 +4,6 @@
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 
@@ -73,9 +72,9 @@ int reserveFilter(bool plain, bool reserve) {
 std::optional<QString> lpuList(GeneratorRun& run, std::vector<int>& ids) {
     ids = MarkedOrAcceptedLpus(run);
     if (ids.empty()) {
-        platform::ui::warning(
+        run.talk.tell(
             QStringLiteral("Не найдено ни одного ЛПУ с принятыми отчетами. Отчет не сформирован."),
-            QStringLiteral("Внимание"), run.parent);
+            QStringLiteral("Внимание"), NoticeKind::Warning);
         return std::nullopt;
     }
     return LpuListText(ids);

@@ -6,7 +6,6 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 
@@ -270,14 +269,12 @@ void writeSecondBook(Workbook& book, const std::vector<PartTotals>& parts, const
     }
 }
 
-std::unique_ptr<Workbook> openCurrentTemplate(const GeneratorRun& run, const QString& name) {
+std::unique_ptr<Workbook> openCurrentTemplate(GeneratorRun& run, const QString& name) {
     const QString path = QDir::toNativeSeparators(QDir(run.excelPath).filePath(name + u'x'));
     try {
         return OpenAnalysisTemplate(run, u'\\' + name);
     } catch (const TemplateMissing&) {
-        platform::ui::showMessage(
-            {QStringLiteral("Не найден шаблон ") + name, path, platform::ui::Icon::Error},
-            run.parent);
+        run.talk.tell(QStringLiteral("Не найден шаблон ") + name, path, NoticeKind::Error);
         return nullptr;
     }
 }
@@ -304,10 +301,8 @@ Form14Books makeCurrent(GeneratorRun& run) {
         query.setParam(QStringLiteral("lpu_list"), list == QStringLiteral(",") ? QString() : list);
         rows = query.open();
     } catch (const platform::fb::EngineError&) {
-        platform::ui::showMessage({QStringLiteral("При выполнении запроса q14 возникла ошибка"),
-                                   QStringLiteral("Обратитесь к специалистам"),
-                                   platform::ui::Icon::Error},
-                                  run.parent);
+        run.talk.tell(QStringLiteral("При выполнении запроса q14 возникла ошибка"),
+                      QStringLiteral("Обратитесь к специалистам"), NoticeKind::Error);
         return books;
     }
 
@@ -446,8 +441,8 @@ Form14Books makeCurrent(GeneratorRun& run) {
         ++st.row;
     }
     if (first && st.lpuNumber == 0) {
-        platform::ui::information(QStringLiteral("За выбранный период нет данных ни по одному ЛПУ"),
-                                  QStringLiteral("Информация"), run.parent);
+        run.talk.tell(QStringLiteral("За выбранный период нет данных ни по одному ЛПУ"),
+                      QStringLiteral("Информация"));
     }
 
     if (year >= 2015) {

@@ -151,8 +151,12 @@ TEST_F(FormMppTest, ReserveFundFlagsAndEmptyInstitutionList) {
     for (auto* generator : {MakeFmpp, MakeFmpp2017}) {
         GeneratorRun r = run(52);
         EXPECT_FALSE(generator(r));
+        ASSERT_EQ(r.talk.notices().size(), 1u);
+        EXPECT_EQ(r.talk.lastText(),
+                  "Не найдено ни одного ЛПУ с принятыми отчетами. Отчет не сформирован.");
+        EXPECT_EQ(r.talk.notices().front().kind, NoticeKind::Warning);
     }
-    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(FormMppTest, YearlyFormWithPlansInTheWorkingYear) {

@@ -157,7 +157,7 @@ TEST_F(Form14Test, ChosenInstitutionsNameTheSecondWorkbook) {
     auto book = back(one.second);
     EXPECT_EQ(book->sheet(1).range(QStringLiteral("A2")).text(), QStringLiteral("ЦРБ Четвёртая"));
     EXPECT_EQ(book->sheet(1).cell(16, 5).number(), 1);
-    EXPECT_EQ(dialogs.messages().size(), 0u);
+    EXPECT_TRUE(run.talk.notices().empty());
 
     run.selectedLpus = {QStringLiteral("3"), QStringLiteral("9")};
     Form14Books two = MakeForm14Books(run, kCurrent);
@@ -179,9 +179,13 @@ TEST_F(Form14Test, ChosenInstitutionsNameTheSecondWorkbook) {
 TEST_F(Form14Test, EmptyPeriodSaysSo) {
     GeneratorRun run = fixture.run(25, 3, 11, 11);
     Form14Books books = MakeForm14Books(run, kCurrent);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages().front().text,
+    ASSERT_EQ(run.talk.notices().size(), 1u);
+    EXPECT_EQ(run.talk.lastText(),
               QStringLiteral("За выбранный период нет данных ни по одному ЛПУ"));
+    // The analysis window's talk shows it as the box it always was.
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().title, QStringLiteral("Информация"));
+    EXPECT_EQ(dialogs.messages().front().icon, platform::ui::Icon::Information);
     auto first = back(books.first);
     EXPECT_EQ(first->sheet(1).cell(7, 2).text(), QString());
     auto second = back(books.second);
