@@ -5,7 +5,8 @@
 // analysis both times, wall and CPU, and their ratio. Goal: within 1.5 times
 // the queries plus the workbook, and none longer than 10 s. Then ЭКОН1 (both
 // eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6 are timed against the 10 s
-// goal, and ЭКСП3 and ЭКОН1 also against their twins.
+// goal and against their twins (ЭКСП6 also its query alone against the
+// sweep).
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                  [--sheets DIR] [--books DIR] [--only NAME,...]
@@ -13,7 +14,8 @@
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
 // the built workbook templates (default: the build's templates folder);
-// --books keeps the finished workbooks in a folder; --only runs only the
+// --books keeps the finished workbooks in a folder, with the twin of each
+// analysis that writes its book itself as NAME.sql; --only runs only the
 // analyses named as their rows show them (ЭКСП3, ОМС2, ...).
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"
@@ -212,17 +214,19 @@ QString DoctorActionsTwin(const PassOptions& options) {
     return sheets + actions;
 }
 
-// ЭКОН1 (round-the-clock care, the ОМС source): the plan of each
+// ЭКОН1 (round-the-clock care, the ОМС source; ЭКОН11 the day care kinds
+// together, `dayCare`): the plan of each
 // institution's profiles (its monthly figures summed, its beds once per
 // plan line) and what was paid, by profile and care level: hospitalised
 // cases (counted once, on their first sheet of the source, and not at a
 // later stage of a staged group), bed-days, money.
-QString PlanExecutionTwin(const PassOptions& options) {
-    const QString planWhere =
-        QString(" where pl.oplat = 1 and pl.ts = 1 and coalesce(pl.nsz, 0) = 0"
-                " and p2.n_month between %1 and %2")
-            .arg(options.fromMonth)
-            .arg(options.toMonth);
+QString PlanExecutionTwin(const PassOptions& options, bool dayCare) {
+    const QString kind = dayCare ? "<> 1" : "= 1";
+    const QString planWhere = QString(" where pl.oplat = 1 and pl.ts %1 and coalesce(pl.nsz, 0) = 0"
+                                      " and p2.n_month between %2 and %3")
+                                  .arg(kind)
+                                  .arg(options.fromMonth)
+                                  .arg(options.toMonth);
     const QString plan =
         "select pl.lpu, pl.profile, sum(p2.ry_m), sum(p2.sy_m), sum(p2.gy_m), sum(p2.ky_m), "
         "sum(p2.pgr_m), sum(p2.pgs_m), sum(p2.pgg_m), sum(p2.pgk_m), sum(p2.sum_r), "
@@ -264,8 +268,8 @@ QString PlanExecutionTwin(const PassOptions& options) {
         "from reports r join stacion s on s.repn = r.repn "
         "join mtl m on m.id_ill = s.id_ill and m.repn = r.repn join lpu l on l.id = r.lpu "
         "where " +
-        accepted.arg("") +
-        " and r.oplat = 1 and m.oplat = 1 and r.tip_stac = 1 and coalesce(s.dopfond, 0) = 0 "
+        accepted.arg("") + " and r.oplat = 1 and m.oplat = 1 and r.tip_stac " + kind +
+        " and coalesce(s.dopfond, 0) = 0 "
         "and coalesce(s.pr_nov, 0) = 0 group by 1, 2, 3;\n";
     return plan + beds + fact;
 }
@@ -307,6 +311,124 @@ QString MonthlyTwin(const PassOptions& options) {
            "from planindex where (nsz is null or nsz = 0) and ts = " +
            QString::number(options.careType) +
            " and oplat = " + QString::number(options.payments.value(0, 1)) + " group by 1, 2;\n";
+}
+
+// The sheets of the accepted registers whose month the extra payments
+// read (its first day from the period's first month to its last), every
+// kind of care and source; `join` goes before the conditions.
+QString extraPaymentSheets(const PassOptions& options, const QString& join = {}) {
+    return " from reports r join stacion s on s.repn = r.repn "
+           "join mtl m on m.id_ill = s.id_ill and m.repn = r.repn join lpu l on l.id = r.lpu" +
+           join + " where r.see1 = 1 and r.see2 = 1 and r.date_beg between " +
+           dateLiteral(options.periodStart()) + " and " +
+           dateLiteral(QDate(options.workYear, options.toMonth, 1));
+}
+
+// ЭКОН14: per institution and profile the paid bed-days of the stays with
+// a parent by care level (the sheet's cost level, else the institution's)
+// and their price: the bed-days at the day price of the parent's stay
+// valid on the discharge day, the latest such price for the kind of care.
+QString ParentStayTwin(const PassOptions& options) {
+    const QString day = "coalesce(s.out_stac, r.date_end)";
+    const QString price = "u.uslug = 'PARENT' and (u.ts = r.tip_stac or (u.ts = 5 and "
+                          "r.tip_stac <> 1)) and (u.dbeg is null or u.dbeg <= " +
+                          day + ") and (u.dend is null or u.dend >= " + day + ")";
+    QString later = price;
+    later.replace("u.", "u2.");
+    const QString level = "decode(coalesce(m.ur_cost, 0), 1, 'Р', 3, 'Г', 4, 'К', 0, l.urov)";
+    QStringList sums;
+    for (const char* letter : {"Р", "Г", "К"}) {
+        const QString at = QString("%1 = '%2'").arg(level, QString::fromUtf8(letter));
+        sums << QString("sum(iif(%1, coalesce(m.kdoms, 0), null))").arg(at)
+             << QString("sum(iif(%1, coalesce(m.kdoms, 0) * coalesce(u.cost, 0), null))").arg(at);
+    }
+    const QString join = " left join usl_cost u on " + price +
+                         " and not exists (select 1 from usl_cost u2 where " + later +
+                         " and (u2.dbeg > u.dbeg or (u.dbeg is null and u2.dbeg is not null)))";
+    return "select r.lpu, coalesce(m.pr_oms, 0), " + sums.join(", ") +
+           extraPaymentSheets(options, join) +
+           " and exists (select 1 from parents pa where pa.id_ill = s.id_ill) and " + level +
+           " in ('Р', 'Г', 'К') group by 1, 2;\n";
+}
+
+// ЭКОН15: per institution and profile the paid bed-days and the amount of
+// the war veterans' check-ups.
+QString VeteranTwin(const PassOptions& options) {
+    return "select r.lpu, coalesce(m.pr_oms, 0), sum(coalesce(m.kdoms, 0)), "
+           "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0))" +
+           extraPaymentSheets(options) + " and s.vov = 1 group by 1, 2;\n";
+}
+
+// The registers the bill tables read: the period's accepted registers of
+// the run's kind of care, origin and sources.
+QString billRegisters(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    return where;
+}
+
+// ЭКОН7: per institution and month the billed amounts: the total with the
+// extra amounts, within and beyond the standard, the main disease, the
+// three accompanying ones, intensive care, and the main disease of the
+// sheets without a standard and of the unfinished cases.
+QString BillStructureTwin(const PassOptions& options) {
+    return "select r.lpu, extract(month from r.date_beg), count(*), "
+           "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0)), sum(m.ocncostpomes), "
+           "sum(m.ocncostsvmes), sum(m.ocncost), sum(m.cop1cost), sum(m.cop2cost), "
+           "sum(m.cop3cost), sum(m.costintensiv), "
+           "sum(iif(m.kod_mes is null or m.kod_mes in ('', '0'), m.ocncost, null)), "
+           "sum(iif(m.interrupt = 0, m.ocncost, null)) "
+           "from reports r left join mtl m on m.repn = r.repn" +
+           billRegisters(options) + " group by 1, 2;\n";
+}
+
+// ЭКОН8 (ОМС outside the reserve fund, by profile): per institution and
+// profile the cost net of the modernisation amounts, the paid bed-days and
+// the cases, a case counted on its sheets at the first stage of their
+// staged group (or with none); every sheet of the case of the register's
+// source counts, whatever register carries it.
+QString CostPerCaseTwin(const PassOptions& options) {
+    return "select r.lpu, m.pr_oms, cast(sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0) - "
+           "coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) - "
+           "coalesce(m.mod_train_cost, 0)) as numeric(15, 2)), sum(m.kdoms), "
+           "count(iif(coalesce(st.stage, 1) = 1, m.id_ill, null)) "
+           "from reports r join stacion s on s.repn = r.repn join mtl m on m.id_ill = s.id_ill "
+           "left join (select o.id_ill, o.nom_mtl, sk.ksg, min(sk.stage) stage from operat o "
+           "join stage_ksg sk on sk.uslug = o.uslug and sk.datebeg <= o.date_oper and "
+           "(sk.dateend is null or sk.dateend >= o.date_oper) group by 1, 2, 3) st "
+           "on st.id_ill = m.id_ill and st.nom_mtl = m.nom_mtl and st.ksg = m.ksg_id" +
+           billRegisters(options) +
+           " and m.oplat = r.oplat and (coalesce(s.dopfond, 0) = 0 or r.oplat not in (1, 6))"
+           " group by 1, 2;\n";
+}
+
+// ЭКОН1 before 2010: per institution with a level of care, by profile and
+// care level (the sheet's cost level, else the institution's), the claimed,
+// paid and intensive-care bed-days of the ОМС sheets of the period's
+// registers, and the yearly plan of each profile by level with its beds.
+QString BedDayPlanTwin(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg between %2 and %3 and r.oplat = 1 and m.oplat = 1"
+                            " and l.urov in ('Р', 'Г', 'К')")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    return "select r.lpu, coalesce(m.pr_oms, 0), decode(coalesce(m.ur_cost, 0), 1, 3, 3, 4, "
+           "4, 5, 0, decode(l.urov, 'Р', 3, 'Г', 4, 'К', 5)) lev, sum(coalesce(m.kd, 0)), "
+           "sum(coalesce(m.kdoms, 0)), sum(coalesce(m.intensiv, 0)) "
+           "from reports r join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn" +
+           where +
+           " and coalesce(m.ur_cost, 0) in (0, 1, 3, 4) group by 1, 2, 3;\n"
+           "select lpu, profile, ry, gy, ky, yearmidbed from planindex where ts = " +
+           QString::number(options.careType) + " and oplat = 1 and coalesce(nsz, 0) = 0;\n";
 }
 
 // The queries of the ОМС and expertise analyses (kinds 10 and up).
@@ -429,8 +551,23 @@ QString WholeRegionTwin(const QString& name, const PassOptions& options) {
     if (name == QStringLiteral("ЭКСП3")) {
         return DoctorActionsTwin(options);
     }
-    if (name == QStringLiteral("ЭКОН1")) {
-        return PlanExecutionTwin(options);
+    if (name == QStringLiteral("ЭКОН1") || name == QStringLiteral("ЭКОН11")) {
+        return PlanExecutionTwin(options, name == QStringLiteral("ЭКОН11"));
+    }
+    if (name == QStringLiteral("ЭКОН1<10")) {
+        return BedDayPlanTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН7")) {
+        return BillStructureTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН8")) {
+        return CostPerCaseTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН14")) {
+        return ParentStayTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН15")) {
+        return VeteranTwin(options);
     }
     return {};
 }
@@ -470,6 +607,13 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
             continue;
         }
         const QString twinSql = WholeRegionTwin(a.name, options);
+        if (!twinSql.isEmpty()) {
+            // Beside the book, so that its figures can be set against the twin's.
+            QFile kept(QDir(outDir).filePath(a.name + ".sql"));
+            if (kept.open(QIODevice::WriteOnly)) {
+                kept.write(("set heading off;\nset count off;\n" + twinSql).toUtf8());
+            }
+        }
         double twinCpu = 0;
         const double twin = twinSql.isEmpty() ? 0 : timeTwin(db, database, dir, twinSql, twinCpu);
 
