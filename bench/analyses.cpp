@@ -1,12 +1,12 @@
-// Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
-// institution ("Вся область") of a region-scale year, with and without the
-// workbook, and through isql-fb the same queries or, for ЭКСП1, ЭКСП2, ЭКСП6
-// and ОМС2 to ОМС6, a plain-SQL twin that computes their figures; prints per
-// analysis both times, wall and CPU, and their ratio. Goal: within 1.5 times
-// the queries plus the workbook, and none longer than 10 s. Then ЭКОН1 (both
-// eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6 are timed against the 10 s
-// goal and against their twins (ЭКСП6 also its query alone against the
-// sweep).
+// Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole
+// year and every institution ("Вся область") of a region-scale year, with
+// and without the workbook, and through isql-fb its plain-SQL twin: grouped
+// SQL that computes the same figures, written apart from the program's
+// queries; prints per analysis both times, wall and CPU, and their ratio.
+// Goal: within 1.5 times the twin, and none longer than 10 s with the
+// workbook. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6
+// against the same goals and their twins (ЭКСП6 also its query alone
+// against the sweep).
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                  [--sheets DIR] [--books DIR] [--only NAME,...]
@@ -49,7 +49,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -62,25 +61,6 @@ using bench::kGoalRatio;
 using bench::kGoalSeconds;
 
 using namespace analysis;
-
-// A query's text with its parameters written in, as isql runs it.
-QString literalSql(platform::fb::Query& query, const QVariantMap& params) {
-    QString sql = query.expandedSql();
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QString value;
-        if (it.value().metaType().id() == QMetaType::QDate) {
-            value = "'" + it.value().toDate().toString("dd.MM.yyyy") + "'";
-        } else if (it.value().metaType().id() == QMetaType::QString) {
-            value = "'" + it.value().toString() + "'";
-        } else {
-            value = it.value().toString();
-        }
-        sql.replace(
-            QRegularExpression(":" + it.key() + "\\b", QRegularExpression::CaseInsensitiveOption),
-            value);
-    }
-    return sql + ";\n";
-}
 
 // The plain-SQL twins: the figures of an analysis computed in as few grouped
 // statements as they allow, written apart from the program's own queries
@@ -431,112 +411,115 @@ QString BedDayPlanTwin(const PassOptions& options) {
            QString::number(options.careType) + " and oplat = 1 and coalesce(nsz, 0) = 0;\n";
 }
 
-// The queries of the ОМС and expertise analyses (kinds 10 and up).
-QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
-                     const PassOptions& options, int kind) {
-    QString script;
-    platform::fb::Query text(db);
-    const QVariantMap period{
-        {"p_DB", options.periodStart()}, {"p_DE", options.periodEnd()}, {"p_TS", options.careType}};
-    if (kind == 12 || kind == 13) { // ОМС2, ОМС6: their plain-SQL twin
-        return StructureTwin(options, kind == 13);
+// The registers the per-institution tables read: the period's accepted
+// registers whose first day lies in it, of the run's kind of care, origin
+// and sources, and their sheets of those sources.
+QString monthRegisters(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg between %2 and %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
     }
-    if (kind == 15 || kind == 16) { // ЭКСП1, ЭКСП2: their plain-SQL twin
-        return ExpertiseTwin(options, kind == 15);
-    }
-    if (kind == 14) { // ОМС3 to ОМС5: their plain-SQL twin
-        return MonthlyTwin(options);
-    }
-    std::vector<Institution> taken;
-    for (const Institution& lpu : lpus) {
-        if (TakesInstitution(lpu, options, false)) {
-            taken.push_back(lpu);
-        }
-    }
-    for (const Institution& lpu : taken) {
-        QVariantMap params = period;
-        params["p_LPU"] = lpu.id;
-        if (kind == 11) { // ОМС1: institutions with a level of care only
-            if (core::UrovLetterToCode(lpu.urov) == 0) {
-                continue;
-            }
-            text.setSql(QString::fromUtf8(GetKDByMSQL));
-            params["p_DefLev"] = QString(QChar(core::UrovLetterToCode(lpu.urov)));
-            params["p_INOGOR"] = QString("0");
-            params["p_INOGOR1"] = QString("1");
-            params["p_OPLAT"] = 1;
-            script += literalSql(text, params);
-            text.setSql(QString::fromUtf8(GetPISql));
-            text.setMacro("oplat", " and oplat=1 ");
-            script += literalSql(text, params);
-        }
-    }
-    return script;
+    return where;
 }
 
-// The queries an analysis runs, in its order, for an isql script.
-QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
-                  const PassOptions& options, int analysisKind) {
-    QString script = "set heading off;\nset count off;\n";
-    if (analysisKind >= 10) {
-        return script + newQueriesOf(db, lpus, options, analysisKind);
+// The care level of a sheet as a code 3 (Р), 4 (Г), 5 (К): its cost's
+// level, else its institution's (l); null for the others.
+const char* const kSheetLevel = "decode(coalesce(m.ur_cost, 0), 0, decode(l.urov, 'Р', 3, "
+                                "'Г', 4, 'К', 5), 1, 3, 3, 4, 4, 5)";
+
+// ЭКОН2: per institution and profile the sheets and their bed-days.
+QString ProfileBedDaysTwin(const PassOptions& options) {
+    return "select r.lpu, m.pr_oms, count(*), sum(m.kd) from reports r "
+           "join mtl m on m.repn = r.repn" +
+           monthRegisters(options) + " and m.oplat in " + PaymentList(options.payments) +
+           " group by 1, 2;\n";
+}
+
+// ЭКОН 3, 4, 5: per institution and month the paid bed-days and the billed
+// amount (a register without sheets still shows its month), and the
+// yearly financial plan or bed-day plan of the institution.
+QString MonthlyCostTwin(const PassOptions& options) {
+    QString sql = "select r.lpu, extract(month from r.date_beg), sum(m.kdoms), "
+                  "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0)) from reports r "
+                  "left join mtl m on m.repn = r.repn and m.oplat in " +
+                  PaymentList(options.payments) + monthRegisters(options) + " group by 1, 2;\n";
+    if (options.typeCalc == 1) {
+        sql += "select lpu, sum(coalesce(stfin1, 0) + coalesce(stfin2, 0) + coalesce(stfin3, 0) "
+               "+ coalesce(stfin4, 0) + coalesce(stfin5, 0)) from pistac where ts = " +
+               QString::number(options.careType) + " group by 1;\n";
+    } else if (options.typeCalc == 2) {
+        sql += "select lpu, sum(coalesce(ry, 0) + coalesce(gy, 0) + coalesce(ky, 0)) "
+               "from planindex where ts = " +
+               QString::number(options.careType) + " and oplat in " +
+               PaymentList(options.payments) + " group by 1;\n";
     }
-    RegisterFinder finder(db, options);
-    platform::fb::Query text(db);
-    for (const Institution& lpu : lpus) {
-        if (!TakesInstitution(lpu, options, true)) {
-            continue;
-        }
-        script += literalSql(finder.query(), {{"p_LPU", lpu.id},
-                                              {"p_TS", options.careType},
-                                              {"p_DB", options.periodStart()},
-                                              {"p_DE", options.periodEnd()}});
-        const auto registers = finder.find(lpu.id);
-        if (registers.empty()) {
-            continue;
-        }
-        if (analysisKind == 2) {
-            QStringList numbers;
-            for (const auto& reg : registers) {
-                numbers << QString::number(reg.repn);
-            }
-            text.setSql(QString::fromUtf8(SQLKD));
-            text.setMacro("repn", "(" + numbers.join(',') + ")");
-            text.setMacro("oplat", "and " + PaymentCondition("mt.oplat", options.payments));
-            script += literalSql(text, {});
-        } else if (analysisKind == 6) {
-            // Like the calculation, an institution without a level of
-            // care runs no level query.
-            if (core::UrovLetterToCode(lpu.urov) == 0) {
-                continue;
-            }
-            text.setSql(QString::fromUtf8(SQLLevel));
-            for (const auto& reg : registers) {
-                script += literalSql(
-                    text, {{"p_REPN", reg.repn},
-                           {"p_DefLev", QString(QChar(core::UrovLetterToCode(lpu.urov)))},
-                           {"p_date", options.periodEnd()},
-                           {"op1", 1},
-                           {"op2", 1}});
-            }
-        } else {
-            if (options.typeCalc == 1) {
-                text.setSql(QString::fromUtf8(SQLPIStac));
-                script += literalSql(text, {{"p_LPU", lpu.id}, {"p_TS", options.careType}});
-            } else if (options.typeCalc == 2) {
-                text.setSql(QString::fromUtf8(SQLPlanKD));
-                text.setMacro("opl", PaymentList(options.payments));
-                script += literalSql(
-                    text, {{"p_REPN", registers.front().repn}, {"p_TS", options.careType}});
-            }
-            text.setSql(QString::fromUtf8(SQLOneKD));
-            text.setMacro("opl", PaymentList(options.payments));
-            for (const auto& reg : registers) {
-                script += literalSql(text, {{"p_REPN", reg.repn}});
-            }
-        }
+    return sql;
+}
+
+// ЭКОН6: per institution with a level of care, month and level the paid
+// bed-days and the amounts of the main and the accompanying diseases.
+QString LevelCostTwin(const PassOptions& options) {
+    return QString("select r.lpu, extract(month from r.date_beg), %1, sum(coalesce(m.kdoms, 0)), "
+                   "sum(coalesce(m.ocncost, 0)), sum(coalesce(m.dopcost, 0)) from reports r "
+                   "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn")
+               .arg(kSheetLevel) +
+           monthRegisters(options) + " and m.oplat in " + PaymentList(options.payments) +
+           " and l.urov in ('Р', 'Г', 'К') and coalesce(m.ur_cost, 0) in (0, 1, 3, 4)"
+           " group by 1, 2, 3;\n";
+}
+
+// ОМС1: per institution with a level of care, profile, level and month the
+// paid bed-days of the sheets of the first source, and the yearly plan of
+// each profile by level.
+QString LevelPlanTwin(const PassOptions& options) {
+    const int payment = options.payments.value(0, 1);
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat = %4"
+                            " and m.oplat = %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
+                        .arg(payment);
+    if (options.origin != Origin::Both) {
+        where += options.origin == Origin::Local ? " and r.inogor = '0'" : " and r.inogor <> '0'";
     }
-    return script;
+    return QString("select r.lpu, m.pr_oms, %1, extract(month from r.date_beg), "
+                   "sum(coalesce(m.kdoms, 0)) from reports r join lpu l on l.id = r.lpu "
+                   "join mtl m on m.repn = r.repn")
+               .arg(kSheetLevel) +
+           where +
+           " and l.urov in ('Р', 'Г', 'К') and coalesce(m.ur_cost, 0) in (0, 1, 3, 4)"
+           " group by 1, 2, 3, 4;\n"
+           "select lpu, profile, sum(ry), sum(gy), sum(ky) from planindex where ts = " +
+           QString::number(options.careType) + " and oplat in " + PaymentList(options.payments) +
+           " group by 1, 2;\n";
+}
+
+// The plain-SQL twin of a grid analysis, by its kind.
+QString GridTwin(const PassOptions& options, int kind) {
+    switch (kind) {
+    case 2:
+        return ProfileBedDaysTwin(options);
+    case 3:
+        return MonthlyCostTwin(options);
+    case 6:
+        return LevelCostTwin(options);
+    case 11:
+        return LevelPlanTwin(options);
+    case 12:
+    case 13:
+        return StructureTwin(options, kind == 13);
+    case 14:
+        return MonthlyTwin(options);
+    case 15:
+    case 16:
+        return ExpertiseTwin(options, kind == 15);
+    default:
+        return {};
+    }
 }
 
 // --only: the analyses to run, by the name their row shows; empty runs
@@ -724,7 +707,7 @@ int main(int argc, char** argv) {
             const PassOptions options = checks::WholeYearWindowOptions(workYear);
 
             std::printf("%-6s %9s %9s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s",
-                        "book, s", "isql, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
+                        "book, s", "twin, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
             bool allMet = true;
             for (const checks::WindowAnalysis& a : checks::GridAnalyses()) {
                 if (!wanted(a.name)) {
@@ -732,11 +715,11 @@ int main(int argc, char** argv) {
                 }
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
-                QFile script(dir.filePath("queries.sql"));
+                QFile script(dir.filePath("twin.sql"));
                 if (!script.open(QIODevice::WriteOnly)) {
                     return 1;
                 }
-                script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
+                script.write(("set heading off;\nset count off;\n" + GridTwin(o, a.kind)).toUtf8());
                 script.close();
                 if (!books.isEmpty()) {
                     QFile::remove(QDir(books).filePath(a.name + ".sql"));
@@ -774,13 +757,13 @@ int main(int argc, char** argv) {
                 std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n",
                             qPrintable(a.name), gridSeconds, gridCpu, bookSeconds, isql, isqlCpu,
                             sheetSeconds, ratio, gridCpu / std::max(isqlCpu, 1e-6),
-                            isql < 0 ? "invalid: the queries failed in isql"
+                            isql < 0 ? "invalid: the twin failed in isql"
                             : met    ? "met"
                                      : "missed",
                             grid.rowCount());
             }
-            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2, "
-                        "ОМС2 to ОМС6: of their plain-SQL twin); goal <= %.1f and "
+            std::printf("ratio column: grid time / time of its plain-SQL twin in isql; "
+                        "goal <= %.1f and "
                         "<= %.0f s with the workbook: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
             if (wanted(QStringLiteral("ЭКСП6"))) {
