@@ -17,39 +17,17 @@
 // --books keeps the finished workbooks in a folder, with the twin of each
 // analysis that writes its book itself as NAME.sql; --only runs only the
 // analyses named as their rows show them (ЭКСП3, ОМС2, ...).
-#include "analysis/econ/Econ2.h"
-#include "analysis/econ/Econ3.h"
-#include "analysis/econ/Econ6.h"
-#include "analysis/econ/Econ7.h"
-#include "analysis/econ/Econ8.h"
-#include "analysis/exp/Exp1.h"
-#include "analysis/exp/Exp2.h"
-#include "analysis/exp/SheetIndicators.h"
-#include "analysis/exp3/DoctorActions.h"
-#include "analysis/extra/ExtraPayments.h"
-#include "analysis/grid/TemplateBlocks.h"
-#include "analysis/oms/Oms1.h"
-#include "analysis/oms/OmsCommon.h"
-#include "analysis/oms/OmsMonthly.h"
-#include "analysis/oms/OmsStructure.h"
 #include "analysis/overlap/OverlappingStays.h"
-#include "analysis/plan/BedDayPlan.h"
-#include "analysis/plan/PlanExecution.h"
 #include "checks/BookRuns.h"
-#include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
-#include "platform/fb/Query.h"
-#include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/GuardedApplication.h"
 #include "support/BenchYear.h"
 #include "support/Timing.h"
-#include "testdata/FillFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
