@@ -1,11 +1,12 @@
-// Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole year and every
-// institution ("Вся область") of a region-scale year, with and without the
-// workbook, and through isql-fb the same queries or, for ЭКСП1, ЭКСП2, ЭКСП6
-// and ОМС2 to ОМС6, a plain-SQL twin that computes their figures; prints per
-// analysis both times, wall and CPU, and their ratio. Goal: within 1.5 times
-// the queries plus the workbook, and none longer than 10 s. Then ЭКОН1 (both
-// eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6 are timed against the 10 s
-// goal, and ЭКСП3 and ЭКОН1 also against their twins.
+// Runs ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ОМС1 to ОМС6, ЭКСП1 and ЭКСП2 for the whole
+// year and every institution ("Вся область") of a region-scale year, with
+// and without the workbook, and through isql-fb its plain-SQL twin: grouped
+// SQL that computes the same figures, written apart from the program's
+// queries; prints per analysis both times, wall and CPU, and their ratio.
+// Goal: within 1.5 times the twin, and none longer than 10 s with the
+// workbook. Then ЭКОН1 (both eras), ЭКОН 7, 8, 11, 14, 15, ЭКСП3 and ЭКСП6
+// against the same goals and their twins (ЭКСП6 also its query alone
+// against the sweep).
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                  [--sheets DIR] [--books DIR] [--only NAME,...]
@@ -13,42 +14,20 @@
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
 // the built workbook templates (default: the build's templates folder);
-// --books keeps the finished workbooks in a folder; --only runs only the
+// --books keeps the finished workbooks in a folder, with the twin of each
+// analysis that writes its book itself as NAME.sql; --only runs only the
 // analyses named as their rows show them (ЭКСП3, ОМС2, ...).
-#include "analysis/econ/Econ2.h"
-#include "analysis/econ/Econ3.h"
-#include "analysis/econ/Econ6.h"
-#include "analysis/econ/Econ7.h"
-#include "analysis/econ/Econ8.h"
-#include "analysis/exp/Exp1.h"
-#include "analysis/exp/Exp2.h"
-#include "analysis/exp/SheetIndicators.h"
-#include "analysis/exp3/DoctorActions.h"
-#include "analysis/extra/ExtraPayments.h"
-#include "analysis/grid/TemplateBlocks.h"
-#include "analysis/oms/Oms1.h"
-#include "analysis/oms/OmsCommon.h"
-#include "analysis/oms/OmsMonthly.h"
-#include "analysis/oms/OmsStructure.h"
 #include "analysis/overlap/OverlappingStays.h"
-#include "analysis/plan/BedDayPlan.h"
-#include "analysis/plan/PlanExecution.h"
 #include "checks/BookRuns.h"
-#include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
-#include "platform/fb/Query.h"
-#include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/GuardedApplication.h"
 #include "support/BenchYear.h"
 #include "support/Timing.h"
-#include "testdata/FillFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -60,25 +39,6 @@ using bench::kGoalRatio;
 using bench::kGoalSeconds;
 
 using namespace analysis;
-
-// A query's text with its parameters written in, as isql runs it.
-QString literalSql(platform::fb::Query& query, const QVariantMap& params) {
-    QString sql = query.expandedSql();
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QString value;
-        if (it.value().metaType().id() == QMetaType::QDate) {
-            value = "'" + it.value().toDate().toString("dd.MM.yyyy") + "'";
-        } else if (it.value().metaType().id() == QMetaType::QString) {
-            value = "'" + it.value().toString() + "'";
-        } else {
-            value = it.value().toString();
-        }
-        sql.replace(
-            QRegularExpression(":" + it.key() + "\\b", QRegularExpression::CaseInsensitiveOption),
-            value);
-    }
-    return sql + ";\n";
-}
 
 // The plain-SQL twins: the figures of an analysis computed in as few grouped
 // statements as they allow, written apart from the program's own queries
@@ -212,17 +172,19 @@ QString DoctorActionsTwin(const PassOptions& options) {
     return sheets + actions;
 }
 
-// ЭКОН1 (round-the-clock care, the ОМС source): the plan of each
+// ЭКОН1 (round-the-clock care, the ОМС source; ЭКОН11 the day care kinds
+// together, `dayCare`): the plan of each
 // institution's profiles (its monthly figures summed, its beds once per
 // plan line) and what was paid, by profile and care level: hospitalised
 // cases (counted once, on their first sheet of the source, and not at a
 // later stage of a staged group), bed-days, money.
-QString PlanExecutionTwin(const PassOptions& options) {
-    const QString planWhere =
-        QString(" where pl.oplat = 1 and pl.ts = 1 and coalesce(pl.nsz, 0) = 0"
-                " and p2.n_month between %1 and %2")
-            .arg(options.fromMonth)
-            .arg(options.toMonth);
+QString PlanExecutionTwin(const PassOptions& options, bool dayCare) {
+    const QString kind = dayCare ? "<> 1" : "= 1";
+    const QString planWhere = QString(" where pl.oplat = 1 and pl.ts %1 and coalesce(pl.nsz, 0) = 0"
+                                      " and p2.n_month between %2 and %3")
+                                  .arg(kind)
+                                  .arg(options.fromMonth)
+                                  .arg(options.toMonth);
     const QString plan =
         "select pl.lpu, pl.profile, sum(p2.ry_m), sum(p2.sy_m), sum(p2.gy_m), sum(p2.ky_m), "
         "sum(p2.pgr_m), sum(p2.pgs_m), sum(p2.pgg_m), sum(p2.pgk_m), sum(p2.sum_r), "
@@ -264,8 +226,8 @@ QString PlanExecutionTwin(const PassOptions& options) {
         "from reports r join stacion s on s.repn = r.repn "
         "join mtl m on m.id_ill = s.id_ill and m.repn = r.repn join lpu l on l.id = r.lpu "
         "where " +
-        accepted.arg("") +
-        " and r.oplat = 1 and m.oplat = 1 and r.tip_stac = 1 and coalesce(s.dopfond, 0) = 0 "
+        accepted.arg("") + " and r.oplat = 1 and m.oplat = 1 and r.tip_stac " + kind +
+        " and coalesce(s.dopfond, 0) = 0 "
         "and coalesce(s.pr_nov, 0) = 0 group by 1, 2, 3;\n";
     return plan + beds + fact;
 }
@@ -309,112 +271,233 @@ QString MonthlyTwin(const PassOptions& options) {
            " and oplat = " + QString::number(options.payments.value(0, 1)) + " group by 1, 2;\n";
 }
 
-// The queries of the ОМС and expertise analyses (kinds 10 and up).
-QString newQueriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
-                     const PassOptions& options, int kind) {
-    QString script;
-    platform::fb::Query text(db);
-    const QVariantMap period{
-        {"p_DB", options.periodStart()}, {"p_DE", options.periodEnd()}, {"p_TS", options.careType}};
-    if (kind == 12 || kind == 13) { // ОМС2, ОМС6: their plain-SQL twin
-        return StructureTwin(options, kind == 13);
-    }
-    if (kind == 15 || kind == 16) { // ЭКСП1, ЭКСП2: their plain-SQL twin
-        return ExpertiseTwin(options, kind == 15);
-    }
-    if (kind == 14) { // ОМС3 to ОМС5: their plain-SQL twin
-        return MonthlyTwin(options);
-    }
-    std::vector<Institution> taken;
-    for (const Institution& lpu : lpus) {
-        if (TakesInstitution(lpu, options, false)) {
-            taken.push_back(lpu);
-        }
-    }
-    for (const Institution& lpu : taken) {
-        QVariantMap params = period;
-        params["p_LPU"] = lpu.id;
-        if (kind == 11) { // ОМС1: institutions with a level of care only
-            if (core::UrovLetterToCode(lpu.urov) == 0) {
-                continue;
-            }
-            text.setSql(QString::fromUtf8(GetKDByMSQL));
-            params["p_DefLev"] = QString(QChar(core::UrovLetterToCode(lpu.urov)));
-            params["p_INOGOR"] = QString("0");
-            params["p_INOGOR1"] = QString("1");
-            params["p_OPLAT"] = 1;
-            script += literalSql(text, params);
-            text.setSql(QString::fromUtf8(GetPISql));
-            text.setMacro("oplat", " and oplat=1 ");
-            script += literalSql(text, params);
-        }
-    }
-    return script;
+// The sheets of the accepted registers whose month the extra payments
+// read (its first day from the period's first month to its last), every
+// kind of care and source; `join` goes before the conditions.
+QString extraPaymentSheets(const PassOptions& options, const QString& join = {}) {
+    return " from reports r join stacion s on s.repn = r.repn "
+           "join mtl m on m.id_ill = s.id_ill and m.repn = r.repn join lpu l on l.id = r.lpu" +
+           join + " where r.see1 = 1 and r.see2 = 1 and r.date_beg between " +
+           dateLiteral(options.periodStart()) + " and " +
+           dateLiteral(QDate(options.workYear, options.toMonth, 1));
 }
 
-// The queries an analysis runs, in its order, for an isql script.
-QString queriesOf(platform::fb::Database& db, const std::vector<Institution>& lpus,
-                  const PassOptions& options, int analysisKind) {
-    QString script = "set heading off;\nset count off;\n";
-    if (analysisKind >= 10) {
-        return script + newQueriesOf(db, lpus, options, analysisKind);
+// ЭКОН14: per institution and profile the paid bed-days of the stays with
+// a parent by care level (the sheet's cost level, else the institution's)
+// and their price: the bed-days at the day price of the parent's stay
+// valid on the discharge day, the latest such price for the kind of care.
+QString ParentStayTwin(const PassOptions& options) {
+    const QString day = "coalesce(s.out_stac, r.date_end)";
+    const QString price = "u.uslug = 'PARENT' and (u.ts = r.tip_stac or (u.ts = 5 and "
+                          "r.tip_stac <> 1)) and (u.dbeg is null or u.dbeg <= " +
+                          day + ") and (u.dend is null or u.dend >= " + day + ")";
+    QString later = price;
+    later.replace("u.", "u2.");
+    const QString level = "decode(coalesce(m.ur_cost, 0), 1, 'Р', 3, 'Г', 4, 'К', 0, l.urov)";
+    QStringList sums;
+    for (const char* letter : {"Р", "Г", "К"}) {
+        const QString at = QString("%1 = '%2'").arg(level, QString::fromUtf8(letter));
+        sums << QString("sum(iif(%1, coalesce(m.kdoms, 0), null))").arg(at)
+             << QString("sum(iif(%1, coalesce(m.kdoms, 0) * coalesce(u.cost, 0), null))").arg(at);
     }
-    RegisterFinder finder(db, options);
-    platform::fb::Query text(db);
-    for (const Institution& lpu : lpus) {
-        if (!TakesInstitution(lpu, options, true)) {
-            continue;
-        }
-        script += literalSql(finder.query(), {{"p_LPU", lpu.id},
-                                              {"p_TS", options.careType},
-                                              {"p_DB", options.periodStart()},
-                                              {"p_DE", options.periodEnd()}});
-        const auto registers = finder.find(lpu.id);
-        if (registers.empty()) {
-            continue;
-        }
-        if (analysisKind == 2) {
-            QStringList numbers;
-            for (const auto& reg : registers) {
-                numbers << QString::number(reg.repn);
-            }
-            text.setSql(QString::fromUtf8(SQLKD));
-            text.setMacro("repn", "(" + numbers.join(',') + ")");
-            text.setMacro("oplat", "and " + PaymentCondition("mt.oplat", options.payments));
-            script += literalSql(text, {});
-        } else if (analysisKind == 6) {
-            // Like the calculation, an institution without a level of
-            // care runs no level query.
-            if (core::UrovLetterToCode(lpu.urov) == 0) {
-                continue;
-            }
-            text.setSql(QString::fromUtf8(SQLLevel));
-            for (const auto& reg : registers) {
-                script += literalSql(
-                    text, {{"p_REPN", reg.repn},
-                           {"p_DefLev", QString(QChar(core::UrovLetterToCode(lpu.urov)))},
-                           {"p_date", options.periodEnd()},
-                           {"op1", 1},
-                           {"op2", 1}});
-            }
-        } else {
-            if (options.typeCalc == 1) {
-                text.setSql(QString::fromUtf8(SQLPIStac));
-                script += literalSql(text, {{"p_LPU", lpu.id}, {"p_TS", options.careType}});
-            } else if (options.typeCalc == 2) {
-                text.setSql(QString::fromUtf8(SQLPlanKD));
-                text.setMacro("opl", PaymentList(options.payments));
-                script += literalSql(
-                    text, {{"p_REPN", registers.front().repn}, {"p_TS", options.careType}});
-            }
-            text.setSql(QString::fromUtf8(SQLOneKD));
-            text.setMacro("opl", PaymentList(options.payments));
-            for (const auto& reg : registers) {
-                script += literalSql(text, {{"p_REPN", reg.repn}});
-            }
-        }
+    const QString join = " left join usl_cost u on " + price +
+                         " and not exists (select 1 from usl_cost u2 where " + later +
+                         " and (u2.dbeg > u.dbeg or (u.dbeg is null and u2.dbeg is not null)))";
+    return "select r.lpu, coalesce(m.pr_oms, 0), " + sums.join(", ") +
+           extraPaymentSheets(options, join) +
+           " and exists (select 1 from parents pa where pa.id_ill = s.id_ill) and " + level +
+           " in ('Р', 'Г', 'К') group by 1, 2;\n";
+}
+
+// ЭКОН15: per institution and profile the paid bed-days and the amount of
+// the war veterans' check-ups.
+QString VeteranTwin(const PassOptions& options) {
+    return "select r.lpu, coalesce(m.pr_oms, 0), sum(coalesce(m.kdoms, 0)), "
+           "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0))" +
+           extraPaymentSheets(options) + " and s.vov = 1 group by 1, 2;\n";
+}
+
+// The registers the bill tables read: the period's accepted registers of
+// the run's kind of care, origin and sources.
+QString billRegisters(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
     }
-    return script;
+    return where;
+}
+
+// ЭКОН7: per institution and month the billed amounts: the total with the
+// extra amounts, within and beyond the standard, the main disease, the
+// three accompanying ones, intensive care, and the main disease of the
+// sheets without a standard and of the unfinished cases.
+QString BillStructureTwin(const PassOptions& options) {
+    return "select r.lpu, extract(month from r.date_beg), count(*), "
+           "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0)), sum(m.ocncostpomes), "
+           "sum(m.ocncostsvmes), sum(m.ocncost), sum(m.cop1cost), sum(m.cop2cost), "
+           "sum(m.cop3cost), sum(m.costintensiv), "
+           "sum(iif(m.kod_mes is null or m.kod_mes in ('', '0'), m.ocncost, null)), "
+           "sum(iif(m.interrupt = 0, m.ocncost, null)) "
+           "from reports r left join mtl m on m.repn = r.repn" +
+           billRegisters(options) + " group by 1, 2;\n";
+}
+
+// ЭКОН8 (ОМС outside the reserve fund, by profile): per institution and
+// profile the cost net of the modernisation amounts, the paid bed-days and
+// the cases, a case counted on its sheets at the first stage of their
+// staged group (or with none); every sheet of the case of the register's
+// source counts, whatever register carries it.
+QString CostPerCaseTwin(const PassOptions& options) {
+    return "select r.lpu, m.pr_oms, cast(sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0) - "
+           "coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) - "
+           "coalesce(m.mod_train_cost, 0)) as numeric(15, 2)), sum(m.kdoms), "
+           "count(iif(coalesce(st.stage, 1) = 1, m.id_ill, null)) "
+           "from reports r join stacion s on s.repn = r.repn join mtl m on m.id_ill = s.id_ill "
+           "left join (select o.id_ill, o.nom_mtl, sk.ksg, min(sk.stage) stage from operat o "
+           "join stage_ksg sk on sk.uslug = o.uslug and sk.datebeg <= o.date_oper and "
+           "(sk.dateend is null or sk.dateend >= o.date_oper) group by 1, 2, 3) st "
+           "on st.id_ill = m.id_ill and st.nom_mtl = m.nom_mtl and st.ksg = m.ksg_id" +
+           billRegisters(options) +
+           " and m.oplat = r.oplat and (coalesce(s.dopfond, 0) = 0 or r.oplat not in (1, 6))"
+           " group by 1, 2;\n";
+}
+
+// ЭКОН1 before 2010: per institution with a level of care, by profile and
+// care level (the sheet's cost level, else the institution's), the claimed,
+// paid and intensive-care bed-days of the ОМС sheets of the period's
+// registers, and the yearly plan of each profile by level with its beds.
+QString BedDayPlanTwin(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg between %2 and %3 and r.oplat = 1 and m.oplat = 1"
+                            " and l.urov in ('Р', 'Г', 'К')")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    return "select r.lpu, coalesce(m.pr_oms, 0), decode(coalesce(m.ur_cost, 0), 1, 3, 3, 4, "
+           "4, 5, 0, decode(l.urov, 'Р', 3, 'Г', 4, 'К', 5)) lev, sum(coalesce(m.kd, 0)), "
+           "sum(coalesce(m.kdoms, 0)), sum(coalesce(m.intensiv, 0)) "
+           "from reports r join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn" +
+           where +
+           " and coalesce(m.ur_cost, 0) in (0, 1, 3, 4) group by 1, 2, 3;\n"
+           "select lpu, profile, ry, gy, ky, yearmidbed from planindex where ts = " +
+           QString::number(options.careType) + " and oplat = 1 and coalesce(nsz, 0) = 0;\n";
+}
+
+// The registers the per-institution tables read: the period's accepted
+// registers whose first day lies in it, of the run's kind of care, origin
+// and sources, and their sheets of those sources.
+QString monthRegisters(const PassOptions& options) {
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg between %2 and %3 and r.oplat in %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
+                             PaymentList(options.payments));
+    if (options.origin != Origin::Both) {
+        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+    }
+    return where;
+}
+
+// The care level of a sheet as a code 3 (Р), 4 (Г), 5 (К): its cost's
+// level, else its institution's (l); null for the others.
+const char* const kSheetLevel = "decode(coalesce(m.ur_cost, 0), 0, decode(l.urov, 'Р', 3, "
+                                "'Г', 4, 'К', 5), 1, 3, 3, 4, 4, 5)";
+
+// ЭКОН2: per institution and profile the sheets and their bed-days.
+QString ProfileBedDaysTwin(const PassOptions& options) {
+    return "select r.lpu, m.pr_oms, count(*), sum(m.kd) from reports r "
+           "join mtl m on m.repn = r.repn" +
+           monthRegisters(options) + " and m.oplat in " + PaymentList(options.payments) +
+           " group by 1, 2;\n";
+}
+
+// ЭКОН 3, 4, 5: per institution and month the paid bed-days and the billed
+// amount (a register without sheets still shows its month), and the
+// yearly financial plan or bed-day plan of the institution.
+QString MonthlyCostTwin(const PassOptions& options) {
+    QString sql = "select r.lpu, extract(month from r.date_beg), sum(m.kdoms), "
+                  "sum(coalesce(m.ocncost, 0) + coalesce(m.dopcost, 0)) from reports r "
+                  "left join mtl m on m.repn = r.repn and m.oplat in " +
+                  PaymentList(options.payments) + monthRegisters(options) + " group by 1, 2;\n";
+    if (options.typeCalc == 1) {
+        sql += "select lpu, sum(coalesce(stfin1, 0) + coalesce(stfin2, 0) + coalesce(stfin3, 0) "
+               "+ coalesce(stfin4, 0) + coalesce(stfin5, 0)) from pistac where ts = " +
+               QString::number(options.careType) + " group by 1;\n";
+    } else if (options.typeCalc == 2) {
+        sql += "select lpu, sum(coalesce(ry, 0) + coalesce(gy, 0) + coalesce(ky, 0)) "
+               "from planindex where ts = " +
+               QString::number(options.careType) + " and oplat in " +
+               PaymentList(options.payments) + " group by 1;\n";
+    }
+    return sql;
+}
+
+// ЭКОН6: per institution with a level of care, month and level the paid
+// bed-days and the amounts of the main and the accompanying diseases.
+QString LevelCostTwin(const PassOptions& options) {
+    return QString("select r.lpu, extract(month from r.date_beg), %1, sum(coalesce(m.kdoms, 0)), "
+                   "sum(coalesce(m.ocncost, 0)), sum(coalesce(m.dopcost, 0)) from reports r "
+                   "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn")
+               .arg(kSheetLevel) +
+           monthRegisters(options) + " and m.oplat in " + PaymentList(options.payments) +
+           " and l.urov in ('Р', 'Г', 'К') and coalesce(m.ur_cost, 0) in (0, 1, 3, 4)"
+           " group by 1, 2, 3;\n";
+}
+
+// ОМС1: per institution with a level of care, profile, level and month the
+// paid bed-days of the sheets of the first source, and the yearly plan of
+// each profile by level.
+QString LevelPlanTwin(const PassOptions& options) {
+    const int payment = options.payments.value(0, 1);
+    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
+                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat = %4"
+                            " and m.oplat = %4")
+                        .arg(options.careType)
+                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
+                        .arg(payment);
+    if (options.origin != Origin::Both) {
+        where += options.origin == Origin::Local ? " and r.inogor = '0'" : " and r.inogor <> '0'";
+    }
+    return QString("select r.lpu, m.pr_oms, %1, extract(month from r.date_beg), "
+                   "sum(coalesce(m.kdoms, 0)) from reports r join lpu l on l.id = r.lpu "
+                   "join mtl m on m.repn = r.repn")
+               .arg(kSheetLevel) +
+           where +
+           " and l.urov in ('Р', 'Г', 'К') and coalesce(m.ur_cost, 0) in (0, 1, 3, 4)"
+           " group by 1, 2, 3, 4;\n"
+           "select lpu, profile, sum(ry), sum(gy), sum(ky) from planindex where ts = " +
+           QString::number(options.careType) + " and oplat in " + PaymentList(options.payments) +
+           " group by 1, 2;\n";
+}
+
+// The plain-SQL twin of a grid analysis, by its kind.
+QString GridTwin(const PassOptions& options, int kind) {
+    switch (kind) {
+    case 2:
+        return ProfileBedDaysTwin(options);
+    case 3:
+        return MonthlyCostTwin(options);
+    case 6:
+        return LevelCostTwin(options);
+    case 11:
+        return LevelPlanTwin(options);
+    case 12:
+    case 13:
+        return StructureTwin(options, kind == 13);
+    case 14:
+        return MonthlyTwin(options);
+    case 15:
+    case 16:
+        return ExpertiseTwin(options, kind == 15);
+    default:
+        return {};
+    }
 }
 
 // --only: the analyses to run, by the name their row shows; empty runs
@@ -429,8 +512,23 @@ QString WholeRegionTwin(const QString& name, const PassOptions& options) {
     if (name == QStringLiteral("ЭКСП3")) {
         return DoctorActionsTwin(options);
     }
-    if (name == QStringLiteral("ЭКОН1")) {
-        return PlanExecutionTwin(options);
+    if (name == QStringLiteral("ЭКОН1") || name == QStringLiteral("ЭКОН11")) {
+        return PlanExecutionTwin(options, name == QStringLiteral("ЭКОН11"));
+    }
+    if (name == QStringLiteral("ЭКОН1<10")) {
+        return BedDayPlanTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН7")) {
+        return BillStructureTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН8")) {
+        return CostPerCaseTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН14")) {
+        return ParentStayTwin(options);
+    }
+    if (name == QStringLiteral("ЭКОН15")) {
+        return VeteranTwin(options);
     }
     return {};
 }
@@ -470,6 +568,13 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
             continue;
         }
         const QString twinSql = WholeRegionTwin(a.name, options);
+        if (!twinSql.isEmpty()) {
+            // Beside the book, so that its figures can be set against the twin's.
+            QFile kept(QDir(outDir).filePath(a.name + ".sql"));
+            if (kept.open(QIODevice::WriteOnly)) {
+                kept.write(("set heading off;\nset count off;\n" + twinSql).toUtf8());
+            }
+        }
         double twinCpu = 0;
         const double twin = twinSql.isEmpty() ? 0 : timeTwin(db, database, dir, twinSql, twinCpu);
 
@@ -580,7 +685,7 @@ int main(int argc, char** argv) {
             const PassOptions options = checks::WholeYearWindowOptions(workYear);
 
             std::printf("%-6s %9s %9s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s",
-                        "book, s", "isql, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
+                        "book, s", "twin, s", "cpu, s", "sheet, s", "ratio", "cpu r.", "goal");
             bool allMet = true;
             for (const checks::WindowAnalysis& a : checks::GridAnalyses()) {
                 if (!wanted(a.name)) {
@@ -588,11 +693,11 @@ int main(int argc, char** argv) {
                 }
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
-                QFile script(dir.filePath("queries.sql"));
+                QFile script(dir.filePath("twin.sql"));
                 if (!script.open(QIODevice::WriteOnly)) {
                     return 1;
                 }
-                script.write(queriesOf(db, lpus, o, a.kind).toUtf8());
+                script.write(("set heading off;\nset count off;\n" + GridTwin(o, a.kind)).toUtf8());
                 script.close();
                 if (!books.isEmpty()) {
                     QFile::remove(QDir(books).filePath(a.name + ".sql"));
@@ -630,13 +735,13 @@ int main(int argc, char** argv) {
                 std::printf("%-6s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n",
                             qPrintable(a.name), gridSeconds, gridCpu, bookSeconds, isql, isqlCpu,
                             sheetSeconds, ratio, gridCpu / std::max(isqlCpu, 1e-6),
-                            isql < 0 ? "invalid: the queries failed in isql"
+                            isql < 0 ? "invalid: the twin failed in isql"
                             : met    ? "met"
                                      : "missed",
                             grid.rowCount());
             }
-            std::printf("ratio column: grid time / isql time of the same queries (ЭКСП1, ЭКСП2, "
-                        "ОМС2 to ОМС6: of their plain-SQL twin); goal <= %.1f and "
+            std::printf("ratio column: grid time / time of its plain-SQL twin in isql; "
+                        "goal <= %.1f and "
                         "<= %.0f s with the workbook: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
             if (wanted(QStringLiteral("ЭКСП6"))) {

@@ -82,4 +82,27 @@ TEST_F(ExtraPaymentsTest, VeteranCheckupsByProfile) {
     EXPECT_EQ(s.cell(10, 1).text(), QStringLiteral("г.Тальмир, январь-март 2025г."));
 }
 
+// The region's block adds the institutions' lines profile by profile, also
+// when the run's list does not name every institution it reads.
+TEST_F(ExtraPaymentsTest, RegionBlockSumsTheInstitutions) {
+    exec("update STACION set VOV = 1 where ID_ILL in (1010, 2000)");
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "every institution listed" : "institution 2 not listed");
+        ExtraPaymentOptions o = options();
+        o.pass.groups.wholeRegion = true;
+        if (!listed) {
+            o.lpus.erase(o.lpus.begin() + 1);
+        }
+        auto book = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
+                                                            QStringLiteral("t40.xlt"));
+        CalcVeteranCheckups(fixture.db(), o, *book);
+        platform::sheet::Worksheet& s = book->activeSheet();
+        EXPECT_EQ(sheetRow(s, 6, 1, 4), QStringLiteral("1|Терапевтические|3|300.5"));
+        EXPECT_EQ(s.cell(14, 1).text(), QStringLiteral("Вся область, январь-март 2025г."));
+        EXPECT_EQ(sheetRow(s, 15, 1, 4), QStringLiteral("1|Терапевтические|12|2000.5"));
+        EXPECT_EQ(sheetRow(s, 16, 1, 4), QStringLiteral("2|Реабилитационные|2|500"));
+        EXPECT_EQ(sheetRow(s, 17, 1, 4), QStringLiteral("|Всего:|14|2500.5"));
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "analysis/extra/ExtraPayments.h"
 
+#include "analysis/grid/GridArithmetic.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace analysis {
 
@@ -70,6 +73,15 @@ std::vector<int> ticketGroups(const GroupBoxes& g) {
     return groups;
 }
 
+// A profile line of a block: bed-days and amounts, empty where no sheet
+// gave one (the parents' levels).
+struct ProfileLine {
+    QString name;
+    std::array<std::optional<double>, 6> values;
+};
+// By profile code and name, in the order of the codes.
+using ProfileLines = std::map<std::pair<int, QString>, ProfileLine>;
+
 class ExtraPaymentRun {
 public:
     ExtraPaymentRun(platform::fb::Database& db, const ExtraPaymentOptions& options,
@@ -88,23 +100,75 @@ public:
                 QStringLiteral("Дополнительная оплата при нахождении родителей в стационаре"));
             row = 7;
         }
+        // A group's block is the sum of its institutions' when each of them
+        // is in the run (as it is whenever its group box is ticked): reading
+        // the group's sheets again would double the work.
+        std::map<int, ProfileLines> groups;
+        bool groupsSummed = true;
         for (int id : ExtraPaymentInstitutions(db_, options_)) {
             const auto it = std::find_if(options_.lpus.begin(), options_.lpus.end(),
                                          [id](const Institution& l) { return l.id == id; });
             const QString name = it != options_.lpus.end() ? it->name.trimmed() : QString();
-            block(row, -1, id, name + QStringLiteral(", "));
+            const ProfileLines lines = read(-1, id);
+            block(row, lines, name + QStringLiteral(", "));
+            if (it == options_.lpus.end()) {
+                groupsSummed = false;
+                continue;
+            }
+            for (int group : {0, it->group}) {
+                addTo(groups[group], lines);
+                if (it->group == 0) {
+                    break;
+                }
+            }
         }
         for (int group : ticketGroups(options_.pass.groups)) {
-            block(row, group, 0, groupPrefix(group));
+            block(row, groupsSummed ? groups[group] : read(group, 0), groupPrefix(group));
         }
     }
 
 private:
-    void block(int& row, int group, int lpu, const QString& prefix) {
+    ProfileLines read(int group, int lpu) {
         query_.setParam(QStringLiteral("p_grps"), group);
         query_.setParam(QStringLiteral("p_lpu"), group == -1 ? QVariant(lpu) : QVariant());
         const platform::fb::ResultTable t = query_.open();
-        if (t.rowCount() == 0) {
+        static const std::array<const char*, 6> kParentFields{"RYKD",  "RYSUM", "GYKD",
+                                                              "GYSUM", "KYKD",  "KYSUM"};
+        static const std::array<const char*, 6> kVeteranFields{"KD", "COST"};
+        const int fields = parents_ ? 6 : 2;
+        ProfileLines lines;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const QString name = t.text(r, QStringLiteral("prfname"));
+            ProfileLine& line =
+                lines[{static_cast<int>(t.integer(r, QStringLiteral("PRF"))), name}];
+            line.name = name;
+            for (int f = 0; f < fields; ++f) {
+                const QString field =
+                    QString::fromLatin1(parents_ ? kParentFields[f] : kVeteranFields[f]);
+                if (!t.isNull(r, t.requireColumn(field))) {
+                    line.values[f] = t.number(r, field);
+                }
+            }
+        }
+        return lines;
+    }
+
+    // Amounts are whole cents, summed as such so that a group's total
+    // carries no binary remainder.
+    static void addTo(ProfileLines& sum, const ProfileLines& lines) {
+        for (const auto& [key, line] : lines) {
+            ProfileLine& into = sum[key];
+            into.name = line.name;
+            for (std::size_t f = 0; f < line.values.size(); ++f) {
+                if (line.values[f]) {
+                    into.values[f] = RoundCents(into.values[f].value_or(0) + *line.values[f]);
+                }
+            }
+        }
+    }
+
+    void block(int& row, const ProfileLines& lines, const QString& prefix) {
+        if (lines.empty()) {
             return;
         }
         const int lastColumn = parents_ ? 10 : 4;
@@ -114,31 +178,29 @@ private:
                                     options_.pass.toName() + QStringLiteral(" ") +
                                     QString::number(options_.pass.workYear) + QStringLiteral("г."));
         if (parents_) {
-            parentRows(row, t);
+            parentRows(row, lines);
         } else {
-            veteranRows(row, t);
+            veteranRows(row, lines);
         }
         sheet_.range(row, 1, row, lastColumn).setBold(true);
         core::FrameCells(book_, start, 1, row, lastColumn);
         row += 2;
     }
 
-    void parentRows(int& row, const platform::fb::ResultTable& t) {
-        static const std::array<const char*, 6> kFields{"RYKD",  "RYSUM", "GYKD",
-                                                        "GYSUM", "KYKD",  "KYSUM"};
+    void parentRows(int& row, const ProfileLines& lines) {
         std::array<double, 6> totals{};
-        for (int r = 0; r < t.rowCount(); ++r) {
+        int number = 0;
+        for (const auto& [key, line] : lines) {
             ++row;
-            sheet_.cell(row, 1).setNumber(r + 1);
-            sheet_.cell(row, 2).setText(t.text(r, QStringLiteral("prfname")).trimmed());
+            sheet_.cell(row, 1).setNumber(++number);
+            sheet_.cell(row, 2).setText(line.name.trimmed());
             double days = 0;
             double amount = 0;
             for (int f = 0; f < 6; ++f) {
-                const QString name = QString::fromLatin1(kFields[f]);
-                if (t.isNull(r, t.requireColumn(name))) {
+                if (!line.values[f]) {
                     continue;
                 }
-                const double value = t.number(r, name);
+                const double value = *line.values[f];
                 sheet_.cell(row, 3 + f).setNumber(value);
                 totals[f] += value;
                 (f % 2 == 0 ? days : amount) += value;
@@ -157,15 +219,16 @@ private:
         sheet_.cell(row, 10).setNumber(totals[1] + totals[3] + totals[5]);
     }
 
-    void veteranRows(int& row, const platform::fb::ResultTable& t) {
+    void veteranRows(int& row, const ProfileLines& lines) {
         double days = 0;
         double cost = 0;
-        for (int r = 0; r < t.rowCount(); ++r) {
+        int number = 0;
+        for (const auto& [key, line] : lines) {
             ++row;
-            sheet_.cell(row, 1).setNumber(r + 1);
-            sheet_.cell(row, 2).setText(t.text(r, QStringLiteral("prfname")));
-            const double kd = t.number(r, QStringLiteral("KD"));
-            const double money = t.number(r, QStringLiteral("COST"));
+            sheet_.cell(row, 1).setNumber(++number);
+            sheet_.cell(row, 2).setText(line.name);
+            const double kd = line.values[0].value_or(0);
+            const double money = line.values[1].value_or(0);
             sheet_.cell(row, 3).setNumber(kd);
             sheet_.cell(row, 4).setNumber(money);
             days += kd;

@@ -16,14 +16,24 @@
 
 namespace analysis {
 
+// All the institution's registers of the period in one statement, their
+// sheets summed by profile and level before the plan is looked up: a
+// statement per register, or a plan lookup per sheet, cost more than the
+// sheets themselves.
 const char* const SQLKDByLev =
     "select k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED,\r\n"
-    " count(*) CNT, sum(k.RKD) SUMKD, sum(k.RKDOMS) SUMKDOMS, sum(k.RINTENSIV) SUMINTENSIV,\r\n"
-    " sum(k.ROSN) SUMOSN, sum(k.RDOP) SUMDOP, sum(k.RCOST) SUMCOST\r\n"
-    "from SP_GetKDByLevel(:p_REPN, :p_DefLev, :p_date, :opl1, :opl2) k\r\n"
+    " sum(k.CNT) CNT, sum(k.SUMKD) SUMKD, sum(k.SUMKDOMS) SUMKDOMS,\r\n"
+    " sum(k.SUMINTENSIV) SUMINTENSIV, sum(k.SUMOSN) SUMOSN, sum(k.SUMDOP) SUMDOP,\r\n"
+    " sum(k.SUMCOST) SUMCOST\r\n"
+    "from (select r.LPU, s.rprf, s.rurov, count(*) CNT, sum(s.RKD) SUMKD,\r\n"
+    "  sum(s.RKDOMS) SUMKDOMS, sum(s.RINTENSIV) SUMINTENSIV, sum(s.ROSN) SUMOSN,\r\n"
+    "  sum(s.RDOP) SUMDOP, sum(s.RCOST) SUMCOST\r\n"
+    " from REPORTS r\r\n"
+    " join SP_GetKDByLevel(r.REPN, :p_DefLev, r.DATE_END, :opl1, :opl2) s on 1 = 1\r\n"
+    " where r.REPN in %repn\r\n"
+    " group by r.LPU, s.rprf, s.rurov) k\r\n"
     "left join PROFIL p on p.TIP_PROF = k.rprf\r\n"
-    "left join REPORTS r on r.REPN = :p_REPN2\r\n"
-    "left join PLANINDEX pl on pl.LPU = r.LPU and pl.PROFILE = k.rprf and pl.TS = :p_TS\r\n"
+    "left join PLANINDEX pl on pl.LPU = k.LPU and pl.PROFILE = k.rprf and pl.TS = :p_TS\r\n"
     " and pl.OPLAT = :p_opl and coalesce(pl.NSZ, 0) = 0\r\n"
     "group by k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED\r\n"
     "order by k.rprf, k.rurov";
@@ -176,47 +186,46 @@ private:
             return;
         }
         const int defLevel = levelOfLetter(lpu.urov);
-        Profiles profiles;
-        for (const AcceptedRegister& reg : registers) {
-            out_.line(QStringLiteral(" начало расчета ЛПУ (%1)").arg(lpu.id));
-            if (defLevel == 0) {
-                out_.line(QStringLiteral("- по ЛПУ (%1) не установлен уровень ЛПУ, расчет не будет "
-                                         "выполнен")
-                              .arg(lpu.id));
-                continue;
-            }
-            levels_.setParam(QStringLiteral("p_REPN"), reg.repn);
-            levels_.setParam(QStringLiteral("p_REPN2"), reg.repn);
-            levels_.setParam(QStringLiteral("p_date"), reg.dateEnd);
-            levels_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
-            const platform::fb::ResultTable t = levels_.open();
-            for (int r = 0; r < t.rowCount(); ++r) {
-                const int profile = static_cast<int>(t.integer(r, 0));
-                const QString rurov = t.text(r, 1);
-                auto [it, fresh] = profiles.try_emplace(profile);
-                ProfileFigures& f = it->second;
-                if (fresh) {
-                    f.name = t.text(r, 2).trimmed();
-                    for (int l = 0; l < 3; ++l) {
-                        f.plan[l] = planOf(t, r, 3 + l, lpu.id, profile, f.planned);
-                    }
-                    f.beds = t.integer(r, 6);
-                }
-                const int level = levelOf(lpu, profile, rurov);
-                if (level < 3 || level > 5) {
-                    out_.line(QStringLiteral("! обнаружен неизвестный уровень в коде МЭС (") +
-                              rurov.trimmed() + QStringLiteral(")"));
-                    continue;
-                }
-                f.claimed[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKD"));
-                f.paid[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKDOMS"));
-                f.intensive += t.integer(r, QStringLiteral("SUMINTENSIV"));
-            }
-            out_.yield();
-        }
+        out_.line(QStringLiteral(" начало расчета ЛПУ (%1)").arg(lpu.id));
         if (defLevel == 0) {
+            out_.line(QStringLiteral("- по ЛПУ (%1) не установлен уровень ЛПУ, расчет не будет "
+                                     "выполнен")
+                          .arg(lpu.id));
             return;
         }
+        QStringList numbers;
+        for (const AcceptedRegister& reg : registers) {
+            numbers << QString::number(reg.repn);
+        }
+        levels_.setMacro(QStringLiteral("repn"), QStringLiteral("(") +
+                                                     numbers.join(QLatin1Char(',')) +
+                                                     QStringLiteral(")"));
+        levels_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
+        const platform::fb::ResultTable t = levels_.open();
+        Profiles profiles;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const int profile = static_cast<int>(t.integer(r, 0));
+            const QString rurov = t.text(r, 1);
+            auto [it, fresh] = profiles.try_emplace(profile);
+            ProfileFigures& f = it->second;
+            if (fresh) {
+                f.name = t.text(r, 2).trimmed();
+                for (int l = 0; l < 3; ++l) {
+                    f.plan[l] = planOf(t, r, 3 + l, lpu.id, profile, f.planned);
+                }
+                f.beds = t.integer(r, 6);
+            }
+            const int level = levelOf(lpu, profile, rurov);
+            if (level < 3 || level > 5) {
+                out_.line(QStringLiteral("! обнаружен неизвестный уровень в коде МЭС (") +
+                          rurov.trimmed() + QStringLiteral(")"));
+                continue;
+            }
+            f.claimed[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKD"));
+            f.paid[levelIndex(level)] += t.integer(r, QStringLiteral("SUMKDOMS"));
+            f.intensive += t.integer(r, QStringLiteral("SUMINTENSIV"));
+        }
+        out_.yield();
         title(lpu.name + QStringLiteral(", ") + options_.pass.fromName() + QStringLiteral(" - ") +
               options_.pass.toName() + QStringLiteral(" ") +
               QString::number(options_.pass.workYear) + QStringLiteral(", ") +
