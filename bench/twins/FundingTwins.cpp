@@ -1,5 +1,6 @@
-// Twins of the funding summaries and volumes (24, 30-41, 50-52, 58) and the plan workbooks (53-57,
-// 78-80).
+// Twins of the funding summaries (30-39, 41) and the plan workbooks (53, 55-57, 78-80). The death
+// search (54) has none: its persons come from the insured-persons register's dBase files, which no
+// statement reads.
 #include "twins/WorkbookTwins.h"
 
 #include "core/data/RegionalInsurers.h"
@@ -280,14 +281,14 @@ QStringList planSummary(const TwinScope&) {
 
 QStringList territorialProgramme(const TwinScope&) {
     return {
-        QStringLiteral("select t.row_no, t.lpu_name, sum(iif(p.ts = 1, q.planned, 0)), "
+        QStringLiteral("select t.row_no, t.lpu_name, t.lpu, sum(iif(p.ts = 1, q.planned, 0)), "
                        "sum(iif(p.ts <> 1, q.planned, 0)) from sort_lpu_tpgg t "
                        "left join planindex p on p.lpu = t.lpu and p.oplat in (1, 6, 7) "
                        "and p.ts in (1, 2, 3, 4) "
                        "left join (select plan_idx, sum(coalesce(pgr_m, 0) + coalesce(pgs_m, 0) "
                        "+ coalesce(pgg_m, 0) + coalesce(pgk_m, 0)) as planned from plan2month "
                        "where n_month between 1 and 12 group by 1) q on q.plan_idx = p.id "
-                       "group by 1, 2"),
+                       "group by 1, 2, 3"),
         // Day-care cases through their sheets that start at stage 1 (or
         // have no staged operation of a group valid on discharge).
         QStringLiteral(
