@@ -41,6 +41,18 @@ const char* const F62RoundTheClock =
     "select c.%key as key, " F62_FIGURES("", "1 = 1") ", " F62_FIGURES(
         "_v", "c.oplat = 6") ", " F62_FIGURES("_r", "c.oplat = 7") " from " F62_SHEETS "group by 1";
 
+// Both care types by territory and by settlement type at once: a case has
+// one of each and lies in one register, so its counts add over the other
+// key and the workbook sums them per key.
+const char* const F62Figures =
+    "select c.pol_obl, c.kg, iif(c.tip_stac = 1, 1, 0) as stay, "
+    "count(distinct iif(c.stage = 1, c.id_ill, null)) as cnt_first, " F62_FIGURES(
+        "",
+        "1 = 1") ", " F62_FIGURES("_v",
+                                  "c.oplat = 6") ", " F62_FIGURES("_r",
+                                                                  "c.oplat = 7") " from " F62_SHEETS
+                                                                                 "group by 1, 2, 3";
+
 const char* const F62Territories =
     "select t.id, t.okato, t.o_terr, t.name, t.z from terr_f62 t order by t.id, t.okato";
 
@@ -54,21 +66,44 @@ using platform::sheet::Worksheet;
 
 constexpr int kFirstRow = 9;
 
-ResultTable figures(GeneratorRun& run, const char* sql, bool dayCare, const QString& key) {
-    platform::fb::Query query(run.db, QString::fromLatin1(sql));
-    query.setMacro(QStringLiteral("cond"),
-                   dayCare ? QStringLiteral("r.tip_stac <> 1") : QStringLiteral("r.tip_stac = 1"));
-    query.setMacro(QStringLiteral("key"), key);
-    query.setMacro(QStringLiteral("lpu"), LpuInFilter(run.selectedLpus));
-    return query.open();
+// The figures of one territory or settlement type and care type: bed-days,
+// cases and cost of every sheet, of high-tech care and of rehabilitation;
+// day care counts cases through their first-stage sheets.
+struct Figures {
+    double kdoms[3] = {0, 0, 0};
+    double cnt[3] = {0, 0, 0};
+    double cost[3] = {0, 0, 0};
+    double firstStageCnt = 0;
+};
+
+struct FigureSums {
+    QHash<QString, Figures> byTerritory[2]; // [round-the-clock]
+    QHash<int, Figures> bySettlement[2];
+};
+
+void addRow(Figures& sum, const ResultTable& rows, int r) {
+    static const char* const suffixes[] = {"", "_v", "_r"};
+    for (int g = 0; g < 3; ++g) {
+        const QString suffix = QString::fromLatin1(suffixes[g]);
+        sum.kdoms[g] += rows.number(r, QStringLiteral("kdoms") + suffix);
+        sum.cnt[g] += rows.number(r, QStringLiteral("cnt") + suffix);
+        sum.cost[g] += rows.number(r, QStringLiteral("cost") + suffix);
+    }
+    sum.firstStageCnt += rows.number(r, QStringLiteral("cnt_first"));
 }
 
-QHash<QString, int> rowsByKey(const ResultTable& rows) {
-    QHash<QString, int> index;
+FigureSums readFigures(GeneratorRun& run) {
+    platform::fb::Query query(run.db, QString::fromLatin1(F62Figures));
+    query.setMacro(QStringLiteral("cond"), QStringLiteral("1 = 1"));
+    query.setMacro(QStringLiteral("lpu"), LpuInFilter(run.selectedLpus));
+    const ResultTable rows = query.open();
+    FigureSums sums;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        index.insert(rows.text(r, 0).trimmed(), r);
+        const int stay = rows.integer(r, 2) == 1 ? 1 : 0;
+        addRow(sums.byTerritory[stay][rows.text(r, 0).trimmed()], rows, r);
+        addRow(sums.bySettlement[stay][static_cast<int>(rows.integer(r, 1))], rows, r);
     }
-    return index;
+    return sums;
 }
 
 void writePositive(Worksheet& sheet, int row, int col, double value) {
@@ -77,13 +112,11 @@ void writePositive(Worksheet& sheet, int row, int col, double value) {
     }
 }
 
-// kdoms, cnt and cost of a figure group of one result row.
-void writeTriple(Worksheet& sheet, int row, int col, const ResultTable& rows, int r,
-                 const QString& suffix, const QString& kdoms = QStringLiteral("kdoms"),
-                 const QString& cost = QStringLiteral("cost")) {
-    writePositive(sheet, row, col, rows.number(r, kdoms + suffix));
-    writePositive(sheet, row, col + 1, rows.number(r, QStringLiteral("cnt") + suffix));
-    writePositive(sheet, row, col + 2, rows.number(r, cost + suffix));
+// kdoms, cnt and cost of a figure group.
+void writeTriple(Worksheet& sheet, int row, int col, const Figures& f, int group) {
+    writePositive(sheet, row, col, f.kdoms[group]);
+    writePositive(sheet, row, col + 1, f.cnt[group]);
+    writePositive(sheet, row, col + 2, f.cost[group]);
 }
 
 void writeSubtotal(Worksheet& sheet, int groupRow, int nextRow) {
@@ -105,8 +138,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
 
     const ResultTable territories =
         platform::fb::Query(run.db, QString::fromLatin1(F62Territories)).open();
-    const ResultTable day = figures(run, F62DayCare, true, QStringLiteral("pol_obl"));
-    const QHash<QString, int> dayRows = rowsByKey(day);
+    const FigureSums sums = readFigures(run);
+    const QHash<QString, Figures>& day = sums.byTerritory[0];
     QString grand = QStringLiteral("=");
     int groupRow = 0;
     int row = kFirstRow - 1;
@@ -124,12 +157,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
             writeSubtotal(first, groupRow, row);
             groupRow = row;
         }
-        const auto found = dayRows.constFind(territories.text(i, 2).trimmed());
-        if (found != dayRows.constEnd() && !territories.text(i, 2).trimmed().isEmpty()) {
+        const auto found = day.constFind(territories.text(i, 2).trimmed());
+        if (found != day.constEnd() && !territories.text(i, 2).trimmed().isEmpty()) {
             // Bed-days and cost of every sheet; cases through first-stage sheets.
-            writePositive(first, row, 12, day.number(*found, QStringLiteral("kdoms_all")));
-            writePositive(first, row, 13, day.number(*found, QStringLiteral("cnt")));
-            writePositive(first, row, 14, day.number(*found, QStringLiteral("cost_all")));
+            writePositive(first, row, 12, found->kdoms[0]);
+            writePositive(first, row, 13, found->firstStageCnt);
+            writePositive(first, row, 14, found->cost[0]);
         }
     }
     writeSubtotal(first, groupRow, row + 1);
@@ -141,17 +174,16 @@ std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
     }
     run.yield();
 
-    const ResultTable stay = figures(run, F62RoundTheClock, false, QStringLiteral("pol_obl"));
-    const QHash<QString, int> stayRows = rowsByKey(stay);
+    const QHash<QString, Figures>& stay = sums.byTerritory[1];
     for (int i = 0; i < territories.rowCount(); ++i) {
         const QString code = territories.text(i, 2).trimmed();
-        const auto found = stayRows.constFind(code);
-        if (code.isEmpty() || found == stayRows.constEnd()) {
+        const auto found = stay.constFind(code);
+        if (code.isEmpty() || found == stay.constEnd()) {
             continue;
         }
-        writeTriple(first, kFirstRow + i, 15, stay, *found, QString());
-        writeTriple(first, kFirstRow + i, 18, stay, *found, QStringLiteral("_v"));
-        writeTriple(first, kFirstRow + i, 21, stay, *found, QStringLiteral("_r"));
+        for (int g = 0; g < 3; ++g) {
+            writeTriple(first, kFirstRow + i, 15 + 3 * g, *found, g);
+        }
     }
     if (row >= kFirstRow) {
         first.range(kFirstRow, 1, row, 25).frame();
@@ -164,25 +196,18 @@ std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
 
     Worksheet& second = book->sheet(2);
     second.setName(QStringLiteral("Приложение 2"));
-    const ResultTable dayKinds = figures(run, F62DayCare, true, QStringLiteral("kg"));
-    for (int r = 0; r < dayKinds.rowCount(); ++r) {
-        const int col = 5 - static_cast<int>(dayKinds.integer(r, 0));
-        writePositive(second, 30, col, dayKinds.number(r, QStringLiteral("kdoms_all")));
-        writePositive(second, 31, col, dayKinds.number(r, QStringLiteral("cnt")));
-        writePositive(second, 32, col, dayKinds.number(r, QStringLiteral("cost_all")));
+    for (auto it = sums.bySettlement[0].constBegin(); it != sums.bySettlement[0].constEnd(); ++it) {
+        const int col = 5 - it.key();
+        writePositive(second, 30, col, it->kdoms[0]);
+        writePositive(second, 31, col, it->firstStageCnt);
+        writePositive(second, 32, col, it->cost[0]);
     }
-    const ResultTable stayKinds = figures(run, F62RoundTheClock, false, QStringLiteral("kg"));
-    for (int r = 0; r < stayKinds.rowCount(); ++r) {
-        const int col = 5 - static_cast<int>(stayKinds.integer(r, 0));
-        const char* const suffixes[] = {"", "_v", "_r"};
+    for (auto it = sums.bySettlement[1].constBegin(); it != sums.bySettlement[1].constEnd(); ++it) {
+        const int col = 5 - it.key();
         for (int g = 0; g < 3; ++g) {
-            const QString suffix = QString::fromLatin1(suffixes[g]);
-            writePositive(second, 21 + 3 * g, col,
-                          stayKinds.number(r, QStringLiteral("kdoms") + suffix));
-            writePositive(second, 22 + 3 * g, col,
-                          stayKinds.number(r, QStringLiteral("cnt") + suffix));
-            writePositive(second, 23 + 3 * g, col,
-                          stayKinds.number(r, QStringLiteral("cost") + suffix));
+            writePositive(second, 21 + 3 * g, col, it->kdoms[g]);
+            writePositive(second, 22 + 3 * g, col, it->cnt[g]);
+            writePositive(second, 23 + 3 * g, col, it->cost[g]);
         }
     }
     second.range(21, 6, 32, 6).setFormulaR1C1(QStringLiteral("=RC[-2]+RC[-1]"));

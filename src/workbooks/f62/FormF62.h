@@ -13,6 +13,8 @@ namespace workbooks {
 std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run);
 
 // %cond: the care type; %key: pol_obl or kg; %lpu: the institution filter.
+// F62Figures reads both care types by both keys (%cond "1 = 1").
+extern const char* const F62Figures;
 extern const char* const F62DayCare;
 extern const char* const F62RoundTheClock;
 extern const char* const F62Territories;

@@ -60,6 +60,36 @@ const char* const mod2per_c = "select s.polis, sum(m.mod_train_cost) train, sum(
                               "order by s.polis";
 const char* const new_modern = "select * from new_modern(:ts, :pdb, :pde)";
 
+// Everyone's figures and the children's (_D) of one reading: a group with
+// no child has CNT_D 0.
+const char* const svodMAges =
+    "select r.lpu, r.tip_stac, s.polis, count(*) cnt, sum(m.kdoms) kdoms,\n"
+    "sum(m.mod_ffoms_cost) ffoms, sum(m.mod_zizad_cost) zizad,\n"
+    "sum(iif(s.vozrast<18, 1, 0)) cnt_d, sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d,\n"
+    "sum(iif(s.vozrast<18, m.mod_ffoms_cost, 0)) ffoms_d,\n"
+    "sum(iif(s.vozrast<18, m.mod_zizad_cost, 0)) zizad_d\n"
+    "from reports r\n"
+    "join mtl m on m.repn=r.repn\n"
+    "join stacion s on s.id_ill=m.id_ill\n"
+    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
+    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
+    "group by r.lpu, r.tip_stac, s.polis\n"
+    "order by r.lpu, r.tip_stac, s.polis";
+// The retraining money with the children's part (_D) beside it.
+const char* const mod2perAges = "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
+                                "sum(m.kdoms) kdoms, sum(iif(s.vozrast<18, 1, 0)) cnt_d,\n"
+                                "sum(iif(s.vozrast<18, m.mod_train_cost, 0)) train_d,\n"
+                                "sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d\n"
+                                "from reports r\n"
+                                "join lpu l on l.id=r.lpu\n"
+                                "join mtl m on m.repn=r.repn\n"
+                                "join stacion s on s.id_ill=m.id_ill\n"
+                                "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
+                                "and r.oplat=1 and r.inogor='0' and l.in_trainig=1\n"
+                                "and m.mod_train_cost>0\n"
+                                "group by l.id, l.name, s.polis\n"
+                                "order by l.id, s.polis";
+
 namespace {
 
 using platform::fb::Query;
@@ -312,21 +342,20 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernSvodRow, 2);
 
-    Query query(run.db, sql(svodM));
+    Query query(run.db, sql(svodMAges));
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const ResultTable rows = query.open();
+    const int lpu = rows.requireColumn(QStringLiteral("LPU"));
+    const int tip = rows.requireColumn(QStringLiteral("TIP_STAC"));
+    const int polis = rows.requireColumn(QStringLiteral("POLIS"));
     for (const bool children : {false, true}) {
-        // The all-ages pass, then the children's into the rows below.
-        query.setMacro(QStringLiteral("VOZ"),
-                       children ? QStringLiteral("s.vozrast<18") : QStringLiteral("0=0"));
-        query.setParam(QStringLiteral("pDB"), run.context.periodStart);
-        query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-        const ResultTable rows = query.open();
-        const int lpu = rows.requireColumn(QStringLiteral("LPU"));
-        const int tip = rows.requireColumn(QStringLiteral("TIP_STAC"));
-        const int polis = rows.requireColumn(QStringLiteral("POLIS"));
-        const int cnt = rows.requireColumn(QStringLiteral("CNT"));
-        const int kdoms = rows.requireColumn(QStringLiteral("KDOMS"));
-        const int ffoms = rows.requireColumn(QStringLiteral("FFOMS"));
-        const int zizad = rows.requireColumn(QStringLiteral("ZIZAD"));
+        // Everyone, then the children into the rows below.
+        const QString suffix = children ? QStringLiteral("_D") : QString();
+        const int cnt = rows.requireColumn(QStringLiteral("CNT") + suffix);
+        const int kdoms = rows.requireColumn(QStringLiteral("KDOMS") + suffix);
+        const int ffoms = rows.requireColumn(QStringLiteral("FFOMS") + suffix);
+        const int zizad = rows.requireColumn(QStringLiteral("ZIZAD") + suffix);
         run.step(0, rows.rowCount());
         run.yield();
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -334,7 +363,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
             const int base = id <= kLastMappedLpu ? ModernSvodRow(id) : 0;
             const int col =
                 ModernSvodColumn(static_cast<int>(rows.integer(r, tip)), polisOf(rows, r, polis));
-            if (base > 0 && col > 0) {
+            // A group without children has no row of theirs.
+            if (base > 0 && col > 0 && rows.number(r, cnt) > 0) {
                 const int row = base + (children ? 2 : 0);
                 accumulate(sheet, row, col, rows.number(r, cnt), false);
                 accumulate(sheet, row, col + 1, rows.number(r, kdoms), false);
@@ -482,11 +512,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& ru
     auto insurerColumn = [](const QString& polis) {
         return core::byRegionalInsurer(polis, {2, 6, 10}, 0);
     };
-    Query institutions(run.db, sql(mod2per));
+    Query institutions(run.db, sql(mod2perAges));
     institutions.setParam(QStringLiteral("pDB"), run.context.periodStart);
     institutions.setParam(QStringLiteral("pDE"), run.context.periodEnd);
     const ResultTable rows = institutions.open();
-    Query children(run.db, sql(mod2per_c));
+    const int polis = rows.requireColumn(QStringLiteral("POLIS"));
     int row = 6;
     qint64 previous = -1;
     int count = 0;
@@ -495,23 +525,17 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& ru
         if (lpu != previous) {
             ++row;
             sheet.cell(row, 1).setText(rows.text(r, QStringLiteral("NAME")).trimmed());
-            children.setParam(QStringLiteral("lpu"), lpu);
-            children.setParam(QStringLiteral("pDB"), run.context.periodStart);
-            children.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-            const ResultTable young = children.open();
-            for (int y = 0; y < young.rowCount(); ++y) {
-                if (const int col = insurerColumn(polisOf(young, y, 0)); col > 0) {
-                    sheet.cell(row, col + 2).setNumber(young.number(y, QStringLiteral("KDOMS")));
-                    sheet.cell(row, col + 3).setNumber(young.number(y, QStringLiteral("TRAIN")));
-                }
-            }
             previous = lpu;
             ++count;
             sheet.range(row, 14, row, 17).setFormulaR1C1(QStringLiteral("=RC[-12]+RC[-8]+RC[-4]"));
         }
-        if (const int col = insurerColumn(polisOf(rows, r, rows.requireColumn("POLIS"))); col > 0) {
+        if (const int col = insurerColumn(polisOf(rows, r, polis)); col > 0) {
             sheet.cell(row, col).setNumber(rows.number(r, QStringLiteral("KDOMS")));
             sheet.cell(row, col + 1).setNumber(rows.number(r, QStringLiteral("TRAIN")));
+            if (rows.number(r, QStringLiteral("CNT_D")) > 0) {
+                sheet.cell(row, col + 2).setNumber(rows.number(r, QStringLiteral("KDOMS_D")));
+                sheet.cell(row, col + 3).setNumber(rows.number(r, QStringLiteral("TRAIN_D")));
+            }
         }
         run.yield();
     }

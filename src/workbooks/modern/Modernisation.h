@@ -55,11 +55,13 @@ void ClearZeroCells(platform::sheet::Worksheet& sheet, int row1, int col1, int r
 // The statements of the summaries (%VOZ and %MGROUP are the conditions a
 // pass puts in); the benchmarks run them too.
 extern const char* const svodM;
+extern const char* const svodMAges; // svodM of every age with the children's figures
 extern const char* const svodM2;
 extern const char* const mod_vol;
 extern const char* const mod2prof;
 extern const char* const mod2per;
 extern const char* const mod2per_c;
+extern const char* const mod2perAges; // mod2per with mod2per_c's figures beside
 extern const char* const new_modern;
 
 } // namespace workbooks

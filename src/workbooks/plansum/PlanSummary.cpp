@@ -25,37 +25,47 @@ const char* const PlanSummaryPlan = "select p.lpu, " PLAN_GROUP("ks", "p.ts = 1"
                        "and :endM "
                        "group by p.lpu";
 
-// The МЭЭ and ЭКМП sums of a case are taken on its first sheet of the
-// source alone, so that a case of three sheets subtracts them once.
 #define FACT_GROUP(g, cond)                                                                        \
     "sum(iif(" cond ", m.kdoms, 0)) as " g "_kdoms, "                                              \
     "sum(iif(" cond ", m.ocncost, 0)) as " g "_ocn, "                                              \
     "sum(iif(" cond ", m.onech_cost, 0)) as " g "_onech, "                                         \
-    "count(distinct iif(" cond ", s.id_ill, null)) as " g "_cnt, "                                 \
+    "count(distinct iif(" cond ", s.id_ill, null)) as " g "_cnt"
+
+// The МЭЭ and ЭКМП sums of a case are taken on its first sheet of the
+// source alone, so that a case of three sheets subtracts them once.
+#define SANCTION_GROUP(g, cond)                                                                    \
     "sum(iif(" cond " and t.nom is not null, coalesce(s.sum_mee, 0), 0)) as " g "_mee, "           \
     "sum(iif(" cond " and t.nom is not null, coalesce(s.sum_ekmp, 0), 0)) as " g "_ekmp"
 
 const char* const PlanSummaryFact =
     "select r.lpu, " FACT_GROUP("ks", "r.tip_stac = 1") ", " FACT_GROUP(
-        "ds",
-        "r.tip_stac <> 1") ", "
-                           "count(distinct iif(r.tip_stac = 1 and m.oplat = 6 and "
-                           "coalesce(m.vidmtl, 0) = 0, "
-                           "s.id_ill, null)) as vmp_cnt "
-                           "from mtl m join stacion s on s.id_ill = m.id_ill "
-                           "join reports r on r.repn = s.repn "
-                           "left join (select m2.id_ill, m2.oplat, min(m2.nom_mtl) as nom from mtl "
-                           "m2 "
-                           "group by m2.id_ill, m2.oplat) t "
-                           "on t.id_ill = m.id_ill and t.oplat = r.oplat and t.nom = m.nom_mtl "
-                           "where r.see1 = 1 and r.see2 = 1 and r.oplat in (:oplat1, :oplat2, "
-                           ":oplat3) "
-                           "and m.oplat = r.oplat "
-                           "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
-                           "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or r.oplat <> 6) "
-                           "and extract(month from r.date_beg) >= :begM and extract(month from "
-                           "r.date_end) <= :endM "
-                           "%filter group by r.lpu";
+        "ds", "r.tip_stac <> 1") ", "
+                                 "count(distinct iif(r.tip_stac = 1 and m.oplat = 6 and "
+                                 "coalesce(m.vidmtl, 0) = 0, s.id_ill, null)) as vmp_cnt "
+                                 "%sanctions "
+                                 "from mtl m join stacion s on s.id_ill = m.id_ill "
+                                 "join reports r on r.repn = s.repn "
+                                 "%first_sheets "
+                                 "where r.see1 = 1 and r.see2 = 1 "
+                                 "and r.oplat in (:oplat1, :oplat2, :oplat3) "
+                                 "and m.oplat = r.oplat "
+                                 "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
+                                 "r.oplat <> 1) "
+                                 "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or "
+                                 "r.oplat <> 6) "
+                                 "and extract(month from r.date_beg) >= :begM "
+                                 "and extract(month from r.date_end) <= :endM "
+                                 "%filter group by r.lpu";
+
+const char* const PlanSummarySanctions =
+    ", " SANCTION_GROUP("ks", "r.tip_stac = 1") ", " SANCTION_GROUP("ds", "r.tip_stac <> 1");
+
+// Finding each case's first sheet groups every sheet of the database: it is
+// joined only when a sanction is subtracted.
+const char* const PlanSummaryFirstSheets =
+    "left join (select m2.id_ill, m2.oplat, min(m2.nom_mtl) as nom from mtl m2 "
+    "group by m2.id_ill, m2.oplat) t "
+    "on t.id_ill = m.id_ill and t.oplat = r.oplat and t.nom = m.nom_mtl";
 
 // Services of the staged list on the day-care sheets of source 1 (the
 // column is filled in 2014 only).
@@ -70,6 +80,7 @@ const char* const PlanSummaryStaged =
     "and (l.date_end >= r.date_beg or l.date_end is null)) "
     "order by r.lpu, s.family, s.name, s.father, s.dr, u.uslug, u.dokaz, 4";
 
+#undef SANCTION_GROUP
 #undef FACT_GROUP
 #undef PLAN_GROUP
 
@@ -209,6 +220,11 @@ std::unique_ptr<platform::sheet::Workbook> MakePlanSvod(GeneratorRun& run) {
     factQuery.setParam(QStringLiteral("df_oms"), ReserveFundMode(o.cbOplat[0], o.cbOplat[3]));
     factQuery.setParam(QStringLiteral("df_vmp"), ReserveFundMode(o.cbOplat[1], o.cbOplat[4]));
     factQuery.setMacro(QStringLiteral("filter"), SampleFilter(o.rgTip));
+    if (o.cbMEE || o.cbEKMP) {
+        factQuery.setMacro(QStringLiteral("sanctions"), QString::fromLatin1(PlanSummarySanctions));
+        factQuery.setMacro(QStringLiteral("first_sheets"),
+                           QString::fromLatin1(PlanSummaryFirstSheets));
+    }
     const ResultTable fact = factQuery.open();
 
     QHash<qint64, std::vector<StagedService>> staged;

@@ -7,12 +7,14 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "platform/text/CodePage.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace workbooks {
@@ -20,19 +22,20 @@ namespace workbooks {
 // Every sheet of the accepted local registers of the period, read once:
 // the persons removed for death are then matched to them in memory. A query
 // per person had to scan every stay of the year for the policy (no index
-// holds it), which took minutes on a region's year.
+// holds it), which took minutes on a region's year. The rows come unsorted:
+// sorting the year's sheets took most of the generator's time, and only the
+// few sheets found need their order (surname, case, sheet).
 const char* const DeadSearchCases =
     "select r.lpu, l.name as lname, r.tip_stac, s.family, s.name, s.father, s.dr, "
     "s.in_stac, s.out_stac, r.oplat, m.ocncost, e.expert_text, "
     "coalesce(s.sum_mek, 0) + coalesce(s.sum_mee, 0) + coalesce(s.sum_ekmp, 0) as sank, "
-    "s.seria, s.number, trim(s.d_seria) || trim(s.d_nomber) as dsn "
+    "s.seria, s.number, trim(s.d_seria) || trim(s.d_nomber) as dsn, s.id_ill, m.id "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
     "join lpu l on l.id = r.lpu "
     "left join expert_lockup e on e.id = s.expert "
     "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :dbeg and r.date_beg <= :dend "
-    "and r.inogor = '0' and m.oplat = r.oplat %lpu "
-    "order by s.family, s.id_ill, m.id";
+    "and r.inogor = '0' and m.oplat = r.oplat %lpu";
 
 const QStringList& DeathCauses() {
     static const QStringList causes{QStringLiteral("Смерть"), QStringLiteral("Умерший")};
@@ -116,6 +119,8 @@ constexpr int kOut = 8;
 constexpr int kSeria = 13;
 constexpr int kNumber = 14;
 constexpr int kDocument = 15;
+constexpr int kCase = 16;
+constexpr int kSheet = 17;
 
 // A stored text as the engine compares it: trailing blanks do not count.
 QString stored(const ResultTable& stays, int row, int column) {
@@ -186,10 +191,43 @@ public:
         }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        std::sort(rows.begin(), rows.end(), [this](int a, int b) { return readsBefore(a, b); });
         return rows;
     }
 
 private:
+    // The order of "order by s.family, s.id_ill, m.id" in the database:
+    // surnames compared as their WIN1251 bytes (the column's collation),
+    // blank-padded, a null surname first.
+    bool readsBefore(int a, int b) const {
+        const bool nullA = stays_.isNull(a, kFamily);
+        const bool nullB = stays_.isNull(b, kFamily);
+        if (nullA != nullB) {
+            return nullA;
+        }
+        if (!nullA) {
+            const int order =
+                compareSurnames(stored(stays_, a, kFamily), stored(stays_, b, kFamily));
+            if (order != 0) {
+                return order < 0;
+            }
+        }
+        const auto key = [this](int row) {
+            return std::pair(stays_.integer(row, kCase), stays_.integer(row, kSheet));
+        };
+        return key(a) < key(b);
+    }
+
+    static int compareSurnames(const QString& a, const QString& b) {
+        using platform::text::CodePage;
+        QByteArray left = platform::text::encode(CodePage::Win1251, a);
+        QByteArray right = platform::text::encode(CodePage::Win1251, b);
+        const qsizetype width = std::max(left.size(), right.size());
+        left = left.leftJustified(width, ' ');
+        right = right.leftJustified(width, ' ');
+        return std::memcmp(left.constData(), right.constData(), std::size_t(width));
+    }
+
     static QString nameKey(const QString& a, const QString& b, const QString& c) {
         return a + QChar(0x1f) + b + QChar(0x1f) + c;
     }

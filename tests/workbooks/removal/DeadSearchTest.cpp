@@ -242,6 +242,33 @@ TEST_F(DeadSearchTest, StaysEndedAfterTheRemoval) {
     EXPECT_EQ(after.readAll(), archiveBefore);
 }
 
+// The sheets found for one person come by surname, then case and sheet,
+// whatever order the year's sheets are read in.
+TEST_F(DeadSearchTest, SheetsOfOnePersonBySurname) {
+    testsupport::runScript(
+        fixture.db(),
+        QStringLiteral(
+            "INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, SERIA, NUMBER, IN_STAC, "
+            "OUT_STAC) VALUES (6709, 670, 'Андреева', 'Анна', 'Ильинична', '06.06.1966', 'AB', "
+            "'777', '12.04.2025', '22.04.2025');\n"
+            "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) VALUES (679, 6709, 670, "
+            "1, "
+            "1, 900);\n"
+            "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) VALUES (670, 6709, 670, "
+            "2, "
+            "1, 950);\n"));
+    GeneratorRun r = run();
+    auto made = MakeDeadSearch(r);
+    ASSERT_TRUE(made);
+    auto book = fixture.readBack(*made);
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(sheetRow(s, 7, 2, 2) + "|" + sheetRow(s, 8, 2, 2) + "|" + sheetRow(s, 9, 2, 2),
+              "Андреева|Андреева|Иванова");
+    EXPECT_EQ(s.cell(7, 11).number(), 950);
+    EXPECT_EQ(s.cell(8, 11).number(), 900);
+    EXPECT_EQ(s.range("A10").text(), "");
+}
+
 TEST_F(DeadSearchTest, NoticesAndAClosedRegister) {
     GeneratorRun r = run();
     r.whoDetail = 2;
