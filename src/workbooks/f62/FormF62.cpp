@@ -167,9 +167,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run) {
     }
     writeSubtotal(first, groupRow, row + 1);
     grand.chop(1);
-    if (grand.isEmpty()) {
-        first.range(kFirstRow, 12, kFirstRow, 23).setText(QString());
-    } else {
+    // Without group rows below it, the first row is a territory of its own
+    // or the one group's subtotal: both keep what was written there.
+    if (!grand.isEmpty()) {
         first.range(kFirstRow, 12, kFirstRow, 23).setFormulaR1C1(grand);
     }
     run.yield();

@@ -115,6 +115,29 @@ TEST_F(FormF62Test, TerritoriesGroupsAndSettlements) {
     EXPECT_EQ(sheetRow(k, 31, 4, 6), "1||1");
 }
 
+// Row 9 holds the grand total only when group rows follow it: a first
+// territory, or a lone group's subtotal, keeps its figures.
+TEST_F(FormF62Test, FirstRowWithoutGroupsBelowKeepsItsFigures) {
+    struct Case {
+        const char* removed;
+        const char* row9Name;
+    };
+    // In turn: the groups below the first go, then the first as well.
+    for (const Case& c :
+         {Case{"Z = 1 AND ID > 1", "Российская Федерация"}, Case{"Z = 1", "Москва"}}) {
+        SCOPED_TRACE(c.removed);
+        testsupport::runScript(fixture.db(),
+                               QStringLiteral("DELETE FROM TERR_F62 WHERE %1;").arg(c.removed));
+        auto book = generate();
+        ASSERT_TRUE(book);
+        Worksheet& s = book->sheet(1);
+        EXPECT_EQ(s.cell(9, 1).text(), c.row9Name);
+        EXPECT_EQ(sheetRow(s, 9, 12, 17), QString::fromUtf8(c.row9Name) == "Москва"
+                                              ? "10|1|1000|20|2|2000"
+                                              : "10|1|1000|30|4|3000");
+    }
+}
+
 TEST_F(FormF62Test, ChosenInstitutionsOnly) {
     auto book = generate({"9"});
     ASSERT_TRUE(book);
