@@ -355,12 +355,9 @@ void fundingQueries(GeneratorRun& run, int analysis) {
     };
     switch (analysis) {
     case 30: {
-        Query q(run.db, QString::fromUtf8(svodM));
-        for (const char* voz : {"0=0", "s.vozrast<18"}) {
-            q.setMacro("VOZ", voz);
-            period(q, "pDB", "pDE");
-            q.open();
-        }
+        Query q(run.db, QString::fromUtf8(svodMAges));
+        period(q, "pDB", "pDE");
+        q.open();
         break;
     }
     case 31: {
@@ -392,19 +389,9 @@ void fundingQueries(GeneratorRun& run, int analysis) {
         break;
     }
     case 34: {
-        Query q(run.db, QString::fromUtf8(mod2per));
+        Query q(run.db, QString::fromUtf8(mod2perAges));
         period(q, "pDB", "pDE");
-        const auto rows = q.open();
-        Query c(run.db, QString::fromUtf8(mod2per_c));
-        qint64 previous = -1;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            if (rows.integer(r, 0) != previous) {
-                previous = rows.integer(r, 0);
-                c.setParam("lpu", previous);
-                period(c, "pDB", "pDE");
-                c.open();
-            }
-        }
+        q.open();
         break;
     }
     case 35: {
@@ -480,10 +467,30 @@ bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, cons
         {33, MakeModernProfiles}, {34, MakeModernRetraining}, {35, MakeModernSvod2},
         {36, MakeOnechSvod},      {37, MakeOrder146Form},     {38, MakeOrder146Svod},
         {39, MakeFacoSvod},       {41, MakeHimSvod}};
+    // The phaco and chemotherapy lists run on the institution with the most
+    // of their services: the largest institution may have none.
+    const std::map<int, const char*> listedService{{39, "A1626093"}, {41, "*"}};
+    auto prepared = [&](int n) {
+        GeneratorRun run = makeRun(n);
+        const auto service = listedService.find(n);
+        if (service != listedService.end()) {
+            Query busiest(run.db, "select first 1 r.lpu, l.name from reports r "
+                                  "join lpu l on l.id = r.lpu join mtlusl u on u.repn = r.repn "
+                                  "where u.uslug = :service and r.see1 = 1 and r.see2 = 1 "
+                                  "group by r.lpu, l.name order by sum(u.kolvo) desc");
+            busiest.setParam("service", QString::fromLatin1(service->second));
+            const auto rows = busiest.open();
+            if (rows.rowCount() > 0) {
+                run.lpuId = static_cast<int>(rows.integer(0, 0));
+                run.lpuName = rows.text(0, 1).trimmed();
+            }
+        }
+        return run;
+    };
     bool allMet = true;
     for (const auto& [number, generator] : analyses) {
         const int n = number;
-        allMet = timeAnalysis({n, [&] { return makeRun(n); },
+        allMet = timeAnalysis({n, [&, n] { return prepared(n); },
                                [n](GeneratorRun& r) { fundingQueries(r, n); }, one(generator)},
                               folder) &&
                  allMet;
@@ -969,11 +976,7 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
            {}}}},
         {56,
          MakeF62,
-         {{F62Territories, {}, {}},
-          {F62DayCare, {}, {{"cond", "r.tip_stac <> 1"}, {"key", "pol_obl"}}},
-          {F62RoundTheClock, {}, {{"cond", "r.tip_stac = 1"}, {"key", "pol_obl"}}},
-          {F62DayCare, {}, {{"cond", "r.tip_stac <> 1"}, {"key", "kg"}}},
-          {F62RoundTheClock, {}, {{"cond", "r.tip_stac = 1"}, {"key", "kg"}}}}},
+         {{F62Territories, {}, {}}, {F62Figures, {}, {{"cond", "1 = 1"}, {"lpu", ""}}}}},
         {57,
          MakeUslPlan,
          {{PaidServiceTotals,
