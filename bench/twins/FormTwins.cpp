@@ -33,9 +33,8 @@ QString acceptedWithinYear(const TwinScope& scope) {
 // care at the hospital apart.
 QStringList form14(const TwinScope& scope) {
     const QString child = QStringLiteral("coalesce(s.vozrast, 0) < 18");
-    const QString working =
-        QStringLiteral("((s.pol = 1 and s.vozrast between 18 and 59) or "
-                       "(s.pol = 2 and s.vozrast between 18 and 54))");
+    const QString working = QStringLiteral("((s.pol = 1 and s.vozrast between 18 and 59) or "
+                                           "(s.pol = 2 and s.vozrast between 18 and 54))");
     const QString rehab = QStringLiteral("r.oplat = 7");
     const QString away = QStringLiteral("r.inogor <> '0'");
     const QString hitech = QStringLiteral("r.oplat = 6");
@@ -51,8 +50,8 @@ QStringList form14(const TwinScope& scope) {
         columns << QStringLiteral("sum(coalesce(%1, 0))").arg(what) << sumOf(what, child)
                 << sumOf(what, working) << sumOf(what, rehab) << sumOf(what, away);
     }
-    for (const QString& when : {hitech, hitech + " and " + working, hitech + " and " + child,
-                                hitech + " and " + away}) {
+    for (const QString& when :
+         {hitech, hitech + " and " + working, hitech + " and " + child, hitech + " and " + away}) {
         columns << cases(when) << sumOf(QStringLiteral("m.kd"), when)
                 << sumOf(QStringLiteral("m.ocncost"), when);
     }
@@ -103,9 +102,8 @@ QStringList munOrder(const TwinScope&) {
 // price and standard the services and their cost; and the patients without
 // a standard who were in its round-the-clock care over the same days.
 QStringList dialysis(const TwinScope& scope) {
-    const QString registers = QStringLiteral("r.lpu = %1 and r.oplat = 1 and ")
-                                  .arg(scope.lpuId) +
-                              acceptedIn(scope);
+    const QString registers =
+        QStringLiteral("r.lpu = %1 and r.oplat = 1 and ").arg(scope.lpuId) + acceptedIn(scope);
     return {
         QStringLiteral("select s.family, s.name, s.father, s.dr, lu.cost, "
                        "iif(trim(coalesce(m.kod_mes, '')) in ('', '0'), '0', trim(m.kod_mes)), "
@@ -141,18 +139,17 @@ QStringList dialysis(const TwinScope& scope) {
 // with the earlier one beside it.
 QStringList repeats(const TwinScope& scope) {
     const QString stays =
-        QStringLiteral(
-            "select iif(r.tip_stac = 1, 1, 5) kind, s.family, s.name, s.father, s.dr, "
-            "m.stac_diag diag, s.id_ill, max(l.name) lpu_name, max(s.polis) polis, "
-            "max(s.seria) seria, max(s.number) num, max(s.nomib) nomib, "
-            "max(p.name) profile, max(e.expert_text) expertise, sum(m.ocncost) cost, "
-            "coalesce(max(s.in_stac), min(m.startd)) came, "
-            "coalesce(max(s.out_stac), max(m.finish)) went "
-            "from reports r join stacion s on s.repn = r.repn "
-            "join mtl m on m.id_ill = s.id_ill join lpu l on l.id = r.lpu "
-            "left join profil p on p.tip_prof = m.pr_oms "
-            "left join expert_lockup e on e.id = s.expert "
-            "where ") +
+        QStringLiteral("select iif(r.tip_stac = 1, 1, 5) kind, s.family, s.name, s.father, s.dr, "
+                       "m.stac_diag diag, s.id_ill, max(l.name) lpu_name, max(s.polis) polis, "
+                       "max(s.seria) seria, max(s.number) num, max(s.nomib) nomib, "
+                       "max(p.name) profile, max(e.expert_text) expertise, sum(m.ocncost) cost, "
+                       "coalesce(max(s.in_stac), min(m.startd)) came, "
+                       "coalesce(max(s.out_stac), max(m.finish)) went "
+                       "from reports r join stacion s on s.repn = r.repn "
+                       "join mtl m on m.id_ill = s.id_ill join lpu l on l.id = r.lpu "
+                       "left join profil p on p.tip_prof = m.pr_oms "
+                       "left join expert_lockup e on e.id = s.expert "
+                       "where ") +
         acceptedIn(scope) +
         QStringLiteral(" and r.oplat = 1 and m.oplat = 1 and m.stac_diag not like 'C%' "
                        "and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' "
@@ -322,32 +319,46 @@ QStringList deaths(const TwinScope& scope) {
 
 // Round-the-clock care of each district's residents (the district's
 // spelling in the case's address), in the district's own hospital and
-// elsewhere: sheets and bed-days per profile, with the bed-days of each case
-// once under its first profile for the total; and the hospital's population.
+// elsewhere: sheets and bed-days per profile, the bed-days of the cases
+// once for the total, and the hospital's population.
 QStringList districts(const TwinScope& scope) {
-    const QString hospitals =
-        QStringLiteral("left join (select h.rayon, min(h.id) id from lpu h where h.lpu_grps = 1 "
-                       "group by 1) h on h.rayon = d.id ");
+    const QString registers =
+        QStringLiteral("r.inogor = '0' and r.oplat = 1 and r.tip_stac = 1 and ") +
+        acceptedWithinYear(scope);
+    const QString counted = QStringLiteral("m.oplat = 1 and m.pr_oms not in (11, 20, 22, 23)");
+    const QString byDistrict =
+        QStringLiteral("join rayon d on upper(trim(d.name)) = y.raion "
+                       "left join (select h.rayon, min(h.id) id from lpu h where h.lpu_grps = 1 "
+                       "group by 1) h on h.rayon = d.id where d.name not starting with 'г.' ");
+    const QString own = QStringLiteral("iif(y.lpu = coalesce(h.id, d.id), 1, 0)");
     return {
-        QStringLiteral("select d.id, iif(x.lpu = coalesce(h.id, d.id), 1, 0), x.profile, "
-                       "sum(x.sheets), sum(x.bed_days), sum(iif(x.first = 1, x.bed_days, 0)) "
-                       "from (select upper(trim(s.raion)) raion, r.lpu, m.pr_oms profile, "
-                       "s.id_ill, count(*) sheets, max(coalesce(s.kdmtl, 0)) bed_days, "
-                       "row_number() over (partition by s.id_ill order by m.pr_oms) first "
-                       "from reports r join stacion s on s.repn = r.repn "
-                       "join mtl m on m.id_ill = s.id_ill "
-                       "join profil p on p.tip_prof = m.pr_oms "
-                       "where r.inogor = '0' and r.oplat = 1 and m.oplat = 1 "
-                       "and r.tip_stac = 1 and m.pr_oms not in (11, 20, 22, 23) and ") +
-            acceptedWithinYear(scope) +
-            QStringLiteral(" group by 1, 2, 3, 4) x "
-                           "join rayon d on upper(trim(d.name)) = x.raion ") +
-            hospitals + QStringLiteral("where d.name not starting with 'г.' group by 1, 2, 3"),
+        QStringLiteral("select d.id, ") + own +
+            QStringLiteral(", y.profile, sum(y.sheets), sum(y.bed_days) "
+                           "from (select x.raion, x.lpu, x.profile, sum(x.sheets) sheets, "
+                           "sum(x.bed_days) bed_days "
+                           "from (select upper(trim(s.raion)) raion, r.lpu, m.pr_oms profile, "
+                           "s.id_ill, count(*) sheets, max(coalesce(s.kdmtl, 0)) bed_days "
+                           "from reports r join stacion s on s.repn = r.repn "
+                           "join mtl m on m.id_ill = s.id_ill "
+                           "join profil p on p.tip_prof = m.pr_oms where ") +
+            registers + " and " + counted +
+            QStringLiteral(" group by 1, 2, 3, 4) x group by 1, 2, 3) y ") + byDistrict +
+            QStringLiteral("group by 1, 2, 3"),
+        QStringLiteral("select d.id, ") + own +
+            QStringLiteral(", sum(y.bed_days) from (select upper(trim(s.raion)) raion, r.lpu, "
+                           "sum(coalesce(s.kdmtl, 0)) bed_days "
+                           "from reports r join stacion s on s.repn = r.repn where ") +
+            registers +
+            QStringLiteral(" and exists (select 1 from mtl m join profil p on p.tip_prof = "
+                           "m.pr_oms where m.id_ill = s.id_ill and ") +
+            counted + QStringLiteral(") group by 1, 2) y ") + byDistrict +
+            QStringLiteral("group by 1, 2"),
         QStringLiteral("select d.id, d.name, sum(coalesce(l.pplwork, 0) + "
-                       "coalesce(l.pplall, 0) + coalesce(l.pplnwork, 0)) from rayon d ") +
-            hospitals +
-            QStringLiteral("left join lpu l on l.id = coalesce(h.id, d.id) "
-                           "where d.name not starting with 'г.' group by 1, 2"),
+                       "coalesce(l.pplall, 0) + coalesce(l.pplnwork, 0)) from rayon d "
+                       "left join (select h.rayon, min(h.id) id from lpu h where h.lpu_grps = 1 "
+                       "group by 1) h on h.rayon = d.id "
+                       "left join lpu l on l.id = coalesce(h.id, d.id) "
+                       "where d.name not starting with 'г.' group by 1, 2"),
     };
 }
 
