@@ -27,18 +27,23 @@ const char* const RepeatConditionsSql =
     "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
     "and coalesce(s.vasexp, 0) <= 21)) ";
 
+// The diagnosis's name is looked up for each group found, not joined to
+// every sheet of the period before grouping: that doubled the work of the
+// grouping for a name the groups share.
 QString RepeatGroupsSql(bool sortByInsurer) {
-    return QStringLiteral("select s.family, s.name, s.father, s.dr, m.stac_diag, "
-                          "max(n.naim) as naim, count(distinct s.id_ill) as cnt, "
+    return QStringLiteral("select g.family, g.name, g.father, g.dr, g.stac_diag, "
+                          "(select max(n.naim) from nozolog n where n.code = g.stac_diag) "
+                          "as naim, g.cnt, g.polis, g.ids "
+                          "from (select s.family, s.name, s.father, s.dr, m.stac_diag, "
+                          "count(distinct s.id_ill) as cnt, "
                           "min(s.polis) as polis, list(distinct s.id_ill) as ids "
                           "from stacion s join mtl m on m.id_ill = s.id_ill "
-                          "join reports r on r.repn = s.repn "
-                          "left join nozolog n on n.code = m.stac_diag ") +
+                          "join reports r on r.repn = s.repn ") +
            QString::fromLatin1(RepeatConditionsSql) +
            QStringLiteral("group by s.family, s.name, s.father, s.dr, m.stac_diag "
-                          "having count(distinct s.id_ill) > 1 order by ") +
+                          "having count(distinct s.id_ill) > 1) g order by ") +
            (sortByInsurer ? QStringLiteral("8, ") : QString()) +
-           QStringLiteral("s.family, s.name, s.father, s.dr, m.stac_diag");
+           QStringLiteral("g.family, g.name, g.father, g.dr, g.stac_diag");
 }
 
 // One row per case and diagnosis: its admission and discharge, its sheets
