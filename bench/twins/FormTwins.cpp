@@ -135,40 +135,49 @@ QStringList dialysis(const TwinScope& scope) {
 }
 
 // Repeated stays: per care kind (round-the-clock, day care), patient and
-// diagnosis each stay that began 0 to 30 days after the one before it ended,
-// with the earlier one beside it.
+// diagnosis with more than one case, each stay that began 0 to 30 days
+// after the one before it ended, with the earlier one beside it.
 QStringList repeats(const TwinScope& scope) {
-    const QString stays =
-        QStringLiteral("select iif(r.tip_stac = 1, 1, 5) kind, s.family, s.name, s.father, s.dr, "
-                       "m.stac_diag diag, s.id_ill, max(l.name) lpu_name, max(s.polis) polis, "
-                       "max(s.seria) seria, max(s.number) num, max(s.nomib) nomib, "
-                       "max(p.name) profile, max(e.expert_text) expertise, sum(m.ocncost) cost, "
-                       "coalesce(max(s.in_stac), min(m.startd)) came, "
-                       "coalesce(max(s.out_stac), max(m.finish)) went "
-                       "from reports r join stacion s on s.repn = r.repn "
-                       "join mtl m on m.id_ill = s.id_ill join lpu l on l.id = r.lpu "
-                       "left join profil p on p.tip_prof = m.pr_oms "
-                       "left join expert_lockup e on e.id = s.expert "
-                       "where ") +
-        acceptedIn(scope) +
-        QStringLiteral(" and r.oplat = 1 and m.oplat = 1 and m.stac_diag not like 'C%' "
-                       "and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' "
-                       "group by 1, 2, 3, 4, 5, 6, 7");
-    return {QStringLiteral(
-                "select y.kind, y.family, y.name, y.father, y.dr, y.diag, n.naim, "
-                "y.before_id, y.before_lpu, y.before_cost, y.id_ill, y.lpu_name, y.polis, "
-                "y.seria, y.num, y.nomib, y.profile, y.expertise, y.cost, y.came, y.went "
-                "from (select x.*, "
-                "lag(x.went) over (partition by x.kind, x.family, x.name, x.father, x.dr, "
-                "x.diag order by x.went, x.came, x.id_ill) before_went, "
-                "lag(x.id_ill) over (partition by x.kind, x.family, x.name, x.father, x.dr, "
-                "x.diag order by x.went, x.came, x.id_ill) before_id, "
-                "lag(x.lpu_name) over (partition by x.kind, x.family, x.name, x.father, x.dr, "
-                "x.diag order by x.went, x.came, x.id_ill) before_lpu, "
-                "lag(x.cost) over (partition by x.kind, x.family, x.name, x.father, x.dr, "
-                "x.diag order by x.went, x.came, x.id_ill) before_cost from (") +
-            stays +
-            QStringLiteral(") x) y left join nozolog n on n.code = y.diag "
+    const QString sheets =
+        QStringLiteral("r.oplat = 1 and m.oplat = 1 and m.stac_diag not like 'C%' "
+                       "and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' and ") +
+        acceptedIn(scope);
+    const QString kind = QStringLiteral("iif(r.tip_stac = 1, 1, 5)");
+    const QString before = QStringLiteral(
+        " over (partition by x.kind, x.family, x.name, x.father, x.dr, x.diag "
+        "order by x.went, x.came, x.id_ill)");
+    return {QStringLiteral("with groups as (select ") + kind +
+            QStringLiteral(" kind, s.family, s.name, s.father, s.dr, m.stac_diag diag "
+                           "from reports r join stacion s on s.repn = r.repn "
+                           "join mtl m on m.id_ill = s.id_ill where ") +
+            sheets +
+            QStringLiteral(" group by 1, 2, 3, 4, 5, 6 having count(distinct s.id_ill) > 1), "
+                           "stays as (select g.kind, g.family, g.name, g.father, g.dr, g.diag, "
+                           "s.id_ill, max(l.name) lpu_name, max(s.polis) polis, "
+                           "max(s.seria) seria, max(s.number) num, max(s.nomib) nomib, "
+                           "max(p.name) profile, max(e.expert_text) expertise, "
+                           "sum(m.ocncost) cost, coalesce(max(s.in_stac), min(m.startd)) came, "
+                           "coalesce(max(s.out_stac), max(m.finish)) went "
+                           "from reports r join stacion s on s.repn = r.repn "
+                           "join lpu l on l.id = r.lpu join mtl m on m.id_ill = s.id_ill "
+                           "join groups g on g.family = s.family || '' and g.name = s.name "
+                           "and g.dr = s.dr and g.diag = m.stac_diag "
+                           "and coalesce(g.father, '') = coalesce(s.father, '') "
+                           "and (g.father is null) = (s.father is null) "
+                           "left join profil p on p.tip_prof = m.pr_oms "
+                           "left join expert_lockup e on e.id = s.expert where ") +
+            kind + QStringLiteral(" = g.kind and ") + sheets +
+            QStringLiteral(" group by 1, 2, 3, 4, 5, 6, 7) "
+                           "select y.kind, y.family, y.name, y.father, y.dr, y.diag, n.naim, "
+                           "y.before_id, y.before_lpu, y.before_cost, y.id_ill, y.lpu_name, "
+                           "y.polis, y.seria, y.num, y.nomib, y.profile, y.expertise, y.cost, "
+                           "y.came, y.went from (select x.*, lag(x.went)") +
+            before + QStringLiteral(" before_went, lag(x.id_ill)") + before +
+            QStringLiteral(" before_id, lag(x.lpu_name)") + before +
+            QStringLiteral(" before_lpu, lag(x.cost)") + before +
+            QStringLiteral(" before_cost from stays x) y "
+                           "left join (select code, max(naim) naim from nozolog group by 1) n "
+                           "on n.code = y.diag "
                            "where y.came - y.before_went between 0 and 30 "
                            "order by y.kind, y.family, y.name, y.father, y.dr, y.diag, y.went")};
 }
