@@ -29,27 +29,37 @@ const char* const RepeatConditionsSql =
     "and coalesce(s.vasexp, 0) <= 21)) ";
 
 // The groups of both kinds of care in one reading of the period's sheets,
-// the kind (1 round-the-clock, 5 day care) in the last column. The
-// diagnosis's name is looked up for each group found, not joined to every
-// sheet of the period before grouping: that doubled the work of the
-// grouping for a name the groups share.
+// the kind (1 round-the-clock, 5 day care) in the last column. What only
+// the groups found need is read for them alone: the diagnosis's name, and
+// the list of their cases, which built for every patient and diagnosis of
+// the period before the few repeated ones were kept cost more than the
+// grouping itself.
 QString RepeatGroupsSql(bool sortByInsurer) {
+    const QString period = QStringLiteral(
+        "r.date_beg between :pDB and :pDE and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 "
+        "and r.see2 = 1 and r.tip_stac is not null "
+        "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
+        "and coalesce(s.vasexp, 0) <= 21)) ");
     return QStringLiteral("select g.family, g.name, g.father, g.dr, g.stac_diag, "
                           "(select max(n.naim) from nozolog n where n.code = g.stac_diag) "
-                          "as naim, g.cnt, g.polis, g.ids, g.kind "
+                          "as naim, g.cnt, g.polis, "
+                          "(select list(distinct s.id_ill) from stacion s "
+                          "join mtl m on m.id_ill = s.id_ill join reports r on r.repn = s.repn "
+                          "where s.family is not distinct from g.family "
+                          "and s.name is not distinct from g.name "
+                          "and s.father is not distinct from g.father "
+                          "and s.dr is not distinct from g.dr and m.stac_diag = g.stac_diag "
+                          "and iif(r.tip_stac = 1, 1, 5) = g.kind and ") +
+           period +
+           QStringLiteral(") as ids, g.kind "
                           "from (select s.family, s.name, s.father, s.dr, m.stac_diag, "
-                          "count(distinct s.id_ill) as cnt, "
-                          "min(s.polis) as polis, list(distinct s.id_ill) as ids, "
+                          "count(distinct s.id_ill) as cnt, min(s.polis) as polis, "
                           "iif(r.tip_stac = 1, 1, 5) as kind "
                           "from stacion s join mtl m on m.id_ill = s.id_ill "
-                          "join reports r on r.repn = s.repn "
-                          "where r.date_beg between :pDB and :pDE "
-                          "and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 and r.see2 = 1 "
-                          "and r.tip_stac is not null "
-                          "and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' "
+                          "join reports r on r.repn = s.repn where ") +
+           period +
+           QStringLiteral("and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' "
                           "and m.stac_diag not like 'Z3%' "
-                          "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null "
-                          "and s.sum_ekmp is null and coalesce(s.vasexp, 0) <= 21)) "
                           "group by s.family, s.name, s.father, s.dr, m.stac_diag, "
                           "iif(r.tip_stac = 1, 1, 5) "
                           "having count(distinct s.id_ill) > 1) g order by g.kind, ") +
