@@ -143,9 +143,9 @@ QStringList repeats(const TwinScope& scope) {
                        "and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' and ") +
         acceptedIn(scope);
     const QString kind = QStringLiteral("iif(r.tip_stac = 1, 1, 5)");
-    const QString before = QStringLiteral(
-        " over (partition by x.kind, x.family, x.name, x.father, x.dr, x.diag "
-        "order by x.went, x.came, x.id_ill)");
+    const QString before =
+        QStringLiteral(" over (partition by x.kind, x.family, x.name, x.father, x.dr, x.diag "
+                       "order by x.went, x.came, x.id_ill)");
     return {QStringLiteral("with groups as (select ") + kind +
             QStringLiteral(" kind, s.family, s.name, s.father, s.dr, m.stac_diag diag "
                            "from reports r join stacion s on s.repn = r.repn "
