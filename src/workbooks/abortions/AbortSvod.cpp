@@ -15,6 +15,19 @@ const char* const AbortSql =
     "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
     "and M.STAC_DIAG like :DS || '%'%lpus";
 
+// Every diagnosis group in one pass over the period's sheets, a pair of
+// columns per group (%columns, each its own :DS<n>): a statement per group
+// would read them all once for each.
+const char* const AbortGroupsSql =
+    "select %columns from STACION S\r\n"
+    "join MTL M on M.ID_ILL = S.ID_ILL\r\n"
+    "join REPORTS R on R.REPN = M.REPN\r\n"
+    "where R.SEE1 = 1 and R.SEE2 = 1 and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
+    "and S.SUM_MEK is null\r\n"
+    "and ((R.INOGOR = :INOG) or (:ALLINOG = 1))\r\n"
+    "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
+    "and (%groups)%lpus";
+
 std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
     if (!run.options.cbMest && !run.options.cbInog) {
         run.talk.tell(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
@@ -37,7 +50,17 @@ std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
             ids << QString::number(value);
         }
     }
-    platform::fb::Query query(run.db, QString::fromLatin1(AbortSql));
+    QStringList columns;
+    QStringList anyGroup;
+    for (size_t i = 0; i < std::size(kAbortRows); ++i) {
+        const QString when = QStringLiteral("M.STAC_DIAG like :DS%1 || '%'").arg(i);
+        columns << QStringLiteral("count(distinct iif(%1, S.ID_ILL, null)) CNT%2").arg(when).arg(i)
+                << QStringLiteral("sum(iif(%1, M.OCNCOST, null)) COST%2").arg(when).arg(i);
+        anyGroup << when;
+    }
+    platform::fb::Query query(run.db, QString::fromLatin1(AbortGroupsSql));
+    query.setMacro(QStringLiteral("columns"), columns.join(QStringLiteral(", ")));
+    query.setMacro(QStringLiteral("groups"), anyGroup.join(QStringLiteral(" or ")));
     query.setMacro(QStringLiteral("lpus"),
                    ids.isEmpty() ? QString()
                                  : QStringLiteral("\r\nand R.LPU in (") + ids.join(u',') + u')');
@@ -47,14 +70,18 @@ std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
     query.setParam(QStringLiteral("ALLINOG"), both ? 1 : 0);
     query.setParam(QStringLiteral("MN1"), run.options.fromMonth);
     query.setParam(QStringLiteral("MN2"), run.options.toMonth);
-    for (const AbortRow& line : kAbortRows) {
-        query.setParam(QStringLiteral("DS"), QString::fromLatin1(line.prefix));
-        const platform::fb::ResultTable rows = query.open();
-        const bool any = rows.rowCount() > 0;
-        sheet.cell(line.row, 4).setNumber(any ? static_cast<double>(rows.integer(0, 0)) : 0);
-        sheet.cell(line.row, 5).setNumber(any ? rows.number(0, 1) : 0);
-        run.yield();
+    for (size_t i = 0; i < std::size(kAbortRows); ++i) {
+        query.setParam(QStringLiteral("DS%1").arg(i), QString::fromLatin1(kAbortRows[i].prefix));
     }
+    const platform::fb::ResultTable rows = query.open();
+    const bool any = rows.rowCount() > 0;
+    for (size_t i = 0; i < std::size(kAbortRows); ++i) {
+        const int column = static_cast<int>(i) * 2;
+        sheet.cell(kAbortRows[i].row, 4)
+            .setNumber(any ? static_cast<double>(rows.integer(0, column)) : 0);
+        sheet.cell(kAbortRows[i].row, 5).setNumber(any ? rows.number(0, column + 1) : 0);
+    }
+    run.yield();
     return book;
 }
 

@@ -10,7 +10,10 @@ namespace workbooks {
 
 std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run);
 
+// One diagnosis group (:DS the prefix).
 extern const char* const AbortSql;
+// Every group at once (%columns and %groups filled by the generator).
+extern const char* const AbortGroupsSql;
 
 // The diagnosis prefixes and the sheet rows they fill.
 struct AbortRow {

@@ -3,6 +3,7 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/ZrDBaseU.h"
+#include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 
@@ -11,6 +12,26 @@ namespace workbooks {
 namespace {
 
 constexpr int kModelRow = 7;
+
+// Every sheet of every case of one institution's accepted local registers
+// in the period; a case without sheets still gives one row. Reached through
+// the institution's registers: from the cases' side every case of the year
+// is read to find the institution's few. A patient's cases and sheets
+// follow each other by number: the engine's sort leaves rows of equal names
+// in whatever order the reading gave them.
+constexpr const char* kAddressRows =
+    "select s.seria, s.number, s.family, s.name, s.father, s.dr, s.kdmtl, s.raion, l.id,\r\n"
+    "m.oplat, m.pr_oms, p.tip_prof, p.name pname, r.date_end, s.punct, s.strit, s.house,\r\n"
+    "s.courp, s.flat, l.fname, st.name stname, s.stac_diags, s.vozrast\r\n"
+    "from reports r\r\n"
+    "join stacion s on s.repn=r.repn\r\n"
+    "left join mtl m on m.id_ill=s.id_ill\r\n"
+    "left join profil p on p.tip_prof=m.pr_oms\r\n"
+    "left join lpu l on l.id=r.lpu\r\n"
+    "left join stacionar st on st.id=r.tip_stac\r\n"
+    "where r.lpu=:lpu and r.inogor=0 and r.see1=1 and r.see2=1\r\n"
+    "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
+    "order by s.family, s.name, s.father, s.dr, s.id_ill, m.nom_mtl";
 constexpr int kLastColumn = 17; // Q
 
 } // namespace
@@ -26,10 +47,11 @@ int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
     sheet.cell(4, 3).setText(RunTimeText(options.now.time()));
 
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
-    zr.qAdrReg.setParam(QStringLiteral("lpu"), options.lpuId);
-    zr.qAdrReg.setParam(QStringLiteral("p_b"), period.first);
-    zr.qAdrReg.setParam(QStringLiteral("p_e"), period.last);
-    const platform::fb::ResultTable t = zr.qAdrReg.open();
+    platform::fb::Query rows(zr.MainSDB, QString::fromLatin1(kAddressRows));
+    rows.setParam(QStringLiteral("lpu"), options.lpuId);
+    rows.setParam(QStringLiteral("p_b"), period.first);
+    rows.setParam(QStringLiteral("p_e"), period.last);
+    const platform::fb::ResultTable t = rows.open();
     if (t.rowCount() > 0) {
         sheet.cell(2, 1).setText(QStringLiteral("по ") + t.text(0, QStringLiteral("FNAME")));
     }

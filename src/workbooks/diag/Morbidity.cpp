@@ -25,15 +25,17 @@ constexpr const char* kLpuList = "select lpu.ID, lpu.NAME, lpu.FNAME, count(m.ID
                                  "group by lpu.ID, lpu.NAME, lpu.FNAME\n"
                                  "order by lpu.ID";
 
-// The same sheets of one diagnosis group.
-constexpr const char* kGroupCount = "select lpu.ID, count(m.ID) as CNT\n"
-                                    "from REPORTS r\n"
-                                    "join LPU lpu on lpu.ID = r.LPU\n"
-                                    "join MTL m on m.REPN = r.REPN\n"
-                                    "where %LPU %DIAG and r.DATE_BEG between :p_DB and :p_DE\n"
-                                    "and r.SEE1 = 1 and r.SEE2 = 1\n"
-                                    "group by lpu.ID\n"
-                                    "order by lpu.ID";
+// The same sheets counted for every diagnosis group at once: one pass over
+// the period's sheets, each group a column of its own (%GROUPS), since a
+// pass per group reads every sheet of the year once for each group.
+constexpr const char* kGroupCounts = "select lpu.ID %GROUPS\n"
+                                     "from REPORTS r\n"
+                                     "join LPU lpu on lpu.ID = r.LPU\n"
+                                     "join MTL m on m.REPN = r.REPN\n"
+                                     "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
+                                     "and r.SEE1 = 1 and r.SEE2 = 1\n"
+                                     "group by lpu.ID\n"
+                                     "order by lpu.ID";
 
 // Room for any item the book may hold; the diagnosis column is shorter, so
 // an item is given its own type rather than the column's.
@@ -78,15 +80,15 @@ QStringList SplitMkbList(const QString& list) {
     return items;
 }
 
-DiagCondition BuildDiagCondition(const QStringList& items) {
+DiagCondition BuildDiagCondition(const QStringList& items, const QString& tag) {
     DiagCondition condition;
     QStringList alternatives;
     for (int i = 0; i < items.size(); ++i) {
         const QString& item = items.at(i);
         const int dash = item.indexOf(u'-');
         if (dash >= 0) {
-            const QString from = QStringLiteral("d%1_from").arg(i);
-            const QString to = QStringLiteral("d%1_to").arg(i);
+            const QString from = QStringLiteral("%1%2_from").arg(tag).arg(i);
+            const QString to = QStringLiteral("%1%2_to").arg(tag).arg(i);
             alternatives << QStringLiteral("(m.STAC_DIAG between cast(:%1 as varchar(%3)) and "
                                            "cast(:%2 as varchar(%3)))")
                                 .arg(from, to)
@@ -95,7 +97,7 @@ DiagCondition BuildDiagCondition(const QStringList& items) {
             // The upper code stands for its whole category: I25 takes in I25.9.
             condition.params.insert(to, item.mid(dash + 1).trimmed() + u'9');
         } else {
-            const QString prefix = QStringLiteral("d%1").arg(i);
+            const QString prefix = QStringLiteral("%1%2").arg(tag).arg(i);
             alternatives << QStringLiteral("(m.STAC_DIAG starting with cast(:%1 as varchar(%2)))")
                                 .arg(prefix)
                                 .arg(kItemLength);
@@ -145,24 +147,38 @@ MorbidityResult ComputeMorbidity(platform::fb::Database& db, const MorbidityRequ
 
     // The group counts take the same institutions as the list: the same
     // condition, not a list of their codes, so that any number of them fits.
-    for (const DiagGroup& group : request.groups) {
-        const DiagCondition diag = BuildDiagCondition(SplitMkbList(group.mkb));
-        platform::fb::Query counts(db, QString::fromLatin1(kGroupCount));
-        counts.setMacro(QStringLiteral("LPU"), lpuCondition);
-        counts.setMacro(QStringLiteral("DIAG"), diag.sql);
-        counts.setParam(QStringLiteral("p_DB"), request.from);
-        counts.setParam(QStringLiteral("p_DE"), request.to);
-        for (auto it = diag.params.cbegin(); it != diag.params.cend(); ++it) {
-            counts.setParam(it.key(), it.value());
-        }
-        const platform::fb::ResultTable rows = counts.open();
+    if (request.groups.isEmpty()) {
+        return result;
+    }
+    QString columns;
+    QVariantMap params;
+    for (qsizetype g = 0; g < request.groups.size(); ++g) {
+        const DiagCondition diag = BuildDiagCondition(SplitMkbList(request.groups.at(g).mkb),
+                                                      QStringLiteral("g%1d").arg(g));
+        columns += QStringLiteral(", sum(iif(%1, 1, 0)) as G%2").arg(diag.sql).arg(g);
+        params.insert(diag.params);
+    }
+    platform::fb::Query counts(db, QString::fromLatin1(kGroupCounts));
+    counts.setMacro(QStringLiteral("LPU"), lpuCondition);
+    counts.setMacro(QStringLiteral("GROUPS"), columns);
+    counts.setParam(QStringLiteral("p_DB"), request.from);
+    counts.setParam(QStringLiteral("p_DE"), request.to);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        counts.setParam(it.key(), it.value());
+    }
+    const platform::fb::ResultTable rows = counts.open();
+    for (qsizetype g = 0; g < request.groups.size(); ++g) {
         MorbidityGroupResult groupResult;
-        groupResult.name = group.name;
+        groupResult.name = request.groups.at(g).name;
+        const int column = static_cast<int>(g) + 1;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const qint64 count = rows.integer(r, QStringLiteral("CNT"));
-            groupResult.counts.insert(static_cast<int>(rows.integer(r, QStringLiteral("ID"))),
-                                      count);
-            groupResult.total += count;
+            // An institution without a sheet of the group has no count, as
+            // when each group was counted apart.
+            const qint64 count = rows.integer(r, column);
+            if (count > 0) {
+                groupResult.counts.insert(static_cast<int>(rows.integer(r, 0)), count);
+                groupResult.total += count;
+            }
         }
         result.groups.push_back(std::move(groupResult));
         if (idle) {

@@ -47,12 +47,15 @@ QStringList SplitMkbList(const QString& list);
 // A condition on the sheet's diagnosis for a group's items, with its values
 // as bound parameters: a range "I20-I25" takes the codes from I20 to I259 in
 // text order (so I25.9 is in, I26 is not), any other item the codes that
-// begin with it. A group without items selects nothing.
+// begin with it. A group without items selects nothing. The parameters are
+// named after `tag` ("d0", "d1_from"...), so that several groups can share
+// one statement.
 struct DiagCondition {
     QString sql;
     QVariantMap params;
 };
-DiagCondition BuildDiagCondition(const QStringList& items);
+DiagCondition BuildDiagCondition(const QStringList& items,
+                                 const QString& tag = QStringLiteral("d"));
 
 struct DiagGroup {
     QString name;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace workbooks {
 
@@ -112,25 +113,41 @@ int ProfileColumn(int profile) {
     return 0;
 }
 
-ProfileFigures FiguresOf(const ResultTable& rows) {
+namespace {
+
+// The figures of the rows `counted` takes (rows as FiguresOf reads them).
+template <class Counted> ProfileFigures figuresOf(const ResultTable& rows, Counted counted) {
     ProfileFigures f;
     QSet<qint64> cases;
+    const int pr = rows.requireColumn(QStringLiteral("PR"));
+    const int kMtl = rows.requireColumn(QStringLiteral("K_MTL"));
+    const int kKd = rows.requireColumn(QStringLiteral("K_KD"));
+    const int idIll = rows.requireColumn(QStringLiteral("ID_ILL"));
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const int profile = static_cast<int>(rows.integer(r, QStringLiteral("PR")));
-        const qint64 sheets = rows.integer(r, QStringLiteral("K_MTL"));
-        const qint64 bedDays = rows.integer(r, QStringLiteral("K_KD"));
+        if (!counted(r)) {
+            continue;
+        }
+        const int profile = static_cast<int>(rows.integer(r, pr));
+        const qint64 sheets = rows.integer(r, kMtl);
+        const qint64 bedDays = rows.integer(r, kKd);
         f.sheets[profile] += sheets;
         f.bedDays[profile] += bedDays;
         f.totalSheets += sheets;
         // A case with sheets of two profiles shows its bed-days under each,
         // but the total counts them once.
-        const qint64 idIll = rows.integer(r, QStringLiteral("ID_ILL"));
-        if (!cases.contains(idIll)) {
-            cases.insert(idIll);
+        const qint64 id = rows.integer(r, idIll);
+        if (!cases.contains(id)) {
+            cases.insert(id);
             f.totalBedDays += bedDays;
         }
     }
     return f;
+}
+
+} // namespace
+
+ProfileFigures FiguresOf(const ResultTable& rows) {
+    return figuresOf(rows, [](int) { return true; });
 }
 
 std::optional<double> RatePer1000(qint64 count, double population) {
@@ -176,22 +193,94 @@ QString DistrictQueryText(int spellings, bool own) {
 
 namespace {
 
-ProfileFigures runDistrictQuery(core::FieldedQuery& query, const DistrictEntry& entry,
-                                const DistrictPlanOptions& options, bool own) {
-    if (entry.variants.isEmpty()) {
-        return {}; // a district with no spelling has no residents to find
+// The rows of every district of a run at once (one more column, RAION, the
+// case's spelling as the districts compare it), so that the period's sheets
+// are read once rather than twice per district.
+QString RunQueryText(int spellings) {
+    QStringList names;
+    for (int i = 1; i <= std::max(spellings, 1); ++i) {
+        names << QStringLiteral(":d%1").arg(i);
+    }
+    return QStringLiteral(
+               "select upper(trim(s.raion)) raion, r.lpu, mtl.pr_oms pr, s.id_ill, "
+               "count(*) k_mtl, max(coalesce(s.kdmtl, 0)) k_kd\r\n"
+               "from stacion s\r\n"
+               "join mtl on mtl.id_ill = s.id_ill\r\n"
+               "join profil p on p.tip_prof = mtl.pr_oms\r\n"
+               "join reports r on r.repn = s.repn\r\n"
+               "where r.inogor = '0' and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
+               "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, 22, 23) and r.tip_stac = "
+               "1\r\n"
+               "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+               "and upper(trim(s.raion)) in (%1)\r\n"
+               "group by 1, 2, 3, 4")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+namespace {
+
+// The rows of the districts' residents: one per spelling, institution,
+// profile and case.
+ResultTable readDistrictRows(core::TZrDBase& zr, const QList<DistrictEntry>& districts,
+                             const DistrictPlanOptions& options) {
+    QStringList spellings;
+    for (const DistrictEntry& entry : districts) {
+        for (const QString& variant : entry.variants) {
+            if (!spellings.contains(variant)) {
+                spellings << variant;
+            }
+        }
+    }
+    if (spellings.isEmpty()) {
+        return {}; // no district with a spelling has residents to find
     }
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
-    query.setSql(DistrictQueryText(static_cast<int>(entry.variants.size()), own));
-    query.query().clearParams();
+    platform::fb::Query query(zr.MainSDB, RunQueryText(static_cast<int>(spellings.size())));
     query.setParam(QStringLiteral("oplat"), options.payMode);
     query.setParam(QStringLiteral("p_b"), period.first);
     query.setParam(QStringLiteral("p_e"), period.last);
-    query.setParam(QStringLiteral("lpu"), entry.hospital);
-    for (int i = 0; i < entry.variants.size(); ++i) {
-        query.setParam(QStringLiteral("d%1").arg(i + 1), entry.variants.at(i));
+    for (int i = 0; i < spellings.size(); ++i) {
+        query.setParam(QStringLiteral("d%1").arg(i + 1), spellings.at(i));
     }
-    return FiguresOf(query.open());
+    return query.open();
+}
+
+// The rows read once, with each row's spelling decoded once for every
+// district that looks for it.
+struct DistrictRows {
+    ResultTable table;
+    std::vector<QString> spelling;
+    std::vector<qint64> lpu; // -1 for a register without an institution
+};
+
+DistrictRows districtRows(ResultTable table) {
+    DistrictRows rows;
+    rows.table = std::move(table);
+    if (rows.table.rowCount() == 0) {
+        return rows;
+    }
+    const int raion = rows.table.requireColumn(QStringLiteral("RAION"));
+    const int lpu = rows.table.requireColumn(QStringLiteral("LPU"));
+    for (int r = 0; r < rows.table.rowCount(); ++r) {
+        rows.spelling.push_back(rows.table.text(r, raion));
+        rows.lpu.push_back(rows.table.isNull(r, lpu) ? -1 : rows.table.integer(r, lpu));
+    }
+    return rows;
+}
+
+// The district's figures in its hospital (`own`) or in every other
+// institution; an institution the register lacks is neither.
+ProfileFigures districtFigures(const DistrictRows& rows, const DistrictEntry& entry, bool own) {
+    if (rows.table.rowCount() == 0) {
+        return {};
+    }
+    return figuresOf(rows.table, [&](int r) {
+        const size_t at = static_cast<size_t>(r);
+        return rows.lpu[at] >= 0 && (rows.lpu[at] == entry.hospital) == own &&
+               entry.variants.contains(rows.spelling[at]);
+    });
 }
 
 double populationOf(core::TZrDBase& zr, int hospital) {
@@ -241,6 +330,7 @@ void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
                               : districts.first().displayName;
     sheet.cell(4, 1).setText(where + QStringLiteral(", стационар круглосуточный ") + period);
 
+    const DistrictRows rows = districtRows(readDistrictRows(zr, districts, options));
     double population = 0;
     int s = kFirstBlockRow;
     for (const DistrictEntry& entry : districts) {
@@ -256,8 +346,8 @@ void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
         sheet.cell(s + 3, 1).setText(QStringLiteral("Пролечено населения района в других ЛПУ"));
         sheet.cell(s + 4, 1).setText(QStringLiteral("Количество к\\д по ЛПУ района"));
         sheet.cell(s + 5, 1).setText(QStringLiteral("Количество к\\д по другим ЛПУ области"));
-        const ProfileFigures inOwn = runDistrictQuery(zr.For_Ralo, entry, options, true);
-        const ProfileFigures elsewhere = runDistrictQuery(zr.For_Ralo1, entry, options, false);
+        const ProfileFigures inOwn = districtFigures(rows, entry, true);
+        const ProfileFigures elsewhere = districtFigures(rows, entry, false);
         writeFigures(sheet, s + 2, inOwn.sheets, inOwn.totalSheets);
         writeFigures(sheet, s + 3, elsewhere.sheets, elsewhere.totalSheets);
         writeFigures(sheet, s + 4, inOwn.bedDays, inOwn.totalBedDays);

@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace workbooks {
 
@@ -27,18 +28,43 @@ const char* const RepeatConditionsSql =
     "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
     "and coalesce(s.vasexp, 0) <= 21)) ";
 
+// The groups of both kinds of care in one reading of the period's sheets,
+// the kind (1 round-the-clock, 5 day care) in the last column. What only
+// the groups found need is read for them alone: the diagnosis's name, and
+// the list of their cases, which built for every patient and diagnosis of
+// the period before the few repeated ones were kept cost more than the
+// grouping itself.
 QString RepeatGroupsSql(bool sortByInsurer) {
-    return QStringLiteral("select s.family, s.name, s.father, s.dr, m.stac_diag, "
-                          "max(n.naim) as naim, count(distinct s.id_ill) as cnt, "
-                          "min(s.polis) as polis, list(distinct s.id_ill) as ids "
+    const QString period = QStringLiteral(
+        "r.date_beg between :pDB and :pDE and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 "
+        "and r.see2 = 1 and r.tip_stac is not null "
+        "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
+        "and coalesce(s.vasexp, 0) <= 21)) ");
+    return QStringLiteral("select g.family, g.name, g.father, g.dr, g.stac_diag, "
+                          "(select max(n.naim) from nozolog n where n.code = g.stac_diag) "
+                          "as naim, g.cnt, g.polis, "
+                          "(select list(distinct s.id_ill) from stacion s "
+                          "join mtl m on m.id_ill = s.id_ill join reports r on r.repn = s.repn "
+                          "where s.family is not distinct from g.family "
+                          "and s.name is not distinct from g.name "
+                          "and s.father is not distinct from g.father "
+                          "and s.dr is not distinct from g.dr and m.stac_diag = g.stac_diag "
+                          "and iif(r.tip_stac = 1, 1, 5) = g.kind and ") +
+           period +
+           QStringLiteral(") as ids, g.kind "
+                          "from (select s.family, s.name, s.father, s.dr, m.stac_diag, "
+                          "count(distinct s.id_ill) as cnt, min(s.polis) as polis, "
+                          "iif(r.tip_stac = 1, 1, 5) as kind "
                           "from stacion s join mtl m on m.id_ill = s.id_ill "
-                          "join reports r on r.repn = s.repn "
-                          "left join nozolog n on n.code = m.stac_diag ") +
-           QString::fromLatin1(RepeatConditionsSql) +
-           QStringLiteral("group by s.family, s.name, s.father, s.dr, m.stac_diag "
-                          "having count(distinct s.id_ill) > 1 order by ") +
-           (sortByInsurer ? QStringLiteral("8, ") : QString()) +
-           QStringLiteral("s.family, s.name, s.father, s.dr, m.stac_diag");
+                          "join reports r on r.repn = s.repn where ") +
+           period +
+           QStringLiteral("and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' "
+                          "and m.stac_diag not like 'Z3%' "
+                          "group by s.family, s.name, s.father, s.dr, m.stac_diag, "
+                          "iif(r.tip_stac = 1, 1, 5) "
+                          "having count(distinct s.id_ill) > 1) g order by g.kind, ") +
+           (sortByInsurer ? QStringLiteral("g.polis, ") : QString()) +
+           QStringLiteral("g.family, g.name, g.father, g.dr, g.stac_diag");
 }
 
 // One row per case and diagnosis: its admission and discharge, its sheets
@@ -136,23 +162,33 @@ struct PassResult {
     int pairs = 0;
 };
 
-void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
-             const std::array<QString, 3>& insurers, std::map<qint64, int>& marks,
-             PassResult& result) {
-    const int expf = run.options.cbEXPfiltr ? 1 : 0;
+// The repeated groups of both kinds of care.
+platform::fb::ResultTable ReadGroups(GeneratorRun& run) {
     platform::fb::Query groups(run.db, RepeatGroupsSql(run.options.cbSMOsort));
     groups.setParam(QStringLiteral("pDB"), run.context.periodStart);
     groups.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    groups.setParam(QStringLiteral("TIP_STAC"), tipStac);
-    groups.setParam(QStringLiteral("EXPF"), expf);
-    const platform::fb::ResultTable patients = groups.open();
+    groups.setParam(QStringLiteral("EXPF"), run.options.cbEXPfiltr ? 1 : 0);
+    return groups.open();
+}
+
+void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
+             const platform::fb::ResultTable& patients, const std::array<QString, 3>& insurers,
+             std::map<qint64, int>& marks, PassResult& result) {
+    const int expf = run.options.cbEXPfiltr ? 1 : 0;
+    // The pass's own groups, in the order read.
+    std::vector<int> own;
+    for (int g = 0; g < patients.rowCount(); ++g) {
+        if (patients.integer(g, 9) == tipStac) {
+            own.push_back(g);
+        }
+    }
 
     auto keyOf = [](const platform::fb::ResultTable& t, int r) {
         return t.text(r, 0) + u'\x1f' + t.text(r, 1) + u'\x1f' + t.text(r, 2) + u'\x1f' +
                t.date(r, 3).toString(Qt::ISODate) + u'\x1f' + t.text(r, 4);
     };
     QStringList ids;
-    for (int g = 0; g < patients.rowCount(); ++g) {
+    for (const int g : own) {
         ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
     }
     // A case in two groups (two diagnoses) is read once.
@@ -203,10 +239,12 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
     sheet.range(QStringLiteral("A4"))
         .setText(QStringLiteral("По состоянию базы на: ") + shortDate(QDate::currentDate()));
 
-    run.step(0, patients.rowCount());
+    const int groupCount = static_cast<int>(own.size());
+    run.step(0, groupCount);
     int row = 8;
     int pair = 0;
-    for (int g = 0; g < patients.rowCount(); ++g) {
+    for (int i = 0; i < groupCount; ++i) {
+        const int g = own[static_cast<size_t>(i)];
         const QString family = patients.text(g, 0);
         const QString name = patients.text(g, 1);
         const QString father = patients.text(g, 2);
@@ -229,7 +267,7 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
             havePrevious = true;
             run.yield();
         }
-        run.step(g + 1, patients.rowCount());
+        run.step(i + 1, groupCount);
     }
     if (row > 8) {
         sheet.range(8, 1, row - 1, 14).frame();
@@ -244,8 +282,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeRepeatGosp(GeneratorRun& run) {
     const std::array<QString, 3> insurers = RegionalInsurerNames(run.db);
     std::map<qint64, int> marks;
     PassResult result;
-    RunPass(run, book->sheet(1), 1, insurers, marks, result);
-    RunPass(run, book->sheet(2), 5, insurers, marks, result);
+    const platform::fb::ResultTable groups = ReadGroups(run);
+    RunPass(run, book->sheet(1), 1, groups, insurers, marks, result);
+    RunPass(run, book->sheet(2), 5, groups, insurers, marks, result);
     run.step(0, 0);
 
     // Marking changes the year's data: without a user to agree it stays as is.
