@@ -458,6 +458,14 @@ void fundingQueries(GeneratorRun& run, int analysis) {
     }
 }
 
+// Moves the run to the institution of the first row (id, name), if any.
+void runOnFirstInstitution(GeneratorRun& run, const platform::fb::ResultTable& rows) {
+    if (rows.rowCount() > 0) {
+        run.lpuId = static_cast<int>(rows.integer(0, 0));
+        run.lpuName = rows.text(0, 1).trimmed();
+    }
+}
+
 // Runs the funding summaries as the main table does; true when every one
 // met its goal.
 bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, const QString& folder) {
@@ -479,11 +487,7 @@ bool benchFundingSummaries(const std::function<GeneratorRun(int)>& makeRun, cons
                                   "where u.uslug = :service and r.see1 = 1 and r.see2 = 1 "
                                   "group by r.lpu, l.name order by sum(u.kolvo) desc");
             busiest.setParam("service", QString::fromLatin1(service->second));
-            const auto rows = busiest.open();
-            if (rows.rowCount() > 0) {
-                run.lpuId = static_cast<int>(rows.integer(0, 0));
-                run.lpuName = rows.text(0, 1).trimmed();
-            }
+            runOnFirstInstitution(run, busiest.open());
         }
         return run;
     };
@@ -843,34 +847,15 @@ void gemoQueries(GeneratorRun& run) {
     const QString list = u'(' + numbers.join(u',') + u')';
     Query services(run.db, QString::fromLatin1(gemoq));
     services.setMacro("REPN", list);
-    const platform::fb::ResultTable rows = services.open();
-    Query find(run.db, QString::fromLatin1(gemo_find));
+    services.open();
+    Query find(run.db, QString::fromLatin1(gemoCasesWithoutStandard));
     find.setMacro("REPN", list);
-    Query stay(run.db, QString::fromLatin1(gemo_st));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        if (HasStandard(rows.text(r, 5))) {
-            continue;
-        }
-        find.setParam("family", rows.text(r, 0).trimmed());
-        find.setParam("name", rows.text(r, 1).trimmed());
-        find.setParam("father", rows.text(r, 2).trimmed());
-        find.setParam("dr", rows.value(r, 3));
-        const platform::fb::ResultTable found = find.open();
-        for (int f = 0; f < found.rowCount(); ++f) {
-            stay.setParam("lpu", run.lpuId);
-            stay.setParam("p_DB", run.context.periodStart);
-            stay.setParam("p_DE", run.context.periodEnd);
-            stay.setParam("family", found.text(0, 1).trimmed());
-            stay.setParam("name", found.text(0, 2).trimmed());
-            stay.setParam("father", found.text(0, 3).trimmed());
-            stay.setParam("dr", found.value(0, 4));
-            stay.setParam("in_stac", found.value(f, 5));
-            stay.setParam("out_stac", found.value(f, 6));
-            if (stay.open().rowCount() > 0) {
-                break;
-            }
-        }
-    }
+    find.open();
+    Query stay(run.db, QString::fromLatin1(gemoRoundTheClockStays));
+    stay.setParam("lpu", run.lpuId);
+    stay.setParam("p_DB", run.context.periodStart);
+    stay.setParam("p_DE", run.context.periodEnd);
+    stay.open();
 }
 
 // Runs and times the six analyses like the table in main; true when all
@@ -903,6 +888,19 @@ bool benchAnalysesII(const std::function<GeneratorRun(int)>& makeRun, const QStr
         auto prepared = [&] {
             GeneratorRun run = makeRun(e.number);
             run.context.analysisCareType = e.careType;
+            if (e.number == 27) {
+                // Dialysis is served in the day care at the hospital, which
+                // the largest institution may not have.
+                runOnFirstInstitution(
+                    run, Query(run.db, "select first 1 r.lpu, l.name from reports r "
+                                       "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
+                                       "join mtlusl u on u.id_ill = m.id_ill "
+                                       "and u.nom_mtl = m.nom_mtl "
+                                       "where r.tip_stac = 4 and r.oplat = 1 and r.see1 = 1 "
+                                       "and r.see2 = 1 and m.vidmtl = 1 "
+                                       "group by r.lpu, l.name order by count(*) desc")
+                             .open());
+            }
             return run;
         };
         allMet = timeAnalysis({e.number, prepared, e.queries, e.generator, true}, folder) && allMet;

@@ -1,7 +1,13 @@
 #include "workbooks/dialysis/GemoSvod.h"
 
 #include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
 
 namespace workbooks {
 
@@ -28,21 +34,22 @@ const char* const gemoq =
     "group by s.family, s.name, s.father, s.dr, lu.cost, 6 "
     "order by s.family, s.name, s.father, s.dr";
 
-const char* const gemo_find =
-    "select s.id_ill, s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac from stacion s "
-    "where s.repn in %REPN and s.family = :family and s.name = :name "
-    "and coalesce(s.father, '') = :father and s.dr = :dr "
+// The cases of the registers with a sheet without a standard, and the
+// round-the-clock stays of the institution in the period: read once each,
+// the persons are matched in memory (one statement per patient read the
+// institution's stays again for every one of them).
+const char* const gemoCasesWithoutStandard =
+    "select s.id_ill, s.family, s.name, coalesce(s.father, ''), s.dr, s.in_stac, s.out_stac "
+    "from stacion s where s.repn in %REPN "
     "and exists (select 1 from mtl m where m.id_ill = s.id_ill and m.oplat = 1 "
     "and m.vidmtl = 1 and trim(coalesce(m.kod_mes, '')) in ('', '0')) "
     "order by s.id_ill";
 
-const char* const gemo_st =
-    "select s.id_ill from stacion s join reports r on r.repn = s.repn "
+const char* const gemoRoundTheClockStays =
+    "select s.family, s.name, coalesce(s.father, ''), s.dr, s.in_stac, s.out_stac "
+    "from stacion s join reports r on r.repn = s.repn "
     "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and r.tip_stac = 1 and r.lpu = :lpu "
-    "and r.date_beg between :p_DB and :p_DE "
-    "and s.family = :family and s.name = :name "
-    "and coalesce(s.father, '') = :father and s.dr = :dr "
-    "and s.in_stac = :in_stac and s.out_stac = :out_stac order by s.id_ill";
+    "and r.date_beg between :p_DB and :p_DE";
 
 bool HasStandard(const QString& code) {
     const QString trimmed = code.trimmed();
@@ -57,6 +64,100 @@ bool HasStandard(const QString& code) {
 namespace {
 
 using platform::sheet::Worksheet;
+
+// A text as the engine compares it with a parameter: trailing blanks do not
+// count (leading ones do).
+QString engineText(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ') {
+        --end;
+    }
+    return text.left(end);
+}
+
+// A date as a key; none for a null, which equals nothing.
+std::optional<QString> dateKey(const QVariant& value) {
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toDateTime().toString(Qt::ISODateWithMs);
+}
+
+// The key of a person (names as compared, birth date), with the dates of
+// a stay when given; none when a date is null.
+std::optional<QString> personKey(const QString& family, const QString& name, const QString& father,
+                                 const QVariant& birth, const QVariant& in = {},
+                                 const QVariant& out = {}, bool withStay = false) {
+    QStringList parts{family, name, father};
+    for (const QVariant* date : {&birth, &in, &out}) {
+        if (date != &birth && !withStay) {
+            break;
+        }
+        const std::optional<QString> key = dateKey(*date);
+        if (!key) {
+            return std::nullopt;
+        }
+        parts << *key;
+    }
+    return parts.join(QChar(0x1f));
+}
+
+struct CaseDates {
+    QString family, name, father; // as read, for the stay's person
+    QVariant birth, in, out;
+};
+
+// The cases without a standard by person, each person's in case order.
+QHash<QString, std::vector<CaseDates>> casesByPerson(const platform::fb::ResultTable& rows) {
+    QHash<QString, std::vector<CaseDates>> byPerson;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.value(r, 1).isNull() || rows.value(r, 2).isNull()) {
+            continue; // a missing name equals nothing
+        }
+        const std::optional<QString> key =
+            personKey(engineText(rows.text(r, 1)), engineText(rows.text(r, 2)),
+                      engineText(rows.text(r, 3)), rows.value(r, 4));
+        if (key) {
+            byPerson[*key].push_back({rows.text(r, 1), rows.text(r, 2), rows.text(r, 3),
+                                      rows.value(r, 4), rows.value(r, 5), rows.value(r, 6)});
+        }
+    }
+    return byPerson;
+}
+
+QSet<QString> stayKeys(const platform::fb::ResultTable& rows) {
+    QSet<QString> keys;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.value(r, 0).isNull() || rows.value(r, 1).isNull()) {
+            continue;
+        }
+        const std::optional<QString> key = personKey(
+            engineText(rows.text(r, 0)), engineText(rows.text(r, 1)), engineText(rows.text(r, 2)),
+            rows.value(r, 3), rows.value(r, 4), rows.value(r, 5), true);
+        if (key) {
+            keys.insert(*key);
+        }
+    }
+    return keys;
+}
+
+// Whether one of the person's cases (in order) has a round-the-clock stay
+// with the same dates; the stay's person is the one of the first case.
+bool duringRoundTheClockStay(const std::vector<CaseDates>& cases, const QSet<QString>& stays) {
+    if (cases.empty()) {
+        return false;
+    }
+    const CaseDates& person = cases.front();
+    for (const CaseDates& c : cases) {
+        const std::optional<QString> key =
+            personKey(person.family.trimmed(), person.name.trimmed(), person.father.trimmed(),
+                      person.birth, c.in, c.out, true);
+        if (key && stays.contains(*key)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void writeList(platform::sheet::Workbook& book, const std::vector<TGemoRec>& list, int first,
                const GeneratorRun& run) {
@@ -125,9 +226,14 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
     }
 
     GemoLists lists;
-    platform::fb::Query find(run.db, QString::fromLatin1(gemo_find));
+    platform::fb::Query find(run.db, QString::fromLatin1(gemoCasesWithoutStandard));
     find.setMacro(QStringLiteral("REPN"), list);
-    platform::fb::Query stay(run.db, QString::fromLatin1(gemo_st));
+    const QHash<QString, std::vector<CaseDates>> cases = casesByPerson(find.open());
+    platform::fb::Query stay(run.db, QString::fromLatin1(gemoRoundTheClockStays));
+    stay.setParam(QStringLiteral("lpu"), run.lpuId);
+    stay.setParam(QStringLiteral("p_DB"), run.context.periodStart);
+    stay.setParam(QStringLiteral("p_DE"), run.context.periodEnd);
+    const QSet<QString> stays = stayKeys(stay.open());
     run.step(0, rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString family = rows.text(r, 0).trimmed();
@@ -141,27 +247,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
         if (HasStandard(rows.text(r, 5))) {
             lists.a.push_back(rec);
         } else {
-            find.setParam(QStringLiteral("family"), family);
-            find.setParam(QStringLiteral("name"), name);
-            find.setParam(QStringLiteral("father"), father);
-            find.setParam(QStringLiteral("dr"), rows.value(r, 3));
-            const platform::fb::ResultTable found = find.open();
-            bool hit = false;
-            // The person of the round-the-clock stay is the one of the
-            // cases found; with none found there is nobody to look for.
-            for (int f = 0; f < found.rowCount() && !hit; ++f) {
-                stay.setParam(QStringLiteral("lpu"), run.lpuId);
-                stay.setParam(QStringLiteral("p_DB"), run.context.periodStart);
-                stay.setParam(QStringLiteral("p_DE"), run.context.periodEnd);
-                stay.setParam(QStringLiteral("family"), found.text(0, 1).trimmed());
-                stay.setParam(QStringLiteral("name"), found.text(0, 2).trimmed());
-                stay.setParam(QStringLiteral("father"), found.text(0, 3).trimmed());
-                stay.setParam(QStringLiteral("dr"), found.value(0, 4));
-                stay.setParam(QStringLiteral("in_stac"), found.value(f, 5));
-                stay.setParam(QStringLiteral("out_stac"), found.value(f, 6));
-                hit = stay.open().rowCount() > 0;
-                run.yield();
-            }
+            // The person's cases as the engine would find them by the
+            // trimmed names and the birth date.
+            const std::optional<QString> person = personKey(family, name, father, rows.value(r, 3));
+            const auto found = person ? cases.constFind(*person) : cases.constEnd();
+            const bool hit = found != cases.constEnd() && duringRoundTheClockStay(*found, stays);
             (hit ? lists.b : lists.c).push_back(rec);
         }
         run.step(r + 1, rows.rowCount());

@@ -36,8 +36,8 @@ bool HasStandard(const QString& code);
 
 extern const char* const SQLFindReps27;
 extern const char* const gemoq;
-extern const char* const gemo_find;
-extern const char* const gemo_st;
+extern const char* const gemoCasesWithoutStandard;
+extern const char* const gemoRoundTheClockStays;
 
 inline constexpr const char* kNoGemoRegisters = "За выбранный период не принято ни одного отчета";
 inline constexpr const char* kNoGemoCases =
