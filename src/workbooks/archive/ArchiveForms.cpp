@@ -17,8 +17,6 @@ using platform::sheet::Worksheet;
 
 const char* const get_spOMS10 = "select * from sp_OMS10(:p_DB, :p_DE)";
 const char* const Econ10 = "select * from GET_KOL_BOL(:ts, :pDB, :pDE)";
-const char* const Econ10Itog =
-    "select sum(summ), sum(mest), sum(ingor) from GET_KOL_BOL(:ts, :pDB, :pDE)";
 const char* const Econ12 = "select * from sp_econ12(:p_DB, :p_DE, :p_lpu)";
 
 QString months(const GeneratorRun& run, const QString& separator) {
@@ -135,26 +133,25 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon10(GeneratorRun& run) {
                           rows.requireColumn(QStringLiteral("MEST")),
                           rows.requireColumn(QStringLiteral("INGOR"))};
     const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    // The total is the sum of the institutions' rows, added up here rather
+    // than by running the procedure a second time.
+    double totals[3] = {0, 0, 0};
     int row = 6;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         sheet.cell(row, 1).setNumber(row - 5);
         sheet.cell(row, 2).setText(rows.text(r, name).trimmed());
         for (int f = 0; f < 3; ++f) {
             const double value = rows.number(r, fields[f]);
+            totals[f] += value;
             if (value != 0) {
                 sheet.cell(row, 3 + f).setNumber(value);
             }
         }
     }
-    platform::fb::Query itog(run.db, QString::fromLatin1(Econ10Itog));
-    itog.setParam(QStringLiteral("ts"), run.context.analysisCareType);
-    itog.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    itog.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    const platform::fb::ResultTable totals = itog.open();
     sheet.range(row, 1, row, 5).setBold(true);
     sheet.cell(row, 2).setText(QStringLiteral("Итого"));
     for (int f = 0; f < 3; ++f) {
-        sheet.cell(row, 3 + f).setNumber(totals.rowCount() > 0 ? totals.number(0, f) : 0);
+        sheet.cell(row, 3 + f).setNumber(totals[f]);
     }
     core::FrameCells(*book, 6, 1, row, 5);
     sheet.cell(row + 2, 1)
