@@ -17,8 +17,6 @@ using platform::sheet::Worksheet;
 
 const char* const get_spOMS10 = "select * from sp_OMS10(:p_DB, :p_DE)";
 const char* const Econ10 = "select * from GET_KOL_BOL(:ts, :pDB, :pDE)";
-const char* const Econ10Itog =
-    "select sum(summ), sum(mest), sum(ingor) from GET_KOL_BOL(:ts, :pDB, :pDE)";
 const char* const Econ12 = "select * from sp_econ12(:p_DB, :p_DE, :p_lpu)";
 
 QString months(const GeneratorRun& run, const QString& separator) {
@@ -28,16 +26,24 @@ QString months(const GeneratorRun& run, const QString& separator) {
 
 } // namespace
 
-// Per diagnosis: one pass over the year per column group serves every
-// diagnosis range of the form.
+// Per diagnosis, one pass over the year serves every column group and every
+// diagnosis range of the form: the sheets and cost of all care, of
+// round-the-clock care, of its regional hospitals, and of day care.
+#define ECON13_COST                                                                                \
+    "(coalesce(m.ocncost, 0) - coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) - "   \
+    "coalesce(m.mod_train_cost, 0))"
+#define ECON13_REGIONAL "r.tip_stac = 1 and r.lpu in (25, 26, 27, 28, 29, 30, 31, 55, 70)"
 const char* const Econ13 =
-    "select m.stac_diag, count(*) as cnt, sum(coalesce(m.ocncost, 0) - "
-    "coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) - "
-    "coalesce(m.mod_train_cost, 0)) as cost "
+    "select m.stac_diag, count(*) as cnt, sum(" ECON13_COST ") as cost, "
+    "sum(iif(r.tip_stac = 1, 1, 0)), sum(iif(r.tip_stac = 1, " ECON13_COST ", 0)), "
+    "sum(iif(" ECON13_REGIONAL ", 1, 0)), sum(iif(" ECON13_REGIONAL ", " ECON13_COST ", 0)), "
+    "sum(iif(r.tip_stac <> 1, 1, 0)), sum(iif(r.tip_stac <> 1, " ECON13_COST ", 0)) "
     "from reports r join mtl m on m.repn = r.repn "
-    "where %tip_stac r.date_beg between :pDB and :pDE and r.see1 = 1 and r.see2 = 1 "
-    "and r.oplat = 1 and m.oplat = 1 and m.stac_diag is not null %cond "
+    "where r.date_beg between :pDB and :pDE and r.see1 = 1 and r.see2 = 1 "
+    "and r.oplat = 1 and m.oplat = 1 and m.stac_diag is not null "
     "group by m.stac_diag";
+#undef ECON13_COST
+#undef ECON13_REGIONAL
 
 DiagnosisBounds DiagnosisRange(const QString& text) {
     const QString range = text.trimmed();
@@ -127,26 +133,25 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon10(GeneratorRun& run) {
                           rows.requireColumn(QStringLiteral("MEST")),
                           rows.requireColumn(QStringLiteral("INGOR"))};
     const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    // The total is the sum of the institutions' rows, added up here rather
+    // than by running the procedure a second time.
+    double totals[3] = {0, 0, 0};
     int row = 6;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         sheet.cell(row, 1).setNumber(row - 5);
         sheet.cell(row, 2).setText(rows.text(r, name).trimmed());
         for (int f = 0; f < 3; ++f) {
             const double value = rows.number(r, fields[f]);
+            totals[f] += value;
             if (value != 0) {
                 sheet.cell(row, 3 + f).setNumber(value);
             }
         }
     }
-    platform::fb::Query itog(run.db, QString::fromLatin1(Econ10Itog));
-    itog.setParam(QStringLiteral("ts"), run.context.analysisCareType);
-    itog.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    itog.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    const platform::fb::ResultTable totals = itog.open();
     sheet.range(row, 1, row, 5).setBold(true);
     sheet.cell(row, 2).setText(QStringLiteral("Итого"));
     for (int f = 0; f < 3; ++f) {
-        sheet.cell(row, 3 + f).setNumber(totals.rowCount() > 0 ? totals.number(0, f) : 0);
+        sheet.cell(row, 3 + f).setNumber(totals[f]);
     }
     core::FrameCells(*book, 6, 1, row, 5);
     sheet.cell(row + 2, 1)
@@ -189,34 +194,31 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon13(GeneratorRun& run) {
     int done = 0;
     run.step(0, steps);
     platform::fb::Query query(run.db, QString::fromLatin1(Econ13));
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const platform::fb::ResultTable rows = query.open();
+    run.yield();
     std::vector<DiagnosisBounds> ranges;
     for (int i = kFirst; i <= kLast; ++i) {
         ranges.push_back(DiagnosisRange(sheet.cell(i, 2).text()));
     }
-    auto writeColumn = [&](const QString& tipStac, const QString& cond, int firstCol) {
-        query.setMacro(QStringLiteral("tip_stac"), tipStac);
-        query.setMacro(QStringLiteral("cond"), cond);
-        query.setParam(QStringLiteral("pDB"), run.context.periodStart);
-        query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-        const platform::fb::ResultTable rows = query.open();
-        struct Diagnosis {
-            QString code;
-            double count;
-            double cost;
-        };
-        std::vector<Diagnosis> diagnoses;
-        diagnoses.reserve(static_cast<size_t>(rows.rowCount()));
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            diagnoses.push_back({rows.text(r, 0).trimmed(), rows.number(r, 1), rows.number(r, 2)});
-        }
+    std::vector<QString> codes;
+    codes.reserve(static_cast<size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        codes.push_back(rows.text(r, 0).trimmed());
+    }
+    // `figures`: the statement's column of the group's sheet count, its
+    // cost in the next.
+    auto writeColumn = [&](int figures, int firstCol) {
         for (int i = kFirst; i <= kLast; ++i) {
             const DiagnosisBounds& bounds = ranges[i - kFirst];
             double count = 0;
             double cost = 0;
-            for (const Diagnosis& d : diagnoses) {
-                if (!bounds.d1.isEmpty() && d.code >= bounds.d1 && d.code <= bounds.d2) {
-                    count += d.count;
-                    cost += d.cost;
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const QString& code = codes[static_cast<size_t>(r)];
+                if (!bounds.d1.isEmpty() && code >= bounds.d1 && code <= bounds.d2) {
+                    count += rows.number(r, figures);
+                    cost += rows.number(r, figures + 1);
                 }
             }
             if (count > 0) {
@@ -233,13 +235,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon13(GeneratorRun& run) {
             }
             run.step(++done, steps);
         }
-        run.yield();
     };
-    writeColumn(QString(), QString(), 4);
-    writeColumn(QStringLiteral("r.tip_stac=1 and"), QString(), 5);
-    writeColumn(QStringLiteral("r.tip_stac=1 and"),
-                QStringLiteral("and (r.lpu in (25,26,27,28,29,30,31,55,70))"), 11);
-    writeColumn(QStringLiteral("r.tip_stac<>1 and"), QString(), 23);
+    writeColumn(1, 4);
+    writeColumn(3, 5);
+    writeColumn(5, 11);
+    writeColumn(7, 23);
     run.step(0, 0);
     return book;
 }

@@ -7,15 +7,19 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <optional>
 
 namespace workbooks {
 
-// The facts by bed profile. A case is counted once, on its first sheet of
+// The facts by kind of care (1 round-the-clock, 5 day care) and bed
+// profile: both kinds in one read of the year, the sheets of each form
+// being the rows of its kind. A case is counted once, on its first sheet of
 // the payment source, when that sheet's staged services begin at stage 1
 // (or it has none); a sheet is read once whatever its operations.
 const char* const FmppFact =
-    "select pr.tip_prof as prof, pr.name as prname, "
+    "select iif(x.tip_stac = 1, 1, 5) as kind, pr.tip_prof as prof, pr.name as prname, "
     "count(distinct iif(x.first_sheet = 1 and x.stage = 1, x.id_ill, null)) as sid, "
     "sum(coalesce(x.kdoms, 0)) as akd, "
     "cast(sum(x.ocncost) as numeric(15,2)) as aocn, "
@@ -26,7 +30,8 @@ const char* const FmppFact =
     "cast(sum(iif(x.vozrast < 18, x.ocncost, 0)) as numeric(15,2)) as docn, "
     "cast(sum(iif(x.vozrast < 18, x.ocncost - coalesce(x.onech_cost, 0), 0)) as numeric(15,2)) "
     "as dwo "
-    "from (select m.id as mtl_id, s.id_ill, m.pr_oms, m.kdoms, m.ocncost, m.onech_cost, "
+    "from (select r.tip_stac, m.id as mtl_id, s.id_ill, m.pr_oms, m.kdoms, m.ocncost, "
+    "m.onech_cost, "
     "s.vozrast, "
     "iif(m.nom_mtl = (select min(m2.nom_mtl) from mtl m2 "
     "where m2.id_ill = m.id_ill and m2.oplat = m.oplat), 1, 0) as first_sheet, "
@@ -43,8 +48,8 @@ const char* const FmppFact =
     "and r.date_beg >= :tDB and r.date_end <= :tDE "
     "and %tip and s.sum_mek is null and r.lpu in %lpu_list) x "
     "left join profil pr on pr.tip_prof = x.pr_oms "
-    "group by pr.tip_prof, pr.name "
-    "order by pr.tip_prof";
+    "group by 1, pr.tip_prof, pr.name "
+    "order by 1, pr.tip_prof";
 
 const char* const FmppPlan =
     "select pi.profile, sum(coalesce(pi.pg_ry, 0) + coalesce(pi.pg_gy, 0) + coalesce(pi.pg_ky, 0)) "
@@ -59,6 +64,12 @@ const char* const FmppPlan =
     "group by pi.profile";
 
 namespace {
+
+// A sum of many kopeck amounts carries binary noise that depends on the
+// order the engine adds them in; the form shows it in whole kopecks.
+double kopecks(double amount) {
+    return std::round(amount * 100) / 100;
+}
 
 int reserveFilter(bool plain, bool reserve) {
     if (plain && reserve) {
@@ -164,30 +175,36 @@ std::unique_ptr<platform::sheet::Workbook> MakeFmpp(GeneratorRun& run) {
     platform::fb::Query query(run.db, QString::fromLatin1(FmppFact));
     query.setMacro(QStringLiteral("dopfond"),
                    QStringLiteral("(coalesce(s.dopfond, 0) = :dopfond or :dopfond = 2)"));
-    query.setMacro(QStringLiteral("tip"),
-                   QStringLiteral("(r.tip_stac = :TS or (r.tip_stac <> 1 and :TS = 5))"));
+    // Round-the-clock care on the first sheet, every other kind on the second.
+    query.setMacro(QStringLiteral("tip"), QStringLiteral("r.tip_stac is not null"));
     query.setMacro(QStringLiteral("lpu_list"), *list);
+    query.setParam(QStringLiteral("tDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("tDE"), run.context.periodEnd);
+    query.setParam(QStringLiteral("oplat1"), pay.oplat1);
+    query.setParam(QStringLiteral("oplat2"), pay.oplat2);
+    query.setParam(QStringLiteral("oplat3"), pay.oplat3);
+    query.setParam(QStringLiteral("dopfond"), pay.dopFond);
+    const platform::fb::ResultTable rows = query.open();
     int n = 0;
     for (int k = 1; k <= 2; ++k) {
         run.step(k - 1, 2);
         run.yield();
         platform::sheet::Worksheet& sheet = book->sheet(k);
-        query.setParam(QStringLiteral("TS"), k == 1 ? 1 : 5);
-        query.setParam(QStringLiteral("tDB"), run.context.periodStart);
-        query.setParam(QStringLiteral("tDE"), run.context.periodEnd);
-        query.setParam(QStringLiteral("oplat1"), pay.oplat1);
-        query.setParam(QStringLiteral("oplat2"), pay.oplat2);
-        query.setParam(QStringLiteral("oplat3"), pay.oplat3);
-        query.setParam(QStringLiteral("dopfond"), pay.dopFond);
-        const platform::fb::ResultTable rows = query.open();
-        n = rows.rowCount();
-        for (int r = 0; r < n; ++r) {
-            const int row = r + 8;
+        std::vector<int> ofKind;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.integer(r, 0) == (k == 1 ? 1 : 5)) {
+                ofKind.push_back(r);
+            }
+        }
+        n = static_cast<int>(ofKind.size());
+        for (int i = 0; i < n; ++i) {
+            const int r = ofKind[static_cast<size_t>(i)];
+            const int row = i + 8;
             auto money = [&rows, r](const char* column) {
-                return rows.number(r, QString::fromLatin1(column)) / 1000;
+                return kopecks(rows.number(r, QString::fromLatin1(column))) / 1000;
             };
             sheet.cell(row, 1).setText(rows.text(r, QStringLiteral("PRNAME")).trimmed());
-            sheet.cell(row, 2).setNumber(r + 1);
+            sheet.cell(row, 2).setNumber(i + 1);
             sheet.cell(row, 3).setNumber(rows.number(r, QStringLiteral("AKD")));
             sheet.cell(row, 4).setNumber(rows.number(r, QStringLiteral("SID")));
             sheet.cell(row, 5).setNumber(money("AOCN"));
@@ -242,10 +259,32 @@ struct YearRow {
     }
 };
 
+// The facts of the working year, both kinds of care.
+platform::fb::ResultTable yearFacts(GeneratorRun& run, const QString& list, const FmppPayment& pay,
+                                    int year) {
+    platform::fb::Query fact(run.db, QString::fromLatin1(FmppFact));
+    fact.setMacro(
+        QStringLiteral("dopfond"),
+        QStringLiteral("(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
+                       "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 "
+                       "or r.oplat <> 6)"));
+    fact.setMacro(QStringLiteral("tip"), QStringLiteral("r.tip_stac is not null"));
+    fact.setMacro(QStringLiteral("lpu_list"), list);
+    fact.setParam(QStringLiteral("oplat1"), pay.oplat1);
+    fact.setParam(QStringLiteral("oplat2"), pay.oplat2);
+    fact.setParam(QStringLiteral("oplat3"), pay.oplat3);
+    fact.setParam(QStringLiteral("df_oms"), pay.dfOms);
+    fact.setParam(QStringLiteral("df_vmp"), pay.dfVmp);
+    fact.setParam(QStringLiteral("tDB"), QDate(year, 1, 1));
+    fact.setParam(QStringLiteral("tDE"), QDate(year, 12, 31));
+    return fact.open();
+}
+
 // The profiles of one kind of care in the order of their names, those
 // with a plan or a fact; the radiology figures go into the oncology row.
 std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const FmppPayment& pay,
-                              int year, bool roundTheClock) {
+                              int year, bool roundTheClock,
+                              const platform::fb::ResultTable& facts) {
     const QString tip = roundTheClock ? QStringLiteral("=1") : QStringLiteral("<>1");
     platform::fb::Query plan(run.db, QString::fromLatin1(FmppPlan));
     plan.setMacro(QStringLiteral("tip_stac"), tip);
@@ -258,23 +297,6 @@ std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const Fmpp
     plan.setParam(QStringLiteral("year"), year);
     const platform::fb::ResultTable plans = plan.open();
 
-    platform::fb::Query fact(run.db, QString::fromLatin1(FmppFact));
-    fact.setMacro(
-        QStringLiteral("dopfond"),
-        QStringLiteral("(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
-                       "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 "
-                       "or r.oplat <> 6)"));
-    fact.setMacro(QStringLiteral("tip"), QStringLiteral("r.tip_stac") + tip);
-    fact.setMacro(QStringLiteral("lpu_list"), list);
-    fact.setParam(QStringLiteral("oplat1"), pay.oplat1);
-    fact.setParam(QStringLiteral("oplat2"), pay.oplat2);
-    fact.setParam(QStringLiteral("oplat3"), pay.oplat3);
-    fact.setParam(QStringLiteral("df_oms"), pay.dfOms);
-    fact.setParam(QStringLiteral("df_vmp"), pay.dfVmp);
-    fact.setParam(QStringLiteral("tDB"), QDate(year, 1, 1));
-    fact.setParam(QStringLiteral("tDE"), QDate(year, 12, 31));
-    const platform::fb::ResultTable facts = fact.open();
-
     QHash<qint64, YearRow> byProfile;
     for (int r = 0; r < plans.rowCount(); ++r) {
         if (plans.isNull(r, 0)) {
@@ -284,17 +306,18 @@ std::vector<YearRow> yearRows(GeneratorRun& run, const QString& list, const Fmpp
         row.hospPlan += plans.number(r, 1);
         row.planCost += plans.number(r, 2);
     }
+    const qint64 kind = roundTheClock ? 1 : 5;
     for (int r = 0; r < facts.rowCount(); ++r) {
-        if (facts.isNull(r, 0)) {
+        if (facts.integer(r, 0) != kind || facts.isNull(r, 1)) {
             continue; // sheets of no known profile have no line of the form
         }
-        YearRow& row = byProfile[facts.integer(r, 0)];
+        YearRow& row = byProfile[facts.integer(r, 1)];
         row.illCount += facts.number(r, QStringLiteral("SID"));
         row.kd += facts.number(r, QStringLiteral("AKD"));
-        row.cost += facts.number(r, QStringLiteral("AOCN"));
+        row.cost += kopecks(facts.number(r, QStringLiteral("AOCN")));
         row.illCountChild += facts.number(r, QStringLiteral("DSID"));
         row.kdChild += facts.number(r, QStringLiteral("DKD"));
-        row.costChild += facts.number(r, QStringLiteral("DOCN"));
+        row.costChild += kopecks(facts.number(r, QStringLiteral("DOCN")));
     }
 
     const platform::fb::ResultTable profiles =
@@ -361,13 +384,14 @@ std::unique_ptr<platform::sheet::Workbook> MakeFmpp2017(GeneratorRun& run) {
                 QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year()));
     }
 
+    const platform::fb::ResultTable facts = yearFacts(run, *list, pay, year);
     int n = 0;
     for (int k = 2; k <= 3; ++k) {
         run.step(k - 2, 2);
         run.yield();
         const bool roundTheClock = k == 3;
         platform::sheet::Worksheet& sheet = book->sheet(k);
-        const std::vector<YearRow> rows = yearRows(run, *list, pay, year, roundTheClock);
+        const std::vector<YearRow> rows = yearRows(run, *list, pay, year, roundTheClock, facts);
         n = static_cast<int>(rows.size());
         for (int i = 0; i < n; ++i) {
             const YearRow& y = rows[static_cast<size_t>(i)];

@@ -9,7 +9,9 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace workbooks {
 
@@ -24,19 +26,22 @@ const char* const lstOtdel =
 
 // Doctor names are compared upper-cased and trimmed: the same doctor typed
 // twice differently is one doctor. One statement serves every department
-// of the institution.
-const char* const getFIO =
-    "select m.otdelenie as otd, upper(trim(s.fio)) as fio, %fld as cnt from stacion s "
-    "join mtl m on m.id_ill = s.id_ill "
-    "where s.repn in %repn %ext "
-    "group by m.otdelenie, upper(trim(s.fio)) order by 1, 3 desc, 2";
+// of the institution and every figure: the sheets, the planned ones, and
+// the bed-days of both.
+const char* const getFIO = "select m.otdelenie as otd, upper(trim(s.fio)) as fio, count(*) as cnt, "
+                           "sum(iif(m.extren = 0, 1, 0)) as planned, sum(m.kd) as kd, "
+                           "sum(iif(m.extren = 0, m.kd, 0)) as planned_kd from stacion s "
+                           "join mtl m on m.id_ill = s.id_ill "
+                           "where s.repn in %repn "
+                           "group by m.otdelenie, upper(trim(s.fio)) order by 1, 3 desc, 2";
 
 // An operation belongs to the sheet it was done in, and counts only when its
 // service is filled in.
 const char* const getOper =
-    "select m.otdelenie as otd, upper(trim(o.fio)) as fio, count(*) as cnt from mtl m "
+    "select m.otdelenie as otd, upper(trim(o.fio)) as fio, count(*) as cnt, "
+    "sum(iif(m.extren = 0, 1, 0)) as planned from mtl m "
     "join operat o on o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
-    "where m.repn in %repn and trim(coalesce(o.uslug, '')) <> '' %ext "
+    "where m.repn in %repn and trim(coalesce(o.uslug, '')) <> '' "
     "group by m.otdelenie, upper(trim(o.fio))";
 
 const char* const AnUrMES =
@@ -114,53 +119,75 @@ struct DoctorFigure {
 using DoctorFigures = std::vector<DoctorFigure>;
 
 // The figures per department and doctor of the institution's registers,
-// each statement run once for all departments.
+// each statement run once for all departments and all its figures.
 class DepartmentQueries {
 public:
+    // What a doctor's figure counts: sheets or bed-days, of all sheets or of
+    // the planned ones only.
+    enum Figure { Sheets, BedDays };
+
     DepartmentQueries(const GeneratorRun& run, const QString& registerList)
         : run_(run), registerList_(registerList) {}
 
-    const DoctorFigures& doctors(int otd, const char* fld, bool plannedOnly) {
-        return of(figures(getFIO, QString::fromLatin1(fld), plannedOnly), otd);
+    const DoctorFigures& doctors(int otd, Figure figure, bool plannedOnly) {
+        if (!doctors_) {
+            doctors_ = read(getFIO);
+        }
+        return of(*doctors_, otd, figure, plannedOnly);
     }
 
     const DoctorFigures& operations(int otd, bool plannedOnly) {
-        return of(figures(getOper, QString(), plannedOnly), otd);
+        if (!operations_) {
+            operations_ = read(getOper);
+        }
+        return of(*operations_, otd, Sheets, plannedOnly);
     }
 
 private:
-    using ByDepartment = QHash<int, DoctorFigures>;
+    // Per department the doctors with their figures: [figure][planned only];
+    // a doctor without a planned sheet is missing from the planned lists.
+    using Lists = std::array<std::array<DoctorFigures, 2>, 2>;
+    using ByDepartment = QHash<int, Lists>;
 
-    const DoctorFigures& of(const ByDepartment& byDepartment, int otd) const {
+    const DoctorFigures& of(const ByDepartment& byDepartment, int otd, Figure figure,
+                            bool plannedOnly) const {
         const auto it = byDepartment.constFind(otd);
-        return it == byDepartment.constEnd() ? none_ : it.value();
+        return it == byDepartment.constEnd() ? none_ : it.value()[figure][plannedOnly ? 1 : 0];
     }
 
-    const ByDepartment& figures(const char* sql, const QString& fld, bool plannedOnly) {
-        const QString key = QString::fromLatin1(sql).left(20) + fld + (plannedOnly ? "+" : "-");
-        auto found = cache_.constFind(key);
-        if (found != cache_.constEnd()) {
-            return found.value();
-        }
+    // The statement's columns from the third on: the sheets, the planned
+    // ones and, for doctors, the bed-days of both.
+    ByDepartment read(const char* sql) const {
         platform::fb::Query query(run_.db, QString::fromLatin1(sql));
         query.setMacro(QStringLiteral("repn"), registerList_);
-        query.setMacro(QStringLiteral("fld"), fld);
-        query.setMacro(QStringLiteral("ext"),
-                       plannedOnly ? QStringLiteral("and m.extren=0") : QString());
         const platform::fb::ResultTable rows = query.open();
+        const bool bedDays = rows.columnCount() >= 6;
         ByDepartment byDepartment;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            if (!rows.isNull(r, 0)) {
-                byDepartment[static_cast<int>(rows.integer(r, 0))].push_back(
-                    {rows.text(r, 1).trimmed(), rows.number(r, 2)});
+            if (rows.isNull(r, 0)) {
+                continue;
+            }
+            Lists& lists = byDepartment[static_cast<int>(rows.integer(r, 0))];
+            const QString fio = rows.text(r, 1).trimmed();
+            const bool planned = rows.number(r, 3) > 0;
+            lists[0][0].push_back({fio, rows.number(r, 2)});
+            if (planned) {
+                lists[0][1].push_back({fio, rows.number(r, 3)});
+            }
+            if (bedDays) {
+                lists[1][0].push_back({fio, rows.number(r, 4)});
+                if (planned) {
+                    lists[1][1].push_back({fio, rows.number(r, 5)});
+                }
             }
         }
-        return cache_.insert(key, std::move(byDepartment)).value();
+        return byDepartment;
     }
 
     const GeneratorRun& run_;
     QString registerList_;
-    QHash<QString, ByDepartment> cache_;
+    std::optional<ByDepartment> doctors_;
+    std::optional<ByDepartment> operations_;
     const DoctorFigures none_;
 };
 
@@ -204,7 +231,7 @@ void totalRow(DoctorBlock& block, const std::vector<int>& cols, const QString& b
 
 // Writes the doctors of a department from `first`; false when it has none.
 bool startDepartment(DoctorBlock& block, DepartmentQueries& queries, int otd, const QString& name) {
-    const DoctorFigures& all = queries.doctors(otd, "count(*)", false);
+    const DoctorFigures& all = queries.doctors(otd, DepartmentQueries::Sheets, false);
     if (all.empty()) {
         return false;
     }
@@ -215,7 +242,7 @@ bool startDepartment(DoctorBlock& block, DepartmentQueries& queries, int otd, co
         block.sheet.cell(block.last, 2).setText(doctor.fio);
         block.sheet.cell(block.last, 5).setNumber(doctor.value);
     }
-    fillByDoctor(block, queries.doctors(otd, "count(*)", true), 3);
+    fillByDoctor(block, queries.doctors(otd, DepartmentQueries::Sheets, true), 3);
     emergencyColumn(block, 3, 4, 5);
     return true;
 }
@@ -236,11 +263,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeOtdelPlanKD(GeneratorRun& run) {
     query.setMacro(QStringLiteral("rep"), RegisterList(*registers));
     query.setParam(QStringLiteral("lpu"), run.lpuId);
 
-    // One pass per kind of bed-days: the days of two lines that fall into
-    // one level column add up.
-    auto pass = [&](const char* sum, int levelCol, int intensiveCol) {
-        query.setMacro(QStringLiteral("sum"), QString::fromLatin1(sum));
-        const platform::fb::ResultTable rows = query.open();
+    // Both kinds of bed-days in one read; one pass over the rows per kind:
+    // the days of two lines that fall into one level column add up.
+    query.setMacro(QStringLiteral("sum"), QStringLiteral("sum(m.kd) as KD, sum(m.kdoms) as KDOMS"));
+    const platform::fb::ResultTable rows = query.open();
+    const int intensive = 5;
+    auto pass = [&](int days, int levelCol, int intensiveCol) {
         int row = 5;
         int number = 0;
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -252,16 +280,16 @@ std::unique_ptr<platform::sheet::Workbook> MakeOtdelPlanKD(GeneratorRun& run) {
                 sheet.cell(row, 2).setText(rows.text(r, 1).trimmed());
             }
             const int slot = LevelSlot(static_cast<int>(rows.integer(r, 2)), urov);
-            if (slot >= 0 && !rows.isNull(r, 3)) {
-                AddToCell(sheet, row, levelCol + slot, rows.number(r, 3));
+            if (slot >= 0 && !rows.isNull(r, days)) {
+                AddToCell(sheet, row, levelCol + slot, rows.number(r, days));
             }
-            if (rows.number(r, 4) != 0) {
-                AddToCell(sheet, row, intensiveCol, rows.number(r, 4));
+            if (rows.number(r, intensive) != 0) {
+                AddToCell(sheet, row, intensiveCol, rows.number(r, intensive));
             }
         }
         return row;
     };
-    const int last = pass("sum(m.kd) as KD", 3, 7);
+    const int last = pass(3, 3, 7);
     for (int row = 6; row <= last; ++row) {
         SumRowCells(sheet, row, 6, {3, 4, 5});
         if (!CellEmpty(sheet, row, 7)) {
@@ -269,7 +297,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOtdelPlanKD(GeneratorRun& run) {
         }
     }
     run.yield();
-    pass("sum(m.kdoms) as KD", 9, 13);
+    pass(4, 9, 13);
     for (int row = 6; row <= last; ++row) {
         SumRowCells(sheet, row, 12, {9, 10, 11});
         if (!CellEmpty(sheet, row, 13)) {
@@ -349,8 +377,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeOtdelIndicators(GeneratorRun& run
         if (!startDepartment(block, queries, otd, list.text(d, 1).trimmed())) {
             continue;
         }
-        fillByDoctor(block, queries.doctors(otd, "sum(m.kd)", false), 8);
-        fillByDoctor(block, queries.doctors(otd, "sum(m.kd)", true), 6);
+        fillByDoctor(block, queries.doctors(otd, DepartmentQueries::BedDays, false), 8);
+        fillByDoctor(block, queries.doctors(otd, DepartmentQueries::BedDays, true), 6);
         emergencyColumn(block, 6, 7, 8);
         totalRow(block, {3, 4, 5, 6, 7, 8}, QStringLiteral("T"));
         const std::optional<DepartmentNorm> norm =

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <vector>
 
 namespace workbooks {
@@ -16,15 +18,20 @@ const char* const qSvodKSG = "select k.id, k.code, coalesce(k.operat, 0) as oper
                              "from ksg k join ksg_cost c on c.ksg_id = k.id and c.dateto is null "
                              "order by k.code, 3, k.id";
 
+// The sheets per diagnosis and whether the case was operated on: every
+// sheet of a diagnosis falls into one group, so the groups are sums of
+// these rows.
 const char* const qSvodKsgMtl =
-    "select m.id_ill, m.stac_diag, m.kd, m.cost_trp, "
+    "select x.stac_diag, x.operated, count(*) as sheets, sum(x.kd) as kd, "
+    "sum(x.cost_trp) as cost "
+    "from (select m.stac_diag, m.kd, m.cost_trp, "
     "iif(exists(select 1 from operat o where o.id_ill = m.id_ill), 1, 0) as operated "
     "from mtl m join reports r on r.repn = m.repn "
     "where r.oplat = 1 and r.see1 = 1 and r.see2 = 1 "
     "and r.date_beg >= :db and r.date_end <= :de "
     "and m.stan_lecen in (1, 4) and m.stan_obsl in (1, 4) and m.vidmtl = 0 "
-    "and r.tip_stac = 1 %lpu "
-    "order by m.id";
+    "and r.tip_stac = 1 %lpu) x "
+    "group by x.stac_diag, x.operated";
 
 namespace {
 
@@ -88,7 +95,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
     // One diagnosis finds the same group every time.
     QHash<QString, int> groupOfDiagnosis;
     for (int r = 0; r < total; ++r) {
-        const QString diagnosis = sheets.text(r, 1).trimmed();
+        const QString diagnosis = sheets.text(r, 0).trimmed();
         auto found = groupOfDiagnosis.constFind(diagnosis);
         if (found == groupOfDiagnosis.constEnd()) {
             int match = -1;
@@ -103,14 +110,14 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
         int index = found.value();
         if (index >= 0) {
             const Group& matched = groups[static_cast<size_t>(index)];
-            if (matched.twin >= 0 && sheets.integer(r, 4) == 1) {
+            if (matched.twin >= 0 && sheets.integer(r, 1) == 1) {
                 index = matched.twin;
                 groups[static_cast<size_t>(index)].twinLabel = true;
             }
             Group& g = groups[static_cast<size_t>(index)];
-            ++g.sheets;
-            g.bedDays += sheets.integer(r, 2);
-            g.cost += sheets.number(r, 3);
+            g.sheets += static_cast<int>(sheets.integer(r, 2));
+            g.bedDays += sheets.integer(r, 3);
+            g.cost += sheets.number(r, 4);
         }
         if (r % 256 == 0 || r + 1 == total) {
             run.step(r + 1, total);
@@ -128,7 +135,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeKsgSvod(GeneratorRun& run) {
         if (g.sheets > 0) {
             s.cell(row, 3).setNumber(g.sheets);
             s.cell(row, 4).setNumber(static_cast<double>(g.bedDays));
-            s.cell(row, 5).setNumber(g.cost);
+            // A sum of many kopeck amounts carries binary noise that depends
+            // on the order it is added in; the cell holds whole kopecks.
+            s.cell(row, 5).setNumber(std::round(g.cost * 100) / 100);
             s.cell(row, 6).setNumber(static_cast<double>(g.bedDays) / g.sheets);
         }
     }

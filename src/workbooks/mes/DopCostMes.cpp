@@ -3,6 +3,9 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace workbooks {
 
 // The rule lists (institutions, diagnoses, operations, completeness codes)
@@ -11,103 +14,40 @@ namespace workbooks {
 #define MES_IN_LIST(value, list)                                                                   \
     "position(',' || " value " || ',' in ',' || replace(" list ", ' ', '') || ',') > 0"
 
-const char* const
-    SvodDCost_MES =
-        "select l.name as lpu_name, l.id, st.name as ts, s.nomib, s.family, s.name, s.father, "
-        "m.startd, dc.dc_id, dl.cost, coalesce(dl.name, '') as usname, m.stac_diag, "
-        "count(distinct m.id) as cnt "
-        "from dopcost_mes dc "
-        "join mtl m on m.kod_mes = dc.kod_mess "
-        "join stacion s on s.id_ill = m.id_ill "
-        "join reports r on r.repn = m.repn "
-        "join stacionar st on st.id = r.tip_stac "
-        "join lpu l on l.id = r.lpu "
-        "join dcmes_list dl on dl.dc_id = dc.dc_id "
-        "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
-        "where r.date_beg >= :DePS and r.date_end <= :DePP and r.see1 = 1 and r.see2 = 1 "
-        "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
-        "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
-        "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
-        "and (trim(dc.lpu) = '*' or " MES_IN_LIST(
-            "r.lpu",
-            "dc.lpu") ") "
-                      "and (trim(dc.diag) = '*' or " MES_IN_LIST(
-                          "trim(m.stac_diag)",
-                          "dc."
-                          "diag") " or " MES_IN_LIST("substring(m.stac_diag from 1 for 3)",
-                                                     "dc.diag") ") "
-                                                                "and r.lpu = :lpu "
-                                                                "and (:ing = 2 or r.inogor = "
-                                                                "iif(:ing = 1, '1', '0')) "
-                                                                "and (coalesce(trim(dc.oper_cod), "
-                                                                "'') = '' "
-                                                                "or " MES_IN_LIST(
-                                                                    "trim(o.uslug)",
-                                                                    "dc.oper_cod") ") "
-                                                                                   "and "
-                                                                                   "(coalesce(trim("
-                                                                                   "dc.stan_ksg), "
-                                                                                   "'') "
-                                                                                   "= '' or "
-                                                                                   "(" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg") " and " MES_IN_LIST(
-                                                                                       "m.stan_"
-                                                                                       "lecen",
-                                                                                       "dc.stan_"
-                                                                                       "ksg") ")) "
-                                                                                              "grou"
-                                                                                              "p "
-                                                                                              "by "
-                                                                                              "l."
-                                                                                              "name"
-                                                                                              ", "
-                                                                                              "l."
-                                                                                              "id, "
-                                                                                              "st."
-                                                                                              "name"
-                                                                                              ", "
-                                                                                              "s."
-                                                                                              "nomi"
-                                                                                              "b, "
-                                                                                              "s."
-                                                                                              "fami"
-                                                                                              "ly, "
-                                                                                              "s."
-                                                                                              "name"
-                                                                                              ", "
-                                                                                              "s."
-                                                                                              "fath"
-                                                                                              "er, "
-                                                                                              "m."
-                                                                                              "star"
-                                                                                              "td, "
-                                                                                              "dc."
-                                                                                              "dc_"
-                                                                                              "id, "
-                                                                                              "dl."
-                                                                                              "cost"
-                                                                                              ", "
-                                                                                              "dl."
-                                                                                              "name"
-                                                                                              ", "
-                                                                                              "m."
-                                                                                              "stac"
-                                                                                              "_dia"
-                                                                                              "g "
-                                                                                              "orde"
-                                                                                              "r "
-                                                                                              "by "
-                                                                                              "dc."
-                                                                                              "dc_"
-                                                                                              "id, "
-                                                                                              "st."
-                                                                                              "name"
-                                                                                              ", "
-                                                                                              "s."
-                                                                                              "fami"
-                                                                                              "ly, "
-                                                                                              "s."
-                                                                                              "nam"
-                                                                                              "e";
+// Every institution of the run in one statement: a statement per
+// institution reads the rules and their lists again for each. The order is
+// complete, so that two patients of one name keep their places from run to
+// run.
+// clang-format off
+const char* const SvodDCost_MES =
+    "select l.name as lpu_name, l.id, st.name as ts, s.nomib, s.family, s.name, s.father, "
+    "m.startd, dc.dc_id, dl.cost, coalesce(dl.name, '') as usname, m.stac_diag, "
+    "count(distinct m.id) as cnt "
+    "from dopcost_mes dc "
+    "join mtl m on m.kod_mes = dc.kod_mess "
+    "join stacion s on s.id_ill = m.id_ill "
+    "join reports r on r.repn = m.repn "
+    "join stacionar st on st.id = r.tip_stac "
+    "join lpu l on l.id = r.lpu "
+    "join dcmes_list dl on dl.dc_id = dc.dc_id "
+    "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
+    "where r.date_beg >= :DePS and r.date_end <= :DePP and r.see1 = 1 and r.see2 = 1 "
+    "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
+    "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
+    "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
+    "and (trim(dc.lpu) = '*' or " MES_IN_LIST("r.lpu", "dc.lpu") ") "
+    "and (trim(dc.diag) = '*' or " MES_IN_LIST("trim(m.stac_diag)", "dc.diag") " or "
+    MES_IN_LIST("substring(m.stac_diag from 1 for 3)", "dc.diag") ") "
+    "and r.lpu in %lpus "
+    "and (:ing = 2 or r.inogor = iif(:ing = 1, '1', '0')) "
+    "and (coalesce(trim(dc.oper_cod), '') = '' or " MES_IN_LIST("trim(o.uslug)", "dc.oper_cod") ") "
+    "and (coalesce(trim(dc.stan_ksg), '') = '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg")
+    " and " MES_IN_LIST("m.stan_lecen", "dc.stan_ksg") ")) "
+    "group by l.name, l.id, st.name, s.nomib, s.family, s.name, s.father, m.startd, dc.dc_id, "
+    "dl.cost, dl.name, m.stac_diag "
+    "order by l.id, dc.dc_id, st.name, s.family, s.name, s.nomib, s.father, m.startd, "
+    "m.stac_diag";
+// clang-format on
 
 namespace {
 
@@ -194,10 +134,29 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
         s->range(QStringLiteral("A2")).setText(period);
     }
 
-    platform::fb::Query query(run.db, QString::fromLatin1(SvodDCost_MES));
     // rgTS: "ОМС", "Бюджет", "ОМС+Бюджет"; rgIng: both, local, out-of-region
     const int oplat = run.options.rgTS + 1;
     const int ing = run.options.rgIng == 1 ? 0 : run.options.rgIng == 2 ? 1 : 2;
+    platform::fb::ResultTable rows;
+    // The rows of each institution, in the statement's order.
+    QHash<qint64, std::vector<int>> rowsOf;
+    if (!lpus.empty()) {
+        QStringList ids;
+        for (int lpu : lpus) {
+            ids << QString::number(lpu);
+        }
+        platform::fb::Query query(run.db, QString::fromLatin1(SvodDCost_MES));
+        query.setMacro(QStringLiteral("lpus"), u'(' + ids.join(u',') + u')');
+        query.setParam(QStringLiteral("DePS"), run.context.periodStart);
+        query.setParam(QStringLiteral("DePP"), run.context.periodEnd);
+        query.setParam(QStringLiteral("oplat"), oplat);
+        query.setParam(QStringLiteral("ing"), ing);
+        rows = query.open();
+        const int id = rows.requireColumn(QStringLiteral("ID"));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            rowsOf[rows.integer(r, id)].push_back(r);
+        }
+    }
     int patientRow = 5;
     int totalRow = 5;
     bool found = false;
@@ -206,28 +165,24 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
     for (int k = 0; k < count; ++k) {
         run.step(k, count);
         run.yield();
-        query.setParam(QStringLiteral("lpu"), lpus[static_cast<size_t>(k)]);
-        query.setParam(QStringLiteral("DePS"), run.context.periodStart);
-        query.setParam(QStringLiteral("DePP"), run.context.periodEnd);
-        query.setParam(QStringLiteral("oplat"), oplat);
-        query.setParam(QStringLiteral("ing"), ing);
-        const platform::fb::ResultTable rows = query.open();
-        if (rows.rowCount() == 0) {
+        const std::vector<int> mine = rowsOf.value(lpus[static_cast<size_t>(k)]);
+        if (mine.empty()) {
             continue;
         }
         found = true;
         std::vector<GroupSum> groups;
-        const QString name = rows.text(0, QStringLiteral("LPU_NAME")).trimmed();
+        const QString name = rows.text(mine.front(), QStringLiteral("LPU_NAME")).trimmed();
         for (platform::sheet::Worksheet* s : {&patients, &totals}) {
             const int row = s == &patients ? patientRow : totalRow;
             s->cell(row, 1).setText(name);
             s->cell(row, 1).setBold(true);
         }
-        for (int r = 0; r < rows.rowCount(); ++r) {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const int r = mine[i];
             ++patientRow;
             const double cost = rows.number(r, QStringLiteral("COST"));
             const qint64 cnt = rows.integer(r, QStringLiteral("CNT"));
-            patients.cell(patientRow, 1).setNumber(r + 1);
+            patients.cell(patientRow, 1).setNumber(static_cast<double>(i + 1));
             patients.cell(patientRow, 2).setText(rows.text(r, QStringLiteral("FAMILY")).trimmed());
             patients.cell(patientRow, 3).setText(rows.text(r, 5).trimmed());
             patients.cell(patientRow, 4).setText(rows.text(r, QStringLiteral("FATHER")).trimmed());
