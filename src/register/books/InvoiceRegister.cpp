@@ -6,7 +6,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/MainFormU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -244,7 +244,7 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     return withFigures;
 }
 
-void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
+void ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, int monthTo, bool notAttached,
                            bool planned) {
     // A missing template goes to the caller, as the spreadsheet program's
     // own open error would.
@@ -281,7 +281,7 @@ void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, 
     }
 }
 
-void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName) {
+void InvoiceRegisterClick(core::SharedLists& zrDBase, const QString& itemName) {
     const core::ReportList* reports = zrDBase.Reports;
     if (reports == nullptr || !reports->isOpen() || reports->currentRow() < 0) {
         return;

@@ -8,7 +8,7 @@
 
 namespace core {
 class TMainForm;
-class TZrDBase;
+class SharedLists;
 } // namespace core
 
 namespace platform::fb {
@@ -167,14 +167,14 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
 // figures for the months, the user is told and no workbook is shown. When filling fails (a sheet
 // the template lacks, a database error) the workbook is dropped unshown and
 // the user is told what failed.
-void ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bool notAttached,
+void ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, int monthTo, bool notAttached,
                            bool planned);
 
 // The main window's items "N76" (all patients) and "N90" (patients not
 // attached to the institution): the month of the current report's DATE_BEG
 // as first and last month, without plan columns. Does nothing without a
 // current report.
-void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName);
+void InvoiceRegisterClick(core::SharedLists& zrDBase, const QString& itemName);
 
 // Connects and enables the main window's items N76 and N90.
 void InstallInvoiceRegister(core::TMainForm& mainForm);
