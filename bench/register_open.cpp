@@ -14,7 +14,6 @@
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates.
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ModalRunner.h"

@@ -69,7 +69,6 @@
 #include <QFileInfo>
 // ----
 // ---- the statistical report forms
-#include "core/data/ZrDBaseU.h"
 #include "workbooks/address/AddressList.h"
 #include "workbooks/deaths/DeathsList.h"
 #include "workbooks/district/DistrictPlan.h"

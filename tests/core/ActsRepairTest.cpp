@@ -1,7 +1,6 @@
 #include "core/admin/ActsRepair.h"
 #include "core/admin/ActsRepairMenu.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"

@@ -1,6 +1,5 @@
 #include "core/admin/ClearUnit.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -1,7 +1,6 @@
 #include "core/admin/uDelLpu.h"
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"

@@ -2,6 +2,7 @@
 #include "core/data/ZrDBaseU.h"
 #include "core/startup/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
+#include "core/startup/StartupDialogs.h"
 #include "platform/fb/Session.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -30,6 +31,7 @@ protected:
     testsupport::TempDir folder;
     ui::ScriptedResponder responder;
     ui::ScopedResponder responderScope{responder};
+    StartupDialogs startup;
     NoHooks hooks;
     bool authShown = false;
 
@@ -58,7 +60,7 @@ protected:
             return form.result();
         });
         try {
-            data.ZrDBaseCreate();
+            data.ZrDBaseCreate(startup);
             return -1;
         } catch (const ProgramExit& exit) {
             return exit.code();

@@ -1,6 +1,5 @@
 #include "core/admin/uProp.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/DataModuleTest.h"

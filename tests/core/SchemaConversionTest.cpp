@@ -4,6 +4,7 @@
 #include "core/startup/ConnectU.h"
 #include "core/startup/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
+#include "core/startup/StartupDialogs.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
@@ -53,6 +54,20 @@ const char* const kDropUpgradedColumns =
     "alter table MTL drop APPEND, drop APP_KD, drop VR_SPEC, drop VR_FIO, drop ONECH_COST;"
     "alter table SPEZ drop KOD2;";
 
+// The start's dialogs with the conversion question answered by the test,
+// which reads what was asked.
+struct ConversionAnswers : StartupDialogs {
+    bool approve = false;
+    QStringList questions;
+    QStringList titles;
+
+    bool approveConversion(const QString& question, const QString& title) override {
+        questions << question;
+        titles << title;
+        return approve;
+    }
+};
+
 class SchemaConversionTest : public ::testing::Test {
 protected:
     testsupport::YearDatabase year;
@@ -60,6 +75,7 @@ protected:
     NoHooks hooks;
     ui::ScriptedResponder dialogs;
     ui::ScopedResponder scope{dialogs};
+    ConversionAnswers startup;
 
     void SetUp() override { ResetRunState(); }
 
@@ -95,7 +111,7 @@ protected:
             return form.result();
         });
         try {
-            zr.ZrDBaseCreate();
+            zr.ZrDBaseCreate(startup);
             return -1;
         } catch (const ProgramExit& exit) {
             return exit.code();
@@ -106,16 +122,6 @@ protected:
         platform::fb::Database db;
         db.attach(platform::fb::ConnectParams{year.path(), "SYSDBA", {}, {}});
         return FieldExists(db, table, field);
-    }
-
-    QStringList questions() const {
-        QStringList texts;
-        for (const ui::Message& message : dialogs.messages()) {
-            if (message.title == QString::fromUtf8(ConversionTitle)) {
-                texts << message.text;
-            }
-        }
-        return texts;
     }
 };
 
@@ -268,25 +274,22 @@ TEST_F(SchemaConversionTest, StartAsksBeforeConvertingAnOlderDatabase) {
 
     {
         TZrDBase zr(hooks, folder.path());
-        dialogs.answer(ui::Button::No);
+        startup.approve = false;
         EXPECT_EQ(start(zr, 2008, false), 0);
-        ASSERT_EQ(dialogs.messages().size(), 1);
-        const ui::Message& question = dialogs.messages().at(0);
-        EXPECT_EQ(question.text, expected);
-        EXPECT_EQ(question.title, "Конвертация схемы");
-        EXPECT_EQ(question.icon, ui::Icon::Information);
-        EXPECT_EQ(question.buttons, ui::Button::Yes | ui::Button::No);
+        EXPECT_EQ(startup.questions, QStringList{expected});
+        EXPECT_EQ(startup.titles, QStringList{"Конвертация схемы"});
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << "the data module shows nothing itself";
     }
     // Refused: neither the conversion nor any upgrade touched the database.
     EXPECT_FALSE(hasField("MONTHS", "CLOSEM"));
     EXPECT_FALSE(hasField("STACION", "VOV"));
 
     // Up to 2006 the old shape is the expected one: no question, upgrades run.
-    dialogs.clear();
+    startup.questions.clear();
     {
         TZrDBase zr(hooks, folder.path());
         EXPECT_EQ(start(zr, 2006, false), -1);
-        EXPECT_TRUE(dialogs.messages().isEmpty());
+        EXPECT_TRUE(startup.questions.isEmpty());
     }
     EXPECT_TRUE(hasField("STACION", "VOV"));
     EXPECT_FALSE(hasField("MTL", "STARTD"));
@@ -299,13 +302,13 @@ TEST_F(SchemaConversionTest, FailedConversionKeepsWhatWasCommitted) {
              "alter table MTL drop STARTD; alter table MONTHS drop CLOSEM;");
     for (int workYear : {2008, 2010}) {
         TZrDBase zr(hooks, folder.path());
-        dialogs.answer(ui::Button::Yes);
+        startup.approve = true;
         EXPECT_THROW(start(zr, workYear, false), platform::fb::ScriptError) << workYear;
-        ASSERT_TRUE(zr.fmConnect);
-        EXPECT_EQ(zr.fmConnect->Label1->text(), "Конвертация схемы...");
+        ASSERT_TRUE(startup.splash());
+        EXPECT_EQ(startup.splash()->Label1->text(), "Конвертация схемы...");
         EXPECT_TRUE(hasField("MONTHS", "CLOSEM"));
         EXPECT_FALSE(hasField("MTL", "STARTD"));
-        EXPECT_EQ(questions().size(), workYear == 2008 ? 1 : 2);
+        EXPECT_EQ(startup.questions.size(), workYear == 2008 ? 1 : 2);
     }
 }
 
@@ -319,12 +322,12 @@ TEST_F(SchemaConversionTest, LoginUserIsAskedButNeverUpgrades) {
         EXPECT_EQ(runState().user(), "IVANOV");
     }
     EXPECT_FALSE(hasField("STACION", "VOV"));
-    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_TRUE(startup.questions.isEmpty());
 
-    dialogs.answer(ui::Button::No);
+    startup.approve = false;
     TZrDBase zr(hooks, folder.path());
     EXPECT_EQ(start(zr, 2008, true, "ivanov"), 0);
-    EXPECT_EQ(questions().size(), 1);
+    EXPECT_EQ(startup.questions.size(), 1);
 }
 
 TEST_F(SchemaConversionTest, LoginModeCreatesTheRoleProcedure) {

@@ -5,6 +5,7 @@
 #include "core/startup/ConnectU.h"
 #include "core/startup/ProgramExit.h"
 #include "core/startup/SelectYearU.h"
+#include "core/startup/StartupDialogs.h"
 #include "core/startup/StartupSettings.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
@@ -53,6 +54,7 @@ protected:
     testsupport::YearDatabase year;
     ui::ScriptedResponder responder;
     ui::ScopedResponder responderScope{responder};
+    StartupDialogs startup;
     RecordingHooks hooks;
 
     void SetUp() override {
@@ -116,7 +118,7 @@ TEST_F(StartupTest, ConnectsToTheChosenYear) {
     };
     ui::ScopedModalHandler modal(script.handler());
     TZrDBase data(hooks, folder.path());
-    data.ZrDBaseCreate();
+    data.ZrDBaseCreate(startup);
 
     EXPECT_EQ(script.items, QStringList({"База 2024 года", "База 2025 года"}));
     EXPECT_EQ(script.shownIndex, 1);
@@ -134,7 +136,7 @@ TEST_F(StartupTest, ConnectsToTheChosenYear) {
     EXPECT_TRUE(runState().dbConnected());
     EXPECT_EQ(runState().mtlPaySplit(), 1);
     EXPECT_EQ(data.ibDBParams.path, year.path());
-    ASSERT_TRUE(data.fmConnect);
+    ASSERT_TRUE(startup.splash());
     EXPECT_TRUE(responder.messages().isEmpty());
     // A missing StacionarPath is written (empty) into the settings file.
     EXPECT_TRUE(data.IniFile.contains("Params", "StacionarPath"));
@@ -163,7 +165,7 @@ TEST_F(StartupTest, EndsWhereTheUserGivesNoDatabase) {
         ui::ScopedModalHandler modal(script.handler());
         TZrDBase data(hooks, folder.path());
         try {
-            data.ZrDBaseCreate();
+            data.ZrDBaseCreate(startup);
             ADD_FAILURE() << c.what << ": went on";
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), c.exitCode) << c.what;
@@ -195,7 +197,7 @@ TEST_F(StartupTest, OpensTheActsDatabaseAndTestsTheRegisterFolder) {
         DialogScript script;
         ui::ScopedModalHandler modal(script.handler());
         TZrDBase data(hooks, folder.path());
-        data.ZrDBaseCreate();
+        data.ZrDBaseCreate(startup);
         EXPECT_TRUE(data.AktDBConfigured);
         ASSERT_TRUE(data.con1);
         EXPECT_EQ(data.con1->isOpen(), c.actsOpen) << c.actsSetting;
@@ -209,7 +211,7 @@ TEST_F(StartupTest, OpensTheActsDatabaseAndTestsTheRegisterFolder) {
 TEST_F(StartupTest, ReportsAnEmptyDatabaseList) {
     writeIni({"[Params]", "ExcelPath=x"});
     TZrDBase data(hooks, folder.path());
-    data.ZrDBaseCreate();
+    data.ZrDBaseCreate(startup);
     EXPECT_FALSE(data.MainSDB.isAttached());
     ASSERT_EQ(responder.messages().size(), 1);
     EXPECT_EQ(responder.messages().at(0).text, "В файле конфигурации нет ссылок на БД");
@@ -224,7 +226,7 @@ TEST_F(StartupTest, AFailedConnectionEndsWithCodeOne) {
     ui::ScopedModalHandler modal(script.handler());
     TZrDBase data(hooks, folder.path());
     try {
-        data.ZrDBaseCreate();
+        data.ZrDBaseCreate(startup);
         FAIL() << "connected to a missing file";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.code(), 1);
@@ -246,9 +248,9 @@ TEST_F(StartupTest, MainWindowShowsThePathAndDropsTheSplashWhenShown) {
     EXPECT_EQ(form.ZrDBName->text(), year.path().toLower());
     EXPECT_TRUE(form.N49->isVisible());
     EXPECT_FALSE(form.N59->isVisible());
-    ASSERT_TRUE(form.ZrDBase->fmConnect);
+    ASSERT_TRUE(form.startupDialogs.splash());
     form.show();
-    EXPECT_FALSE(form.ZrDBase->fmConnect);
+    EXPECT_FALSE(form.startupDialogs.splash());
 }
 
 TEST(StartupRules, ConnectionFailureReasons) {
@@ -315,7 +317,7 @@ TEST_F(StartupTest, RefusesADatabaseOfAnotherKindWithoutWritingToIt) {
     {
         TZrDBase data(hooks, folder.path());
         try {
-            data.ZrDBaseCreate();
+            data.ZrDBaseCreate(startup);
             FAIL() << "went on with the acts database";
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), 1);
@@ -335,7 +337,7 @@ TEST_F(StartupTest, RefusesAYearThatIsNoYear) {
         ui::ScopedModalHandler modal(script.handler());
         TZrDBase data(hooks, folder.path());
         try {
-            data.ZrDBaseCreate();
+            data.ZrDBaseCreate(startup);
             ADD_FAILURE() << year << ": went on";
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), 1) << year;
@@ -354,7 +356,7 @@ TEST_F(StartupTest, AnUnreadableSettingsFileEndsWithCodeOne) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("trellant.ini"));
     TZrDBase data(hooks, folder.path());
     try {
-        data.ZrDBaseCreate();
+        data.ZrDBaseCreate(startup);
         FAIL() << "went on without settings";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.code(), 1);
@@ -375,7 +377,7 @@ TEST_F(StartupTest, AnActsServerThatNeverAnswersDoesNotHoldTheStart) {
     TZrDBase data(hooks, folder.path());
     QElapsedTimer clock;
     clock.start();
-    data.ZrDBaseCreate();
+    data.ZrDBaseCreate(startup);
     // The client library's own limit is three minutes.
     EXPECT_LT(clock.elapsed(), 60000);
     ASSERT_TRUE(data.con1);
@@ -406,7 +408,7 @@ TEST_F(StartupTest, AServerRefusalNamesTheAdministratorKeyFile) {
         ui::ScopedModalHandler modal(script.handler());
         TZrDBase data(hooks, folder.path());
         try {
-            data.ZrDBaseCreate();
+            data.ZrDBaseCreate(startup);
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), 1);
         }
@@ -494,4 +496,38 @@ TEST(SelectYearForm, LaysOutAndFocusesByMode) {
         EXPECT_EQ(form.height(), c.height);
         EXPECT_EQ(focused, c.focus) << c.login << c.user.toStdString();
     }
+}
+
+TEST(StartupDialogsTest, ConversionQuestionAndFailureNotice) {
+    ui::ScriptedResponder responder;
+    ui::ScopedResponder scope{responder};
+    StartupDialogs startup;
+    for (const auto& [answer, approved] :
+         {std::pair{ui::Button::Yes, true}, std::pair{ui::Button::No, false}}) {
+        responder.clear();
+        responder.answer(answer);
+        EXPECT_EQ(startup.approveConversion("Конвертировать?", "Конвертация схемы"), approved);
+        ASSERT_EQ(responder.messages().size(), 1);
+        const ui::Message& question = responder.messages().at(0);
+        EXPECT_EQ(question.text, "Конвертировать?");
+        EXPECT_EQ(question.title, "Конвертация схемы");
+        EXPECT_EQ(question.icon, ui::Icon::Information);
+        EXPECT_EQ(question.buttons, ui::Button::Yes | ui::Button::No);
+    }
+
+    responder.clear();
+    startup.showFailure("Нет ссылок", "Ошибка");
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().at(0).icon, ui::Icon::Error);
+    EXPECT_EQ(responder.messages().at(0).title, "Ошибка");
+
+    // A step shown before the splash opens goes nowhere; closing frees it.
+    startup.showStep("Подключение");
+    EXPECT_EQ(startup.splash(), nullptr);
+    startup.openSplash();
+    startup.showStep("Подключение к базе актов");
+    ASSERT_NE(startup.splash(), nullptr);
+    EXPECT_EQ(startup.splash()->Label1->text(), "Подключение к базе актов");
+    startup.closeSplash();
+    EXPECT_EQ(startup.splash(), nullptr);
 }

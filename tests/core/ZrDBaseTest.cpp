@@ -2,7 +2,7 @@
 #include "core/data/DbfLayouts.h"
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ZrDBaseConnections.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfWriter.h"

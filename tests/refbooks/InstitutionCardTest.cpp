@@ -1,6 +1,5 @@
 #include "refbooks/institutions/InstitutionCard.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/print/Report.h"
 #include "platform/ui/ModalRunner.h"

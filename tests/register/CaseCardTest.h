@@ -3,7 +3,6 @@
 // For tests of a case's card and its sheets over a private year database.
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/StatCardFormU.h"
 #include "register/sheets/uFormMTLUSL.h"

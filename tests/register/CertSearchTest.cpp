@@ -1,7 +1,6 @@
 #include "register/search/CertSearch.h"
 #include "core/data/CostCertificate.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "core/startup/SelectYearU.h"
 #include "platform/fb/Query.h"

@@ -3,7 +3,6 @@
 // the client filter it leaves are checked. The query fragments it leaves are
 // compared with the rules' own, whose cases FilterSqlTest checks on a register.
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/filter/FilterText.h"

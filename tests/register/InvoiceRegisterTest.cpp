@@ -1,6 +1,5 @@
 #include "register/books/InvoiceRegister.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/books/InvoiceRegisterMenu.h"

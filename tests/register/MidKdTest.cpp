@@ -1,5 +1,4 @@
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -1,6 +1,6 @@
 #include "core/admin/ClearUnit.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/DataConnections.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 
@@ -28,7 +28,7 @@ QList<int> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong) {
     return marks;
 }
 
-void ClearSelectionMarks(TZrDBase& zrDBase, const QList<int>& marks) {
+void ClearSelectionMarks(DataConnections& zrDBase, const QList<int>& marks) {
     if (marks.isEmpty()) {
         return;
     }
@@ -49,7 +49,7 @@ void ClearSelectionMarks(TZrDBase& zrDBase, const QList<int>& marks) {
     query.exec();
 }
 
-TClearForm::TClearForm(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TClearForm::TClearForm(DataConnections& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("ClearForm"));
     setWindowTitle(QStringLiteral("Сброс отметок о выборках"));
     setModal(true);
@@ -87,7 +87,7 @@ void TClearForm::btnOKClick() {
     accept();
 }
 
-void ShowClearMarks(TZrDBase& zrDBase, QWidget* parent) {
+void ShowClearMarks(DataConnections& zrDBase, QWidget* parent) {
     TClearForm dialog(zrDBase, parent);
     platform::ui::execModal(dialog);
 }

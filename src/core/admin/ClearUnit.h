@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace core {
 
-class TZrDBase;
+class DataConnections;
 
 // The marks the clearing empties: 40 lethal, 30 over-short, 20 and 21
 // repeated (21: within 28 days), 10 over-long, each only when its box is
@@ -18,13 +18,13 @@ QList<int> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong);
 
 // Empties the given marks over every accepted register not paid from the
 // budget; nothing when the list is empty. Errors go to the caller.
-void ClearSelectionMarks(TZrDBase& zrDBase, const QList<int>& marks);
+void ClearSelectionMarks(DataConnections& zrDBase, const QList<int>& marks);
 
 // The dialog that empties chosen selection marks of the cases.
 class TClearForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TClearForm(TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TClearForm(DataConnections& zrDBase, QWidget* parent = nullptr);
 
     QCheckBox* cbLetal;
     QCheckBox* cbOvShort;
@@ -37,10 +37,10 @@ public:
     void btnOKClick();
 
 private:
-    TZrDBase& zr_;
+    DataConnections& zr_;
 };
 
 // The menu command "Сброс отметок о проведении выборок".
-void ShowClearMarks(TZrDBase& zrDBase, QWidget* parent = nullptr);
+void ShowClearMarks(DataConnections& zrDBase, QWidget* parent = nullptr);
 
 } // namespace core

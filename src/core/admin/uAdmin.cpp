@@ -1,8 +1,9 @@
 #include "core/admin/uAdmin.h"
 
 #include "core/admin/uUserInfo.h"
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ZrDBaseConnections.h"
 #include "core/startup/OxIPEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -62,7 +63,7 @@ bool ticked(const QListWidget* list, int row) {
 
 // The second connection is the dialog's only while it is shown.
 struct SecondConnectionGuard {
-    TZrDBase& zr;
+    DataConnections& zr;
     ~SecondConnectionGuard() {
         if (zr.ibDB.isAttached()) {
             zr.ibDB.detach();
@@ -187,7 +188,7 @@ bool HostInRange(const QString& host, std::uint32_t from, std::uint32_t to) {
 
 // ---- The dialog ----------------------------------------------------------------
 
-TfmAdmin::TfmAdmin(TZrDBase& zrDBase, QWidget* parent)
+TfmAdmin::TfmAdmin(DataConnections& zrDBase, QWidget* parent)
     : QDialog(parent),
       ibUsers(platform::fb::ConnectParams{zrDBase.MainSDB.params().path, runState().user(),
                                           runState().password(), QString()}),
@@ -593,7 +594,7 @@ void TfmAdmin::LoadJournal() {
 
 // ---- Entry from the main window -------------------------------------------------
 
-void ShowAdmin(TZrDBase& zrDBase, const QString& itemName, QWidget* parent) {
+void ShowAdmin(DataConnections& zrDBase, const QString& itemName, QWidget* parent) {
     if (!IsAdministrator(runState().user())) {
         ui::error(kOnlyAdministrator, kCaption, parent);
         return;

@@ -22,7 +22,7 @@ class QTreeWidget;
 namespace core {
 
 class TOxIPEdit;
-class TZrDBase;
+class DataConnections;
 
 // ---- The event journal's filters, as plain values ---------------------------
 
@@ -65,7 +65,7 @@ class TfmAdmin : public QDialog {
 public:
     enum Page { AccountsPage = 0, ConnectionsPage = 1, JournalPage = 2 };
 
-    explicit TfmAdmin(TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmAdmin(DataConnections& zrDBase, QWidget* parent = nullptr);
     ~TfmAdmin() override;
 
     QTabWidget* pcAdmin;
@@ -124,7 +124,7 @@ private:
     QString selectedUser() const;
     QString selectedRole() const;
 
-    TZrDBase& zr_;
+    DataConnections& zr_;
     // Only addresses within it are listed; the query cannot compare them.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> hostRange_;
 };
@@ -144,6 +144,6 @@ inline constexpr const char* qJSql = "select * from audit a\r\n"
 // connections, "N72" event journal. Prepares the page, shows the dialog
 // modally and disconnects the second connection afterwards. Anybody but
 // the administrator is refused. Errors of the preparation go to the caller.
-void ShowAdmin(TZrDBase& zrDBase, const QString& itemName, QWidget* parent = nullptr);
+void ShowAdmin(DataConnections& zrDBase, const QString& itemName, QWidget* parent = nullptr);
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/admin/uDelLpu.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ReportQueries.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -50,7 +50,7 @@ QVariant TfmDellpu::chosenId() const {
     return institutions_.table().value(row, QStringLiteral("ID"));
 }
 
-QString KeepOnlyInstitution(TZrDBase& zrDBase, const QVariant& keepId) {
+QString KeepOnlyInstitution(ReportQueries& zrDBase, const QVariant& keepId) {
     {
         // Nothing is deleted unless everything is; the transaction rolls back
         // when it goes out of scope uncommitted.
@@ -65,7 +65,7 @@ QString KeepOnlyInstitution(TZrDBase& zrDBase, const QVariant& keepId) {
     return list.isEmpty() ? QString() : list.table().text(0, QStringLiteral("NAME")).trimmed();
 }
 
-void ShowDelLpu(TZrDBase& zrDBase, QWidget* parent) {
+void ShowDelLpu(ReportQueries& zrDBase, QWidget* parent) {
     TfmDellpu dialog(*zrDBase.LPUSQL, parent);
     if (platform::ui::execModal(dialog) != QDialog::Accepted) {
         return;

@@ -13,7 +13,7 @@ class QLabel;
 namespace core {
 
 class SharedList;
-class TZrDBase;
+class ReportQueries;
 
 // The dialog of the institution pruning: the user picks the institution to
 // keep from the institution list.
@@ -40,10 +40,10 @@ private:
 // transaction (a failure deletes nothing and reaches the caller), then
 // reopens the institution list. Returns the trimmed NAME of the first row of
 // the reopened list.
-QString KeepOnlyInstitution(TZrDBase& zrDBase, const QVariant& keepId);
+QString KeepOnlyInstitution(ReportQueries& zrDBase, const QVariant& keepId);
 
 // The menu command "удаление лишних лпу". Errors reach the caller after the
 // dialog is freed.
-void ShowDelLpu(TZrDBase& zrDBase, QWidget* parent = nullptr);
+void ShowDelLpu(ReportQueries& zrDBase, QWidget* parent = nullptr);
 
 } // namespace core

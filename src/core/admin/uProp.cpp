@@ -1,6 +1,6 @@
 #include "core/admin/uProp.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/InsuredRegister.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -19,7 +19,7 @@ QString FolderOfFile(const QString& fileName) {
     return last < 0 ? QString() : fileName.left(last + 1);
 }
 
-TfmProp::TfmProp(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TfmProp::TfmProp(InsuredRegister& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmProp"));
     setWindowTitle(QStringLiteral("Настройки программы"));
     setModal(true);
@@ -120,7 +120,7 @@ void TfmProp::btn2Click() {
     accept();
 }
 
-void ShowPropDialog(TZrDBase& zrDBase, QWidget* parent) {
+void ShowPropDialog(InsuredRegister& zrDBase, QWidget* parent) {
     TfmProp dialog(zrDBase, parent);
     platform::ui::execModal(dialog);
 }

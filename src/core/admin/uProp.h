@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace core {
 
-class TZrDBase;
+class InsuredRegister;
 
 // The folder of a chosen file with its closing separator ("\" or "/"), as
 // the folders of the settings are kept: the file name is put right after it.
@@ -24,7 +24,7 @@ QString FolderOfFile(const QString& fileName);
 class TfmProp : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmProp(TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmProp(InsuredRegister& zrDBase, QWidget* parent = nullptr);
 
     QLabel* lbledt1Label;
     QLineEdit* lbledt1; // folder of the hospital database (the sanction file)
@@ -48,10 +48,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    TZrDBase& zr_;
+    InsuredRegister& zr_;
 };
 
 // The menu command "Настройки программы".
-void ShowPropDialog(TZrDBase& zrDBase, QWidget* parent = nullptr);
+void ShowPropDialog(InsuredRegister& zrDBase, QWidget* parent = nullptr);
 
 } // namespace core

@@ -1,8 +1,8 @@
 #include "core/admin/uUserMenu.h"
 
 #include "core/admin/UserAccounts.h"
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -42,7 +42,8 @@ QString PasswordChangeError(const QString& oldPassword, const QString& newPasswo
     return {};
 }
 
-TfmUserMenu::TfmUserMenu(TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TfmUserMenu::TfmUserMenu(DataConnections& zrDBase, QWidget* parent)
+    : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmUserMenu"));
     setWindowTitle(QStringLiteral("Меню пользователя"));
 
@@ -103,7 +104,7 @@ void TfmUserMenu::Button1Click() {
         ui::Icon::Information, this);
 }
 
-void ShowUserMenu(TZrDBase& zrDBase, const QString& itemName, QWidget* parent) {
+void ShowUserMenu(DataConnections& zrDBase, const QString& itemName, QWidget* parent) {
     TfmUserMenu form(zrDBase, parent);
     form.pcUserMenu->tabBar()->hide();
     if (itemName == QLatin1String("N63")) {

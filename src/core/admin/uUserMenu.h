@@ -8,7 +8,7 @@ class QTabWidget;
 
 namespace core {
 
-class TZrDBase;
+class DataConnections;
 
 // The first problem of a password change, or empty text: the old password
 // must be the one given at login, the new one six characters or more and
@@ -20,7 +20,7 @@ QString PasswordChangeError(const QString& oldPassword, const QString& newPasswo
 class TfmUserMenu : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmUserMenu(TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmUserMenu(DataConnections& zrDBase, QWidget* parent = nullptr);
 
     QTabWidget* pcUserMenu;
     QLineEdit* edUserName;
@@ -35,11 +35,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TZrDBase& zr_;
+    DataConnections& zr_;
 };
 
 // The main window's user items ("N63": the password page). Shows the
 // dialog modally; errors of the change go to the caller.
-void ShowUserMenu(TZrDBase& zrDBase, const QString& itemName, QWidget* parent = nullptr);
+void ShowUserMenu(DataConnections& zrDBase, const QString& itemName, QWidget* parent = nullptr);
 
 } // namespace core

@@ -29,12 +29,4 @@ QStringList RaloFields() {
     return {QStringLiteral("K_MTL"), QStringLiteral("K_KD"), QStringLiteral("PR")};
 }
 
-platform::fb::TransactionOptions IbTrOptions() {
-    platform::fb::TransactionOptions options;
-    options.isolation = platform::fb::TransactionOptions::Isolation::ReadCommitted;
-    options.recordVersion = true;
-    options.wait = false;
-    return options;
-}
-
 } // namespace core

@@ -157,8 +157,4 @@ private:
 // (K_KD) per profile (PR).
 QStringList RaloFields();
 
-// ibTr: reads see committed work and a lock conflict fails at once, so the
-// maintenance commands never hang on another workstation's update.
-platform::fb::TransactionOptions IbTrOptions();
-
 } // namespace core

@@ -1,12 +1,12 @@
-// The data module's side of the schema conversion: the questions, the
-// splash and the administrator's connection. The conversion itself knows
-// nothing of the data module.
+// The data module's side of the schema conversion: when to ask, the steps
+// on the splash and the administrator's connection. The conversion itself
+// knows nothing of the data module, and the question is the start's to ask.
 #include "core/data/ZrDBaseU.h"
 
 #include "core/data/RunState.h"
-#include "core/startup/ConnectU.h"
 #include "core/startup/ProgramExit.h"
 #include "core/startup/SchemaConversion.h"
+#include "core/startup/StartupPrompts.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
@@ -114,10 +114,9 @@ QStringList TZrDBase::UpgradeSchema() {
 }
 
 bool TZrDBase::ConvertSchema() {
-    const ui::Button answer = ui::showMessage(
-        ui::Message{ConversionQuestion(), QString::fromUtf8(ConversionTitle), ui::Icon::Information,
-                    ui::Button::Yes | ui::Button::No, ui::Button::Yes});
-    if (answer != ui::Button::Yes) {
+    // Without anyone to ask, nothing is converted.
+    if (!prompts_ ||
+        !prompts_->approveConversion(ConversionQuestion(), QString::fromUtf8(ConversionTitle))) {
         return false;
     }
     showStep(QStringLiteral("Конвертация схемы..."));

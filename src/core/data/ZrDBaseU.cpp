@@ -1,16 +1,16 @@
 #include "core/data/ZrDBaseU.h"
 
+#include "core/data/ZrDBaseConnections.h"
+
 #include "core/data/CommonU.h"
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
-#include "core/startup/ConnectU.h"
 #include "core/startup/ProgramExit.h"
 #include "core/startup/SchemaConversion.h"
-#include "core/startup/SelectYearU.h"
+#include "core/startup/StartupPrompts.h"
 #include "core/startup/StartupSettings.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
-#include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
@@ -18,15 +18,11 @@
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/os/TerminationSignals.h"
-#include "platform/sheet/Workbook.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/WaitWindow.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QScopeGuard>
 
 namespace core {
 
@@ -39,10 +35,6 @@ namespace {
 const QString kParams = QStringLiteral("Params");
 const QString kConnectionTitle = QStringLiteral("Ошибка подключения");
 
-void errorBox(const QString& text, const QString& title) {
-    ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
-}
-
 // A termination signal that came while the start ran no event loop.
 void endIfTerminationRequested() {
     if (platform::os::terminationRequested()) {
@@ -53,29 +45,43 @@ void endIfTerminationRequested() {
 } // namespace
 
 TZrDBase::TZrDBase(MainWindowHooks& mainForm, QString programFolder, QObject* owner)
-    : QObject(owner), mainForm_(mainForm), programFolder_(std::move(programFolder)) {
+    : DataConnections(std::move(programFolder)), QObject(owner), mainForm_(mainForm) {
     setObjectName(QStringLiteral("ZrDBase"));
-    createSharedLists();
+    lstConn = new ConnectionList(this);
+    lstConn->setObjectName(QStringLiteral("lstConn"));
+    createSharedLists(this, [this] {
+        return ReportRulesContext{&MainSDB, con1.get(), AktDBConfigured};
+    });
+    createSanctionLists(this);
 }
 
 TZrDBase::~TZrDBase() = default;
 
 void TZrDBase::showStep(const QString& step) {
-    if (fmConnect) {
-        fmConnect->showStep(step);
+    if (prompts_) {
+        prompts_->showStep(step);
     }
 }
 
-void TZrDBase::ZrDBaseCreate() {
+void TZrDBase::failure(const QString& text, const QString& title) {
+    if (prompts_) {
+        prompts_->showFailure(text, title);
+    }
+}
+
+void TZrDBase::ZrDBaseCreate(StartupPrompts& prompts) {
+    prompts_ = &prompts;
+    // The prompts belong to this start only.
+    const auto forget = qScopeGuard([this] { prompts_ = nullptr; });
     // The fund's domain is a setting of the installation kept in the settings
     // file, so the file is read before login mode is decided.
     const QString settingsFile = programFolder_ + QStringLiteral("/trellant.ini");
     if (!IniFile.load(settingsFile)) {
         // Read as empty it would look like a file without database entries.
-        errorBox(QStringLiteral("Не удаётся прочитать файл настроек «%1».\nПроверьте, что он "
-                                "существует и доступен для чтения.")
-                     .arg(settingsFile),
-                 QStringLiteral("Ошибка"));
+        failure(QStringLiteral("Не удаётся прочитать файл настроек «%1».\nПроверьте, что он "
+                               "существует и доступен для чтения.")
+                    .arg(settingsFile),
+                QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
     runState().setFundDomainName(ReadFundDomain(IniFile));
@@ -120,7 +126,7 @@ void TZrDBase::ZrDBaseCreate() {
         runState().computerName(), IniFile.value(kParams, QStringLiteral("LicenseManagerComp"))));
 
     if (const QString problem = ChosenEntryYearProblem(IniFile, chosenKey); !problem.isEmpty()) {
-        errorBox(problem, QStringLiteral("Ошибка"));
+        failure(problem, QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
     const rPath chosen = ChosenEntry(IniFile, chosenKey, QDate::currentDate().year());
@@ -155,9 +161,9 @@ void TZrDBase::openActsDatabase() {
     }
     // The connection may take a while (a server that does not answer holds
     // it up to its timeout); the user sees why nothing else appears yet.
-    TfmConnect splash;
-    splash.show();
-    splash.showStep(QStringLiteral("Подключение к базе актов"));
+    prompts_->openSplash();
+    const auto closeSplash = qScopeGuard([this] { prompts_->closeSplash(); });
+    prompts_->showStep(QStringLiteral("Подключение к базе актов"));
     endIfTerminationRequested();
     try {
         con1 = platform::acts::createActsDatabase(AktConnectionString);
@@ -176,65 +182,38 @@ void TZrDBase::openActsDatabase() {
     }
 }
 
-void TZrDBase::testInsuredPersonsFolder() {
-    PolisOpened = false;
-    if (!IniFile.contains(kParams, QStringLiteral("PolPath"))) {
-        return;
-    }
-    const QString folder =
-        platform::os::mapWindowsPath(IniFile.value(kParams, QStringLiteral("PolPath")));
-    POLIS.setFolder(folder);
-    ARCHIVE.setFolder(folder);
-    if (folder.isEmpty()) {
-        return;
-    }
-    try {
-        POLIS.open();
-        ARCHIVE.open();
-        POLIS.close();
-        ARCHIVE.close();
-        PolisOpened = true;
-    } catch (const platform::dbf::DbfError&) {
-        POLIS.close();
-        ARCHIVE.close();
-        POLIS.setFolder(QString()); // for this run only; the settings file keeps its value
-    }
-}
-
 bool TZrDBase::chooseDatabase(QString& chosenKey) {
     const QList<DatabaseEntry> entries = ReadDatabaseEntries(IniFile);
     if (entries.isEmpty()) {
-        errorBox(QStringLiteral("В файле конфигурации нет ссылок на БД"), QStringLiteral("Ошибка"));
+        failure(QStringLiteral("В файле конфигурации нет ссылок на БД"), QStringLiteral("Ошибка"));
         return false;
     }
-    TSelectYearForm dialog(runState().loginMode());
+    DatabaseChoiceRequest request;
+    request.loginMode = runState().loginMode();
     for (const DatabaseEntry& entry : entries) {
-        dialog.ComboBoxYears->addItem(entry.caption);
+        request.captions << entry.caption;
         DataBaseList.append(entry.path);
     }
     DataBaseCount = static_cast<int>(DataBaseList.size());
-    const int preselected = IniFile.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
-    dialog.ComboBoxYears->setCurrentIndex(
-        preselected >= 0 && preselected < DataBaseCount ? preselected : -1);
+    request.preselected = IniFile.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
     if (runState().appRegistry()) {
-        dialog.edUserName->setText(runState().appRegistry()->value(QStringLiteral("UserName")));
+        request.userName = runState().appRegistry()->value(QStringLiteral("UserName"));
     }
 
     endIfTerminationRequested();
-    if (ui::execModal(dialog) != QDialog::Accepted) {
+    const DatabaseChoice choice = prompts_->chooseDatabase(request);
+    if (!choice.accepted) {
         throw ProgramExit(0);
     }
-    runState().setStartPayMode(dialog.chosenPayMode());
+    runState().setStartPayMode(choice.payMode);
     if (runState().loginMode()) {
-        runState().setLogin(dialog.edUserName->text().trimmed(), dialog.edPassword->text());
+        runState().setLogin(choice.userName, choice.password);
     } else {
         runState().setLogin(QStringLiteral("SYSDBA"), ReadAdminPassword(programFolder_));
     }
-    fmConnect = std::make_unique<TfmConnect>();
-    fmConnect->show();
-    fmConnect->repaint();
-    const int index = dialog.ComboBoxYears->currentIndex();
-    if (index < 0) {
+    prompts_->openSplash();
+    const int index = choice.index;
+    if (index < 0 || index >= entries.size()) {
         throw ProgramExit(0);
     }
     chosenKey = entries.at(index).key;
@@ -249,10 +228,10 @@ void TZrDBase::takeRole(const QString& path) {
     getRole.setParam(QStringLiteral("username"), runState().user());
     const auto roles = getRole.open();
     if (roles.rowCount() == 0) {
-        errorBox(QStringLiteral("Пользователю %1 не назначена ни одна из ролей. Вход в систему не "
-                                "возможен")
-                     .arg(runState().user()),
-                 QStringLiteral("Ошибка"));
+        failure(QStringLiteral("Пользователю %1 не назначена ни одна из ролей. Вход в систему не "
+                               "возможен")
+                    .arg(runState().user()),
+                QStringLiteral("Ошибка"));
         throw ProgramExit(0);
     }
     runState().setRole(roles.text(0, QStringLiteral("UserRole")).trimmed());
@@ -300,14 +279,14 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
                 reason += QStringLiteral("\n") + keyProblem;
             }
         }
-        errorBox(QStringLiteral("Ошибка подключения: \n\r") + reason, kConnectionTitle);
+        failure(QStringLiteral("Ошибка подключения: \n\r") + reason, kConnectionTitle);
         throw ProgramExit(1);
     } catch (const ProgramExit&) {
         throw;
     } catch (const std::exception& error) {
-        errorBox(QStringLiteral("Произошла неизвестная ошибка\n\rТекст ошибки: ") +
-                     QString::fromUtf8(error.what()),
-                 kConnectionTitle);
+        failure(QStringLiteral("Произошла неизвестная ошибка\n\rТекст ошибки: ") +
+                    QString::fromUtf8(error.what()),
+                kConnectionTitle);
         runState().setLoginMode(false);
         throw ProgramExit(1);
     }
@@ -326,11 +305,11 @@ void TZrDBase::refuseOtherKindOfDatabase(const QString& entryKey, const QString&
     if (yearDatabase) {
         return;
     }
-    errorBox(QStringLiteral("База данных «%1» (раздел [%2] файла настроек trellant.ini) не "
-                            "является базой стационара: в ней нет таблиц реестров.\nПроверьте "
-                            "ссылку MainSDB этого раздела.")
-                 .arg(path, entryKey),
-             kConnectionTitle);
+    failure(QStringLiteral("База данных «%1» (раздел [%2] файла настроек trellant.ini) не "
+                           "является базой стационара: в ней нет таблиц реестров.\nПроверьте "
+                           "ссылку MainSDB этого раздела.")
+                .arg(path, entryKey),
+            kConnectionTitle);
     throw ProgramExit(1);
 }
 

@@ -409,7 +409,7 @@ void TMainForm::FormCreate(const QString& programFolder) {
         // The window's controls show the module's lists; start-up fills
         // ZrDBName, so they exist before the connection sequence runs.
         buildLayout();
-        ZrDBase->ZrDBaseCreate();
+        ZrDBase->ZrDBaseCreate(startupDialogs);
     } catch (const ProgramExit&) {
         throw;
     } catch (const std::exception&) {
@@ -455,7 +455,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     reopenReports();
-    ZrDBase->fmConnect.reset(); // the splash stays until the window first shows
+    startupDialogs.closeSplash();
 
     const MenuRunState state = CurrentMenuRunState();
     for (const char* name : {"N75", "N60", "N64"}) {

@@ -2,6 +2,7 @@
 
 #include "core/data/ZrDBaseU.h"
 #include "core/main/MainMenusU.h"
+#include "core/startup/StartupDialogs.h"
 
 #include <QDate>
 #include <QHash>
@@ -31,6 +32,8 @@ public:
     ~TMainForm() override;
 
     TZrDBase* ZrDBase = nullptr;
+    // The start's dialogs; the splash stays until the window first shows.
+    StartupDialogs startupDialogs;
 
     // ---- Left: institutions and type of care
     QTableView* DBGridLPU;

@@ -2,7 +2,7 @@
 
 #include "core/admin/AdminGuard.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
@@ -56,7 +56,7 @@ void fillInstitutionSheet(platform::sheet::Worksheet& sheet,
     }
 }
 
-TInstitutionCard::TInstitutionCard(core::TZrDBase& dataModule, BookTable& institutions,
+TInstitutionCard::TInstitutionCard(core::SharedLists& dataModule, BookTable& institutions,
                                    BookTable& readOnlyCopy, QWidget* pageParent)
     : QObject(pageParent), dm_(dataModule), book_(institutions), copy_(readOnlyCopy) {
     firstPage = new QWidget(pageParent);

@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 namespace platform::sheet {
 class Worksheet;
@@ -36,8 +36,8 @@ class TInstitutionCard : public QObject {
 public:
     enum class State { Browse, Edit, Insert };
 
-    TInstitutionCard(core::TZrDBase& dataModule, BookTable& institutions, BookTable& readOnlyCopy,
-                     QWidget* pageParent);
+    TInstitutionCard(core::SharedLists& dataModule, BookTable& institutions,
+                     BookTable& readOnlyCopy, QWidget* pageParent);
 
     // The card shows the current row of the institution book; false when
     // the institution is not there.
@@ -78,7 +78,7 @@ private:
     void afterPost(const QVariant& institution);
     QString choiceName(const QString& column, const QVariant& key) const;
 
-    core::TZrDBase& dm_;
+    core::SharedLists& dm_;
     BookTable& book_;
     BookTable& copy_;
     QHash<QString, QWidget*> editors_;

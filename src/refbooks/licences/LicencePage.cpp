@@ -1,7 +1,7 @@
 #include "refbooks/licences/LicencePage.h"
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
@@ -73,7 +73,7 @@ QVariant nullIfBlank(const QVariant& value) {
 
 } // namespace
 
-TLicencePage::TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTable& licences,
+TLicencePage::TLicencePage(LicenceKind kind, core::SharedLists& dataModule, BookTable& licences,
                            QWidget* parent)
     : QWidget(parent), kind_(kind), dm_(dataModule), licences_(licences) {
     const bool hospital = kind == LicenceKind::Hospital;

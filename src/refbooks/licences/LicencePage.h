@@ -13,7 +13,7 @@ class QComboBox;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 namespace platform::fb {
 class ResultTable;
@@ -37,7 +37,7 @@ class DateBox;
 class TLicencePage : public QWidget {
     Q_OBJECT
 public:
-    TLicencePage(LicenceKind kind, core::TZrDBase& dataModule, BookTable& licences,
+    TLicencePage(LicenceKind kind, core::SharedLists& dataModule, BookTable& licences,
                  QWidget* parent = nullptr);
     ~TLicencePage() override;
 
@@ -81,7 +81,7 @@ private:
     void fillChoices();
 
     LicenceKind kind_;
-    core::TZrDBase& dm_;
+    core::SharedLists& dm_;
     BookTable& licences_;
     QHash<QString, QComboBox*> choices_;
     int lpu_ = 0;

@@ -5,7 +5,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -241,7 +241,7 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     return withFigures;
 }
 
-InvoiceExport ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo,
+InvoiceExport ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, int monthTo,
                                     bool notAttached, bool planned) {
     // A missing template goes to the caller, as the spreadsheet program's
     // own open error would.

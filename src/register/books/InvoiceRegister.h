@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 
 namespace platform::fb {
@@ -175,7 +175,7 @@ struct InvoiceExport {
 // invoice has figures for the months no workbook is shown, and neither is one
 // when filling fails (a sheet the template lacks, a database error): the
 // refusal says which. Shows no message itself.
-InvoiceExport ExportInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo,
+InvoiceExport ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, int monthTo,
                                     bool notAttached, bool planned);
 
 } // namespace reg

@@ -1,8 +1,8 @@
 #include "register/books/Umid_KD.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sheet/Workbook.h"
@@ -126,7 +126,7 @@ void InsertMidKdMonth(platform::fb::Database& db, platform::fb::Transaction& tra
 
 // ---- The window ------------------------------------------------------------------
 
-TFmid_KD::TFmid_KD(core::TZrDBase& zrDBase, QWidget* parent)
+TFmid_KD::TFmid_KD(core::DataConnections& zrDBase, QWidget* parent)
     : QDialog(parent), qmid(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qmid)),
       qMidStat(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qMidStat)), qInsMKD(zrDBase.MainSDB),
       zrDBase_(zrDBase) {

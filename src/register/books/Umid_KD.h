@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace core {
 class TMainForm;
-class TZrDBase;
+class DataConnections;
 } // namespace core
 
 namespace platform::sheet {
@@ -115,7 +115,7 @@ void WriteMidKdBook(platform::sheet::Workbook& book, const platform::fb::ResultT
 class TFmid_KD : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmid_KD(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFmid_KD(core::DataConnections& zrDBase, QWidget* parent = nullptr);
     ~TFmid_KD() override;
 
     // Shows the window modally.
@@ -150,7 +150,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    core::TZrDBase& zrDBase_;
+    core::DataConnections& zrDBase_;
     int year_ = 0;
     MidKdMonth bounds_;
     MidKdStatus status_ = MidKdStatus::NotComputed;

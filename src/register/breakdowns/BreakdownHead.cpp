@@ -1,6 +1,6 @@
 #include "register/breakdowns/BreakdownHead.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/widgets/Controls.h"
 
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 
 namespace reg {
 
-BreakdownHeader BreakdownHeaderOf(core::TZrDBase& zrDBase) {
+BreakdownHeader BreakdownHeaderOf(core::SharedLists& zrDBase) {
     const core::ReportList* all = zrDBase.ReportsAll;
     BreakdownHeader header;
     header.lpu = all->value(QStringLiteral("LPUNAME")).toString();

@@ -12,7 +12,7 @@ class QLabel;
 class QWidget;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 
 // The head both breakdown windows show above their grid.
@@ -21,7 +21,7 @@ namespace reg {
 // The header of a breakdown from the current row of the data module's full
 // report list: institution, type of care ("нет данных" when the type is not
 // in the list of types), month and population.
-BreakdownHeader BreakdownHeaderOf(core::TZrDBase& zrDBase);
+BreakdownHeader BreakdownHeaderOf(core::SharedLists& zrDBase);
 
 // The head of a breakdown window: a caption and its value label a line, the
 // report's own facts on the left and its sums on the right.

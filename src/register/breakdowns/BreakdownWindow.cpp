@@ -1,6 +1,6 @@
 #include "register/breakdowns/BreakdownWindow.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/widgets/DataGrid.h"
 
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 namespace reg {
 
-BreakdownWindow::BreakdownWindow(core::TZrDBase& zrDBase, QList<BreakdownModel::Column> columns,
+BreakdownWindow::BreakdownWindow(core::SharedLists& zrDBase, QList<BreakdownModel::Column> columns,
                                  QWidget* parent)
     : QDialog(parent), zrDBase_(zrDBase), model_(new BreakdownModel(std::move(columns), this)) {
     const ReportFactLabels labels = MakeReportFactLabels(this);

@@ -10,7 +10,7 @@ class QVBoxLayout;
 
 namespace core {
 class ReportList;
-class TZrDBase;
+class SharedLists;
 } // namespace core
 namespace platform::widgets {
 class DataGrid;
@@ -38,7 +38,7 @@ public:
     QLabel* LabelKD;
 
 protected:
-    BreakdownWindow(core::TZrDBase& zrDBase, QList<BreakdownModel::Column> columns,
+    BreakdownWindow(core::SharedLists& zrDBase, QList<BreakdownModel::Column> columns,
                     QWidget* parent);
 
     // The window's layout with the head in it: the report's facts on the
@@ -53,7 +53,7 @@ protected:
     // The breakdown's rows into the grid, which stands on the first.
     void showRows(platform::fb::ResultTable rows, platform::widgets::DataGrid& grid);
 
-    core::TZrDBase& zrDBase_;
+    core::SharedLists& zrDBase_;
     BreakdownModel* model_;
 
 private:

@@ -1,6 +1,6 @@
 #include "register/breakdowns/Breakdowns.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/MainFormU.h"
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/breakdowns/FormProfileU.h"

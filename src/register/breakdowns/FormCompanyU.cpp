@@ -1,7 +1,7 @@
 #include "register/breakdowns/FormCompanyU.h"
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
@@ -21,7 +21,7 @@
 namespace reg {
 namespace widgets = platform::widgets;
 
-TFormCompany::TFormCompany(core::TZrDBase& zrDBase, QWidget* parent)
+TFormCompany::TFormCompany(core::SharedLists& zrDBase, QWidget* parent)
     : BreakdownWindow(zrDBase,
                       {{QStringLiteral("COMP_NAME"), QStringLiteral("Наименование компании")},
                        {QStringLiteral("POLIS"), QStringLiteral("Код")},

@@ -12,7 +12,7 @@ namespace reg {
 class TFormCompany : public BreakdownWindow {
     Q_OBJECT
 public:
-    explicit TFormCompany(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFormCompany(core::SharedLists& zrDBase, QWidget* parent = nullptr);
 
     // Nothing happens while the report list is empty; a failing query
     // throws "Ошибка открытия реестра по компаниям" and nothing is shown.

@@ -1,7 +1,7 @@
 #include "register/breakdowns/FormProfileU.h"
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/NumberText.h"
@@ -44,7 +44,7 @@ const QStringList kAveraged{QStringLiteral("KDCNT"), QStringLiteral("COST2CNT"),
 
 } // namespace
 
-TFormProfile::TFormProfile(core::TZrDBase& zrDBase, QWidget* parent)
+TFormProfile::TFormProfile(core::SharedLists& zrDBase, QWidget* parent)
     : BreakdownWindow(zrDBase, profileColumns(), parent) {
     setObjectName(QStringLiteral("FormProfile"));
     setWindowTitle(QStringLiteral("Реестр по профилям коек"));

@@ -12,7 +12,7 @@ namespace reg {
 class TFormProfile : public BreakdownWindow {
     Q_OBJECT
 public:
-    explicit TFormProfile(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFormProfile(core::SharedLists& zrDBase, QWidget* parent = nullptr);
 
     // Nothing happens while the report list is empty; a failing query
     // throws "Ошибка открытия реестра по профилям" and nothing is shown.

@@ -2,7 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RegionalInsurers.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -284,7 +284,7 @@ void rangeRow(QGridLayout* layout, int row, const QString& caption, QWidget* fro
 
 } // namespace
 
-TfltrForm::TfltrForm(core::TZrDBase& zrDBase, QWidget* parent)
+TfltrForm::TfltrForm(core::SharedLists& zrDBase, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui>()), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("fltrForm"));
     setWindowTitle(QStringLiteral("Задание выборки из реестра"));

@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 
 namespace reg {
@@ -23,7 +23,7 @@ namespace reg {
 class TfltrForm : public QDialog {
 public:
     enum class Outcome { Set, Reset, Cancel }; // "&Установить", "&Сбросить", "&Отмена"
-    explicit TfltrForm(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfltrForm(core::SharedLists& zrDBase, QWidget* parent = nullptr);
     ~TfltrForm() override;
 
     // Shows the page of the field (no page for a field without one), modally.
@@ -103,7 +103,7 @@ private:
     std::optional<ClientChoice> ChoiceOf(int page, const FilterSelection& selection) const;
 
     std::unique_ptr<Ui> ui_;
-    core::TZrDBase& zrDBase_;
+    core::SharedLists& zrDBase_;
 };
 
 // The texts of the menu's two look-ups (get_m_id_ill with :repn; get_stac_id with :repn, :out_stac)

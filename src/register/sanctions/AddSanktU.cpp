@@ -1,6 +1,6 @@
 #include "register/sanctions/AddSanktU.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ActsLink.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -47,7 +47,7 @@ void fillBox(QComboBox* box, const platform::fb::ResultTable& table, const QStri
 
 } // namespace
 
-TfmAddSankt::TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWidget* parent)
+TfmAddSankt::TfmAddSankt(core::ActsLink& zrDBase, SanctionTarget& sanktForm, QWidget* parent)
     : QDialog(parent), zr_(zrDBase), sankt_(sanktForm) {
     setObjectName(QStringLiteral("fmAddSankt"));
     setWindowTitle(QStringLiteral("Добавление санкции"));

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class ActsLink;
 }
 
 namespace reg {
@@ -20,7 +20,7 @@ namespace reg {
 class TfmAddSankt : public QDialog {
     Q_OBJECT
 public:
-    TfmAddSankt(core::TZrDBase& zrDBase, SanctionTarget& sanktForm, QWidget* parent = nullptr);
+    TfmAddSankt(core::ActsLink& zrDBase, SanctionTarget& sanktForm, QWidget* parent = nullptr);
 
     // SanctionKind to add (1 МЭК, 2 МЭЭ, 3 ЭКМП).
     int SanctionType = 1;
@@ -66,7 +66,7 @@ private:
     void FormActivate();
     void fillLists();
 
-    core::TZrDBase& zr_;
+    core::ActsLink& zr_;
     SanctionTarget& sankt_;
 };
 

@@ -1,6 +1,6 @@
 #include "register/sanctions/SanktFormU.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ActsLink.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
@@ -41,7 +41,7 @@ bool askOkCancel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TSanktForm::TSanktForm(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TSanktForm::TSanktForm(core::ActsLink& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("SanktForm"));
     setWindowTitle(QStringLiteral("Санкции"));
 

@@ -12,7 +12,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace core {
-class TZrDBase;
+class ActsLink;
 }
 
 namespace reg {
@@ -29,7 +29,7 @@ class TfmAddSankt;
 class TSanktForm : public QDialog, public SanctionTarget {
     Q_OBJECT
 public:
-    explicit TSanktForm(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TSanktForm(core::ActsLink& zrDBase, QWidget* parent = nullptr);
 
     QList<rSank> Sanctions;
     int SanctionCount() const { return static_cast<int>(Sanctions.size()); }
@@ -76,7 +76,7 @@ public:
     QRadioButton* rg1Insurer;
     TfmAddSankt* fmAddSankt;
 
-    core::TZrDBase& zrDBase() { return zr_; }
+    core::ActsLink& zrDBase() { return zr_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,7 +88,7 @@ private:
     void FormClose();
     void resetLabels(const char* sum, const char* penalty, const char* comment);
 
-    core::TZrDBase& zr_;
+    core::ActsLink& zr_;
     bool fromDbf_ = false;
     bool loaded_ = false;
 };

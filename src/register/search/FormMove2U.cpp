@@ -3,7 +3,7 @@
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/exports/FunctionOLEObject.h"
 #include "core/exports/UForExcel.h"
 #include "core/main/MainFormU.h"
@@ -80,7 +80,7 @@ QVariant fieldValue(const platform::fb::ResultTable& table, int row, const QStri
 
 } // namespace
 
-TFormMove2::TFormMove2(core::TZrDBase& zrDBase, QWidget* parent)
+TFormMove2::TFormMove2(core::SharedLists& zrDBase, QWidget* parent)
     : QDialog(parent), SQLMove2Grp1(zrDBase.MainSDB), SQLMove2Grp0(zrDBase.MainSDB),
       SQLMove2MTL(zrDBase.MainSDB, QString::fromLatin1(kSqlMtl)), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormMove2"));

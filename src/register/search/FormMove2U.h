@@ -20,7 +20,7 @@ class QToolButton;
 
 namespace core {
 class TMainForm;
-class TZrDBase;
+class SharedLists;
 } // namespace core
 namespace platform::sheet {
 class Workbook;
@@ -39,7 +39,7 @@ namespace reg {
 class TFormMove2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMove2(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFormMove2(core::SharedLists& zrDBase, QWidget* parent = nullptr);
     ~TFormMove2() override;
 
     // Shows the window modally.
@@ -127,7 +127,7 @@ private:
     void setGroupFilter(qint64 count);
     QString institutionName() const;
 
-    core::TZrDBase& zrDBase_;
+    core::SharedLists& zrDBase_;
     platform::fb::ResultTableModel groupsModel_;
     bool groupsOpen_ = false;
     qint64 groupFilter_ = -1; // -1: every group

@@ -2,7 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -72,7 +72,7 @@ const char* const kSearchError = "Ошибка поиска в реестрах"
 
 } // namespace
 
-TFormMovePls::TFormMovePls(core::TZrDBase& zrDBase, QWidget* parent)
+TFormMovePls::TFormMovePls(core::SharedLists& zrDBase, QWidget* parent)
     : QDialog(parent), SearchSQL(zrDBase.MainSDB, QString::fromUtf8(movesql::SearchSQL)),
       MTLDETAILSQL(zrDBase.MainSDB, QString::fromUtf8(movesql::MTLDETAILSQL)), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormMovePls"));

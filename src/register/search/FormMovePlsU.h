@@ -21,7 +21,7 @@ class QSpinBox;
 class QVBoxLayout;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 
 namespace reg {
@@ -33,7 +33,7 @@ namespace reg {
 class TFormMovePls : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMovePls(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFormMovePls(core::SharedLists& zrDBase, QWidget* parent = nullptr);
 
     // The register's current row, field by field; the register sets it.
     std::function<QVariant(const QString& field)> ReestrValue;
@@ -104,7 +104,7 @@ private:
     void setMonth(QComboBox* box, int id);
     int monthOf(const QComboBox* box) const; // 0 when empty
 
-    core::TZrDBase& zrDBase_;
+    core::SharedLists& zrDBase_;
     ReestrFieldModel* searchModel_;
     ReestrFieldModel* detailModel_;
     bool searchOpen_ = false;

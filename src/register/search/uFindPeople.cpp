@@ -1,7 +1,7 @@
 #include "register/search/uFindPeople.h"
 
+#include "core/data/ReportQueries.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
@@ -124,7 +124,7 @@ private:
     QList<core::CostCertificateRow>& rows_;
 };
 
-TfmFindPeople::TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent)
+TfmFindPeople::TfmFindPeople(core::ReportQueries& zrDBase, QWidget* parent)
     : QDialog(parent), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("fmFindPeople"));
     setWindowTitle(QStringLiteral("Справка о стоимости лечения"));

@@ -15,7 +15,7 @@ class QTableView;
 
 namespace core {
 class TMainForm;
-class TZrDBase;
+class ReportQueries;
 } // namespace core
 
 namespace reg {
@@ -29,7 +29,7 @@ class CertStaysModel;
 class TfmFindPeople : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmFindPeople(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmFindPeople(core::ReportQueries& zrDBase, QWidget* parent = nullptr);
     ~TfmFindPeople() override;
 
     // Shows the window modally.
@@ -77,7 +77,7 @@ private:
     int chosenMonth() const;
     void FormClose();
 
-    core::TZrDBase& zrDBase_;
+    core::ReportQueries& zrDBase_;
     CertStaysModel* model_;
     int selectedCount_ = 0;
     double selectedSum_ = 0;

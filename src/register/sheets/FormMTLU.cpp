@@ -1,7 +1,7 @@
 #include "register/sheets/FormMTLU.h"
 
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
@@ -335,7 +335,7 @@ BedDayKey BedDayKeyOf(const QString& kodMes) {
 
 // ---- The view ---------------------------------------------------------------------------
 
-TFormMTL::TFormMTL(core::TZrDBase& zrDBase, CaseCard& card)
+TFormMTL::TFormMTL(core::DataConnections& zrDBase, CaseCard& card)
     : QDialog(nullptr), SheetSet(sheetCalculatedFields()), MTLSQLQuery(zrDBase.MainSDB),
       MTLSQL2Query(zrDBase.MainSDB, MTLSQL2Text), qMesITQuery(zrDBase.MainSDB, qMesITText),
       OTPUSKSQLQuery(zrDBase.MainSDB, OTPUSKSQLText),

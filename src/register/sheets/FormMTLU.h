@@ -22,7 +22,7 @@ class QPushButton;
 class QTableView;
 
 namespace core {
-class TZrDBase;
+class DataConnections;
 }
 
 namespace reg {
@@ -78,7 +78,7 @@ BedDayKey BedDayKeyOf(const QString& kodMes);
 class TFormMTL : public QDialog, public SheetSet {
     Q_OBJECT
 public:
-    TFormMTL(core::TZrDBase& zrDBase, CaseCard& card);
+    TFormMTL(core::DataConnections& zrDBase, CaseCard& card);
     ~TFormMTL() override;
 
     // The card's sheets button: reads the case's sheets and shows the view
@@ -123,7 +123,7 @@ public:
     QLineEdit* box(const QString& key) const { return boxes_.value(key.toUpper()); }
 
     CaseCard& card() const override { return card_; }
-    core::TZrDBase& zrDBase() const override { return zrDBase_; }
+    core::DataConnections& zrDBase() const override { return zrDBase_; }
     TfmMTLUSL* fmMTLUSL() const { return fmMTLUSL_.get(); }
     TfmLekar* fmLekar() const { return fmLekar_.get(); }
     TFormPrintM* FormPrintM() const { return formPrintM_.get(); }
@@ -156,7 +156,7 @@ private:
     void OTPUSKSQLAfterOpen();
     void showSheet();
 
-    core::TZrDBase& zrDBase_;
+    core::DataConnections& zrDBase_;
     CaseCard& card_;
     QDate reportEnd_;
     QHash<QString, QLineEdit*> boxes_;

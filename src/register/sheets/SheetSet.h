@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace core {
-class TZrDBase;
+class DataConnections;
 }
 
 namespace reg {
@@ -29,7 +29,7 @@ public:
     FormDataset qDiags;
 
     virtual CaseCard& card() const = 0;
-    virtual core::TZrDBase& zrDBase() const = 0;
+    virtual core::DataConnections& zrDBase() const = 0;
     // Re-reads the detail of the sheet MTLSQL stands on (the sheet, its
     // intensive-care duration, its leave periods); the diagnoses on request.
     virtual void ReadSheetDetail(bool withDiagnoses) = 0;

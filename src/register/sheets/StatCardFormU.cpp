@@ -1,7 +1,7 @@
 #include "register/sheets/StatCardFormU.h"
 
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -177,7 +177,7 @@ bool SickLeaveShown(const QString& openingDateText) {
 
 // ---- The card -----------------------------------------------------------------------
 
-TStatCardForm::TStatCardForm(core::TZrDBase& zrDBase, QWidget* parent)
+TStatCardForm::TStatCardForm(core::DataConnections& zrDBase, QWidget* parent)
     : QDialog(parent), StatSQLQuery(zrDBase.MainSDB, QString::fromUtf8(StatSQLText)),
       StacSQLOperQuery(zrDBase.MainSDB, stacSqlOperText()),
       StacSQLOper14Query(zrDBase.MainSDB, stacSqlOper14Text()), StatSQL(cardCalculatedFields()),

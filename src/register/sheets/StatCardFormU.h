@@ -23,7 +23,7 @@ class QTabBar;
 class QTabWidget;
 
 namespace core {
-class TZrDBase;
+class DataConnections;
 }
 
 namespace reg {
@@ -56,7 +56,7 @@ bool SickLeaveShown(const QString& openingDateText);
 class TStatCardForm : public QDialog, public CaseCard {
     Q_OBJECT
 public:
-    explicit TStatCardForm(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TStatCardForm(core::DataConnections& zrDBase, QWidget* parent = nullptr);
     ~TStatCardForm() override;
 
     // What an opener does: reads the case of the register (its institution
@@ -134,7 +134,7 @@ private:
     void showCard();
     void showOperation();
 
-    core::TZrDBase& zrDBase_;
+    core::DataConnections& zrDBase_;
     QHash<QString, QLineEdit*> boxes_;
     QString kdField_ = QStringLiteral("KDMTL");
     QString operCodeField_ = QStringLiteral("LST_ID");

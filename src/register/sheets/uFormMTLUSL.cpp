@@ -1,7 +1,7 @@
 #include "register/sheets/uFormMTLUSL.h"
 
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/WindowPlacement.h"

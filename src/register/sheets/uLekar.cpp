@@ -1,6 +1,6 @@
 #include "register/sheets/uLekar.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/DataConnections.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/ColumnFit.h"
@@ -43,7 +43,7 @@ QString MedicinePeriod(const QString& dbeg, const QString& dend) {
     return dbeg + QStringLiteral(" - ") + dend;
 }
 
-TfmLekar::TfmLekar(core::TZrDBase& zrDBase)
+TfmLekar::TfmLekar(core::DataConnections& zrDBase)
     : QDialog(nullptr), qLekarQuery(zrDBase.MainSDB, QString::fromUtf8(qLekarText)),
       q1Query(zrDBase.MainSDB, QString::fromUtf8(q1Text)), qLekar({"Period"}) {
     setObjectName(QStringLiteral("fmLekar"));

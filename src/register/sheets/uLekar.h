@@ -10,7 +10,7 @@ class QTableView;
 class QVBoxLayout;
 
 namespace core {
-class TZrDBase;
+class DataConnections;
 }
 
 namespace reg {
@@ -25,7 +25,7 @@ QString MedicinePeriod(const QString& dbeg, const QString& dend);
 class TfmLekar : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmLekar(core::TZrDBase& zrDBase);
+    explicit TfmLekar(core::DataConnections& zrDBase);
     ~TfmLekar() override;
 
     // Reads the sheet's medicines; says so and shows nothing when there are

@@ -2,7 +2,7 @@
 
 #include "workbooks/kit/ReportFormKit.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ReportQueries.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -36,7 +36,7 @@ constexpr int kLastColumn = 17; // Q
 
 } // namespace
 
-int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
+int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
                     const AddressListOptions& options,
                     const std::function<void(int, int)>& progress) {
     platform::sheet::Worksheet& sheet = book.sheet(1);

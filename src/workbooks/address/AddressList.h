@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace core {
-class TZrDBase;
+class ReportQueries;
 }
 namespace platform::sheet {
 class Workbook;
@@ -25,7 +25,7 @@ struct AddressListOptions : MonthPeriod {
 // Fills the workbook of "t26.xlt"; `progress` hears (rows done, rows) after
 // each row. Returns the number of rows listed. Database errors go to the
 // caller.
-int FillAddressList(core::TZrDBase& zr, platform::sheet::Workbook& book,
+int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
                     const AddressListOptions& options,
                     const std::function<void(int, int)>& progress = {});
 

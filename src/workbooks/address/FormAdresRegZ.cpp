@@ -3,8 +3,8 @@
 #include "workbooks/kit/PeriodForm.h"
 #include "workbooks/kit/ReportFormKit.h"
 
+#include "core/data/ReportQueries.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
@@ -22,7 +22,7 @@
 
 namespace workbooks {
 
-TfAdresRegZ::TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent)
+TfAdresRegZ::TfAdresRegZ(core::ReportQueries& zrDBase, QWidget* parent)
     : PeriodListForm(zrDBase, parent) {
     setObjectName(QStringLiteral("fAdresRegZ"));
     setWindowTitle(QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного"));

@@ -15,7 +15,7 @@ namespace workbooks {
 class TfAdresRegZ : public PeriodListForm {
     Q_OBJECT
 public:
-    explicit TfAdresRegZ(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfAdresRegZ(core::ReportQueries& zrDBase, QWidget* parent = nullptr);
 
     AddressListOptions Options() const;
     void BitBtn2Click();

@@ -5,7 +5,7 @@
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
 #include "core/data/RegionalInsurers.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ReportQueries.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -115,7 +115,7 @@ QString InsurerFirstOrder(const QString& sql) {
                             QStringLiteral("order by"), polis);
 }
 
-QList<DeathCase> ReadDeathCases(core::TZrDBase& zr, const DeathsOptions& options) {
+QList<DeathCase> ReadDeathCases(core::ReportQueries& zr, const DeathsOptions& options) {
     Query& q = zr.qSmert;
     SqlRestorer restore(q);
     if (options.smoSort) {
@@ -142,7 +142,7 @@ QList<DeathCase> ReadDeathCases(core::TZrDBase& zr, const DeathsOptions& options
     return cases;
 }
 
-int RaiseLethalMarks(core::TZrDBase& zr, const QList<DeathCase>& cases) {
+int RaiseLethalMarks(core::ReportQueries& zr, const QList<DeathCase>& cases) {
     int raised = 0;
     for (const DeathCase& c : cases) {
         zr.qUp1.setParam(QStringLiteral("id_ill"), c.idIll);
@@ -152,7 +152,7 @@ int RaiseLethalMarks(core::TZrDBase& zr, const QList<DeathCase>& cases) {
     return raised;
 }
 
-ExpertiseCase ExpertiseCaseOf(core::TZrDBase& zr, const DeathCase& c, int whoDetail) {
+ExpertiseCase ExpertiseCaseOf(core::ReportQueries& zr, const DeathCase& c, int whoDetail) {
     ExpertiseCase e;
     e.IdCase = c.idCase;
     e.IdIll = c.idIll;
@@ -205,7 +205,7 @@ QString DeathsReportText(const DeathsReport& report, bool toExpertise) {
     return lines.join(u'\n');
 }
 
-QMap<QString, QString> RegionalInsurerNames(core::TZrDBase& zr) {
+QMap<QString, QString> RegionalInsurerNames(core::ReportQueries& zr) {
     QMap<QString, QString> names;
     Query q(zr.MainSDB,
             QStringLiteral("select trim(comp_code) code, min(comp_name) name from company "
@@ -268,7 +268,7 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
     sheet.deleteRows(kModelRow);
 }
 
-std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
+std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::ReportQueries& zr,
                                                            const DeathsOptions& options,
                                                            const ExpertiseHooks& hooks,
                                                            UserTalk& talk) {

@@ -16,7 +16,7 @@
 class QWidget;
 
 namespace core {
-class TZrDBase;
+class ReportQueries;
 }
 namespace platform::sheet {
 class Workbook;
@@ -95,12 +95,12 @@ int ExpertiseSource(int whoDetail);
 QString InsurerFirstOrder(const QString& sql);
 
 // The cases of the period, as the options choose them.
-QList<DeathCase> ReadDeathCases(core::TZrDBase& zr, const DeathsOptions& options);
+QList<DeathCase> ReadDeathCases(core::ReportQueries& zr, const DeathsOptions& options);
 // Raises each case's selection mark to 40; returns how many rose.
-int RaiseLethalMarks(core::TZrDBase& zr, const QList<DeathCase>& cases);
+int RaiseLethalMarks(core::ReportQueries& zr, const QList<DeathCase>& cases);
 // The case as the sanctions get it, read afresh: its paid sum and current
 // expertise code.
-ExpertiseCase ExpertiseCaseOf(core::TZrDBase& zr, const DeathCase& c, int whoDetail);
+ExpertiseCase ExpertiseCaseOf(core::ReportQueries& zr, const DeathCase& c, int whoDetail);
 
 // Counts of a run, for the closing message.
 struct DeathsReport {
@@ -117,12 +117,12 @@ QString DeathsReportText(const DeathsReport& report, bool toExpertise);
 void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>& cases,
                          const DeathsOptions& options, const QMap<QString, QString>& insurerNames);
 // The short names of the region's first two insurers by code.
-QMap<QString, QString> RegionalInsurerNames(core::TZrDBase& zr);
+QMap<QString, QString> RegionalInsurerNames(core::ReportQueries& zr);
 
 // "Сформировать": checks the options, reads the list, asks before it marks
 // and hands over, writes the workbook and says what it did (through `talk`). Nothing when it
 // stopped with a message. Database errors go to the caller.
-std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::TZrDBase& zr,
+std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::ReportQueries& zr,
                                                            const DeathsOptions& options,
                                                            const ExpertiseHooks& hooks,
                                                            UserTalk& talk);

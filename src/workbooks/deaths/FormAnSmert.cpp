@@ -3,8 +3,8 @@
 #include "workbooks/kit/PeriodForm.h"
 #include "workbooks/kit/ReportFormKit.h"
 
+#include "core/data/ReportQueries.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/widgets/Controls.h"
@@ -21,7 +21,7 @@
 
 namespace workbooks {
 
-TfAnSmert::TfAnSmert(core::TZrDBase& zrDBase, ExpertiseHooks hooks, QWidget* parent)
+TfAnSmert::TfAnSmert(core::ReportQueries& zrDBase, ExpertiseHooks hooks, QWidget* parent)
     : PeriodListForm(zrDBase, parent), hooks_(std::move(hooks)) {
     using platform::widgets::checkBox;
     setObjectName(QStringLiteral("fAnSmert"));

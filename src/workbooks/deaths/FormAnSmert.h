@@ -14,7 +14,7 @@ namespace workbooks {
 class TfAnSmert : public PeriodListForm {
     Q_OBJECT
 public:
-    TfAnSmert(core::TZrDBase& zrDBase, ExpertiseHooks hooks, QWidget* parent = nullptr);
+    TfAnSmert(core::ReportQueries& zrDBase, ExpertiseHooks hooks, QWidget* parent = nullptr);
 
     // The choices as the list reads them.
     DeathsOptions Options() const;

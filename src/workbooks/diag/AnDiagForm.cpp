@@ -5,7 +5,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
@@ -37,7 +37,7 @@ constexpr const char* kCaption = "Анализ заболеваемости жи
 
 } // namespace
 
-TfmAnDiag::TfmAnDiag(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TfmAnDiag::TfmAnDiag(core::SharedLists& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmAnDiag"));
     setWindowTitle(QString::fromUtf8(kCaption));
     buildLayout();

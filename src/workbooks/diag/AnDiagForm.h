@@ -16,7 +16,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 class TMainForm;
 } // namespace core
 namespace platform::widgets {
@@ -31,7 +31,7 @@ namespace workbooks {
 class TfmAnDiag : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmAnDiag(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmAnDiag(core::SharedLists& zrDBase, QWidget* parent = nullptr);
     ~TfmAnDiag() override;
 
     // Toggles the mark of the grid's current institution.
@@ -65,7 +65,7 @@ public slots:
 private:
     void buildLayout();
 
-    core::TZrDBase& zr_;
+    core::SharedLists& zr_;
     std::set<int> marked_;
     bool running_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "workbooks/kit/ReportFormKit.h"
 
+#include "core/data/ReportQueries.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Dialogs.h"
@@ -22,7 +22,8 @@
 
 namespace workbooks {
 
-TfAdrRegZ2::TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent) : PeriodListForm(zrDBase, parent) {
+TfAdrRegZ2::TfAdrRegZ2(core::ReportQueries& zrDBase, QWidget* parent)
+    : PeriodListForm(zrDBase, parent) {
     setObjectName(QStringLiteral("fAdrRegZ2"));
     setWindowTitle(QStringLiteral("Анализ выполнения МЗ по ОМС"));
     QVBoxLayout* choices = buildFrame(new QHBoxLayout(this), "Label1", "Label2");

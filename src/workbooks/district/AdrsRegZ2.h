@@ -14,7 +14,7 @@ namespace workbooks {
 class TfAdrRegZ2 : public PeriodListForm {
     Q_OBJECT
 public:
-    explicit TfAdrRegZ2(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfAdrRegZ2(core::ReportQueries& zrDBase, QWidget* parent = nullptr);
 
     DistrictPlanOptions Options() const;
     // The districts as the settings describe them, read at every run.

@@ -2,7 +2,7 @@
 
 #include "workbooks/kit/ReportFormKit.h"
 
-#include "core/data/ZrDBaseU.h"
+#include "core/data/ReportQueries.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -41,7 +41,7 @@ double roundToCents(double value) {
 
 } // namespace
 
-QMap<int, int> DistrictHospitals(core::TZrDBase& zr) {
+QMap<int, int> DistrictHospitals(core::ReportQueries& zr) {
     platform::fb::Query q(zr.MainSDB, QStringLiteral("select rayon, min(id) from lpu where "
                                                      "lpu_grps = 1 and rayon is not null "
                                                      "group by rayon"));
@@ -283,7 +283,7 @@ ProfileFigures districtFigures(const DistrictRows& rows, const DistrictEntry& en
     });
 }
 
-double populationOf(core::TZrDBase& zr, int hospital) {
+double populationOf(core::ReportQueries& zr, int hospital) {
     zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU"), hospital);
     zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU_GRPS"), -1);
     const ResultTable t = zr.GetPlsCountSQL.open();
@@ -319,7 +319,7 @@ void formatRows(platform::sheet::Worksheet& sheet, int endRow) {
 
 } // namespace
 
-void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
+void FillDistrictPlan(core::ReportQueries& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options) {
     platform::sheet::Worksheet& sheet = book.sheet(1);
     const QString period = options.title() + QStringLiteral(", по состоянию базы на ") +

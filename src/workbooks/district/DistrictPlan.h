@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace core {
-class TZrDBase;
+class ReportQueries;
 }
 namespace platform::os {
 class IniFile;
@@ -52,7 +52,7 @@ QList<DistrictEntry> DistrictListFrom(const platform::os::IniFile& settings,
                                       const QMap<int, int>& hospitals = {});
 // The district hospitals the book of institutions names: per district (LPU.
 // RAYON) its first central district hospital (group 1).
-QMap<int, int> DistrictHospitals(core::TZrDBase& zr);
+QMap<int, int> DistrictHospitals(core::ReportQueries& zr);
 
 // The column (3..32) of a sheet profile; 0 for a profile counted in the
 // total only.
@@ -88,7 +88,7 @@ QList<DistrictEntry> DistrictsOfRun(const QList<DistrictEntry>& list,
 
 // Fills the workbook of "t27.xlt" for the districts. Errors of the
 // database go to the caller.
-void FillDistrictPlan(core::TZrDBase& zr, platform::sheet::Workbook& book,
+void FillDistrictPlan(core::ReportQueries& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options);
 
 // The query text of one district: the sheets of its residents treated in

@@ -2,7 +2,7 @@
 
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/AppErrorHandler.h"
 #include "core/main/MainFormU.h"
 #include "platform/sheet/Workbook.h"
@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-TfmInputData::TfmInputData(core::TZrDBase& zrDBase, QWidget* parent)
+TfmInputData::TfmInputData(core::SharedLists& zrDBase, QWidget* parent)
     : QDialog(parent), zr_(zrDBase) {
     using platform::widgets::named;
     setObjectName(QStringLiteral("fmInputData"));

@@ -9,7 +9,7 @@ class QGroupBox;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 class TMainForm;
 } // namespace core
 
@@ -20,7 +20,7 @@ namespace workbooks {
 class TfmInputData : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmInputData(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmInputData(core::SharedLists& zrDBase, QWidget* parent = nullptr);
     ~TfmInputData() override;
 
     // "OK": the export of the chosen month.
@@ -40,7 +40,7 @@ public slots:
     void reject() override;
 
 private:
-    core::TZrDBase& zr_;
+    core::SharedLists& zr_;
     bool running_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "workbooks/kit/MonthPeriod.h"
 #include "workbooks/kit/ReportFormKit.h"
 
+#include "core/data/ReportQueries.h"
 #include "core/data/RunState.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
@@ -14,7 +15,7 @@
 
 namespace workbooks {
 
-PeriodListForm::PeriodListForm(core::TZrDBase& zrDBase, QWidget* parent)
+PeriodListForm::PeriodListForm(core::ReportQueries& zrDBase, QWidget* parent)
     : QDialog(parent), zr_(zrDBase) {}
 
 QVBoxLayout* PeriodListForm::buildFrame(QBoxLayout* into, const char* fromLabel,

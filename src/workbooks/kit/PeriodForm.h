@@ -8,7 +8,7 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace core {
-class TZrDBase;
+class ReportQueries;
 }
 namespace platform::widgets {
 class DataGrid;
@@ -31,7 +31,7 @@ public:
     QPushButton* BitBtn1 = nullptr; // "&Выход"
 
 protected:
-    PeriodListForm(core::TZrDBase& zrDBase, QWidget* parent);
+    PeriodListForm(core::ReportQueries& zrDBase, QWidget* parent);
 
     // Lays the frame into `into`, the month combos' labels named as given;
     // returns where the form's own choices go.
@@ -39,7 +39,7 @@ protected:
     // ReadMonthPeriod of the form's combos.
     void readPeriod(MonthPeriod& period) const;
 
-    core::TZrDBase& zr_;
+    core::ReportQueries& zr_;
 };
 
 // The months the combos choose, in the program's working year, as of now.

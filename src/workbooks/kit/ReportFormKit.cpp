@@ -1,7 +1,7 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
@@ -46,7 +46,7 @@ QString RunTimeText(const QTime& time) {
     return time.toString(QStringLiteral("H:mm:ss"));
 }
 
-QString MonthTitle(core::TZrDBase& zr, int month) {
+QString MonthTitle(core::SharedLists& zr, int month) {
     if (zr.MONTH != nullptr && zr.MONTH->isOpen()) {
         const QVariant name = zr.MONTH->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
         if (name.isValid() && !name.toString().trimmed().isEmpty()) {
@@ -56,7 +56,7 @@ QString MonthTitle(core::TZrDBase& zr, int month) {
     return core::CapitalizeFirst(core::MonthName(month));
 }
 
-void FillMonthCombo(QComboBox* combo, core::TZrDBase& zr) {
+void FillMonthCombo(QComboBox* combo, core::SharedLists& zr) {
     combo->clear();
     for (int m = 1; m <= 12; ++m) {
         combo->addItem(MonthTitle(zr, m), m);
@@ -69,7 +69,7 @@ int ChosenMonth(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
-QGroupBox* MonthPeriodBox(QWidget* owner, core::TZrDBase& zr, QComboBox*& from, QComboBox*& to,
+QGroupBox* MonthPeriodBox(QWidget* owner, core::SharedLists& zr, QComboBox*& from, QComboBox*& to,
                           const char* fromLabel, const char* toLabel) {
     using platform::widgets::named;
     auto* period = named(new QGroupBox(QStringLiteral("За период"), owner), "GroupBox1");
@@ -85,7 +85,7 @@ QGroupBox* MonthPeriodBox(QWidget* owner, core::TZrDBase& zr, QComboBox*& from, 
     return period;
 }
 
-void BindLpuGrid(platform::widgets::DataGrid* grid, core::TZrDBase& zr, QWidget* owner) {
+void BindLpuGrid(platform::widgets::DataGrid* grid, core::SharedLists& zr, QWidget* owner) {
     ShowListColumns(grid, *zr.LPUSQL, {kLpuName}, owner);
     FollowSharedList(grid, *zr.LPUSQL, owner);
 }

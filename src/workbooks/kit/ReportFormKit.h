@@ -13,7 +13,7 @@ class QGroupBox;
 class QWidget;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 namespace platform::sheet {
 class Workbook;
@@ -46,19 +46,19 @@ QString RunTimeText(const QTime& time);
 
 // The month name as the months list holds it ("Январь"), trimmed; the
 // nominative name when the list is not open.
-QString MonthTitle(core::TZrDBase& zr, int month);
+QString MonthTitle(core::SharedLists& zr, int month);
 // A month combo over the months list: key the month number, nothing chosen.
-void FillMonthCombo(QComboBox* combo, core::TZrDBase& zr);
+void FillMonthCombo(QComboBox* combo, core::SharedLists& zr);
 // 0 when nothing is chosen.
 int ChosenMonth(const QComboBox* combo);
 // "За период" (GroupBox1): the month combos DBLCBFrom and DBLCBTo after "с"
 // and "по", whose labels get the names given.
-QGroupBox* MonthPeriodBox(QWidget* owner, core::TZrDBase& zr, QComboBox*& from, QComboBox*& to,
+QGroupBox* MonthPeriodBox(QWidget* owner, core::SharedLists& zr, QComboBox*& from, QComboBox*& to,
                           const char* fromLabel, const char* toLabel);
 
 // A grid of the institution list that shows only the name column, titled
 // as the report forms title it; its current row is the shared list's.
-void BindLpuGrid(platform::widgets::DataGrid* grid, core::TZrDBase& zr, QWidget* owner);
+void BindLpuGrid(platform::widgets::DataGrid* grid, core::SharedLists& zr, QWidget* owner);
 
 // A template of the report forms that is not there: the user is told
 // "Не найден файл " and its full name.

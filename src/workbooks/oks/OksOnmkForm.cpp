@@ -4,9 +4,9 @@
 #include "workbooks/kit/GeneratorRun.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
+#include "core/data/ActsLink.h"
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/acts/ActsError.h"
 #include "platform/sheet/Workbook.h"
@@ -35,7 +35,7 @@ constexpr const char* kNotBuilt = "Сведения об ОКС и ОНМК не
 
 } // namespace
 
-TfmOKS_ONMK::TfmOKS_ONMK(core::TZrDBase& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
+TfmOKS_ONMK::TfmOKS_ONMK(core::ActsLink& zrDBase, QWidget* parent) : QDialog(parent), zr_(zrDBase) {
     using platform::widgets::named;
     setObjectName(QStringLiteral("fmOKS_ONMK"));
     setWindowTitle(QString::fromUtf8(kCaption));

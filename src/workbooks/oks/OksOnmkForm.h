@@ -11,7 +11,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace core {
-class TZrDBase;
+class ActsLink;
 class TMainForm;
 } // namespace core
 
@@ -22,7 +22,7 @@ namespace workbooks {
 class TfmOKS_ONMK : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmOKS_ONMK(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TfmOKS_ONMK(core::ActsLink& zrDBase, QWidget* parent = nullptr);
     ~TfmOKS_ONMK() override;
 
     void btnStartClick();
@@ -43,7 +43,7 @@ private:
     // user) when it cannot be reached.
     bool actsReachable();
 
-    core::TZrDBase& zr_;
+    core::ActsLink& zr_;
     bool running_ = false;
 };
 

@@ -4,7 +4,7 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
+#include "core/data/SharedLists.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/widgets/Controls.h"
@@ -36,7 +36,7 @@ const QStringList& gridHeader() {
 
 } // namespace
 
-TFormColMTL::TFormColMTL(core::TZrDBase& zrDBase, QWidget* parent)
+TFormColMTL::TFormColMTL(core::SharedLists& zrDBase, QWidget* parent)
     : QWidget(parent, Qt::Window), zr_(zrDBase) {
     using platform::widgets::named;
     setObjectName(QStringLiteral("FormColMTL"));

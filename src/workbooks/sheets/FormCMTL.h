@@ -13,7 +13,7 @@ class QRadioButton;
 class QTableWidget;
 
 namespace core {
-class TZrDBase;
+class SharedLists;
 }
 
 namespace workbooks {
@@ -23,7 +23,7 @@ namespace workbooks {
 class TFormColMTL : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormColMTL(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TFormColMTL(core::SharedLists& zrDBase, QWidget* parent = nullptr);
 
     SheetCountOptions Options() const;
     // Brings the window up with the payment button of the run's source.
@@ -47,7 +47,7 @@ public:
 private:
     void showResult();
 
-    core::TZrDBase& zr_;
+    core::SharedLists& zr_;
     QList<QStringList> result_;
     SheetCountOptions resultOptions_; // what the result was calculated for
 };

@@ -3,8 +3,8 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/DataConnections.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/widgets/Controls.h"
@@ -23,7 +23,7 @@
 
 namespace workbooks {
 
-TSvodForm::TSvodForm(core::TZrDBase& zrDBase, QWidget* parent)
+TSvodForm::TSvodForm(core::DataConnections& zrDBase, QWidget* parent)
     : QWidget(parent, Qt::Window), zr_(zrDBase) {
     using platform::widgets::named;
     setObjectName(QStringLiteral("SvodForm"));

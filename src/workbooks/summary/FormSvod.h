@@ -10,7 +10,7 @@ class QRadioButton;
 class QTableWidget;
 
 namespace core {
-class TZrDBase;
+class DataConnections;
 }
 
 namespace workbooks {
@@ -20,7 +20,7 @@ namespace workbooks {
 class TSvodForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TSvodForm(core::TZrDBase& zrDBase, QWidget* parent = nullptr);
+    explicit TSvodForm(core::DataConnections& zrDBase, QWidget* parent = nullptr);
 
     void Enter();
     void BitBtn1Click();
@@ -39,7 +39,7 @@ public:
     QPushButton* BitBtn2;
 
 private:
-    core::TZrDBase& zr_;
+    core::DataConnections& zr_;
     // The last result and what it was asked for, which the print describes.
     QList<QStringList> rows_;
     int rowsCareKind_ = 0;

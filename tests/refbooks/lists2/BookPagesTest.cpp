@@ -1,5 +1,4 @@
 #include "core/admin/AdminGuard.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"

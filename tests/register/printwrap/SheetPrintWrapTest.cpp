@@ -1,5 +1,4 @@
 #include "core/data/CommonU.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/CaseCardTest.h"

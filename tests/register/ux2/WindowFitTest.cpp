@@ -1,4 +1,3 @@
-#include "core/data/ZrDBaseU.h"
 #include "core/main/MainFormU.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"

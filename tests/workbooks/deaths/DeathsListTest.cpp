@@ -6,7 +6,6 @@
 
 #include "../WorkbookFixture.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -4,7 +4,6 @@
 
 #include "../WorkbookFixture.h"
 #include "core/data/RunState.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/os/IniFile.h"
 #include "platform/sheet/Workbook.h"

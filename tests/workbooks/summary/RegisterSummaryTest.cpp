@@ -4,7 +4,6 @@
 
 #include "../WorkbookFixture.h"
 #include "core/data/CommonU.h"
-#include "core/data/ZrDBaseU.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"

@@ -1,0 +1,67 @@
+#include "core/startup/StartupDialogs.h"
+
+#include "core/startup/ConnectU.h"
+#include "core/startup/SelectYearU.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace core {
+
+namespace ui = platform::ui;
+
+StartupDialogs::StartupDialogs() = default;
+
+StartupDialogs::~StartupDialogs() = default;
+
+DatabaseChoice StartupDialogs::chooseDatabase(const DatabaseChoiceRequest& request) {
+    TSelectYearForm dialog(request.loginMode);
+    dialog.ComboBoxYears->addItems(request.captions);
+    dialog.ComboBoxYears->setCurrentIndex(request.preselected >= 0 &&
+                                                  request.preselected < request.captions.size()
+                                              ? request.preselected
+                                              : -1);
+    dialog.edUserName->setText(request.userName);
+    DatabaseChoice choice;
+    if (ui::execModal(dialog) != QDialog::Accepted) {
+        return choice;
+    }
+    choice.accepted = true;
+    choice.index = dialog.ComboBoxYears->currentIndex();
+    choice.payMode = dialog.chosenPayMode();
+    choice.userName = dialog.edUserName->text().trimmed();
+    choice.password = dialog.edPassword->text();
+    return choice;
+}
+
+void StartupDialogs::openSplash() {
+    if (!splash_) {
+        splash_ = std::make_unique<TfmConnect>();
+    }
+    splash_->show();
+    splash_->repaint();
+}
+
+void StartupDialogs::showStep(const QString& step) {
+    if (splash_) {
+        splash_->showStep(step);
+    }
+}
+
+void StartupDialogs::closeSplash() {
+    splash_.reset();
+}
+
+bool StartupDialogs::approveConversion(const QString& question, const QString& title) {
+    return ui::showMessage(ui::Message{question, title, ui::Icon::Information,
+                                       ui::Button::Yes | ui::Button::No, ui::Button::Yes}) ==
+           ui::Button::Yes;
+}
+
+void StartupDialogs::showFailure(const QString& text, const QString& title) {
+    ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
+}
+
+} // namespace core

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// What the database dialog of the start is given.
+struct DatabaseChoiceRequest {
+    bool loginMode = false;
+    QStringList captions; // one per database entry, in the settings file's order
+    int preselected = -1; // -1: none
+    QString userName;     // the last user's name, offered in login mode
+};
+
+// What the user chose; accepted is false when the dialog was closed.
+struct DatabaseChoice {
+    bool accepted = false;
+    int index = -1; // -1 when no entry was chosen
+    int payMode = 0;
+    QString userName;
+    QString password;
+};
+
+// The questions the start asks and the notices it shows. The data module
+// runs the start without any window of its own; whoever starts the program
+// (the main window, a test) supplies the answers.
+class StartupPrompts {
+public:
+    virtual ~StartupPrompts() = default;
+
+    virtual DatabaseChoice chooseDatabase(const DatabaseChoiceRequest& request) = 0;
+    // The splash that tells what the start is doing; it stays until closed.
+    virtual void openSplash() = 0;
+    // Names the current step on the splash, when it is open.
+    virtual void showStep(const QString& step) = 0;
+    virtual void closeSplash() = 0;
+    // An older database is about to be converted; false keeps it as it is.
+    virtual bool approveConversion(const QString& question, const QString& title) = 0;
+    // The start cannot go on, for the reason given.
+    virtual void showFailure(const QString& text, const QString& title) = 0;
+};
+
+} // namespace core
