@@ -223,7 +223,7 @@ namespace {
 
 // The rows of the districts' residents: one per spelling, institution,
 // profile and case.
-ResultTable readDistrictRows(core::TZrDBase& zr, const QList<DistrictEntry>& districts,
+ResultTable readDistrictRows(core::ReportQueries& zr, const QList<DistrictEntry>& districts,
                              const DistrictPlanOptions& options) {
     QStringList spellings;
     for (const DistrictEntry& entry : districts) {
