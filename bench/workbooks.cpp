@@ -243,10 +243,8 @@ void departmentQueries(GeneratorRun& run, int analysis) {
         Query q(run.db, QString::fromLatin1(PlanOtdel));
         q.setMacro("rep", list);
         q.setParam("lpu", run.lpuId);
-        for (const char* sum : {"sum(m.kd) as KD", "sum(m.kdoms) as KD"}) {
-            q.setMacro("sum", sum);
-            q.open();
-        }
+        q.setMacro("sum", "sum(m.kd) as KD, sum(m.kdoms) as KDOMS");
+        q.open();
         return;
     }
     if (analysis == 15) {
@@ -261,23 +259,11 @@ void departmentQueries(GeneratorRun& run, int analysis) {
     departments.open();
     Query fio(run.db, QString::fromLatin1(getFIO));
     fio.setMacro("repn", list);
-    const std::vector<const char*> fields = analysis == 12
-                                                ? std::vector<const char*>{"count(*)"}
-                                                : std::vector<const char*>{"count(*)", "sum(m.kd)"};
-    for (const char* fld : fields) {
-        for (bool planned : {false, true}) {
-            fio.setMacro("fld", fld);
-            fio.setMacro("ext", planned ? "and m.extren=0" : "");
-            fio.open();
-        }
-    }
+    fio.open();
     if (analysis == 12) {
         Query oper(run.db, QString::fromLatin1(getOper));
         oper.setMacro("repn", list);
-        for (bool planned : {false, true}) {
-            oper.setMacro("ext", planned ? "and m.extren=0" : "");
-            oper.open();
-        }
+        oper.open();
     }
 }
 
@@ -296,15 +282,11 @@ void archiveQueries(GeneratorRun& run, int analysis) {
         q.setParam("p_DE", run.context.periodEnd);
         q.open();
     } else if (analysis == 21) {
-        for (const char* sql : {"select * from GET_KOL_BOL(:ts, :pDB, :pDE)",
-                                "select sum(summ), sum(mest), sum(ingor) from "
-                                "GET_KOL_BOL(:ts, :pDB, :pDE)"}) {
-            Query q(run.db, sql);
-            q.setParam("ts", run.context.analysisCareType);
-            q.setParam("pDB", run.context.periodStart);
-            q.setParam("pDE", run.context.periodEnd);
-            q.open();
-        }
+        Query q(run.db, "select * from GET_KOL_BOL(:ts, :pDB, :pDE)");
+        q.setParam("ts", run.context.analysisCareType);
+        q.setParam("pDB", run.context.periodStart);
+        q.setParam("pDE", run.context.periodEnd);
+        q.open();
     } else if (analysis == 22) {
         Query q(run.db, "select * from sp_econ12(:p_DB, :p_DE, :p_lpu)");
         q.setParam("p_DB", run.context.periodStart);
@@ -313,18 +295,9 @@ void archiveQueries(GeneratorRun& run, int analysis) {
         q.open();
     } else if (analysis == 23) {
         Query q(run.db, QString::fromLatin1(Econ13));
-        const std::pair<const char*, const char*> groups[] = {
-            {"", ""},
-            {"r.tip_stac=1 and", ""},
-            {"r.tip_stac=1 and", "and (r.lpu in (25,26,27,28,29,30,31,55,70))"},
-            {"r.tip_stac<>1 and", ""}};
-        for (const auto& [tip, cond] : groups) {
-            q.setMacro("tip_stac", tip);
-            q.setMacro("cond", cond);
-            q.setParam("pDB", run.context.periodStart);
-            q.setParam("pDE", run.context.periodEnd);
-            q.open();
-        }
+        q.setParam("pDB", run.context.periodStart);
+        q.setParam("pDE", run.context.periodEnd);
+        q.open();
     } else if (analysis == 81) {
         // The insurers the summary names, as it reads them.
         const QString insurers =
@@ -531,40 +504,37 @@ void volumesAndFormsQueries(GeneratorRun& run, int analysis) {
         q.open();
     } else if (analysis == 51) {
         Query q(run.db, QString::fromLatin1(SvodDCost_MES));
-        for (int lpu : MarkedOrAcceptedLpus(run)) {
-            q.setParam("lpu", lpu);
-            q.setParam("DePS", run.context.periodStart);
-            q.setParam("DePP", run.context.periodEnd);
-            q.setParam("oplat", 1);
-            q.setParam("ing", 2);
-            q.open();
-        }
+        q.setMacro("lpus", lpuList());
+        q.setParam("DePS", run.context.periodStart);
+        q.setParam("DePP", run.context.periodEnd);
+        q.setParam("oplat", 1);
+        q.setParam("ing", 2);
+        q.open();
     } else if (analysis == 52 || analysis == 58) {
         const FmppPayment pay = FmppPaymentOf(run.options, analysis == 58);
         const QString list = lpuList();
-        for (bool roundTheClock : {true, false}) {
-            Query fact(run.db, QString::fromLatin1(FmppFact));
-            fact.setMacro("lpu_list", list);
-            fact.setParam("oplat1", pay.oplat1);
-            fact.setParam("oplat2", pay.oplat2);
-            fact.setParam("oplat3", pay.oplat3);
-            fact.setParam("tDB", run.context.periodStart);
-            fact.setParam("tDE", run.context.periodEnd);
-            if (analysis == 52) {
-                fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :dopfond or :dopfond = 2)");
-                fact.setMacro("tip", "(r.tip_stac = :TS or (r.tip_stac <> 1 and :TS = 5))");
-                fact.setParam("dopfond", pay.dopFond);
-                fact.setParam("TS", roundTheClock ? 1 : 5);
-                fact.open();
-                continue;
-            }
-            fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
-                                     "r.oplat <> 1) and (coalesce(s.dopfond, 0) = :df_vmp or "
-                                     ":df_vmp = 2 or r.oplat <> 6)");
-            fact.setMacro("tip", roundTheClock ? "r.tip_stac=1" : "r.tip_stac<>1");
-            fact.setParam("df_oms", pay.dfOms);
-            fact.setParam("df_vmp", pay.dfVmp);
+        // Both kinds of care in one read of the facts.
+        Query fact(run.db, QString::fromLatin1(FmppFact));
+        fact.setMacro("lpu_list", list);
+        fact.setMacro("tip", "r.tip_stac is not null");
+        fact.setParam("oplat1", pay.oplat1);
+        fact.setParam("oplat2", pay.oplat2);
+        fact.setParam("oplat3", pay.oplat3);
+        fact.setParam("tDB", run.context.periodStart);
+        fact.setParam("tDE", run.context.periodEnd);
+        if (analysis == 52) {
+            fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :dopfond or :dopfond = 2)");
+            fact.setParam("dopfond", pay.dopFond);
             fact.open();
+            return;
+        }
+        fact.setMacro("dopfond", "(coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
+                                 "r.oplat <> 1) and (coalesce(s.dopfond, 0) = :df_vmp or "
+                                 ":df_vmp = 2 or r.oplat <> 6)");
+        fact.setParam("df_oms", pay.dfOms);
+        fact.setParam("df_vmp", pay.dfVmp);
+        fact.open();
+        for (bool roundTheClock : {true, false}) {
             Query plan(run.db, QString::fromLatin1(FmppPlan));
             plan.setMacro("tip_stac", roundTheClock ? "=1" : "<>1");
             plan.setMacro("lpu_list", list);
