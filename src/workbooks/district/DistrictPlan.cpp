@@ -168,29 +168,6 @@ QList<DistrictEntry> DistrictsOfRun(const QList<DistrictEntry>& list,
     return chosen;
 }
 
-QString DistrictQueryText(int spellings, bool own) {
-    QStringList names;
-    for (int i = 1; i <= std::max(spellings, 1); ++i) {
-        names << QStringLiteral("upper(trim(s.raion)) = :d%1").arg(i);
-    }
-    // Profiles 11, 20, 22 and 23 are not beds of this care; every sheet of
-    // the district's residents counts, the case's bed-days once per profile.
-    return QStringLiteral(
-               "select mtl.pr_oms pr, s.id_ill, count(*) k_mtl, max(coalesce(s.kdmtl, 0)) k_kd\r\n"
-               "from stacion s\r\n"
-               "join mtl on mtl.id_ill = s.id_ill\r\n"
-               "join profil p on p.tip_prof = mtl.pr_oms\r\n"
-               "join reports r on r.repn = s.repn\r\n"
-               "where r.inogor = '0' and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
-               "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, 22, 23) and r.tip_stac = "
-               "1\r\n"
-               "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
-               "and (%1)\r\n"
-               "and r.lpu %2 :lpu\r\n"
-               "group by mtl.pr_oms, s.id_ill")
-        .arg(names.join(QStringLiteral(" or ")), own ? QStringLiteral("=") : QStringLiteral("<>"));
-}
-
 namespace {
 
 // The rows of every district of a run at once (one more column, RAION, the

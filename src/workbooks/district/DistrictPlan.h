@@ -91,9 +91,4 @@ QList<DistrictEntry> DistrictsOfRun(const QList<DistrictEntry>& list,
 void FillDistrictPlan(core::ReportQueries& zr, platform::sheet::Workbook& book,
                       const QList<DistrictEntry>& districts, const DistrictPlanOptions& options);
 
-// The query text of one district: the sheets of its residents treated in
-// its hospital (`own`) or in every other institution. The spellings are
-// bound as :d1, :d2, ... and never written into the text.
-QString DistrictQueryText(int spellings, bool own);
-
 } // namespace workbooks

@@ -119,11 +119,6 @@ TEST(DistrictPlanRules, ProfileColumnsAndRates) {
     }
     EXPECT_EQ(RatePer1000(6, 20), 0.3);
     EXPECT_FALSE(RatePer1000(6, 0));
-    // The spellings are parameters; the text only knows how many there are.
-    const QString text = DistrictQueryText(2, true);
-    EXPECT_TRUE(text.contains(":d1") && text.contains(":d2") && !text.contains(":d3"));
-    EXPECT_TRUE(text.contains("r.lpu = :lpu"));
-    EXPECT_TRUE(DistrictQueryText(1, false).contains("r.lpu <> :lpu"));
 }
 
 TEST_F(DistrictPlanTest, AllDistrictsCountSheetsOnceAndBedDaysOncePerCase) {
