@@ -1,10 +1,11 @@
 // Runs every generator of the analysis form on a region-scale
 // year (January to December, the institution with the most sheets for the
 // analyses of one institution, every institution for the others) and, apart,
-// the same queries alone; prints per analysis the generator's time with its
-// workbook written to a file, the queries' time, the file's time and the
-// ratio. Goal: the generator within 1.5 times the queries plus the file, and
-// none longer than 10 s.
+// its own statements alone and its plain-SQL twin (bench/twins); prints per
+// analysis the generator's time with its workbook written to a file, the
+// statements', the twin's and the file's time and the ratio. Goal: the
+// generator within 1.5 times the twin, the file added to both, and none
+// longer than 10 s.
 //
 //   bench_workbooks [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                   [--sheets DIR] [--keep DIR] [--only N,...]
@@ -1105,11 +1106,12 @@ int main(int argc, char** argv) {
             allMet = benchAnalysesII(makeRun, folder) && allMet;
             allMet = benchPlanWorkbooks(makeRun, folder) && allMet;
             allMet = benchFundingSummaries(makeRun, folder) && allMet;
-            std::printf("ratio: (generator + file) / (queries + file); goal <= %.1f and <= %.0f s: "
-                        "%s\n",
+            allMet = benchReportForms(database, workYear, static_cast<int>(biggest.integer(0, 0)),
+                                      sheets, folder) &&
+                     allMet;
+            std::printf("ratio: (generator + file) / (twin + file), or / (its own statements + "
+                        "file) where a row has no twin; goal <= %.1f and <= %.0f s: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
-            benchReportForms(database, workYear, static_cast<int>(biggest.integer(0, 0)), sheets,
-                             folder);
             return 0;
         });
 }

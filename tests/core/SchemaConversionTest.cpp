@@ -223,14 +223,14 @@ TEST_F(SchemaConversionTest, InvoiceNumberUpgradeReportsARefusal) {
     // first one goes back with it.
     year.run("alter table REPORTS drop N_ST");
     auto zr = attached(2015);
-    EXPECT_FALSE(zr->AddReportsNSt("REPORTS", "N_ST"));
+    QString failure;
+    EXPECT_FALSE(zr->AddReportsNSt("REPORTS", "N_ST", failure));
     EXPECT_FALSE(FieldExists(zr->MainSDB, "REPORTS", "N_ST"));
     EXPECT_FALSE(zr->ibDB.isAttached());
-    ASSERT_FALSE(dialogs.messages().isEmpty());
-    EXPECT_TRUE(dialogs.lastText().startsWith("Не удалось добавить в таблицу REPORTS поля N_ST"))
-        << dialogs.lastText().toStdString();
-    EXPECT_TRUE(dialogs.lastText().contains("D_ST")) << "the engine's reason is shown";
-    dialogs.clear();
+    EXPECT_TRUE(failure.startsWith("Не удалось добавить в таблицу REPORTS поля N_ST"))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("D_ST")) << "the engine's reason is told";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << "the data module shows nothing itself";
     EXPECT_EQ(zr->UpgradeSchema(), QStringList());
 }
 

@@ -3,7 +3,6 @@
 
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QObject>
 
@@ -71,17 +70,12 @@ QString SharedLists::LpuSqlOld() {
 }
 
 void SharedLists::OpenSharedTables() {
-    try {
-        LPUSQL->setFiltered(!LPUSQL->filter().isEmpty());
-        LPUSQL->open(MainSDB);
-        for (SharedList* list :
-             {SEEOMS, SEEECON, SEEEXP, TS, Kuracia, MKB, MONTH, Profile, ProfileLST, Comp, LpuGrps,
-              RAYON, LinkLPU, OwnerLPU, Spez, VIDOPLAT, M_ZAK, DAY_TYPE, DBVers}) {
-            list->open(MainSDB);
-        }
-    } catch (const std::exception&) {
-        platform::ui::error(QStringLiteral("Ошибка открытия таблиц основной БД"));
-        throw;
+    LPUSQL->setFiltered(!LPUSQL->filter().isEmpty());
+    LPUSQL->open(MainSDB);
+    for (SharedList* list :
+         {SEEOMS, SEEECON, SEEEXP, TS, Kuracia, MKB, MONTH, Profile, ProfileLST, Comp, LpuGrps,
+          RAYON, LinkLPU, OwnerLPU, Spez, VIDOPLAT, M_ZAK, DAY_TYPE, DBVers}) {
+        list->open(MainSDB);
     }
 }
 

@@ -11,14 +11,12 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 
 namespace core {
 
 using platform::fb::Query;
-namespace ui = platform::ui;
 
 bool TZrDBase::AddFieldIfMissing(const QString& table, const QString& field,
                                  const QString& script) {
@@ -29,7 +27,8 @@ bool TZrDBase::AddFieldIfMissing(const QString& table, const QString& field,
     return true;
 }
 
-bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
+bool TZrDBase::AddReportsNSt(const QString& table, const QString& field, QString& failure) {
+    failure.clear();
     if (FieldExists(MainSDB, table, field)) {
         return false;
     }
@@ -37,10 +36,10 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
     // whoever runs the program. A refusal leaves them out, and the user is
     // told: the invoice number cannot be kept without them.
     bool added = false;
-    QString failure;
+    QString reason;
     try {
         if (!ConnectIBXAsAdministrator(MainSDB.params().path)) {
-            failure = QStringLiteral("нет подключения с правами администратора");
+            reason = QStringLiteral("нет подключения с правами администратора");
         } else {
             if (table == QLatin1String("REPORTS") && field == QLatin1String("N_ST")) {
                 Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD N_ST VARCHAR(30) CHARACTER SET "
@@ -54,8 +53,8 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
     } catch (const std::exception& error) {
         added = false;
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        failure = engine != nullptr ? platform::fb::engineErrorText(*engine)
-                                    : QString::fromUtf8(error.what());
+        reason = engine != nullptr ? platform::fb::engineErrorText(*engine)
+                                   : QString::fromUtf8(error.what());
         if (ibTr.isActive()) {
             try {
                 ibTr.rollback();
@@ -65,11 +64,10 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field) {
         }
     }
     ibDB.detach();
-    if (!failure.isEmpty()) {
-        ui::error(QStringLiteral("Не удалось добавить в таблицу REPORTS поля N_ST и D_ST (номер и "
+    if (!reason.isEmpty()) {
+        failure = QStringLiteral("Не удалось добавить в таблицу REPORTS поля N_ST и D_ST (номер и "
                                  "дата счёта): ") +
-                      failure,
-                  QStringLiteral("Ошибка"));
+                  reason;
     }
     return added;
 }
@@ -89,8 +87,13 @@ QStringList TZrDBase::UpgradeSchema() {
     step("STACION", "VOV", "add_vov", add_vov);
     step("STACION", "EXPERT", "add_expert", add_expert);
     step("STACION", "EKMP", "add_ekmp", add_ekmp);
-    if (AddReportsNSt(QStringLiteral("REPORTS"), QStringLiteral("N_ST"))) {
+    QString invoiceFailure;
+    if (AddReportsNSt(QStringLiteral("REPORTS"), QStringLiteral("N_ST"), invoiceFailure)) {
         applied << QStringLiteral("AddReportsNSt");
+    }
+    if (!invoiceFailure.isEmpty()) {
+        // Told through the start's prompts like its other errors; the start goes on.
+        failure(invoiceFailure, QStringLiteral("Ошибка"));
     }
     step("MTL", "APPEND", "mtl_app", mtl_app);
     if (runState().workYear() > 2008) {

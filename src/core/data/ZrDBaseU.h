@@ -64,9 +64,10 @@ public:
     bool AddFieldIfMissing(const QString& table, const QString& field, const QString& script);
     // The field upgrades; returns the names of the scripts that ran.
     QStringList UpgradeSchema();
-    // N_ST and D_ST of REPORTS through the second connection; every error is
-    // swallowed. True when the columns were added.
-    bool AddReportsNSt(const QString& table, const QString& field);
+    // N_ST and D_ST of REPORTS through the second connection. True when the
+    // columns were added; `failure` gets the text that tells why they could
+    // not be (empty when nothing failed).
+    bool AddReportsNSt(const QString& table, const QString& field, QString& failure);
     // Asks and converts; false when the user refused.
     bool ConvertSchema();
 
@@ -78,7 +79,7 @@ private:
     // a year's database, before anything is written to it.
     void refuseOtherKindOfDatabase(const QString& entryKey, const QString& path);
     void showStep(const QString& step);
-    // Tells the user why the start ends.
+    // Tells the user an error of the start (after most of them it ends).
     void failure(const QString& text, const QString& title);
 
     MainWindowHooks& mainForm_;

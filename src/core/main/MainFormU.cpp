@@ -438,7 +438,12 @@ void TMainForm::FormCreate(const QString& programFolder) {
     if (runState().workYear() < 2016) {
         ZrDBase->LPUSQL->setSql(ZrDBase->LpuSqlOld());
     }
-    ZrDBase->OpenSharedTables();
+    try {
+        ZrDBase->OpenSharedTables();
+    } catch (const std::exception&) {
+        ui::error(QStringLiteral("Ошибка открытия таблиц основной БД"));
+        throw;
+    }
 
     RadioButtonS1Click(RadioButtonS1);
     showPayMode();

@@ -37,7 +37,8 @@ public:
     virtual void closeSplash() = 0;
     // An older database is about to be converted; false keeps it as it is.
     virtual bool approveConversion(const QString& question, const QString& title) = 0;
-    // The start cannot go on, for the reason given.
+    // An error of the start, for the reason given; after most of them the
+    // start cannot go on.
     virtual void showFailure(const QString& text, const QString& title) = 0;
 };
 
