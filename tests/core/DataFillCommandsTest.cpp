@@ -77,7 +77,8 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
              "S_IST) values (2, 1, 1, '31.03.2024', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
              "S_IST, SUMV) values (3, 1, 1, '31.03.2024', 500, 10, 1, 2, 5);");
-    ASSERT_TRUE(updates::UpdActSum2016(*zr)) << updates::CommandError.toStdString();
+    QString failure;
+    ASSERT_TRUE(updates::UpdActSum2016(*zr, failure)) << failure.toStdString();
     const auto sums = rows(acts.db(), "select S_CODE, SUMV from SANK order by S_CODE");
     EXPECT_DOUBLE_EQ(sums.number(0, 1), 300);
     EXPECT_DOUBLE_EQ(sums.number(1, 1), 700);
@@ -87,9 +88,8 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
     // A year without a database stops the command with its name.
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
              "S_IST) values (4, 1, 3, '31.03.2022', 500, 10, 1, 2);");
-    EXPECT_FALSE(updates::UpdActSum2016(*zr));
-    EXPECT_EQ(updates::CommandError,
-              "Отсутствует подключение к базе экспертизы стационаров 2022 года");
+    EXPECT_FALSE(updates::UpdActSum2016(*zr, failure));
+    EXPECT_EQ(failure, "Отсутствует подключение к базе экспертизы стационаров 2022 года");
 }
 
 TEST_F(DataFillTest, QuestionnaireCountsPersonsByGroupAndRefusesBeforeDeleting) {

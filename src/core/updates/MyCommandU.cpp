@@ -9,8 +9,6 @@
 
 namespace core::updates {
 
-QString CommandError;
-
 namespace {
 
 const char* const kCaseCost = "select sum(m.ocncost) cost from stacion s\n"
@@ -48,19 +46,14 @@ bool RunCommand(TZrDBase& zrDBase, const QString& commandText, QString& errorTex
     QString message;
     QString name;
     SplitCommand(commandText, message, name);
-    bool done = false;
     if (name == QLatin1String("upd_act_sum2016")) {
-        done = UpdActSum2016(zrDBase);
-    } else {
-        CommandError = QStringLiteral("Неизвестная команда \"%1\"").arg(name);
+        return UpdActSum2016(zrDBase, errorText);
     }
-    if (!done) {
-        errorText = CommandError;
-    }
-    return done;
+    errorText = QStringLiteral("Неизвестная команда \"%1\"").arg(name);
+    return false;
 }
 
-bool UpdActSum2016(TZrDBase& zrDBase) {
+bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
     if (zrDBase.WhoDetail == 1) {
         return true;
     }
