@@ -6,6 +6,7 @@
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/EditableColumnsModel.h"
 #include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RefusalMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches, 
     auto* branchModel =
         new EditableColumnsModel(branches, columns, database, QStringLiteral("BRANCH"),
                                  QStringLiteral("ID"), editable, this);
+    showRefusals(branchModel);
     DBGridBranch = makeBookGrid(this, branchModel, QStringLiteral("DBGridBranch"));
     followBookRow(DBGridBranch, &branches);
     layout->addWidget(DBGridBranch, 2);
@@ -65,6 +67,7 @@ TBranchPage::TBranchPage(platform::fb::Database& database, BookTable& branches, 
                                   {"BED_OMS", "Коек ОМС"}},
                                  database, QStringLiteral("BRANCHPR"), QStringLiteral("ID"),
                                  {"ID_PROFILE", "BED_ALL", "BED_OMS"}, this);
+    showRefusals(profileModel);
     DBGridBranchPr = makeBookGrid(this, profileModel, QStringLiteral("DBGridBranchPr"));
     DBGridBranchPr->setRowFilter([this](int row) {
         const QVariant branch = branches_.value(QStringLiteral("ID"));
@@ -231,6 +234,7 @@ TTerritoryPage::TTerritoryPage(platform::fb::Database& database, BookTable& terr
     auto* model = new EditableColumnsModel(
         territories, {{"TERR_CODE", "Код территории"}, {"TERR_NAME", "Ниаменование территории"}},
         database, QStringLiteral("TERR"), QStringLiteral("TERR_CODE"), {"TERR_NAME"}, this);
+    showRefusals(model);
     DBGridTerr = makeBookGrid(this, model, QStringLiteral("DBGridTerr"));
     followBookRow(DBGridTerr, &territories);
     layout->addWidget(DBGridTerr, 1);

@@ -4,7 +4,6 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
-#include "platform/ui/Dialogs.h"
 #include "refbooks/kit/BookTable.h"
 
 #include <QDate>
@@ -95,12 +94,13 @@ bool EditableColumnsModel::setData(const QModelIndex& index, const QVariant& val
     try {
         platform::fb::writeRowEdit(database_, edit);
     } catch (const platform::fb::EditConflict& conflict) {
-        platform::ui::warning(conflict.text());
         stored(); // what is stored now is shown
+        emit refused(conflict.text(), true);
         return false;
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось записать значение: ") +
-                            platform::fb::engineErrorText(error));
+        emit refused(QStringLiteral("Не удалось записать значение: ") +
+                         platform::fb::engineErrorText(error),
+                     false);
         return false;
     }
     stored();
@@ -147,8 +147,9 @@ bool EditableColumnsModel::postNewRow() {
     try {
         insert.exec();
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось добавить запись: ") +
-                            platform::fb::engineErrorText(error));
+        emit refused(QStringLiteral("Не удалось добавить запись: ") +
+                         platform::fb::engineErrorText(error),
+                     false);
         return false;
     }
     cancelNewRow();
@@ -175,17 +176,15 @@ bool EditableColumnsModel::removeRow(int row) {
         cancelNewRow();
         return true;
     }
-    if (!platform::ui::confirm(QStringLiteral("Удалить запись?"))) {
-        return false;
-    }
     platform::fb::Query erase(database_,
                               QStringLiteral("delete from %1 where %2 = :KEY").arg(table_, key_));
     erase.setParam(QStringLiteral("KEY"), book().table().value(row, key_));
     try {
         erase.exec();
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось удалить запись: ") +
-                            platform::fb::engineErrorText(error));
+        emit refused(QStringLiteral("Не удалось удалить запись: ") +
+                         platform::fb::engineErrorText(error),
+                     false);
         return false;
     }
     stored();

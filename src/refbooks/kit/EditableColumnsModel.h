@@ -17,7 +17,8 @@ namespace refbooks {
 // edited cell is written at once ("update <table> set <field> = :value
 // where <key> = :key", only while the cell still holds what was read) and
 // the book is refreshed; an engine failure, or another user's change or
-// lock of the row, leaves the row as stored and is shown as a message.
+// lock of the row, leaves the row as stored and is told by refused() for
+// the window to show.
 //
 // A row the user adds waits after the fetched rows until it is posted
 // (one insert of everything typed into it) or cancelled: its fields mostly
@@ -44,11 +45,11 @@ public:
     // A blank row at the end; the one already being added is reused.
     int appendRow();
     // Writes the row being added; true when there is none. A refused row
-    // stays as typed, with the engine's message shown.
+    // stays as typed, with the engine's message told by refused().
     bool postNewRow();
     void cancelNewRow();
-    // Deletes a stored row by its key after the user agrees (a row being
-    // added just goes). False when nothing was deleted.
+    // Deletes a stored row by its key (a row being added just goes); the
+    // window asks the user first. False when nothing was deleted.
     bool removeRow(int row);
     // What the window does with a row left half-made when it closes.
     void finishPending();
@@ -57,6 +58,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A change the engine did not store, with why; byOtherUser when another
+    // user changed or holds the row (the grid then shows what is stored).
+    void refused(const QString& text, bool byOtherUser);
 
 private:
     void stored();

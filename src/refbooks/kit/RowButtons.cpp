@@ -1,5 +1,6 @@
 #include "refbooks/kit/RowButtons.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/kit/EditableColumnsModel.h"
 
@@ -56,7 +57,15 @@ void RowButtons::saveClick() {
 }
 
 void RowButtons::deleteClick() {
-    model_->removeRow(grid_->currentSourceRow());
+    const int row = grid_->currentSourceRow();
+    if (!model_->editingAllowed() || row < 0 || row >= model_->rowCount()) {
+        return;
+    }
+    // A row still being added holds nothing stored, so it goes unasked.
+    if (!model_->isNew(row) && !platform::ui::confirm(QStringLiteral("Удалить запись?"))) {
+        return;
+    }
+    model_->removeRow(row);
 }
 
 } // namespace refbooks

@@ -7,6 +7,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/lists/BookFileLoads.h"
 #include "refbooks/lists/TableEditModel.h"
 
@@ -49,6 +50,7 @@ TAllTablesPage::TAllTablesPage(platform::fb::Database& database, QWidget* parent
     top->addStretch();
     layout->addLayout(top);
     model = new TableEditModel(database_, this);
+    showRefusals(model);
     grid = makeBookGrid(this, model, QStringLiteral("DBGridAll"));
     layout->addWidget(grid, 1);
     auto* bottom = new QHBoxLayout;

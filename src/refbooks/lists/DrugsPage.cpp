@@ -8,6 +8,7 @@
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/EditableColumnsModel.h"
 #include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/kit/RowButtons.h"
 #include "refbooks/lists/DrugFiles.h"
 
@@ -40,6 +41,7 @@ TDrugsPage::TDrugsPage(platform::fb::Database& database, BookTable& drugs, QWidg
     // The code of a stored drug is what prescriptions point at, so it is
     // given only to a new one (or left to the database).
     model->setInsertFields({"ID", "NAME_RUS", "NAME_LATIN", "INN_ID"});
+    showRefusals(model);
     grid = makeBookGrid(this, model, QStringLiteral("SPR_LEKAR_TRN"));
     followBookRow(grid, &drugs);
     layout->addWidget(grid, 1);

@@ -9,6 +9,7 @@
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/EditableColumnsModel.h"
 #include "refbooks/kit/PageParts.h"
+#include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/kit/RowButtons.h"
 #include "refbooks/lists/BookFileLoads.h"
 
@@ -131,6 +132,7 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
         holidays_, {{"HOLIDAY", "Дата"}, {"HOLINAME", "Название праздника"}}, database_,
         QStringLiteral("HOLIDAY"), QStringLiteral("HOLIDAY"), {"HOLIDAY", "HOLINAME"}, this);
     holidayModel_ = holidayModel;
+    showRefusals(holidayModel);
     holidayGrid = makeBookGrid(pages, holidayModel, QStringLiteral("DBGridHoliday"));
     followBookRow(holidayGrid, &holidays_);
     holidayRows = new RowButtons(holidayGrid, holidayModel);
@@ -145,6 +147,7 @@ THolidaysPage::THolidaysPage(platform::fb::Database& database, BookTable& holida
                              {2, &dayTypes, QStringLiteral("CODE"), QStringLiteral("NAIM"), 15}};
     exceptionModel->afterPost = [this] { HOL_EXCEPTAfterPost(); };
     exceptionModel_ = exceptionModel;
+    showRefusals(exceptionModel);
     exceptionGrid = makeBookGrid(pages, exceptionModel, QStringLiteral("DBGridHolExcept"));
     exceptionGrid->view()->setItemDelegateForColumn(
         0, new ChoiceDelegate(institutions, QStringLiteral("ID"), QStringLiteral("NAME"), this));

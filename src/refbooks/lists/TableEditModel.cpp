@@ -4,7 +4,6 @@
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QRegularExpression>
 
@@ -93,12 +92,13 @@ bool TableEditModel::setData(const QModelIndex& index, const QVariant& value, in
         platform::fb::writeRowEdit(database_, edit);
         reopen();
     } catch (const platform::fb::EditConflict& conflict) {
-        platform::ui::warning(conflict.text());
         reopen(); // what is stored now is shown
+        emit refused(conflict.text(), true);
         return false;
     } catch (const platform::fb::EngineError& error) {
-        platform::ui::error(QStringLiteral("Не удалось записать значение: ") +
-                            platform::fb::engineErrorText(error));
+        emit refused(QStringLiteral("Не удалось записать значение: ") +
+                         platform::fb::engineErrorText(error),
+                     false);
         return false;
     }
     return true;

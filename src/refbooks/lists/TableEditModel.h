@@ -41,6 +41,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+signals:
+    // A change the engine did not store, with why; byOtherUser when another
+    // user changed or holds the row (the grid then shows what is stored).
+    void refused(const QString& text, bool byOtherUser);
+
 private:
     platform::fb::Database& database_;
     QString name_;

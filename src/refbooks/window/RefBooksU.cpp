@@ -15,6 +15,7 @@
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/EditableColumnsModel.h"
 #include "refbooks/kit/RefBookRules.h"
+#include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/kit/RowButtons.h"
 #include "refbooks/licences/LicencePage.h"
 #include "refbooks/lists/AllTablesPage.h"
@@ -285,6 +286,7 @@ QWidget* TRefBooksForm::makeDiagGroupsPage() {
                                            dm_.MainSDB, QStringLiteral("DIAGNOZ"),
                                            QStringLiteral("ID"), {"NAME", "MKB"}, page);
     diagModel_ = model;
+    showRefusals(model);
     auto* grid = new DataGrid(page);
     grid->setObjectName(QStringLiteral("DBGridDiagnoz"));
     grid->setModel(model);

@@ -4,6 +4,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/EditableColumnsModel.h"
+#include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/lists/TableEditModel.h"
 #include "support/TemplateDatabase.h"
 
@@ -28,14 +29,18 @@ struct GridCase {
 
 QAbstractItemModel* columnsModel(platform::fb::Database& db, BookTable& book) {
     book.open(db);
-    return new EditableColumnsModel(book, {{"ID", "Код"}, {"NAME", "Название"}}, db,
-                                    QStringLiteral("DIAGNOZ"), QStringLiteral("ID"), {"NAME"});
+    auto* model =
+        new EditableColumnsModel(book, {{"ID", "Код"}, {"NAME", "Название"}}, db,
+                                 QStringLiteral("DIAGNOZ"), QStringLiteral("ID"), {"NAME"});
+    showRefusals(model); // as the window that shows the grid does
+    return model;
 }
 
 QAbstractItemModel* tableModel(platform::fb::Database& db, BookTable&) {
     auto* model = new TableEditModel(db);
     model->setEditingAllowed(true);
     model->openTable(QStringLiteral("DIAGNOZ"));
+    showRefusals(model);
     return model;
 }
 
