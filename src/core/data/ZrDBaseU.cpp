@@ -18,7 +18,6 @@
 #include "platform/os/AppRegistry.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/os/TerminationSignals.h"
-#include "platform/ui/WaitWindow.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -28,7 +27,6 @@ namespace core {
 
 using platform::fb::EngineError;
 using platform::fb::Query;
-namespace ui = platform::ui;
 
 namespace {
 
@@ -169,12 +167,12 @@ void TZrDBase::openActsDatabase() {
         con1 = platform::acts::createActsDatabase(AktConnectionString);
         if (con1) {
             platform::acts::ActsDatabase& acts = *con1;
-            ui::waitOrEnd(
-                {QStringLiteral("Ожидание базы актов"),
-                 QStringLiteral("Подключение к базе актов %1 длится дольше обычного: сервер не "
-                                "отвечает, или база занята другой запущенной программой.\nМожно "
-                                "подождать или прервать запуск программы.")
-                     .arg(acts.description())},
+            prompts_->waitOrEnd(
+                QStringLiteral("Ожидание базы актов"),
+                QStringLiteral("Подключение к базе актов %1 длится дольше обычного: сервер не "
+                               "отвечает, или база занята другой запущенной программой.\nМожно "
+                               "подождать или прервать запуск программы.")
+                    .arg(acts.description()),
                 [&acts] { acts.open(); });
         }
     } catch (const platform::acts::ActsError&) {
@@ -260,13 +258,18 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         }
         // The embedded engine waits without limit while another process
         // holds the database's lock; a server may not answer for long.
-        ui::waitOrEnd({QStringLiteral("Ожидание базы данных"),
-                       QStringLiteral("Подключение к базе данных «%1» длится дольше обычного: "
-                                      "она может быть занята другой запущенной программой, или "
-                                      "сервер не отвечает.\nМожно подождать или прервать запуск "
-                                      "программы.")
-                           .arg(params.path)},
-                      [this, &params] { MainSDB.attach(params); });
+        const auto attach = [this, &params] { MainSDB.attach(params); };
+        if (prompts_) {
+            prompts_->waitOrEnd(
+                QStringLiteral("Ожидание базы данных"),
+                QStringLiteral("Подключение к базе данных «%1» длится дольше обычного: она может "
+                               "быть занята другой запущенной программой, или сервер не "
+                               "отвечает.\nМожно подождать или прервать запуск программы.")
+                    .arg(params.path),
+                attach);
+        } else {
+            attach();
+        }
         MainSDBAfterConnect();
     } catch (const EngineError& error) {
         QString reason = ConnectionFailureReason(error);

@@ -4,6 +4,7 @@
 #include "core/startup/SelectYearU.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,6 +63,11 @@ bool StartupDialogs::approveConversion(const QString& question, const QString& t
 
 void StartupDialogs::showFailure(const QString& text, const QString& title) {
     ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
+}
+
+void StartupDialogs::waitOrEnd(const QString& title, const QString& text,
+                               const std::function<void()>& step) {
+    ui::waitOrEnd({title, text}, step);
 }
 
 } // namespace core

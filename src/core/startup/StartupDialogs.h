@@ -20,6 +20,8 @@ public:
     void closeSplash() override;
     bool approveConversion(const QString& question, const QString& title) override;
     void showFailure(const QString& text, const QString& title) override;
+    void waitOrEnd(const QString& title, const QString& text,
+                   const std::function<void()>& step) override;
 
     // Null when closed.
     TfmConnect* splash() const { return splash_.get(); }

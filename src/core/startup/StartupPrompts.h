@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace core {
 
 // What the database dialog of the start is given.
@@ -40,6 +42,12 @@ public:
     // An error of the start, for the reason given; after most of them the
     // start cannot go on.
     virtual void showFailure(const QString& text, const QString& title) = 0;
+    // Runs a step that may block for long in a call nothing can cancel (a
+    // connection to a server that does not answer, a database another
+    // process holds), saying what the start waits for; the user may end
+    // the program meanwhile. Passes on what the step throws.
+    virtual void waitOrEnd(const QString& title, const QString& text,
+                           const std::function<void()>& step) = 0;
 };
 
 } // namespace core
