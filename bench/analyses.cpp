@@ -17,7 +17,7 @@
 // --books keeps the finished workbooks in a folder, with the twin of each
 // analysis that writes its book itself as NAME.sql; --only runs only the
 // analyses named as their rows show them (ЭКСП3, ОМС2, ...).
-#include "analysis/overlap/OverlappingStays.h"
+#include "analysis/exp/OverlappingStays.h"
 #include "checks/BookRuns.h"
 #include "platform/fb/Database.h"
 #include "platform/sheet/Workbook.h"

@@ -31,36 +31,36 @@
 #include "testdata/DbfFolder.h"
 #include "testdata/FillFiles.h"
 #include "twins/WorkbookTwins.h"
-#include "workbooks/archive/ArchiveForms.h"
-#include "workbooks/drugs/DrugSummary.h"
-#include "workbooks/f62/FormF62.h"
-#include "workbooks/fmpp/FormMpp.h"
+#include "workbooks/funding/DopCostMes.h"
+#include "workbooks/funding/DopTariff.h"
+#include "workbooks/funding/Modernisation.h"
+#include "workbooks/funding/SingleChannel.h"
+#include "workbooks/funding/VolumesCosts.h"
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/guzo/PlanAndStay.h"
-#include "workbooks/gvv/Departments.h"
-#include "workbooks/hitech/VmpSummary.h"
 #include "workbooks/kit/GeneratorRun.h"
 #include "workbooks/kit/LpuSheets.h"
-#include "workbooks/ksg/KsgPlan.h"
 #include "workbooks/ksgsum/KsgSummary.h"
-#include "workbooks/mes/DopCostMes.h"
-#include "workbooks/modern/Modernisation.h"
-#include "workbooks/order146/Order146.h"
-#include "workbooks/paid/PaidServices.h"
-#include "workbooks/phaco/ServiceSummary.h"
-#include "workbooks/plansum/PlanSummary.h"
-#include "workbooks/removal/DeadSearch.h"
-#include "workbooks/single/SingleChannel.h"
-#include "workbooks/tariff/DopTariff.h"
-#include "workbooks/terprog/TerritorialProgramme.h"
-#include "workbooks/volumes/VolumesCosts.h"
+#include "workbooks/patients/DeadSearch.h"
+#include "workbooks/plans/KsgPlan.h"
+#include "workbooks/plans/PlanSummary.h"
+#include "workbooks/plans/TerritorialProgramme.h"
+#include "workbooks/services/DrugSummary.h"
+#include "workbooks/services/PaidServices.h"
+#include "workbooks/services/ServiceSummary.h"
+#include "workbooks/services/VmpSummary.h"
+#include "workbooks/sheets/Departments.h"
+#include "workbooks/statutory/ArchiveForms.h"
+#include "workbooks/statutory/FormF62.h"
+#include "workbooks/statutory/FormMpp.h"
+#include "workbooks/statutory/Order146.h"
 #include <QFileInfo>
 // Analyses 25 to 29 and 128.
-#include "workbooks/abortions/AbortSvod.h"
-#include "workbooks/dialysis/GemoSvod.h"
-#include "workbooks/form14/Form14.h"
 #include "workbooks/orders/Orders.h"
-#include "workbooks/repeats/RepeatGosp.h"
+#include "workbooks/patients/RepeatGosp.h"
+#include "workbooks/services/AbortSvod.h"
+#include "workbooks/services/GemoSvod.h"
+#include "workbooks/statutory/Form14.h"
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
 #include "core/data/CodeSets.h"
 #include "platform/acts/ActsBackend.h"
@@ -636,29 +636,7 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
     morbidity.to = QDate(workYear, 12, 1);
     morbidity.groups = ReadDiagGroups(db);
     report(
-        "t30",
-        [&] {
-            Query lpus(db, "select lpu.ID, count(m.ID) from REPORTS r join LPU lpu on lpu.ID = "
-                           "r.LPU left join MTL m on m.REPN = r.REPN where r.DATE_BEG between "
-                           ":p_DB and :p_DE and r.SEE1 = 1 and r.SEE2 = 1 group by lpu.ID");
-            lpus.setParam("p_DB", morbidity.from);
-            lpus.setParam("p_DE", morbidity.to);
-            lpus.open();
-            for (const DiagGroup& group : morbidity.groups) {
-                const DiagCondition diag = BuildDiagCondition(SplitMkbList(group.mkb));
-                Query counts(db, "select lpu.ID, count(m.ID) from REPORTS r join LPU lpu on "
-                                 "lpu.ID = r.LPU join MTL m on m.REPN = r.REPN where " +
-                                     diag.sql +
-                                     " and r.DATE_BEG between :p_DB and :p_DE and r.SEE1 = 1 "
-                                     "and r.SEE2 = 1 group by lpu.ID");
-                counts.setParam("p_DB", morbidity.from);
-                counts.setParam("p_DE", morbidity.to);
-                for (auto it = diag.params.cbegin(); it != diag.params.cend(); ++it) {
-                    counts.setParam(it.key(), it.value());
-                }
-                counts.open();
-            }
-        },
+        "t30", [&] { ComputeMorbidity(db, morbidity, {}); },
         [&] { return checks::MakeMorbidityBook(db, workYear, sheets); }, "t30.xlsx");
 
     // The data-entry workbook, March, into a book of the five sheets.
@@ -756,17 +734,20 @@ void order230Queries(GeneratorRun& run) {
     }
 }
 
+// The generator's statements: the repeated groups of both kinds of care
+// once, then each kind's stays by their case ids.
 void repeatQueries(GeneratorRun& run) {
+    Query groups(run.db, RepeatGroupsSql(false));
+    groups.setParam("pDB", run.context.periodStart);
+    groups.setParam("pDE", run.context.periodEnd);
+    groups.setParam("EXPF", 0);
+    const platform::fb::ResultTable patients = groups.open();
     for (int tip : {1, 5}) {
-        Query groups(run.db, RepeatGroupsSql(false));
-        groups.setParam("pDB", run.context.periodStart);
-        groups.setParam("pDE", run.context.periodEnd);
-        groups.setParam("TIP_STAC", tip);
-        groups.setParam("EXPF", 0);
-        const platform::fb::ResultTable patients = groups.open();
         QStringList ids;
         for (int g = 0; g < patients.rowCount(); ++g) {
-            ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
+            if (patients.integer(g, 9) == tip) {
+                ids << patients.text(g, 8).split(u',', Qt::SkipEmptyParts);
+            }
         }
         ids.sort();
         ids.removeDuplicates();
@@ -785,16 +766,7 @@ void repeatQueries(GeneratorRun& run) {
 }
 
 void abortQueries(GeneratorRun& run) {
-    Query q(run.db, QString::fromLatin1(AbortSql));
-    q.setMacro("lpus", QString());
-    q.setParam("INOG", "0");
-    q.setParam("ALLINOG", 1);
-    q.setParam("MN1", run.options.fromMonth);
-    q.setParam("MN2", run.options.toMonth);
-    for (const AbortRow& line : kAbortRows) {
-        q.setParam("DS", QString::fromLatin1(line.prefix));
-        q.open();
-    }
+    ReadAbortGroups(run);
 }
 
 void gemoQueries(GeneratorRun& run) {

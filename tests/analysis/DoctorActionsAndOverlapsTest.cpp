@@ -2,8 +2,8 @@
 // fixture, and the overlapping stays (ЭКСП6) as a table of stay pairs.
 #include "AnalysisFixture.h"
 
-#include "analysis/exp3/DoctorActions.h"
-#include "analysis/overlap/OverlappingStays.h"
+#include "analysis/exp/DoctorActions.h"
+#include "analysis/exp/OverlappingStays.h"
 #include "platform/fb/Query.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // check-ups (ЭКОН 15) on the two-institution fixture (AnalysisFixture.h).
 #include "AnalysisFixture.h"
 
-#include "analysis/extra/ExtraPayments.h"
+#include "analysis/econ/ExtraPayments.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"

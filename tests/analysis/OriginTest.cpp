@@ -7,10 +7,10 @@
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
 #include "analysis/exp/Exp1.h"
+#include "analysis/exp/OverlappingStays.h"
 #include "analysis/oms/Oms1.h"
 #include "analysis/oms/OmsMonthly.h"
 #include "analysis/oms/OmsStructure.h"
-#include "analysis/overlap/OverlappingStays.h"
 #include "platform/fb/Query.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "workbooks/modern/Modernisation.h"
-#include "workbooks/order146/Order146.h"
+#include "workbooks/funding/Modernisation.h"
 #include "workbooks/orders/Orders.h"
+#include "workbooks/statutory/Order146.h"
 
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"
@@ -73,9 +73,9 @@ TEST_F(AnalysisQueriesTest, GiveTheFixturesFigures) {
     EXPECT_EQ(cases.integer(0, "months"), 3);
     EXPECT_EQ(cases.integer(0, "CNT") + cases.integer(1, "CNT"), 2);
 
-    // Sheets with modernisation money: 9000 (insurer 2778) and 9002 (2779).
-    Query svodM(year.db(), QString::fromUtf8(workbooks::svodM));
-    svodM.setMacro("VOZ", "0=0");
+    // Sheets with modernisation money: 9000 (insurer 2778) and 9002 (2779);
+    // only one of the two groups has a child.
+    Query svodM(year.db(), QString::fromUtf8(workbooks::svodMAges));
     svodM.setParam("pDB", from);
     svodM.setParam("pDE", to);
     auto svod = svodM.open();
@@ -83,25 +83,18 @@ TEST_F(AnalysisQueriesTest, GiveTheFixturesFigures) {
     EXPECT_EQ(svod.text(0, "polis"), "2778");
     EXPECT_EQ(svod.integer(0, "kdoms"), 10);
     EXPECT_EQ(svod.number(1, "ffoms"), 70);
-    svodM.setMacro("VOZ", "s.vozrast < 18");
-    EXPECT_EQ(svodM.open().rowCount(), 1);
+    EXPECT_EQ((svod.integer(0, "cnt_d") > 0) + (svod.integer(1, "cnt_d") > 0), 1);
 
     // Retraining money of local patients of institutions in training:
-    // 20 (2778) and 5 (2779); the child's alone for the per-child query.
-    Query mod2per(year.db(), QString::fromUtf8(workbooks::mod2per));
+    // 20 (2778) and 5 (2779); the child's part is the 5 and its 7 days.
+    Query mod2per(year.db(), QString::fromUtf8(workbooks::mod2perAges));
     mod2per.setParam("pDB", from);
     mod2per.setParam("pDE", to);
     auto training = mod2per.open();
     ASSERT_EQ(training.rowCount(), 2);
     EXPECT_EQ(training.number(0, "train") + training.number(1, "train"), 25);
-    Query mod2per_c(year.db(), QString::fromUtf8(workbooks::mod2per_c));
-    mod2per_c.setParam("lpu", 1);
-    mod2per_c.setParam("pDB", from);
-    mod2per_c.setParam("pDE", to);
-    auto children = mod2per_c.open();
-    ASSERT_EQ(children.rowCount(), 1);
-    EXPECT_EQ(children.number(0, "train"), 5);
-    EXPECT_EQ(children.integer(0, "kdoms"), 7);
+    EXPECT_EQ(training.number(0, "train_d") + training.number(1, "train_d"), 5);
+    EXPECT_EQ(training.integer(0, "kdoms_d") + training.integer(1, "kdoms_d"), 7);
 
     // The procedure queries answer with the columns the workbooks read.
     Query mod_vol(year.db(), QString::fromUtf8(workbooks::mod_vol));

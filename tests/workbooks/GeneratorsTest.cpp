@@ -2,11 +2,11 @@
 // read back; every expected figure is worked out from the fixture's rows.
 #include "WorkbookFixture.h"
 
-#include "workbooks/archive/ArchiveForms.h"
-#include "workbooks/drugs/DrugSummary.h"
 #include "workbooks/guzo/PlanAndStay.h"
-#include "workbooks/gvv/Departments.h"
 #include "workbooks/kit/CellRoutines.h"
+#include "workbooks/services/DrugSummary.h"
+#include "workbooks/sheets/Departments.h"
+#include "workbooks/statutory/ArchiveForms.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"

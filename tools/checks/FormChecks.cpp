@@ -3,15 +3,15 @@
 #include "checks/BookChecks.h"
 #include "checks/BookRuns.h"
 
+#include "analysis/exp/OverlappingStays.h"
 #include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
-#include "analysis/overlap/OverlappingStays.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "workbooks/form14/Form14.h"
+#include "workbooks/statutory/Form14.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "analysis/extra/ExtraPayments.h"
+#include "analysis/econ/ExtraPayments.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/exports/UForExcel.h"

@@ -1,4 +1,4 @@
-#include "analysis/exp3/DoctorActions.h"
+#include "analysis/exp/DoctorActions.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"

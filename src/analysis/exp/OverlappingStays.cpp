@@ -1,4 +1,4 @@
-#include "analysis/overlap/OverlappingStays.h"
+#include "analysis/exp/OverlappingStays.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"

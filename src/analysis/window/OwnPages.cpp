@@ -3,10 +3,10 @@
 // template of each and the finishing of its workbook.
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
-#include "analysis/exp3/DoctorActions.h"
-#include "analysis/extra/ExtraPayments.h"
+#include "analysis/econ/ExtraPayments.h"
+#include "analysis/exp/DoctorActions.h"
+#include "analysis/exp/OverlappingStays.h"
 #include "analysis/grid/TemplateBlocks.h"
-#include "analysis/overlap/OverlappingStays.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
 #include "analysis/window/MainAnalizFormU.h"

@@ -1,4 +1,4 @@
-#include "workbooks/mes/DopCostMes.h"
+#include "workbooks/funding/DopCostMes.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -1,4 +1,4 @@
-#include "workbooks/tariff/DopTariff.h"
+#include "workbooks/funding/DopTariff.h"
 
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/kit/LpuSheets.h"

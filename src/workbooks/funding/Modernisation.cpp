@@ -1,4 +1,4 @@
-#include "workbooks/modern/Modernisation.h"
+#include "workbooks/funding/Modernisation.h"
 
 #include "workbooks/kit/CellRoutines.h"
 
@@ -13,17 +13,6 @@
 
 namespace workbooks {
 
-const char* const svodM =
-    "select r.lpu, r.tip_stac, s.polis, count(*) cnt, sum(m.kdoms) kdoms,\n"
-    "sum(m.mod_ffoms_cost) ffoms, sum(m.mod_zizad_cost) zizad\n"
-    "from reports r\n"
-    "join mtl m on m.repn=r.repn\n"
-    "join stacion s on s.id_ill=m.id_ill\n"
-    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
-    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
-    "and %VOZ\n"
-    "group by r.lpu, r.tip_stac, s.polis\n"
-    "order by r.lpu, r.tip_stac, s.polis";
 const char* const svodM2 =
     "select r.lpu, count(*) cnt, sum(m.kdoms) kdoms, sum(m.mod_ffoms_cost) costff,\n"
     "sum(m.mod_zizad_cost) costtf\n"
@@ -38,26 +27,6 @@ const char* const svodM2 =
     "order by r.lpu";
 const char* const mod_vol = "select * from modern_vol(:lpu, :db, :de)";
 const char* const mod2prof = "select * from modern2profile(:lpu, :ts, :pDB, :pDE)";
-const char* const mod2per = "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
-                            "sum(m.kdoms) kdoms\n"
-                            "from reports r\n"
-                            "join lpu l on l.id=r.lpu\n"
-                            "join mtl m on m.repn=r.repn\n"
-                            "join stacion s on s.id_ill=m.id_ill\n"
-                            "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
-                            "and r.oplat=1 and r.inogor='0' and l.in_trainig=1\n"
-                            "and m.mod_train_cost>0\n"
-                            "group by l.id, l.name, s.polis\n"
-                            "order by l.id, s.polis";
-const char* const mod2per_c = "select s.polis, sum(m.mod_train_cost) train, sum(m.kdoms) kdoms\n"
-                              "from reports r\n"
-                              "join mtl m on m.repn=r.repn\n"
-                              "join stacion s on s.id_ill=m.id_ill\n"
-                              "where r.lpu=:lpu and r.date_beg between :pDB and :pDE\n"
-                              "and r.see1=1 and r.see2=1 and r.oplat=1 and r.inogor='0'\n"
-                              "and m.mod_train_cost>0 and s.vozrast<18\n"
-                              "group by s.polis\n"
-                              "order by s.polis";
 const char* const new_modern = "select * from new_modern(:ts, :pdb, :pde)";
 
 // Everyone's figures and the children's (_D) of one reading: a group with

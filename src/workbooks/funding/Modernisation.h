@@ -52,16 +52,17 @@ QString ModernGroupList(int first, int second);
 void ClearZeroCells(platform::sheet::Worksheet& sheet, int row1, int col1, int row2, int col2,
                     const GeneratorRun* progress = nullptr);
 
-// The statements of the summaries (%VOZ and %MGROUP are the conditions a
-// pass puts in); the benchmarks run them too.
-extern const char* const svodM;
-extern const char* const svodMAges; // svodM of every age with the children's figures
+// The statements of the summaries (%MGROUP is the condition a pass puts
+// in); the benchmarks run them too.
+// Everyone's figures and the children's (_D) per institution, care type and
+// insurer.
+extern const char* const svodMAges;
 extern const char* const svodM2;
 extern const char* const mod_vol;
 extern const char* const mod2prof;
-extern const char* const mod2per;
-extern const char* const mod2per_c;
-extern const char* const mod2perAges; // mod2per with mod2per_c's figures beside
+// The retraining money per institution in training and insurer, with the
+// children's part (_D) beside it.
+extern const char* const mod2perAges;
 extern const char* const new_modern;
 
 } // namespace workbooks

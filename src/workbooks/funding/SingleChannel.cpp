@@ -1,4 +1,4 @@
-#include "workbooks/single/SingleChannel.h"
+#include "workbooks/funding/SingleChannel.h"
 
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"

@@ -1,4 +1,4 @@
-#include "workbooks/volumes/VolumesCosts.h"
+#include "workbooks/funding/VolumesCosts.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"

@@ -1,4 +1,4 @@
-#include "workbooks/removal/DeadSearch.h"
+#include "workbooks/patients/DeadSearch.h"
 
 #include "workbooks/kit/LpuSheets.h"
 

@@ -1,4 +1,4 @@
-#include "workbooks/repeats/RepeatGosp.h"
+#include "workbooks/patients/RepeatGosp.h"
 
 #include "workbooks/orders/Insurers.h"
 

@@ -1,4 +1,4 @@
-#include "workbooks/ksg/KsgPlan.h"
+#include "workbooks/plans/KsgPlan.h"
 
 #include "workbooks/kit/LpuSheets.h"
 

@@ -1,4 +1,4 @@
-#include "workbooks/plansum/PlanSummary.h"
+#include "workbooks/plans/PlanSummary.h"
 
 #include "workbooks/kit/LpuSheets.h"
 

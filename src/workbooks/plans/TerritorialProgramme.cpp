@@ -1,4 +1,4 @@
-#include "workbooks/terprog/TerritorialProgramme.h"
+#include "workbooks/plans/TerritorialProgramme.h"
 #include "platform/fb/EngineErrorText.h"
 
 #include "workbooks/kit/LpuSheets.h"

@@ -1,19 +1,11 @@
-#include "workbooks/abortions/AbortSvod.h"
+#include "workbooks/services/AbortSvod.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
 namespace workbooks {
 
-const char* const AbortSql =
-    "select count(distinct S.ID_ILL) CNT, sum(M.OCNCOST) COST from STACION S\r\n"
-    "join MTL M on M.ID_ILL = S.ID_ILL\r\n"
-    "join REPORTS R on R.REPN = M.REPN\r\n"
-    "where R.SEE1 = 1 and R.SEE2 = 1 and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
-    "and S.SUM_MEK is null\r\n"
-    "and ((R.INOGOR = :INOG) or (:ALLINOG = 1))\r\n"
-    "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
-    "and M.STAC_DIAG like :DS || '%'%lpus";
+namespace {
 
 // Every diagnosis group in one pass over the period's sheets, a pair of
 // columns per group (%columns, each its own :DS<n>): a statement per group
@@ -28,18 +20,9 @@ const char* const AbortGroupsSql =
     "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
     "and (%groups)%lpus";
 
-std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
-    if (!run.options.cbMest && !run.options.cbInog) {
-        run.talk.tell(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
-                      NoticeKind::Warning);
-        return nullptr;
-    }
-    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t128_abort.xlt"));
-    platform::sheet::Worksheet& sheet = book->activeSheet();
-    sheet.range(QStringLiteral("A4"))
-        .setText(run.options.fromText + QStringLiteral(" - ") + run.options.toText + u' ' +
-                 QString::number(run.workYear));
+} // namespace
 
+platform::fb::ResultTable ReadAbortGroups(GeneratorRun& run) {
     // The institutions chosen in the list; their ids come from the grid,
     // and only numbers go into the text.
     QStringList ids;
@@ -73,7 +56,21 @@ std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
     for (size_t i = 0; i < std::size(kAbortRows); ++i) {
         query.setParam(QStringLiteral("DS%1").arg(i), QString::fromLatin1(kAbortRows[i].prefix));
     }
-    const platform::fb::ResultTable rows = query.open();
+    return query.open();
+}
+
+std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run) {
+    if (!run.options.cbMest && !run.options.cbInog) {
+        run.talk.tell(QString::fromUtf8(kNoPatientsChosen), QStringLiteral("Внимание"),
+                      NoticeKind::Warning);
+        return nullptr;
+    }
+    auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t128_abort.xlt"));
+    platform::sheet::Worksheet& sheet = book->activeSheet();
+    sheet.range(QStringLiteral("A4"))
+        .setText(run.options.fromText + QStringLiteral(" - ") + run.options.toText + u' ' +
+                 QString::number(run.workYear));
+    const platform::fb::ResultTable rows = ReadAbortGroups(run);
     const bool any = rows.rowCount() > 0;
     for (size_t i = 0; i < std::size(kAbortRows); ++i) {
         const int column = static_cast<int>(i) * 2;

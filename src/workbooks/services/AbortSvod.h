@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fb/ResultTable.h"
 #include "workbooks/kit/GeneratorRun.h"
 
 // Number and cost of abortions (analysis 128): compulsory-insurance cases
@@ -10,10 +11,10 @@ namespace workbooks {
 
 std::unique_ptr<platform::sheet::Workbook> MakeAbortSvod(GeneratorRun& run);
 
-// One diagnosis group (:DS the prefix).
-extern const char* const AbortSql;
-// Every group at once (%columns and %groups filled by the generator).
-extern const char* const AbortGroupsSql;
+// The counts and costs of every diagnosis group of kAbortRows in one row:
+// CNT<i>, COST<i> for group i (no row when nothing matched). The run's
+// options choose the patients (at least one kind ticked) and months.
+platform::fb::ResultTable ReadAbortGroups(GeneratorRun& run);
 
 // The diagnosis prefixes and the sheet rows they fill.
 struct AbortRow {

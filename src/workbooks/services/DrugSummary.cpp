@@ -1,4 +1,4 @@
-#include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/services/DrugSummary.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"

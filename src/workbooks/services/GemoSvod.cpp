@@ -1,4 +1,4 @@
-#include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/services/GemoSvod.h"
 
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"

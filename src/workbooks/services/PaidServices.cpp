@@ -1,4 +1,4 @@
-#include "workbooks/paid/PaidServices.h"
+#include "workbooks/services/PaidServices.h"
 
 #include "workbooks/kit/LpuSheets.h"
 

@@ -1,4 +1,4 @@
-#include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/services/ServiceSummary.h"
 
 #include "core/data/CodeSets.h"
 #include "core/exports/UForExcel.h"

@@ -1,4 +1,4 @@
-#include "workbooks/hitech/VmpSummary.h"
+#include "workbooks/services/VmpSummary.h"
 
 #include "workbooks/kit/LpuSheets.h"
 

@@ -1,4 +1,4 @@
-#include "workbooks/gvv/Departments.h"
+#include "workbooks/sheets/Departments.h"
 
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/kit/CellRoutines.h"

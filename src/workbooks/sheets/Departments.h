@@ -1,6 +1,6 @@
 #pragma once
 
-// gvv: ГВВ, the war veterans' hospital (госпиталь ветеранов войн), whose menu offers these.
+// ГВВ: the war veterans' hospital (госпиталь ветеранов войн), whose menu offers these.
 
 #include "workbooks/kit/GeneratorRun.h"
 

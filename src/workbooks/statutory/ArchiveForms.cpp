@@ -1,4 +1,4 @@
-#include "workbooks/archive/ArchiveForms.h"
+#include "workbooks/statutory/ArchiveForms.h"
 
 #include "workbooks/kit/CellRoutines.h"
 

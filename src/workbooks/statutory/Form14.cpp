@@ -1,4 +1,4 @@
-#include "workbooks/form14/Form14.h"
+#include "workbooks/statutory/Form14.h"
 
 #include "core/data/CodeSets.h"
 #include "core/data/RunState.h"

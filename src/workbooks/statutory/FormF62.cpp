@@ -1,4 +1,4 @@
-#include "workbooks/f62/FormF62.h"
+#include "workbooks/statutory/FormF62.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -31,15 +31,6 @@ namespace workbooks {
 #define F62_FIGURES(x, where)                                                                      \
     "count(distinct iif(" where ", c.id_ill, null)) as cnt" x ", "                                 \
     "sum(iif(" where ", c.kdoms, 0)) as kdoms" x ", sum(iif(" where ", c.cost, 0)) as cost" x
-
-// Day care counts a case only through its sheets of the first stage.
-const char* const F62DayCare =
-    "select c.%key as key, count(distinct iif(c.stage = 1, c.id_ill, null)) as cnt, "
-    "sum(c.kdoms) as kdoms_all, sum(c.cost) as cost_all from " F62_SHEETS "group by 1";
-
-const char* const F62RoundTheClock =
-    "select c.%key as key, " F62_FIGURES("", "1 = 1") ", " F62_FIGURES(
-        "_v", "c.oplat = 6") ", " F62_FIGURES("_r", "c.oplat = 7") " from " F62_SHEETS "group by 1";
 
 // Both care types by territory and by settlement type at once: a case has
 // one of each and lies in one register, so its counts add over the other

@@ -12,11 +12,9 @@ namespace workbooks {
 
 std::unique_ptr<platform::sheet::Workbook> MakeF62(GeneratorRun& run);
 
-// %cond: the care type; %key: pol_obl or kg; %lpu: the institution filter.
-// F62Figures reads both care types by both keys (%cond "1 = 1").
+// Both care types by territory and by settlement type at once (%cond "1 = 1"
+// for every case; %lpu: the institution filter).
 extern const char* const F62Figures;
-extern const char* const F62DayCare;
-extern const char* const F62RoundTheClock;
 extern const char* const F62Territories;
 
 } // namespace workbooks

@@ -1,6 +1,6 @@
-#include "workbooks/fmpp/FormMpp.h"
+#include "workbooks/statutory/FormMpp.h"
 
-#include "workbooks/mes/DopCostMes.h"
+#include "workbooks/funding/DopCostMes.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -1,4 +1,4 @@
-#include "workbooks/order146/Order146.h"
+#include "workbooks/statutory/Order146.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"

@@ -1,7 +1,7 @@
 // Extra financing for compliance with standards of care on a small year:
 // rules by standard, institution list, diagnosis list, operation and
 // completeness codes, each worked through by hand below.
-#include "workbooks/mes/DopCostMes.h"
+#include "workbooks/funding/DopCostMes.h"
 #include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"

@@ -3,7 +3,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/tariff/DopTariff.h"
+#include "workbooks/funding/DopTariff.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

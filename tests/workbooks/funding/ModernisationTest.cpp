@@ -3,8 +3,8 @@
 // worked out from the rows in the comments.
 #include "../WorkbookFixture.h"
 
+#include "workbooks/funding/Modernisation.h"
 #include "workbooks/kit/CellRoutines.h"
-#include "workbooks/modern/Modernisation.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

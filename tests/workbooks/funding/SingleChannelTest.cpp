@@ -3,7 +3,7 @@
 #include "../WorkbookFixture.h"
 #include "support/RunScript.h"
 
-#include "workbooks/single/SingleChannel.h"
+#include "workbooks/funding/SingleChannel.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

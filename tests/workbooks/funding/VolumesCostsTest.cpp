@@ -3,7 +3,7 @@
 // 3 (place 2) local patients of all three insurers, a reserve-fund case, a
 // МЭК case, a case whose staged services begin at stage 2 and an
 // out-of-region patient; 10 (place 4) out-of-region patients only.
-#include "workbooks/volumes/VolumesCosts.h"
+#include "workbooks/funding/VolumesCosts.h"
 #include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"

@@ -8,7 +8,7 @@
 #include "platform/dbf/NtxIndex.h"
 #include "support/RunScript.h"
 #include "support/TempDir.h"
-#include "workbooks/removal/DeadSearch.h"
+#include "workbooks/patients/DeadSearch.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

@@ -13,7 +13,7 @@
 //     20.04-30.04: 10 days
 #include "../WorkbookFixture.h"
 
-#include "workbooks/repeats/RepeatGosp.h"
+#include "workbooks/patients/RepeatGosp.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -5,7 +5,7 @@
 #include "support/RunScript.h"
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/kit/LpuSheets.h"
-#include "workbooks/ksg/KsgPlan.h"
+#include "workbooks/plans/KsgPlan.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

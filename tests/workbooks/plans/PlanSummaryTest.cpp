@@ -2,7 +2,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/plansum/PlanSummary.h"
+#include "workbooks/plans/PlanSummary.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

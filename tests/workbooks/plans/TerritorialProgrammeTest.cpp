@@ -3,7 +3,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/terprog/TerritorialProgramme.h"
+#include "workbooks/plans/TerritorialProgramme.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

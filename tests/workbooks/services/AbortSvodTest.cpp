@@ -8,7 +8,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/abortions/AbortSvod.h"
+#include "workbooks/services/AbortSvod.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -2,7 +2,7 @@
 // institution, with drug records that repeat under other keys of the books.
 #include "../WorkbookFixture.h"
 
-#include "workbooks/drugs/DrugSummary.h"
+#include "workbooks/services/DrugSummary.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -11,7 +11,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/dialysis/GemoSvod.h"
+#include "workbooks/services/GemoSvod.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"

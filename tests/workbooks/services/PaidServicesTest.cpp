@@ -2,7 +2,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/paid/PaidServices.h"
+#include "workbooks/services/PaidServices.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

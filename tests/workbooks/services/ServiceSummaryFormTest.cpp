@@ -4,7 +4,7 @@
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/RadioGroup.h"
-#include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/services/ServiceSummary.h"
 
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"

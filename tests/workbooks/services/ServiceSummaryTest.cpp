@@ -2,7 +2,7 @@
 // the rows of WorkbookFixture.h and the service sheets below.
 #include "../WorkbookFixture.h"
 
-#include "workbooks/phaco/ServiceSummary.h"
+#include "workbooks/services/ServiceSummary.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -2,7 +2,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/hitech/VmpSummary.h"
+#include "workbooks/services/VmpSummary.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

@@ -13,8 +13,8 @@
 //     520 day care at the polyclinic: case 5201, a woman of 50, 4 days, 400
 #include "../WorkbookFixture.h"
 
-#include "workbooks/form14/Form14.h"
 #include "workbooks/kit/CellRoutines.h"
+#include "workbooks/statutory/Form14.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"

@@ -3,7 +3,7 @@
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
-#include "workbooks/f62/FormF62.h"
+#include "workbooks/statutory/FormF62.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"

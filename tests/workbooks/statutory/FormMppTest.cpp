@@ -3,7 +3,7 @@
 // reserve-fund case and one without the flag, a МЭК case, a case whose
 // staged services begin at stage 2, a sheet with two staged operations,
 // a profile planned without fact.
-#include "workbooks/fmpp/FormMpp.h"
+#include "workbooks/statutory/FormMpp.h"
 #include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"

@@ -2,7 +2,7 @@
 // additions below; workbooks saved and read back.
 #include "../WorkbookFixture.h"
 
-#include "workbooks/order146/Order146.h"
+#include "workbooks/statutory/Order146.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
