@@ -385,24 +385,9 @@ void fundingQueries(GeneratorRun& run, int analysis) {
             q.open();
         }
         break;
-    case 37: {
-        const bool all = run.options.cbAllLpu;
-        Query q(run.db, QString::fromUtf8(all ? ORDER146_ALL : ORDER146));
-        const std::tuple<const char*, const char*, int> sheets[] = {
-            {"0", "", 1}, {"1", "", 1}, {"0", "2778", 0}, {"0", "2779", 0}, {"0", "2989", 0}};
-        for (const auto& [origin, polis, alls] : sheets) {
-            if (!all) {
-                q.setParam("lpu", run.lpuId);
-            }
-            q.setParam("mon", run.options.fromMonth);
-            q.setParam("inogor", origin);
-            q.setParam("inogor1", origin);
-            q.setParam("polis", polis);
-            q.setParam("alls", alls);
-            q.open();
-        }
+    case 37:
+        ReadOrder146Groups(run);
         break;
-    }
     case 38: {
         Query q(run.db, QString::fromUtf8(ORDER146_SVOD));
         for (const char* first : {"0", "1"}) {

@@ -11,12 +11,15 @@
 
 namespace analysis {
 
-const char* const SQLKD = "select mt.PR_OMS rprf, p.NAME, count(*) CNT, sum(mt.KD) SUMKD\r\n"
+// The profile's name is joined to the grouped rows, not to every sheet: a
+// profile has one name (TIP_PROF is the key), so the groups are the same.
+const char* const SQLKD = "select g.rprf, p.NAME, g.CNT, g.SUMKD from\r\n"
+                          "(select mt.PR_OMS rprf, count(*) CNT, sum(mt.KD) SUMKD\r\n"
                           "from MTL mt\r\n"
-                          "left join PROFIL p on p.TIP_PROF = mt.PR_OMS\r\n"
                           "where mt.REPN in %repn %oplat\r\n"
-                          "group by mt.PR_OMS, p.NAME\r\n"
-                          "order by mt.PR_OMS";
+                          "group by mt.PR_OMS) g\r\n"
+                          "left join PROFIL p on p.TIP_PROF = g.rprf\r\n"
+                          "order by g.rprf";
 
 namespace {
 

@@ -26,13 +26,16 @@ const char* const kFindLpu = "select l.id from lpu l\r\n"
                              "group by l.id\r\n"
                              "order by l.id";
 
+// The procedure gives a row per sheet; the profile's name is joined to the
+// grouped rows (a profile has one name, TIP_PROF being the key).
 const char* const kGetMother =
-    "select m.prf, p.NAME prfname, sum(m.RYKD) RYKD, sum(m.RYSUM) RYSUM, sum(m.GYKD) GYKD,\r\n"
+    "select g.prf, p.NAME prfname, g.RYKD, g.RYSUM, g.GYKD, g.GYSUM, g.KYKD, g.KYSUM from\r\n"
+    "(select m.prf, sum(m.RYKD) RYKD, sum(m.RYSUM) RYSUM, sum(m.GYKD) GYKD,\r\n"
     " sum(m.GYSUM) GYSUM, sum(m.KYKD) KYKD, sum(m.KYSUM) KYSUM\r\n"
     "from get_mother(:p_grps, :p_lpu, :p_db, :p_de) m\r\n"
-    "left join PROFIL p on p.TIP_PROF = m.prf\r\n"
-    "group by m.prf, p.NAME\r\n"
-    "order by m.prf";
+    "group by m.prf) g\r\n"
+    "left join PROFIL p on p.TIP_PROF = g.prf\r\n"
+    "order by g.prf";
 
 const char* const kVovAnaliz = "select v.*, p.NAME prfname\r\n"
                                "from vov_analiz(:p_grps, :p_lpu, :p_db, :p_de) v\r\n"

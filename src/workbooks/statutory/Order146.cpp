@@ -4,12 +4,10 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
+#include <cmath>
+
 namespace workbooks {
 
-const char* const ORDER146 =
-    "select * from order_146(:lpu, :mon, :inogor, :inogor1, :polis, :alls)";
-const char* const ORDER146_ALL =
-    "select * from order_146_all(:mon, :inogor, :inogor1, :polis, :alls)";
 const char* const ORDER146_SVOD = "select * from order_146_svod(:mon, :inogor1, :inogor2)";
 
 namespace {
@@ -27,6 +25,36 @@ QString field(const char* stem, int group, bool wholePeriod) {
            (wholePeriod ? QStringLiteral("_ALL") : QString());
 }
 
+// The kinds of care of the three groups.
+const char* const kGroupCare[] = {"R.TIP_STAC = 1", "R.TIP_STAC IN (2, 3)", "R.TIP_STAC = 4"};
+
+// The form's figures per origin (ORIGIN 0 local, 1 from elsewhere) and
+// insurer, from January to the month (_ALL) and of the month alone.
+QString groupsSql(bool allLpu) {
+    QStringList columns;
+    for (int g = 0; g < 3; ++g) {
+        for (const bool whole : {false, true}) {
+            const QString when =
+                QString::fromLatin1(kGroupCare[g]) +
+                (whole ? QString() : QStringLiteral(" AND EXTRACT(MONTH FROM R.DATE_BEG) = :MON"));
+            columns << QStringLiteral("SUM(IIF(%1, COALESCE(M.KDOMS, 0), 0)) AS %2")
+                           .arg(when, field("KD", g, whole))
+                    << QStringLiteral("COUNT(DISTINCT IIF(%1, S.ID_ILL, NULL)) AS %2")
+                           .arg(when, field("CNT", g, whole))
+                    << QStringLiteral("SUM(IIF(%1, COALESCE(M.OCNCOST, 0), 0)) AS %2")
+                           .arg(when, field("COST", g, whole));
+        }
+    }
+    return QStringLiteral("SELECT IIF(R.INOGOR = '0', 0, 1) AS ORIGIN, S.POLIS, ") +
+           columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM REPORTS R JOIN LPU L ON L.ID = R.LPU "
+                          "JOIN STACION S ON S.REPN = R.REPN JOIN MTL M ON M.ID_ILL = S.ID_ILL "
+                          "WHERE EXTRACT(MONTH FROM R.DATE_BEG) <= :MON AND R.INOGOR IS NOT NULL "
+                          "AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND M.OPLAT = 1") +
+           (allLpu ? QString() : QStringLiteral(" AND R.LPU = :LPU")) +
+           QStringLiteral(" GROUP BY 1, 2");
+}
+
 QString monthTitle(const GeneratorRun& run) {
     return run.options.fromText + u' ' + QString::number(run.workYear) + QStringLiteral("г.");
 }
@@ -41,41 +69,39 @@ void writeNonZero(Worksheet& sheet, int row, int col, double value) {
 
 struct FormSheet {
     QString name;
-    const char* inogor;
-    const char* inogor1;
-    QString polis;
-    int alls;
+    int origin;    // 0 local patients, 1 those from elsewhere
+    QString polis; // the insurer's code; empty: every insurer
 };
 
 void writeFormSheet(GeneratorRun& run, platform::sheet::Workbook& book, const FormSheet& spec,
-                    Query& query, bool allLpu) {
+                    const ResultTable& groups, bool allLpu) {
     Worksheet& sheet = book.sheet(spec.name);
     book.activate(sheet);
     sheet.cell(2, 1).setText(
         (allLpu ? QStringLiteral("Все медицинские организации") : run.lpuName.trimmed()) +
         QStringLiteral(" за ") + monthTitle(run));
-    if (!allLpu) {
-        query.setParam(QStringLiteral("lpu"), run.lpuId);
-    }
-    query.setParam(QStringLiteral("mon"), run.options.fromMonth);
-    query.setParam(QStringLiteral("inogor"), QString::fromLatin1(spec.inogor));
-    query.setParam(QStringLiteral("inogor1"), QString::fromLatin1(spec.inogor1));
-    query.setParam(QStringLiteral("polis"), spec.polis);
-    query.setParam(QStringLiteral("alls"), spec.alls);
-    const ResultTable rows = query.open();
-    if (rows.rowCount() == 0) {
-        return;
-    }
     static const int groupRow[] = {11, 17, 18};
     static const char* const stems[] = {"KD", "CNT", "COST"};
     static const int monthCols[] = {81, 110, 139};
     static const int periodCols[] = {96, 125, 154};
+    // A sheet's figures are the sum of its origin's and insurer's groups: a
+    // case lies in one register with one policy, so its counts add up too.
+    // Money is added in whole cents.
+    auto sum = [&](const QString& name) {
+        const int column = groups.requireColumn(name);
+        qint64 total = 0;
+        for (int r = 0; r < groups.rowCount(); ++r) {
+            if (groups.integer(r, 0) == spec.origin &&
+                (spec.polis.isEmpty() || groups.text(r, 1).trimmed() == spec.polis)) {
+                total += std::llround(groups.number(r, column) * 100);
+            }
+        }
+        return static_cast<double>(total) / 100;
+    };
     for (int g = 0; g < 3; ++g) {
         for (int s = 0; s < 3; ++s) {
-            writeNonZero(sheet, groupRow[g], monthCols[s],
-                         rows.number(0, field(stems[s], g, false)));
-            writeNonZero(sheet, groupRow[g], periodCols[s],
-                         rows.number(0, field(stems[s], g, true)));
+            writeNonZero(sheet, groupRow[g], monthCols[s], sum(field(stems[s], g, false)));
+            writeNonZero(sheet, groupRow[g], periodCols[s], sum(field(stems[s], g, true)));
         }
     }
 }
@@ -131,20 +157,31 @@ const QStringList& InsurerSheetNames() {
     return names;
 }
 
+ResultTable ReadOrder146Groups(GeneratorRun& run) {
+    const bool allLpu = run.options.cbAllLpu;
+    Query query(run.db, groupsSql(allLpu));
+    if (!allLpu) {
+        query.setParam(QStringLiteral("LPU"), run.lpuId);
+    }
+    query.setParam(QStringLiteral("MON"), run.options.fromMonth);
+    return query.open();
+}
+
 std::unique_ptr<platform::sheet::Workbook> MakeOrder146Form(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t57.xlt"));
     const bool allLpu = run.options.cbAllLpu;
-    Query query(run.db, QString::fromUtf8(allLpu ? ORDER146_ALL : ORDER146));
+    // One reading for the five sheets, each of which once read the same
+    // sheets again.
+    const ResultTable groups = ReadOrder146Groups(run);
     const QStringList& insurers = InsurerSheetNames();
     using core::RegionalInsurer;
-    const FormSheet sheets[] = {
-        {QStringLiteral("Разд.II"), "0", "0", QString(), 1},
-        {QStringLiteral("Разд.III"), "1", "1", QString(), 1},
-        {insurers.at(0), "0", "0", core::insurerCodeText(RegionalInsurer::First), 0},
-        {insurers.at(1), "0", "0", core::insurerCodeText(RegionalInsurer::Second), 0},
-        {insurers.at(2), "0", "0", core::insurerCodeText(RegionalInsurer::Third), 0}};
+    const FormSheet sheets[] = {{QStringLiteral("Разд.II"), 0, QString()},
+                                {QStringLiteral("Разд.III"), 1, QString()},
+                                {insurers.at(0), 0, core::insurerCodeText(RegionalInsurer::First)},
+                                {insurers.at(1), 0, core::insurerCodeText(RegionalInsurer::Second)},
+                                {insurers.at(2), 0, core::insurerCodeText(RegionalInsurer::Third)}};
     for (const FormSheet& sheet : sheets) {
-        writeFormSheet(run, *book, sheet, query, allLpu);
+        writeFormSheet(run, *book, sheet, groups, allLpu);
         run.yield();
     }
     book->activate(book->sheet(QStringLiteral("Разд.II")));

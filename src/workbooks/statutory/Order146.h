@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fb/ResultTable.h"
 #include "workbooks/kit/GeneratorRun.h"
 
 #include <QStringList>
@@ -16,10 +17,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder146Svod(GeneratorRun& run);
 // sheets in the reporting form's template.
 const QStringList& InsurerSheetNames();
 
-// The statements of the form (one institution, all of them) and of the
-// summary; the benchmarks run them too.
-extern const char* const ORDER146;
-extern const char* const ORDER146_ALL;
+// The form's figures of the run's institution (all of them with
+// cbAllLpu) for its month, a row per origin (ORIGIN 0 local, 1 from
+// elsewhere) and insurer (POLIS); the benchmarks read them too.
+platform::fb::ResultTable ReadOrder146Groups(GeneratorRun& run);
+
+// The statement of the summary; the benchmarks run it too.
 extern const char* const ORDER146_SVOD;
 
 } // namespace workbooks
