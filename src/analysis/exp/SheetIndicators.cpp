@@ -85,6 +85,11 @@ QString outOfRange(const IndicatorRun& r) {
         .arg(r.highest);
 }
 
+// The period's accepted registers of the run (its macros and parameters
+// filled by IndicatorQueries::open), after the institutions' condition.
+const char* const kPeriodSheets = "%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
+                                  "r.tip_stac = :p_TS and r.see1 = 1 and r.see2 = 1 %inog %oplat";
+
 // What a column of the grouped queries holds, after the key columns.
 struct Measure {
     int run;
@@ -110,14 +115,36 @@ QString IndicatorQueries::tableSql(const QString& columns, const QString& joins,
         sql += QStringLiteral("left join profil p on p.tip_prof = m.pr_oms\r\n");
     }
     sql += joins;
-    sql += QStringLiteral("where ") + lpuCondition +
-           QStringLiteral("%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
-                          "r.tip_stac = :p_TS and r.see1 = 1 and r.see2 = 1 %inog %oplat") +
-           where;
+    sql += QStringLiteral("where ") + lpuCondition + QString::fromLatin1(kPeriodSheets) + where;
     if (byProfile_) {
         sql += QStringLiteral(" and m.vidmtl=0");
     }
     return sql + QStringLiteral("\r\ngroup by ") + keys;
+}
+
+QString IndicatorQueries::groupedSql(const QStringList& columns, const QString& joins,
+                                     const QString& lpuCondition) const {
+    if (!byProfile_) {
+        return tableSql(columns.join(QStringLiteral(",\r\n")), joins, QString(), lpuCondition);
+    }
+    // The profile's name is joined to the grouped rows rather than to each
+    // of the period's sheets: a profile has one name (TIP_PROF is the key),
+    // so the groups are the same.
+    QStringList named;
+    QStringList outer{QStringLiteral("g.lpu"), QStringLiteral("g.pr_oms"),
+                      QStringLiteral("p.name")};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        named << columns.at(i) + QStringLiteral(" as c%1").arg(i);
+        outer << QStringLiteral("g.c%1").arg(i);
+    }
+    QString inner =
+        QStringLiteral("select r.lpu, m.pr_oms, ") + named.join(QStringLiteral(",\r\n")) +
+        QStringLiteral("\r\nfrom reports r\r\nleft join mtl m on m.repn = r.repn\r\n") + joins +
+        QStringLiteral("where ") + lpuCondition + QString::fromLatin1(kPeriodSheets) +
+        QStringLiteral(" and m.vidmtl=0\r\ngroup by r.lpu, m.pr_oms");
+    return QStringLiteral("select ") + outer.join(QStringLiteral(", ")) +
+           QStringLiteral("\r\nfrom (") + inner +
+           QStringLiteral(") g\r\nleft join profil p on p.tip_prof = g.pr_oms");
 }
 
 platform::fb::ResultTable IndicatorQueries::open(const QString& sql) const {
@@ -218,8 +245,7 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
         IndicatorHit hit;
     };
     std::vector<OddHit> odd;
-    const platform::fb::ResultTable table =
-        open(tableSql(columns.join(QStringLiteral(",\r\n")), QString(), QString(), lpuCondition));
+    const platform::fb::ResultTable table = open(groupedSql(columns, QString(), lpuCondition));
     for (int row = 0; row < table.rowCount(); ++row) {
         IndicatorHit& all = hitFor(0, table, row);
         all.value = 0;
@@ -270,11 +296,11 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
     }
 
     const platform::fb::ResultTable mes =
-        open(tableSql(mesColumns.join(QStringLiteral(",\r\n")),
-                      QStringLiteral("left join mes ms on ms.kod = m.kod_mes and ms.DATEFROM <= "
-                                     ":p_MesDate and (ms.DATETO >= :p_MesDate or ms.DATETO IS "
-                                     "NULL)\r\n"),
-                      QString(), lpuCondition));
+        open(groupedSql(mesColumns,
+                        QStringLiteral("left join mes ms on ms.kod = m.kod_mes and ms.DATEFROM <= "
+                                       ":p_MesDate and (ms.DATETO >= :p_MesDate or ms.DATETO IS "
+                                       "NULL)\r\n"),
+                        lpuCondition));
     for (int row = 0; row < mes.rowCount(); ++row) {
         for (std::size_t i = 0; i < mesMeasures.size(); ++i) {
             const qint64 n = mes.integer(row, keys + static_cast<int>(i));

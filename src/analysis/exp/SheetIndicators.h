@@ -3,6 +3,7 @@
 #include "analysis/grid/CommonPass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -66,6 +67,10 @@ public:
 private:
     QString tableSql(const QString& columns, const QString& joins, const QString& where,
                      const QString& lpuCondition) const;
+    // The columns per institution (and profile, with its name) over every
+    // sheet of the period.
+    QString groupedSql(const QStringList& columns, const QString& joins,
+                       const QString& lpuCondition) const;
     platform::fb::ResultTable open(const QString& sql) const;
     IndicatorHit& hitFor(int run, const platform::fb::ResultTable& table, int row);
 
