@@ -893,7 +893,13 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
           {KsgPlanFacts,
            with(ts, {{"nsz", 2}, {"oplat1", 1}, {"oplat2", 7}, {"dbeg", dbeg}, {"dend", dend}}),
            {{"filters", sample}}}}},
-        {54, MakeDeadSearch, {}},
+        // The sheets 54 matches the register's removals to, read once; the
+        // walk over the register's files has no SQL to stand beside.
+        {54,
+         MakeDeadSearch,
+         {{DeadSearchCases,
+           {{"dbeg", dbeg}, {"dend", QDate(probe.workYear, 12, 1)}},
+           {{"lpu", ""}}}}},
         {55,
          MakeDopTarifSvod,
          {{DopTariffSql,
@@ -978,7 +984,6 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
                         plan.number);
             continue;
         }
-        // 54 runs one statement per removal: its queries are the generator.
         TimedAnalysis timed{plan.number, [&] { return prepared(plan.number); },
                             [&](GeneratorRun& r) { openStatements(r, plan.statements); },
                             one(plan.generator)};
