@@ -62,8 +62,8 @@
 #include "workbooks/services/GemoSvod.h"
 #include "workbooks/statutory/Form14.h"
 // ---- Morbidity, the data-entry workbook, ОКС/ОНМК
+#include "core/acts/ActsBackend.h"
 #include "core/data/CodeSets.h"
-#include "platform/acts/ActsBackend.h"
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/inputdata/InputDataExport.h"
 #include "workbooks/oks/OksOnmkReport.h"
@@ -656,7 +656,7 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
         std::printf("oks  (no acts database beside the year: left out)\n");
         return allMet;
     }
-    auto acts = platform::acts::createActsDatabase(actsPath);
+    auto acts = core::acts::createActsDatabase(actsPath);
     acts->open();
     report(
         "oks",

@@ -2,9 +2,9 @@
 // year: each comes out with figures of its own, so that the demo shows every
 // one of them working and a fault that empties a book shows here.
 #include "checks/BookRuns.h"
+#include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -215,7 +215,7 @@ TEST(DemoYear, EveryBookShowsFigures) {
     }
     judge.start();
     judge.judge(QStringLiteral("t30"), checks::MakeMorbidityBook(db, workYear, sheets));
-    auto actsBook = platform::acts::createActsDatabase(acts.path());
+    auto actsBook = core::acts::createActsDatabase(acts.path());
     actsBook->open();
     judge.start();
     judge.judge(QStringLiteral("oks_onmk"), checks::MakeOksBook(db, *actsBook, workYear, sheets));

@@ -1,8 +1,8 @@
 #include "core/admin/ActsRepair.h"
+#include "core/acts/ActsBackend.h"
 #include "core/admin/ActsRepairMenu.h"
 #include "core/data/RunState.h"
 #include "core/main/MainMenusU.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -126,15 +126,15 @@ TEST(ActsRepairRules, UnlinkedKindsWalkTheRowsAgainstTheSums) {
 
 TEST(ActsRepairRules, CaseTotalsAreComparedPerRunOfACase) {
     const auto row = [](int caseId, int kind, double sum) {
-        platform::acts::SanctionRow r;
+        core::acts::SanctionRow r;
         r.caseId = caseId;
         r.kind = kind;
         r.sum = sum;
         return r;
     };
     // Case 1 meets twice (two registers): each run is compared on its own.
-    const QList<platform::acts::SanctionRow> rows{row(1, 1, 10), row(2, 2, 5), row(1, 1, 10),
-                                                  row(3, 3, 1)};
+    const QList<core::acts::SanctionRow> rows{row(1, 1, 10), row(2, 2, 5), row(1, 1, 10),
+                                              row(3, 3, 1)};
     QList<int> looked;
     SanctionCheckCounts counts;
     CountCaseTotals(
@@ -202,7 +202,7 @@ TEST_F(ActsRepairTest, ReportStatusCheckWithoutActsDatabaseSaysSo) {
         std::function<void()> arrange;
     } cases[] = {
         {"unreachable",
-         [&] { zr->con1 = platform::acts::createActsDatabase(folder.file("missing.fdb")); }},
+         [&] { zr->con1 = core::acts::createActsDatabase(folder.file("missing.fdb")); }},
         {"not configured", [&] { zr->con1.reset(); }},
     };
     for (const Case& c : cases) {

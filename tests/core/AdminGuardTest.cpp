@@ -1,9 +1,9 @@
 #include "core/admin/AdminGuard.h"
+#include "core/acts/ActsBackend.h"
 #include "core/admin/ActsRepairMenu.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/UpdateCommand.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/FirebirdServer.h"
@@ -51,7 +51,7 @@ TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
         testsupport::ActsDatabase acts;
         acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, "
                  "S_TIP, S_IST) values (1, 1, 1, '31.03.2024', 500, 10, 3, 0);");
-        zr.con1 = platform::acts::createActsDatabase(acts.path());
+        zr.con1 = core::acts::createActsDatabase(acts.path());
         zr.AktDBConfigured = true;
         for (const QString& item : ActsRepairItems()) {
             dialogs.clear();

@@ -1,10 +1,10 @@
+#include "core/acts/ActsBackend.h"
 #include "core/anketa/AnketFill.h"
 #include "core/anketa/uAnket.h"
 #include "core/data/DbfLayouts.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/updates/MyCommandU.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/dbf/NtxIndex.h"
@@ -42,7 +42,7 @@ protected:
         zr->ibDBParams = params;
         zr->AktDBConfigured = true;
         zr->WhoDetail = 2;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        zr->con1 = core::acts::createActsDatabase(acts.path());
     }
     void TearDown() override { ResetRunState(); }
 

@@ -1,5 +1,5 @@
+#include "core/acts/ActsBackend.h"
 #include "core/data/CodeSets.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/sanctions/AddSanktU.h"
@@ -284,7 +284,7 @@ TEST(AddSanktOnTestData, SumsFollowTheActsRowsOfAGeneratedCase) {
         GTEST_SKIP() << "test data not built";
     }
     testsupport::TestDataDatabases data;
-    auto acts = platform::acts::createActsDatabase(data.actsPath());
+    auto acts = core::acts::createActsDatabase(data.actsPath());
     acts->open();
     const auto cases =
         platform::fb::Query(data.year(), "select first 1 s.ID_ILL, r.REPN, r.DATE_END, "

@@ -1,4 +1,4 @@
-#include "platform/acts/ActsBackend.h"
+#include "core/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "register/history/HistoryActsCorrection.h"
 #include "support/TemplateDatabase.h"
@@ -21,7 +21,7 @@ class HistoryCorrectionTest : public ::testing::Test {
 protected:
     testsupport::YearDatabase year;
     testsupport::ActsDatabase acts;
-    std::unique_ptr<platform::acts::ActsDatabase> con1;
+    std::unique_ptr<core::acts::ActsDatabase> con1;
 
     void SetUp() override {
         year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
@@ -34,7 +34,7 @@ protected:
                  "SEE1, SEE2) values (6, 10, 1, 6, '0', '01.03.2024', '31.03.2024', 1, 1);"
                  "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
                  "SEE1, SEE2) values (7, 10, 1, 7, '0', '01.03.2024', '31.03.2024', 0, 0);");
-        con1 = platform::acts::createActsDatabase(acts.path());
+        con1 = core::acts::createActsDatabase(acts.path());
         con1->open();
     }
 

@@ -1,5 +1,5 @@
+#include "core/acts/ActsDatabase.h"
 #include "core/data/RunState.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/RunState.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "register/sanctions/SanktFormU.h"

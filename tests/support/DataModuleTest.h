@@ -4,9 +4,9 @@
 // database that the test fills with its own rows. Header only: the support
 // library itself stands on the platform alone.
 
+#include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Database.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/MainWindowStart.h"
@@ -59,7 +59,7 @@ protected:
     // leaves it; the connection is not open yet.
     void configureActs() {
         zr->AktDBConfigured = true;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        zr->con1 = core::acts::createActsDatabase(acts.path());
     }
 };
 

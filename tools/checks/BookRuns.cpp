@@ -17,9 +17,9 @@
 #include "analysis/oms/OmsStructure.h"
 #include "analysis/plan/BedDayPlan.h"
 #include "analysis/plan/PlanExecution.h"
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -355,7 +355,7 @@ BookPtr MakeMorbidityBook(Database& db, int workYear, const QString& sheets) {
         MorbidityTitle(QStringLiteral("январь"), QStringLiteral("декабрь"), workYear));
 }
 
-BookPtr MakeOksBook(Database& db, platform::acts::ActsDatabase& acts, int workYear,
+BookPtr MakeOksBook(Database& db, core::acts::ActsDatabase& acts, int workYear,
                     const QString& sheets) {
     return workbooks::MakeOksOnmkWorkbook(db, acts, sheets, 1, 12, workYear);
 }

@@ -13,7 +13,7 @@
 namespace core {
 class TZrDBase;
 }
-namespace platform::acts {
+namespace core::acts {
 class ActsDatabase;
 }
 namespace platform::fb {
@@ -111,7 +111,7 @@ private:
 // year's January to December.
 BookPtr MakeMorbidityBook(platform::fb::Database& db, int workYear, const QString& sheets);
 // The ОКС/ОНМК report of the year, with the acts database of its sanctions.
-BookPtr MakeOksBook(platform::fb::Database& db, platform::acts::ActsDatabase& acts, int workYear,
+BookPtr MakeOksBook(platform::fb::Database& db, core::acts::ActsDatabase& acts, int workYear,
                     const QString& sheets);
 
 } // namespace checks

@@ -1,9 +1,9 @@
 #include "core/admin/ActsRepair.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
@@ -18,9 +18,9 @@
 
 namespace core {
 
-using platform::acts::ActsDatabase;
+using core::acts::ActsDatabase;
+using core::acts::SanctionRow;
 using platform::acts::ActsError;
-using platform::acts::SanctionRow;
 using platform::fb::Query;
 using platform::fb::ResultTable;
 
@@ -233,7 +233,7 @@ ActsRepairOutcome CheckReportStatuses(TZrDBase& zr) {
     }
     Query reportState(zr.MainSDB, QString::fromUtf8(sql::reportState));
     int changed = 0;
-    for (const platform::acts::RegisterActState& state : zr.con1->registersWithFreeSanctions()) {
+    for (const core::acts::RegisterActState& state : zr.con1->registersWithFreeSanctions()) {
         reportState.setParam(QStringLiteral("repn"), state.report.reportNo);
         reportState.setParam(QStringLiteral("dend"), state.report.reportDate);
         const ResultTable found = reportState.open();
@@ -269,8 +269,8 @@ ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr) {
                                              "where id_ill=:id_ill"));
     int deleted = 0;
     for (int r = 0; r < registers.rowCount(); ++r) {
-        const platform::acts::RegisterRef report{int(registers.integer(r, QStringLiteral("REPN"))),
-                                                 registers.date(r, QStringLiteral("DATE_END"))};
+        const core::acts::RegisterRef report{int(registers.integer(r, QStringLiteral("REPN"))),
+                                             registers.date(r, QStringLiteral("DATE_END"))};
         const int gone = acts.deleteRepeatedExpertises(report);
         deleted += gone;
         if (gone == 0) {
@@ -281,7 +281,7 @@ ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr) {
         const ResultTable cases = withExpertise.open();
         for (int c = 0; c < cases.rowCount(); ++c) {
             const int idIll = int(cases.integer(c, 0));
-            const platform::acts::CaseSums sums = acts.sumsOfCase({idIll, report});
+            const core::acts::CaseSums sums = acts.sumsOfCase({idIll, report});
             const SanctionKinds kinds{sums.mek.has_value(), sums.mee.has_value(),
                                       sums.ekmp.has_value()};
             setCase.setParam(QStringLiteral("sum"), sums.ekmp ? QVariant(*sums.ekmp) : QVariant());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/acts/ActsTypes.h"
+#include "core/acts/ActsTypes.h"
 
 #include <QList>
 #include <QString>
@@ -40,7 +40,7 @@ struct SanctionCheckCounts {
 // Goes over free sanctions sorted by register date, register and case, in
 // runs of one case key, and compares each run's totals by kind with the case
 // in STACION (nullopt: no such case). Amounts are compared to kopecks.
-void CountCaseTotals(const QList<platform::acts::SanctionRow>& sanctions,
+void CountCaseTotals(const QList<core::acts::SanctionRow>& sanctions,
                      const std::function<std::optional<StacionSums>(int caseId)>& stacionSums,
                      SanctionCheckCounts& counts);
 

@@ -1,10 +1,10 @@
 #include "core/anketa/AnketFill.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CommonU.h"
 #include "core/data/DbfLayouts.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfDataset.h"
 #include "platform/dbf/DbfError.h"
@@ -124,8 +124,7 @@ int QuestionnaireAgeGroup(int age, int sex) {
     return age < retirement ? 18 : retirement;
 }
 
-QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& database,
-                                                        int year) {
+QList<core::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& database, int year) {
     Query persons(database, QString::fromLatin1(kPersons));
     persons.setParam(QStringLiteral("dbeg"), QDate(year, 1, 1));
     persons.setParam(QStringLiteral("dend"), QDate(year, 12, 31));
@@ -155,9 +154,9 @@ QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& 
             ++counts[Group{mcod, insurer, sex, care, group}];
         }
     }
-    QList<platform::acts::SelectionRow> rows;
+    QList<core::acts::SelectionRow> rows;
     for (const auto& [key, count] : counts) {
-        platform::acts::SelectionRow row;
+        core::acts::SelectionRow row;
         row.mcod = std::get<0>(key);
         row.insurerCode = std::get<1>(key);
         row.sex = std::get<2>(key) - 1;
@@ -177,12 +176,12 @@ AnketFillResult FillQuestionnaire(TZrDBase& zrDBase, int year) {
                 informationBox(QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1")
                                    .arg(runState().workYear()))};
     }
-    const QList<platform::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB, year);
+    const QList<core::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB, year);
     if (rows.isEmpty()) {
         return {AnketOutcome::NoData,
                 informationBox(QStringLiteral("За указанный период данных не найдено"))};
     }
-    platform::acts::ActsDatabase* acts = zrDBase.con1.get();
+    core::acts::ActsDatabase* acts = zrDBase.con1.get();
     try {
         if (acts == nullptr) {
             throw platform::acts::ActsError(platform::acts::ActsError::Kind::Connection, {});

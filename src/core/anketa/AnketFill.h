@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/acts/ActsTypes.h"
+#include "core/acts/ActsTypes.h"
 #include "platform/ui/Responder.h"
 
 #include <QDate>
@@ -25,7 +25,7 @@ int QuestionnaireAgeGroup(int age, int sex);
 // The local insured persons treated in the year by accepted registers of
 // payment kinds 1, 6 and 7, counted by institution, insurer, sex, care kind
 // and age group.
-QList<platform::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& database, int year);
+QList<core::acts::SelectionRow> QuestionnaireCounts(platform::fb::Database& database, int year);
 
 enum class AnketOutcome { NotRun, Refused, NoData, Filled };
 

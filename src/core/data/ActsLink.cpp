@@ -38,7 +38,7 @@ void ActsLink::OpenSanctionLists() {
     ColumnInfo fullName{QStringLiteral("FULLNAME"), {}, {}, ColumnType::Text, 0, 250};
     ColumnInfo idName{QStringLiteral("ID_NAME"), {}, {}, ColumnType::Text, 0, 260};
     ResultTable groups(QList<ColumnInfo>{id, fullName, idName});
-    for (const platform::acts::ReasonGroup& group : con1->reasonGroups()) {
+    for (const core::acts::ReasonGroup& group : con1->reasonGroups()) {
         groups.appendRow();
         groups.setInteger(0, group.id);
         groups.setText(1, group.fullName);

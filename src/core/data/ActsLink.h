@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/DataConnections.h"
 #include "core/data/ZrDBaseLookups.h"
-#include "platform/acts/ActsDatabase.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ public:
 
     // The acts database; null when the settings name none. It stays closed
     // when it could not be opened at the start.
-    std::unique_ptr<platform::acts::ActsDatabase> con1;
+    std::unique_ptr<core::acts::ActsDatabase> con1;
     bool AktDBConfigured = false;
     QString AktConnectionString;
 

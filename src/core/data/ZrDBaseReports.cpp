@@ -1,8 +1,8 @@
 #include "core/data/ZrDBaseReports.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/EngineError.h"
@@ -301,8 +301,8 @@ ReportChange ReportList::post() {
     }
     update.exec(&transaction);
 
-    const platform::acts::RegisterRef report{repn.toInt(),
-                                             buffer_.value(QStringLiteral("DATE_END")).toDate()};
+    const core::acts::RegisterRef report{repn.toInt(),
+                                         buffer_.value(QStringLiteral("DATE_END")).toDate()};
     bool marked = false;
     if (marksNeeded && actsReachable) {
         try {
@@ -374,8 +374,8 @@ ReportChange ReportList::deleteCurrent() {
     if (actsNeeded) {
         const int condition = careCondition(found.integer(0, QStringLiteral("TIP_STAC")),
                                             found.integer(0, QStringLiteral("OPLAT")));
-        const platform::acts::RegisterRef report{static_cast<int>(repn),
-                                                 found.date(0, QStringLiteral("DATE_END"))};
+        const core::acts::RegisterRef report{static_cast<int>(repn),
+                                             found.date(0, QStringLiteral("DATE_END"))};
         try {
             if (!ctx.acts->deleteRegisterSanctions(condition, report)) {
                 transaction.rollback();

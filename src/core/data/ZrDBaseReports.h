@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace platform::acts {
+namespace core::acts {
 class ActsDatabase;
 }
 
@@ -87,7 +87,7 @@ void ApplyEconChange(QVariantMap& row, const QDateTime& now);
 // What the post and delete rules need beyond the main database.
 struct ReportRulesContext {
     platform::fb::Database* mainDb = nullptr;
-    platform::acts::ActsDatabase* acts = nullptr; // null when none was created
+    core::acts::ActsDatabase* acts = nullptr; // null when none was created
     bool actsConfigured = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/data/ZrDBaseConnections.h"
 
+#include "core/acts/ActsBackend.h"
 #include "core/data/CommonU.h"
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
@@ -9,7 +10,6 @@
 #include "core/startup/SchemaConversion.h"
 #include "core/startup/StartupPrompts.h"
 #include "core/startup/StartupSettings.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
@@ -164,9 +164,9 @@ void TZrDBase::openActsDatabase() {
     prompts_->showStep(QStringLiteral("Подключение к базе актов"));
     endIfTerminationRequested();
     try {
-        con1 = platform::acts::createActsDatabase(AktConnectionString);
+        con1 = core::acts::createActsDatabase(AktConnectionString);
         if (con1) {
-            platform::acts::ActsDatabase& acts = *con1;
+            core::acts::ActsDatabase& acts = *con1;
             prompts_->waitOrEnd(
                 QStringLiteral("Ожидание базы актов"),
                 QStringLiteral("Подключение к базе актов %1 длится дольше обычного: сервер не "

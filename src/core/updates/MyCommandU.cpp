@@ -73,7 +73,7 @@ bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
     bool ok = true;
     int handledYear = 0;
     try {
-        for (const platform::acts::CaseWithoutCost& item : acts->casesWithoutCost()) {
+        for (const core::acts::CaseWithoutCost& item : acts->casesWithoutCost()) {
             if (item.year != handledYear) {
                 handledYear = item.year;
                 zrDBase.ibDB.detach();

@@ -2,13 +2,13 @@
 
 #include "core/admin/AdminGuard.h"
 
+#include "core/acts/ActsBackend.h"
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "core/main/CareTypeBox.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ReportChangeNotice.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalRunner.h"
@@ -526,7 +526,7 @@ bool TFormHistory::FormActivate() {
     if (zrDBase_.AktDBConfigured) {
         try {
             if (!zrDBase_.con1) {
-                zrDBase_.con1 = platform::acts::createActsDatabase(zrDBase_.AktConnectionString);
+                zrDBase_.con1 = core::acts::createActsDatabase(zrDBase_.AktConnectionString);
             }
             if (zrDBase_.con1 && !zrDBase_.con1->isOpen()) {
                 zrDBase_.con1->open();

@@ -1,7 +1,7 @@
 #include "register/history/HistoryActsCorrection.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Query.h"
 
 #include <QFile>
@@ -54,9 +54,9 @@ std::optional<KeySetCommand> TakeKeySet(const QString& folder) {
     return ParseKeySetLine(firstLine);
 }
 
-int CorrectActMarks(platform::fb::Database& main, platform::acts::ActsDatabase& acts) {
+int CorrectActMarks(platform::fb::Database& main, core::acts::ActsDatabase& acts) {
     int corrected = 0;
-    for (const platform::acts::RegisterActState& state : acts.registersWithFreeSanctions()) {
+    for (const core::acts::RegisterActState& state : acts.registersWithFreeSanctions()) {
         Query report(main, QString::fromLatin1(historysql::reportAcceptance));
         report.setParam(QStringLiteral("repn"), state.report.reportNo);
         const ResultTable found = report.open();
@@ -77,12 +77,12 @@ int CorrectActMarks(platform::fb::Database& main, platform::acts::ActsDatabase& 
     return corrected;
 }
 
-int CorrectCareConditions(platform::fb::Database& main, platform::acts::ActsDatabase& acts) {
+int CorrectCareConditions(platform::fb::Database& main, core::acts::ActsDatabase& acts) {
     Query registers(main, QString::fromLatin1(historysql::specialSourceRegisters));
     const ResultTable rows = registers.open();
     int visited = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const platform::acts::RegisterRef report{
+        const core::acts::RegisterRef report{
             static_cast<int>(rows.integer(row, QStringLiteral("REPN"))),
             rows.date(row, QStringLiteral("DATE_END"))};
         acts.recodeCareCondition(
@@ -94,7 +94,7 @@ int CorrectCareConditions(platform::fb::Database& main, platform::acts::ActsData
 }
 
 QString RunKeySetCommand(KeySetCommand command, platform::fb::Database& main,
-                         platform::acts::ActsDatabase& acts) {
+                         core::acts::ActsDatabase& acts) {
     int count = 0;
     switch (command) {
     case KeySetCommand::VerifyAkt:

@@ -9,7 +9,7 @@
 namespace platform::fb {
 class Database;
 }
-namespace platform::acts {
+namespace core::acts {
 class ActsDatabase;
 }
 
@@ -38,14 +38,14 @@ std::optional<KeySetCommand> TakeKeySet(const QString& folder);
 // Free sanctions of registers of this year's database get the mark of the
 // register's acceptance where it is out of date. Returns the registers
 // corrected.
-int CorrectActMarks(platform::fb::Database& main, platform::acts::ActsDatabase& acts);
+int CorrectActMarks(platform::fb::Database& main, core::acts::ActsDatabase& acts);
 // Sanctions of high-tech and rehabilitation registers recorded as ordinary
 // round-the-clock care get their own care condition. Returns the registers
 // visited.
-int CorrectCareConditions(platform::fb::Database& main, platform::acts::ActsDatabase& acts);
+int CorrectCareConditions(platform::fb::Database& main, core::acts::ActsDatabase& acts);
 
 // Runs the command; returns the text to show, empty when it runs nothing.
 QString RunKeySetCommand(KeySetCommand command, platform::fb::Database& main,
-                         platform::acts::ActsDatabase& acts);
+                         core::acts::ActsDatabase& acts);
 
 } // namespace reg

@@ -172,7 +172,7 @@ void TSanktForm::LoadSanctions() {
     loaded_ = false;
     SetList();
     const platform::fb::ResultTable& bases = zr_.RxQuery1->table();
-    platform::acts::ActsDatabase* acts = zr_.con1.get();
+    core::acts::ActsDatabase* acts = zr_.con1.get();
     if (acts != nullptr && acts->isOpen()) {
         Sanctions = sanctionsFromActs(*acts, *this, bases);
     } else if (!zr_.StacionarPath.isEmpty()) {
@@ -239,12 +239,12 @@ void TSanktForm::DeleteChosen() {
         return;
     }
     try {
-        platform::acts::ActsDatabase* acts = zr_.con1.get();
+        core::acts::ActsDatabase* acts = zr_.con1.get();
         if (acts == nullptr) {
             throw platform::acts::ActsError(platform::acts::ActsError::Kind::NotOpen,
                                             QStringLiteral("База актов не подключена"));
         }
-        const platform::acts::SanctionActMark mark = acts->actMarkOfSanction(e.code);
+        const core::acts::SanctionActMark mark = acts->actMarkOfSanction(e.code);
         if (mark.found && mark.actId && *mark.actId >= 0) {
             plainMessage(QString::fromUtf8(sanktmsg::InAct), this);
             return;

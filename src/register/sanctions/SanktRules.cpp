@@ -1,9 +1,9 @@
 #include "register/sanctions/SanktRules.h"
 #include "platform/fb/EngineErrorText.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/DbfLayouts.h"
 #include "core/main/AppErrorHandler.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/dbf/DbfQueries.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/FolderFile.h"
@@ -162,7 +162,7 @@ core::SanctionKinds kindsOfColumns(const CaseColumns& columns) {
             columns.ekmp.has_value() || columns.smoEkmp.has_value()};
 }
 
-QList<rSank> sanctionsFromActs(platform::acts::ActsDatabase& acts, const SanctionCase& c,
+QList<rSank> sanctionsFromActs(core::acts::ActsDatabase& acts, const SanctionCase& c,
                                const ResultTable& bases) {
     QList<rSank> entries;
     for (const auto& listed : acts.sanctionsOfCase({c.IdIll, {c.Repn, c.DateEnd}})) {
@@ -244,7 +244,7 @@ void appendSharedEntries(QList<rSank>& entries, const CaseColumns& columns,
     add(3, 3, columns.smoEkmp, read.ekmp);
 }
 
-void syncCaseSum(platform::fb::Database& main, platform::acts::ActsDatabase& acts,
+void syncCaseSum(platform::fb::Database& main, core::acts::ActsDatabase& acts,
                  const SanctionCase& c, int kind) {
     const auto sanctionKind = core::sanctionKindFromCode(kind);
     if (!sanctionKind) {
@@ -297,7 +297,7 @@ QString reasonOf(const std::exception& error) {
     return platform::fb::failureText(error).trimmed();
 }
 
-AddOutcome addSanctionToCase(platform::fb::Database& main, platform::acts::ActsDatabase* acts,
+AddOutcome addSanctionToCase(platform::fb::Database& main, core::acts::ActsDatabase* acts,
                              const SanctionCase& c, NewSanction sanction, bool checkExisting) {
     AddOutcome outcome;
     const auto failed = [&outcome](const QString& message) {
@@ -336,7 +336,7 @@ AddOutcome addSanctionToCase(platform::fb::Database& main, platform::acts::ActsD
             QStringLiteral("Санкция случаю %1 не добавлена: %2").arg(c.IdIll).arg(reasonOf(e)));
     }
 
-    platform::acts::SanctionRow row;
+    core::acts::SanctionRow row;
     row.careCondition = c.UslOk;
     row.reportNo = c.Repn;
     row.reportDate = c.DateEnd;

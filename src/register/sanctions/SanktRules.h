@@ -16,7 +16,7 @@ class Database;
 class ResultTable;
 } // namespace platform::fb
 
-namespace platform::acts {
+namespace core::acts {
 class ActsDatabase;
 }
 
@@ -109,7 +109,7 @@ CaseColumns readCaseColumns(platform::fb::Database& main, int idIll);
 core::SanctionKinds kindsOfColumns(const CaseColumns& columns);
 
 // The case's rows of the acts database, in the order they were recorded.
-QList<rSank> sanctionsFromActs(platform::acts::ActsDatabase& acts, const SanctionCase& c,
+QList<rSank> sanctionsFromActs(core::acts::ActsDatabase& acts, const SanctionCase& c,
                                const platform::fb::ResultTable& bases);
 // The case's rows of "sank.dbf" in the folder (a settings path). Throws
 // platform::dbf::DbfError when the file cannot be read.
@@ -125,7 +125,7 @@ void appendSharedEntries(QList<rSank>& entries, const CaseColumns& columns,
 // the acts database holds for it (empty when nothing), and EXPERT the code
 // of the kinds the case then has. Throws when the case is not there or the
 // database refuses.
-void syncCaseSum(platform::fb::Database& main, platform::acts::ActsDatabase& acts,
+void syncCaseSum(platform::fb::Database& main, core::acts::ActsDatabase& acts,
                  const SanctionCase& c, int kind);
 
 // The sum that may still be withheld from a case: what was asked, at most
@@ -154,7 +154,7 @@ struct AddOutcome {
 // expertise code. When the main database refuses, the acts row is removed
 // again and the message says so. With checkExisting a case that already has
 // an ЭКМП for the register date and care condition is skipped.
-AddOutcome addSanctionToCase(platform::fb::Database& main, platform::acts::ActsDatabase* acts,
+AddOutcome addSanctionToCase(platform::fb::Database& main, core::acts::ActsDatabase* acts,
                              const SanctionCase& c, NewSanction sanction, bool checkExisting);
 
 // The outcome of one case of a batch, for the report.

@@ -2,9 +2,9 @@
 
 #include "workbooks/kit/GeneratorRun.h"
 
+#include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
-#include "platform/acts/ActsDatabase.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -119,7 +119,7 @@ std::vector<OksCase> ReadOksCases(platform::fb::Database& db, OksKind kind, cons
     return cases;
 }
 
-std::vector<OksRow> SummariseOksCases(platform::acts::ActsDatabase& acts,
+std::vector<OksRow> SummariseOksCases(core::acts::ActsDatabase& acts,
                                       const std::vector<OksCase>& cases,
                                       const std::function<void()>& caseDone) {
     std::vector<OksRow> rows;
@@ -139,8 +139,7 @@ std::vector<OksRow> SummariseOksCases(platform::acts::ActsDatabase& acts,
         // case whose kind and source have no condition has no sanctions.
         const int condition = core::careCondition(c.careType, c.source);
         if (c.ekmp && condition != 0) {
-            for (const platform::acts::ActedViolation& v :
-                 acts.violationsInActs(c.idIll, condition)) {
+            for (const core::acts::ActedViolation& v : acts.violationsInActs(c.idIll, condition)) {
                 ++row.expertises;
                 const ViolationFlags flags = FlagsOfViolation(v.basis, v.violationCode);
                 for (size_t i = 0; i < flags.size(); ++i) {
@@ -165,7 +164,7 @@ QString OksOnmkTitle(int fromMonth, int toMonth, int workYear) {
 }
 
 std::unique_ptr<platform::sheet::Workbook>
-MakeOksOnmkWorkbook(platform::fb::Database& db, platform::acts::ActsDatabase& acts,
+MakeOksOnmkWorkbook(platform::fb::Database& db, core::acts::ActsDatabase& acts,
                     const QString& templates, int fromMonth, int toMonth, int workYear,
                     const OksProgress& progress) {
     std::unique_ptr<platform::sheet::Workbook> book;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::acts {
+namespace core::acts {
 class ActsDatabase;
 }
 namespace platform::fb {
@@ -71,7 +71,7 @@ std::vector<OksCase> ReadOksCases(platform::fb::Database& db, OksKind kind, cons
 // One row per institution. The sanctions of an ЭКМП case are looked up under
 // the care condition of its register's care type and payment source;
 // `caseDone` runs after each case.
-std::vector<OksRow> SummariseOksCases(platform::acts::ActsDatabase& acts,
+std::vector<OksRow> SummariseOksCases(core::acts::ActsDatabase& acts,
                                       const std::vector<OksCase>& cases,
                                       const std::function<void()>& caseDone = {});
 
@@ -84,7 +84,7 @@ QString OksOnmkTitle(int fromMonth, int toMonth, int workYear);
 // The workbook "OKS_ONMK.xltx" of `templates`: coronary cases on sheet 1,
 // strokes on sheet 2, for the months of `workYear`.
 std::unique_ptr<platform::sheet::Workbook>
-MakeOksOnmkWorkbook(platform::fb::Database& db, platform::acts::ActsDatabase& acts,
+MakeOksOnmkWorkbook(platform::fb::Database& db, core::acts::ActsDatabase& acts,
                     const QString& templates, int fromMonth, int toMonth, int workYear,
                     const OksProgress& progress = {});
 

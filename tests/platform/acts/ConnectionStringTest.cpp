@@ -1,5 +1,4 @@
 #include "platform/acts/ConnectionString.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 
 #include <gtest/gtest.h>
@@ -125,17 +124,4 @@ TEST(ActsConnectionString, ReadsAFirebirdTarget) {
     EXPECT_EQ(server.user, "EXPERT");
     EXPECT_EQ(server.password, "p=q");
     EXPECT_EQ(server.role, "AKT");
-}
-
-TEST(ActsConnectionString, FactoryFollowsTheSetting) {
-    EXPECT_EQ(createActsDatabase(""), nullptr);
-    const auto odbc = createActsDatabase(kAdo);
-    ASSERT_NE(odbc, nullptr);
-    EXPECT_EQ(odbc->backend(), Backend::SqlServer);
-    EXPECT_FALSE(odbc->isOpen());
-    EXPECT_FALSE(odbc->description().contains("Tajna"));
-    const auto firebird = createActsDatabase(" /data/acts.fdb ");
-    ASSERT_NE(firebird, nullptr);
-    EXPECT_EQ(firebird->backend(), Backend::Firebird);
-    EXPECT_EQ(firebird->description(), "\"/data/acts.fdb\"");
 }

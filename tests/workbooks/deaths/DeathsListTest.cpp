@@ -5,8 +5,8 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "../WorkbookFixture.h"
+#include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -87,7 +87,7 @@ protected:
         acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Летальные');");
         zr->AktDBConfigured = true;
         zr->WhoDetail = 2;
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        zr->con1 = core::acts::createActsDatabase(acts.path());
         zr->con1->open();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();

@@ -3,8 +3,8 @@
 #include "workbooks/oks/OksOnmkForm.h"
 #include "workbooks/oks/OksOnmkReport.h"
 
+#include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
-#include "platform/acts/ActsBackend.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
@@ -94,7 +94,7 @@ INSERT INTO SANCTIONS (KOD, CODE) VALUES (12, '3.2.4');
                  sank(11, 1, 6, "7") + sank(11, 1, 5, "NULL") + sank(11, 11, 5, "7") +
                  sank(12, 1, 7, "7") + sank(18, 1, 12, "7") + sank(21, 22, 8, "3") +
                  sank(21, 11, 9, "3") + sank(51, 12, 10, "4") + sank(51, 12, 11, "4"));
-        zr->con1 = platform::acts::createActsDatabase(acts.path());
+        zr->con1 = core::acts::createActsDatabase(acts.path());
         form = std::make_unique<TfmOKS_ONMK>(*zr);
     }
 
@@ -196,7 +196,7 @@ TEST_F(OksOnmkTest, WhatStopsARun) {
               "последовательности времени");
 
     dialogs.clear();
-    zr->con1 = platform::acts::createActsDatabase(folder.file(QStringLiteral("no-acts.fdb")));
+    zr->con1 = core::acts::createActsDatabase(folder.file(QStringLiteral("no-acts.fdb")));
     EXPECT_EQ(run(1, 3), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.lastText().startsWith("Нет подключения к базе актов экспертиз"))

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "platform/acts/ActsTypes.h"
+#include "core/acts/ActsTypes.h"
+#include "platform/acts/ActsError.h"
 #include "platform/acts/ConnectionString.h"
 
 #include <QList>
 
 #include <memory>
 
-namespace platform::acts {
+namespace core::acts {
+
+// The connection layer the acts operations work through: back ends,
+// sessions, connection strings and their errors.
+using namespace platform::acts;
+namespace fb = platform::fb;
 
 // The acts database: sanctions of medical-economic control and expertise,
 // the acts built on them, their reason groups and violation codes, and the
@@ -92,4 +98,4 @@ public:
     virtual int refillSelections(int year, const QList<SelectionRow>& rows) = 0;
 };
 
-} // namespace platform::acts
+} // namespace core::acts

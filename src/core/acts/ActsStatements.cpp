@@ -1,6 +1,6 @@
-#include "platform/acts/ActsStatements.h"
+#include "core/acts/ActsStatements.h"
 
-namespace platform::acts {
+namespace core::acts {
 namespace {
 
 // The columns of SANK as every list of sanctions reads them.
@@ -208,4 +208,4 @@ const ActsStatements& sqlServerStatements() {
     return statements;
 }
 
-} // namespace platform::acts
+} // namespace core::acts

@@ -1,9 +1,9 @@
-#include "platform/acts/ActsBackend.h"
+#include "core/acts/ActsBackend.h"
 
-#include "platform/acts/FirebirdActsDatabase.h"
-#include "platform/acts/OdbcActsDatabase.h"
+#include "core/acts/FirebirdActsDatabase.h"
+#include "core/acts/OdbcActsDatabase.h"
 
-namespace platform::acts {
+namespace core::acts {
 
 std::unique_ptr<ActsDatabase> createActsDatabase(const QString& aktConStr) {
     const std::optional<Backend> backend = backendOf(aktConStr);
@@ -16,4 +16,4 @@ std::unique_ptr<ActsDatabase> createActsDatabase(const QString& aktConStr) {
     return std::make_unique<FirebirdActsDatabase>(firebirdTargetOf(aktConStr.trimmed()));
 }
 
-} // namespace platform::acts
+} // namespace core::acts

@@ -1,4 +1,4 @@
-#include "platform/acts/FirebirdActsDatabase.h"
+#include "core/acts/FirebirdActsDatabase.h"
 
 #include "platform/acts/ActsError.h"
 #include "platform/fb/EngineError.h"
@@ -8,7 +8,7 @@
 
 #include <unordered_map>
 
-namespace platform::acts {
+namespace core::acts {
 
 namespace {
 
@@ -142,4 +142,4 @@ void FirebirdActsDatabase::withQuestionnaire(const std::function<void(ActsSessio
     work(session());
 }
 
-} // namespace platform::acts
+} // namespace core::acts

@@ -1,12 +1,12 @@
-#include "platform/acts/ActsStatements.h"
+#include "core/acts/ActsStatements.h"
+#include "core/acts/OdbcActsDatabase.h"
 #include "platform/acts/ActsError.h"
-#include "platform/acts/OdbcActsDatabase.h"
 #include "platform/fb/SqlText.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
-using namespace platform::acts;
+using namespace core::acts;
 
 namespace {
 

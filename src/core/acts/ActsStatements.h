@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform::acts {
+namespace core::acts {
 
 // The statements of the acts database in one back end's dialect. Both
 // dialects name their :parameters and result columns alike, so one
@@ -43,4 +43,4 @@ struct ActsStatements {
 const ActsStatements& firebirdStatements();
 const ActsStatements& sqlServerStatements();
 
-} // namespace platform::acts
+} // namespace core::acts

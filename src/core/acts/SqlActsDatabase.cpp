@@ -1,8 +1,8 @@
-#include "platform/acts/SqlActsDatabase.h"
+#include "core/acts/SqlActsDatabase.h"
 
 #include "platform/acts/ActsError.h"
 
-namespace platform::acts {
+namespace core::acts {
 namespace {
 
 using fb::ResultTable;
@@ -344,4 +344,4 @@ int SqlActsDatabase::refillSelections(int year, const QList<SelectionRow>& rows)
     return int(rows.size());
 }
 
-} // namespace platform::acts
+} // namespace core::acts

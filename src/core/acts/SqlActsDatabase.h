@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/acts/ActsDatabase.h"
+#include "core/acts/ActsDatabase.h"
+#include "core/acts/ActsStatements.h"
 #include "platform/acts/ActsSession.h"
-#include "platform/acts/ActsStatements.h"
 
 #include <functional>
 
-namespace platform::acts {
+namespace core::acts {
 
 // The operations of the acts database over the statements of a dialect;
 // a back end supplies the connection.
@@ -55,4 +55,4 @@ private:
     const ActsStatements& sql_;
 };
 
-} // namespace platform::acts
+} // namespace core::acts

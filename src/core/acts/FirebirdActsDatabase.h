@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/acts/SqlActsDatabase.h"
+#include "core/acts/SqlActsDatabase.h"
 #include "platform/fb/Database.h"
 
 #include <memory>
 
-namespace platform::acts {
+namespace core::acts {
 
 class FirebirdSession;
 
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<FirebirdSession> session_;
 };
 
-} // namespace platform::acts
+} // namespace core::acts

@@ -6,7 +6,7 @@
 #include <optional>
 
 // What the acts database holds, as the windows and commands read and write it.
-namespace platform::acts {
+namespace core::acts {
 
 // One register of a year database: ID_REPORT = REPORTS.REPN, DATE_REPORT = REPORTS.DATE_END.
 struct RegisterRef {
@@ -106,4 +106,4 @@ struct SelectionRow {
     int careKind = 0; // 1 round the clock, 2 day stay
 };
 
-} // namespace platform::acts
+} // namespace core::acts

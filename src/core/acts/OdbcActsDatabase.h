@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/acts/SqlActsDatabase.h"
 #include "platform/acts/OdbcConnection.h"
-#include "platform/acts/SqlActsDatabase.h"
 
 #include <memory>
 
-namespace platform::acts {
+namespace core::acts {
 
 // A statement as ODBC takes it: "?" in place of each :name, values in order.
 struct OdbcStatement {
@@ -45,4 +45,4 @@ private:
     std::unique_ptr<OdbcSession> session_;
 };
 
-} // namespace platform::acts
+} // namespace core::acts

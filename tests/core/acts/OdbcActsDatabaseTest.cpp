@@ -1,9 +1,9 @@
-#include "platform/acts/ActsBackend.h"
+#include "core/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform::acts;
+using namespace core::acts;
 
 // No SQL Server is reachable here; these tests go as far as the FreeTDS
 // driver takes a connection string and reports a server that is not there.

@@ -1,11 +1,11 @@
-#include "platform/acts/ActsBackend.h"
+#include "core/acts/ActsBackend.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/Query.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform::acts;
+using namespace core::acts;
 
 namespace {
 

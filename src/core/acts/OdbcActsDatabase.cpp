@@ -1,11 +1,11 @@
-#include "platform/acts/OdbcActsDatabase.h"
+#include "core/acts/OdbcActsDatabase.h"
 
 #include "platform/acts/ActsError.h"
 #include "platform/fb/SqlText.h"
 
 #include <QHash>
 
-namespace platform::acts {
+namespace core::acts {
 
 namespace {
 
@@ -136,4 +136,4 @@ void OdbcActsDatabase::withQuestionnaire(const std::function<void(ActsSession&)>
     work(session);
 }
 
-} // namespace platform::acts
+} // namespace core::acts
