@@ -84,23 +84,42 @@ protected:
 
 } // namespace
 
-TEST(LpuSqlText, GroupByNamesTheSelectedColumns) {
+// An institution with several accepted registers is one row of the list,
+// with the columns chosen; the where line narrows it.
+TEST(LpuSqlText, OneRowPerInstitutionWithTheChosenColumns) {
+    testsupport::YearDatabase year;
+    QString script = "insert into LPU (ID, NAME, IS_STAC) values (1, 'Первая', 1);"
+                     "insert into LPU (ID, NAME, IS_STAC) values (2, 'Вторая', 0);";
+    for (int repn : {1, 2}) {
+        script += QStringLiteral("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, "
+                                 "DATE_BEG, DATE_END, SEE1, SEE2) values (%1, 1, 1, 1, '0', "
+                                 "'01.0%1.2025', '28.0%1.2025', 1, 1);")
+                      .arg(repn);
+    }
+    year.run(script);
     struct Case {
         LpuOptionalColumns columns;
-        QString list;
+        QStringList names;
     } cases[] = {
-        {{true, true}, "ID, NAME, UROV, LPU_GRPS, OLD_GRPS, LPU_SELO"},
-        {{false, true}, "ID, NAME, UROV, LPU_GRPS, LPU_SELO"},
-        {{false, false}, "ID, NAME, UROV, LPU_GRPS"},
+        {{true, true}, {"ID", "NAME", "UROV", "LPU_GRPS", "OLD_GRPS", "LPU_SELO"}},
+        {{false, true}, {"ID", "NAME", "UROV", "LPU_GRPS", "LPU_SELO"}},
+        {{false, false}, {"ID", "NAME", "UROV", "LPU_GRPS"}},
     };
     for (const Case& c : cases) {
-        const QString text = LpuSqlText(QStringLiteral("where is_stac = 1"), c.columns);
-        EXPECT_TRUE(text.startsWith("select " + c.list + " from LPU\r\n")) << text.toStdString();
-        EXPECT_TRUE(
-            text.contains("\r\nwhere is_stac = 1\r\ngroup by " + c.list + "\r\norder by ID"))
-            << text.toStdString();
+        const auto rows =
+            Query(year.db(), LpuSqlText(QStringLiteral("where is_stac = 1"), c.columns)).open();
+        QStringList names;
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            names << rows.column(column).name;
+        }
+        EXPECT_EQ(names, c.names);
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.integer(0, "ID"), 1);
     }
-    EXPECT_FALSE(LpuSqlText(QString(), {}).contains("where"));
+    const auto all = Query(year.db(), LpuSqlText(QString(), {})).open();
+    ASSERT_EQ(all.rowCount(), 2);
+    EXPECT_EQ(all.integer(0, "ID"), 1);
+    EXPECT_EQ(all.integer(1, "ID"), 2);
 }
 
 TEST_F(ZrDBaseTest, InstitutionListFollowsTheWhereLine) {

@@ -211,6 +211,16 @@ TEST_F(FreqFormTest, TypesPeriodAndInstitutionNarrowTheStays) {
     EXPECT_EQ(form->statistics(), (Rows{{"1", "3"}, {"2", "2"}, {"ВСЕГО", "7"}}));
 }
 
+// With sheets of several payment sources in one register, an insurance
+// stay counts only through a sheet paid by insurance: here Иванов's 101.
+TEST_F(FreqFormTest, SplitPaymentCountsStaysWithAnInsuranceSheetOnly) {
+    core::runState().setMtlPaySplit(1);
+    form->BitBtn2Click();
+    EXPECT_EQ(form->statistics(), (Rows{{"1", "1"}, {"ВСЕГО", "1"}}));
+    form->selectStatRow(statRow(kFreqTotal));
+    EXPECT_EQ(filteredFamilies(), QStringList{"Иванов"});
+}
+
 TEST_F(FreqFormTest, GroupsByTheTickedIdentityOnly) {
     // By surname alone a group has only its surname; by sex alone the men's
     // nine stays make one group.
