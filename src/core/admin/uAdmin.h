@@ -1,5 +1,7 @@
 #pragma once
 
+// Admin: the administrator's window of user accounts and the event journal.
+
 #include "core/admin/UserAccounts.h"
 #include "platform/fb/Query.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Anket: анкета, the questionnaire of the insured persons' selections.
+
 #include <QDialog>
 
 class QLineEdit;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Lekar: лекарства, the medicines prescribed on a sheet.
+
 #include "platform/fb/Query.h"
 #include "register/sheets/FormDataset.h"
 
