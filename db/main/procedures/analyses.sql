@@ -129,7 +129,19 @@ AS
   DECLARE VARIABLE TS INTEGER;
   DECLARE VARIABLE OUT_DAY DATE;
   DECLARE VARIABLE DAY_PRICE NUMERIC(15,2);
+  DECLARE VARIABLE LPU_FROM INTEGER;
+  DECLARE VARIABLE LPU_TO INTEGER;
 BEGIN
+  /* One institution is read through the index on REPORTS.LPU: a choice
+     written as "P_GRPS = -1 AND LPU = P_LPU OR ..." read every register of
+     the period on each call. */
+  LPU_FROM = -2147483647;
+  LPU_TO = 2147483647;
+  IF (P_GRPS = -1) THEN
+  BEGIN
+    LPU_FROM = P_LPU;
+    LPU_TO = P_LPU;
+  END
   FOR SELECT COALESCE(m.PR_OMS, 0), COALESCE(m.UR_COST, 0), l.UROV, COALESCE(m.KDOMS, 0),
              r.TIP_STAC, COALESCE(s.OUT_STAC, r.DATE_END)
         FROM REPORTS r
@@ -138,8 +150,8 @@ BEGIN
         JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
        WHERE r.SEE1 = 1 AND r.SEE2 = 1
          AND r.DATE_BEG >= :P_DB AND r.DATE_BEG <= :P_DE
-         AND ((:P_GRPS = -1 AND r.LPU = :P_LPU) OR (:P_GRPS = 0)
-              OR (:P_GRPS > 0 AND l.LPU_GRPS = :P_GRPS))
+         AND r.LPU BETWEEN :LPU_FROM AND :LPU_TO
+         AND (:P_GRPS IN (-1, 0) OR (:P_GRPS > 0 AND l.LPU_GRPS = :P_GRPS))
          AND EXISTS (SELECT 1 FROM PARENTS pa WHERE pa.ID_ILL = s.ID_ILL)
         INTO :PRF, :LEVEL_OF_COST, :UROV, :KD, :TS, :OUT_DAY
   DO
@@ -183,21 +195,38 @@ RETURNS (
   COST NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT COALESCE(m.PR_OMS, 0), SUM(COALESCE(m.KDOMS, 0)),
-             SUM(COALESCE(m.OCNCOST, 0) + COALESCE(m.DOPCOST, 0))
-        FROM REPORTS r
-        JOIN LPU l ON l.ID = r.LPU
-        JOIN STACION s ON s.REPN = r.REPN
-        JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
-       WHERE r.SEE1 = 1 AND r.SEE2 = 1
-         AND r.DATE_BEG >= :P_DB AND r.DATE_BEG <= :P_DE
-         AND ((:P_GRPS = -1 AND r.LPU = :P_LPU) OR (:P_GRPS = 0)
-              OR (:P_GRPS > 0 AND l.LPU_GRPS = :P_GRPS))
-         AND s.VOV = 1
-       GROUP BY 1
-        INTO :PRF, :KD, :COST
-  DO
-    SUSPEND;
+  /* One institution has a statement of its own, which reads its registers
+     through the index on REPORTS.LPU; any condition that also let every
+     institution through made each call read the whole period. */
+  IF (P_GRPS = -1) THEN
+    FOR SELECT COALESCE(m.PR_OMS, 0), SUM(COALESCE(m.KDOMS, 0)),
+               SUM(COALESCE(m.OCNCOST, 0) + COALESCE(m.DOPCOST, 0))
+          FROM REPORTS r
+          JOIN STACION s ON s.REPN = r.REPN
+          JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
+         WHERE r.LPU = :P_LPU AND r.SEE1 = 1 AND r.SEE2 = 1
+           AND r.DATE_BEG >= :P_DB AND r.DATE_BEG <= :P_DE
+           AND s.VOV = 1
+           AND EXISTS (SELECT 1 FROM LPU l WHERE l.ID = r.LPU)
+         GROUP BY 1
+          INTO :PRF, :KD, :COST
+    DO
+      SUSPEND;
+  ELSE
+    FOR SELECT COALESCE(m.PR_OMS, 0), SUM(COALESCE(m.KDOMS, 0)),
+               SUM(COALESCE(m.OCNCOST, 0) + COALESCE(m.DOPCOST, 0))
+          FROM REPORTS r
+          JOIN LPU l ON l.ID = r.LPU
+          JOIN STACION s ON s.REPN = r.REPN
+          JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
+         WHERE r.SEE1 = 1 AND r.SEE2 = 1
+           AND r.DATE_BEG >= :P_DB AND r.DATE_BEG <= :P_DE
+           AND (:P_GRPS = 0 OR (:P_GRPS > 0 AND l.LPU_GRPS = :P_GRPS))
+           AND s.VOV = 1
+         GROUP BY 1
+          INTO :PRF, :KD, :COST
+    DO
+      SUSPEND;
 END^
 
 SET TERM ; ^

@@ -1,0 +1,74 @@
+/* GET_MOTHER and VOV_ANALIZ on a fresh year database (db/tests/run): which
+   institutions each choice of P_GRPS takes. Institutions 1 and 2 are of
+   group 1, institution 3 of group 2; each has one accepted register of
+   March with a veteran's stay of 10 bed-days and a child's stay with a
+   parent of 4 bed-days; a register of institution 1 that is not accepted
+   must never count. A failed check raises E_TEST_FAILED. */
+
+SET BAIL ON;
+
+CREATE EXCEPTION E_TEST_FAILED 'check failed';
+COMMIT;
+
+INSERT INTO LPU (ID, NAME, UROV, LPU_GRPS) VALUES (1, 'Первая', 'Г', 1);
+INSERT INTO LPU (ID, NAME, UROV, LPU_GRPS) VALUES (2, 'Вторая', 'Г', 1);
+INSERT INTO LPU (ID, NAME, UROV, LPU_GRPS) VALUES (3, 'Третья', 'Г', 2);
+INSERT INTO USL_COST (ID, USLUG, TS, COST) VALUES (1, 'PARENT', 1, 100);
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE VARIABLE LPU INTEGER;
+BEGIN
+  FOR SELECT ID FROM LPU INTO :LPU DO
+  BEGIN
+    INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)
+      VALUES (:LPU * 10, :LPU, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 1);
+    INSERT INTO STACION (ID_ILL, REPN, VOV) VALUES (:LPU * 100, :LPU * 10, 1);
+    INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KDOMS, OCNCOST)
+      VALUES (:LPU * 100, :LPU * 100, :LPU * 10, 1, 1, 5, 10, 1000);
+    INSERT INTO STACION (ID_ILL, REPN) VALUES (:LPU * 100 + 1, :LPU * 10);
+    INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KDOMS)
+      VALUES (:LPU * 100 + 1, :LPU * 100 + 1, :LPU * 10, 1, 1, 5, 4);
+    INSERT INTO PARENTS (ID, ID_ILL, REPN) VALUES (:LPU, :LPU * 100 + 1, :LPU * 10);
+  END
+  /* Not accepted: never counted. */
+  INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)
+    VALUES (11, 1, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 0);
+  INSERT INTO STACION (ID_ILL, REPN, VOV) VALUES (110, 11, 1);
+  INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KDOMS, OCNCOST)
+    VALUES (110, 110, 11, 1, 1, 5, 10, 1000);
+END^
+SET TERM ; ^
+COMMIT;
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE VARIABLE KD INTEGER;
+  DECLARE VARIABLE CHOICE INTEGER;
+  DECLARE VARIABLE LPU INTEGER;
+  DECLARE VARIABLE EXPECTED INTEGER;
+BEGIN
+  /* (P_GRPS, P_LPU, bed-days of the veterans): one institution, the whole
+     region, a group, and a choice that names none. */
+  FOR SELECT G, L, E FROM (
+        SELECT -1 G, 2 L, 10 E FROM RDB$DATABASE UNION ALL
+        SELECT 0, NULL, 30 FROM RDB$DATABASE UNION ALL
+        SELECT 1, NULL, 20 FROM RDB$DATABASE UNION ALL
+        SELECT 2, NULL, 10 FROM RDB$DATABASE UNION ALL
+        SELECT -2, NULL, 0 FROM RDB$DATABASE)
+      INTO :CHOICE, :LPU, :EXPECTED DO
+  BEGIN
+    SELECT COALESCE(SUM(KD), 0) FROM VOV_ANALIZ(:CHOICE, :LPU, '01.01.2025', '31.12.2025')
+      INTO :KD;
+    IF (KD <> EXPECTED) THEN
+      EXCEPTION E_TEST_FAILED 'VOV_ANALIZ ' || CHOICE || ': ' || KD || ' bed-days';
+    SELECT COALESCE(SUM(GYKD), 0) FROM GET_MOTHER(:CHOICE, :LPU, '01.01.2025', '31.12.2025')
+      INTO :KD;
+    IF (KD * 10 <> EXPECTED * 4) THEN
+      EXCEPTION E_TEST_FAILED 'GET_MOTHER ' || CHOICE || ': ' || KD || ' bed-days';
+  END
+  SELECT SUM(GYSUM) FROM GET_MOTHER(-1, 3, '01.01.2025', '31.12.2025') INTO :KD;
+  IF (KD <> 400) THEN
+    EXCEPTION E_TEST_FAILED 'GET_MOTHER pays 4 days at 100: ' || KD;
+END^
+SET TERM ; ^
