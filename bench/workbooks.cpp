@@ -334,16 +334,9 @@ void fundingQueries(GeneratorRun& run, int analysis) {
         break;
     }
     case 31: {
-        Query q(run.db, QString::fromUtf8(svodM2));
-        for (const auto& [first, second] : ModernGroupPairs()) {
-            q.setMacro("MGROUP", ModernGroupList(first, second));
-            period(q, "pDB", "pDE");
-            q.open();
-            if (second > 0) {
-                q.setMacro("MGROUP", QString::number(second));
-                q.open();
-            }
-        }
+        Query q(run.db, QString::fromUtf8(svodM2Groups));
+        period(q, "pDB", "pDE");
+        q.open();
         break;
     }
     case 32: {

@@ -9,12 +9,19 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace workbooks {
 
-const char* const svodM2 =
-    "select r.lpu, count(*) cnt, sum(m.kdoms) kdoms, sum(m.mod_ffoms_cost) costff,\n"
+// Every group at once: a column pair's figures are the sum of its groups'
+// rows, since a sheet counts once for each standard of a group it matches,
+// as it did when the pair's groups were chosen with "in". One statement per
+// group pair read the year's sheets some fifty times.
+const char* const svodM2Groups =
+    "select r.lpu, f.mgroup, count(*) cnt, sum(m.kdoms) kdoms, sum(m.mod_ffoms_cost) costff,\n"
     "sum(m.mod_zizad_cost) costtf\n"
     "from reports r\n"
     "join mtl m on m.repn=r.repn\n"
@@ -22,8 +29,8 @@ const char* const svodM2 =
     "where r.date_beg between :pDB and :pDE and r.tip_stac=1 and r.see1=1 and r.see2=1\n"
     "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
     "and ((f.datefrom<=:pDB and f.dateto>=:pDE) or (f.datefrom<=:pDB and f.dateto is null))\n"
-    "and f.mgroup in (%MGROUP)\n"
-    "group by r.lpu\n"
+    "and f.mgroup is not null\n"
+    "group by r.lpu, f.mgroup\n"
     "order by r.lpu";
 const char* const mod_vol = "select * from modern_vol(:lpu, :db, :de)";
 const char* const mod2prof = "select * from modern2profile(:lpu, :ts, :pDB, :pDE)";
@@ -274,10 +281,6 @@ const std::vector<std::pair<int, int>>& ModernGroupPairs() {
     return pairs;
 }
 
-QString ModernGroupList(int first, int second) {
-    return second > 0 ? QStringLiteral("%1,%2").arg(first).arg(second) : QString::number(first);
-}
-
 void ClearZeroCells(Worksheet& sheet, int row1, int col1, int row2, int col2,
                     const GeneratorRun* progress) {
     for (int r = row1; r <= row2; ++r) {
@@ -361,34 +364,54 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
 
-    Query query(run.db, sql(svodM2));
-    auto pass = [&](const QString& groups, int col, int rowOffset) {
-        query.setMacro(QStringLiteral("MGROUP"), groups);
-        query.setParam(QStringLiteral("pDB"), run.context.periodStart);
-        query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-        const ResultTable rows = query.open();
-        const int lpu = rows.requireColumn(QStringLiteral("LPU"));
-        const int fields[] = {rows.requireColumn(QStringLiteral("CNT")),
-                              rows.requireColumn(QStringLiteral("KDOMS")),
-                              rows.requireColumn(QStringLiteral("COSTFF")),
-                              rows.requireColumn(QStringLiteral("COSTTF"))};
+    Query query(run.db, sql(svodM2Groups));
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const ResultTable rows = query.open();
+    const int lpuColumn = rows.requireColumn(QStringLiteral("LPU"));
+    const int groupColumn = rows.requireColumn(QStringLiteral("MGROUP"));
+    const int fields[] = {
+        rows.requireColumn(QStringLiteral("CNT")), rows.requireColumn(QStringLiteral("KDOMS")),
+        rows.requireColumn(QStringLiteral("COSTFF")), rows.requireColumn(QStringLiteral("COSTTF"))};
+    // The institutions with sheets of the groups, in the order read; the
+    // figures are summed in whole units and cents.
+    auto pass = [&](std::initializer_list<int> groups, int col, int rowOffset) {
+        if (col == 0) {
+            return;
+        }
+        std::map<int, std::array<qint64, 4>> sums;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const int id = static_cast<int>(rows.integer(r, lpu));
+            const int group = static_cast<int>(rows.integer(r, groupColumn));
+            if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
+                continue;
+            }
+            std::array<qint64, 4>& sum = sums[static_cast<int>(rows.integer(r, lpuColumn))];
+            for (int f = 0; f < 4; ++f) {
+                sum[f] += std::llround(rows.number(r, fields[f]) * (f < 2 ? 1 : 100));
+            }
+        }
+        for (const auto& [id, sum] : sums) {
             const int row = id <= kLastMappedLpu ? ModernGroupsRow(id) : 0;
-            if (row == 0 || col == 0) {
+            if (row == 0) {
                 continue;
             }
             for (int f = 0; f < 4; ++f) {
-                sheet.cell(row + rowOffset, col + f).setNumber(rows.number(r, fields[f]));
+                sheet.cell(row + rowOffset, col + f)
+                    .setNumber(static_cast<double>(sum[f]) / (f < 2 ? 1 : 100));
             }
         }
     };
     const auto& pairs = ModernGroupPairs();
     for (size_t p = 0; p < pairs.size(); ++p) {
         const auto [first, second] = pairs[p];
-        pass(ModernGroupList(first, second), ModernGroupColumn(first), 0);
+        // A pair of one group twice, (19, 19), is that group once.
+        if (second > 0 && second != first) {
+            pass({first, second}, ModernGroupColumn(first), 0);
+        } else {
+            pass({first}, ModernGroupColumn(first), 0);
+        }
         if (second > 0) {
-            pass(QString::number(second), ModernGroupColumn(second), 1);
+            pass({second}, ModernGroupColumn(second), 1);
         }
         run.step(static_cast<int>(p + 1), static_cast<int>(pairs.size()));
         run.yield();

@@ -43,21 +43,18 @@ int ModernGroupColumn(int group);
 // holds both groups, the next row the second alone.
 const std::vector<std::pair<int, int>>& ModernGroupPairs();
 
-// The list of groups a pass selects: a second group 0 means "none", never
-// the group numbered 0.
-QString ModernGroupList(int first, int second);
-
 // Empties the cells of a rectangle that read as the number 0, so that the
 // sheet shows blanks; texts and formulas stay.
 void ClearZeroCells(platform::sheet::Worksheet& sheet, int row1, int col1, int row2, int col2,
                     const GeneratorRun* progress = nullptr);
 
-// The statements of the summaries (%MGROUP is the condition a pass puts
-// in); the benchmarks run them too.
+// The statements of the summaries; the benchmarks run them too.
 // Everyone's figures and the children's (_D) per institution, care type and
 // insurer.
 extern const char* const svodMAges;
-extern const char* const svodM2;
+// The sheets of each disease group per institution (a second group 0 of a
+// pair means "none", never the group numbered 0).
+extern const char* const svodM2Groups;
 extern const char* const mod_vol;
 extern const char* const mod2prof;
 // The retraining money per institution in training and insurer, with the

@@ -90,9 +90,6 @@ TEST(ModernisationMaps, RowsAndColumnsOfTheFixedLayouts) {
     EXPECT_EQ(ModernGroupColumn(33), 127);
     EXPECT_EQ(ModernGroupColumn(35), 131);
     EXPECT_EQ(ModernGroupColumn(44), 0);
-    // A second group 0 is no group: the pass selects the first alone.
-    EXPECT_EQ(ModernGroupList(20, 0), QStringLiteral("20"));
-    EXPECT_EQ(ModernGroupList(2, 1), QStringLiteral("2,1"));
     EXPECT_EQ(ModernGroupPairs().size(), 29u);
 }
 
