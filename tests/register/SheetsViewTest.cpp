@@ -222,9 +222,34 @@ TEST(SheetsRules, QueryVariantFollowsTheVersionAsText) {
     EXPECT_EQ(MtlSqlVariant("ZrUpd!_2016.01.01_0000500"), 3);
     EXPECT_EQ(MtlSqlVariant("ZrUpd!_2016.01.01_0001000"), 1); // "000" sorts first
     EXPECT_EQ(MtlSqlVariant("<не установлена>"), 3);
-    EXPECT_TRUE(MtlSqlText(1).contains("ksg_cost14 kc"));
-    EXPECT_TRUE(MtlSqlText(2).contains("ksg15_cost kc"));
-    EXPECT_TRUE(MtlSqlText(3).contains("ksg16_cost kc"));
+}
+
+// Each database version prices the sheet's group from the cost book of its
+// time: the book of 2014 by the level of the standard's code, the later
+// ones by the sheet's cost level (Г here).
+TEST_F(SheetsViewTest, EachVersionPricesTheGroupFromItsOwnBook) {
+    Query(zr->MainSDB, "insert into KSG_COST14 (ID, KSG, KSG_ID, TS, G_UR, DATEFROM) values "
+                       "(1, 14, 77, 1, 14000, '01.01.2024')")
+        .exec();
+    Query(zr->MainSDB, "insert into KSG15_COST (ID, KSG_ID, TS, G_UR, DATEBEG) values "
+                       "(1, 77, 1, 15000, '01.01.2024')")
+        .exec();
+    // A standard of level 4 (Г) for the book of 2014.
+    Query(zr->MainSDB, "update MTL set KOD_MES = '4051001' where ID = 11").exec();
+    const struct {
+        int variant;
+        double cost;
+        const char* group;
+    } cases[] = {{1, 14000, "14(ГУ)"}, {2, 15000, "77(Гур)"}, {3, 30000, "77(Гур)"}};
+    for (const auto& c : cases) {
+        Query sheets(zr->MainSDB, MtlSqlText(c.variant));
+        sheets.setParam("p_ID_ILL", 101);
+        sheets.setMacro("oplat", " and mtl.oplat=1");
+        const auto rows = sheets.open();
+        ASSERT_EQ(rows.rowCount(), 2) << c.variant;
+        EXPECT_DOUBLE_EQ(rows.number(0, "cost_KSG"), c.cost) << c.variant;
+        EXPECT_EQ(rows.text(0, "ksgUR"), QString::fromUtf8(c.group)) << c.variant;
+    }
 }
 
 TEST_F(SheetsViewTest, OrdinarySheetShowsTheSheetThePatientAndTheCosts) {
