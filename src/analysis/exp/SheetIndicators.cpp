@@ -90,6 +90,9 @@ QString outOfRange(const IndicatorRun& r) {
 const char* const kPeriodSheets = "%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
                                   "r.tip_stac = :p_TS and r.see1 = 1 and r.see2 = 1 %inog %oplat";
 
+// The columns of a coded run's values out of range.
+constexpr int kOthersColumns = 6;
+
 // What a column of the grouped queries holds, after the key columns.
 struct Measure {
     int run;
@@ -221,17 +224,31 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
                                         QStringLiteral(" and %1 = %2").arg(valueOf(r)).arg(v));
             }
             if (r.problem != nullptr) {
-                // Codes out of range: their count, the empty ones and the
-                // lowest and highest value, which name the one value there
-                // mostly is without another reading of the period.
-                measures.push_back({run, Measure::Others});
-                const QString odd = condition + outOfRange(r);
-                columns
-                    << countedWhere(odd)
-                    << countedWhere(condition + QStringLiteral(" and %1 is null").arg(valueOf(r)))
-                    << QStringLiteral("min(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r))
-                    << QStringLiteral("max(case when 1 = 1%1 then %2 end)").arg(odd, valueOf(r));
-                measures.insert(measures.end(), 3, {run, Measure::Others});
+                // Codes out of range, told apart from the counts of the
+                // codes in range: the sheets and the filled values under
+                // the run's condition, the lowest and highest value, the
+                // lowest above the range and the highest below it. They
+                // name the one value out of range there mostly is without
+                // another reading of the period, and are plain aggregates
+                // where the run has no condition: a case expression per
+                // sheet and column was a sixth of the whole reading.
+                const QString v = valueOf(r);
+                const QString value =
+                    condition.isEmpty()
+                        ? v
+                        : QStringLiteral("case when 1 = 1%1 then %2 end").arg(condition, v);
+                columns << (condition.isEmpty() ? QStringLiteral("count(*)")
+                                                : countedWhere(condition))
+                        << QStringLiteral("count(%1)").arg(value)
+                        << QStringLiteral("min(%1)").arg(value)
+                        << QStringLiteral("max(%1)").arg(value)
+                        << QStringLiteral("min(case when 1 = 1%1 and %2 > %3 then %2 end)")
+                               .arg(condition, v)
+                               .arg(r.highest)
+                        << QStringLiteral("max(case when 1 = 1%1 and %2 < %3 then %2 end)")
+                               .arg(condition, v)
+                               .arg(r.lowest);
+                measures.insert(measures.end(), kOthersColumns, {run, Measure::Others});
             }
         }
     }
@@ -247,6 +264,9 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
     std::vector<OddHit> odd;
     const platform::fb::ResultTable table = open(groupedSql(columns, QString(), lpuCondition));
     for (int row = 0; row < table.rowCount(); ++row) {
+        // The sheets of each run with a code in range, from its Value columns,
+        // which come before its Others columns.
+        std::vector<qint64> inRange(kIndicatorRunCount, 0);
         IndicatorHit& all = hitFor(0, table, row);
         all.value = 0;
         all.count = table.integer(row, keys);
@@ -255,11 +275,25 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
             const Measure& m = measures[i];
             const qint64 n = table.integer(row, keys + static_cast<int>(i));
             if (m.kind == Measure::Others) {
+                const IndicatorRun& r = kRuns[m.run];
                 const int c = keys + static_cast<int>(i);
-                const qint64 empty = table.integer(row, c + 1);
-                if (n - empty != 0 && table.integer(row, c + 2) != table.integer(row, c + 3)) {
+                const qint64 filled = table.integer(row, c + 1);
+                const qint64 empty = n - filled;
+                const qint64 outside = filled - inRange[m.run];
+                // The lowest and highest value out of range: the lowest value
+                // of all when it lies below the range, else the lowest above
+                // it; the highest likewise.
+                qint64 lowest = 0;
+                qint64 highest = 0;
+                if (outside != 0) {
+                    const qint64 least = table.integer(row, c + 2);
+                    const qint64 most = table.integer(row, c + 3);
+                    lowest = least < r.lowest ? least : table.integer(row, c + 4);
+                    highest = most > r.highest ? most : table.integer(row, c + 5);
+                }
+                if (outside != 0 && lowest != highest) {
                     others[m.run] = true;
-                } else if (n != 0) {
+                } else if (empty + outside != 0) {
                     IndicatorHit hit;
                     if (byProfile_) {
                         hit.profile = static_cast<int>(table.integer(row, 1));
@@ -271,13 +305,13 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
                         hit.count = empty;
                         odd.push_back({lpu, m.run, hit});
                     }
-                    if (n - empty != 0) {
-                        hit.value = static_cast<int>(table.integer(row, c + 2));
-                        hit.count = n - empty;
+                    if (outside != 0) {
+                        hit.value = static_cast<int>(lowest);
+                        hit.count = outside;
                         odd.push_back({lpu, m.run, hit});
                     }
                 }
-                i += 3;
+                i += kOthersColumns - 1;
             } else if (m.kind == Measure::Sum) {
                 // The count follows in the next column.
                 const qint64 count = table.integer(row, keys + static_cast<int>(i) + 1);
@@ -291,6 +325,9 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
                 IndicatorHit& hit = hitFor(m.run, table, row);
                 hit.value = m.kind == Measure::Value ? m.value : valueOf(kRuns[m.run]).toInt();
                 hit.count = n;
+                if (m.kind == Measure::Value) {
+                    inRange[m.run] += n;
+                }
             }
         }
     }
