@@ -51,15 +51,23 @@ QString dateLiteral(const QDate& date) {
 // The sheets of the period's accepted registers, as both expertise tables
 // count them (their payment source on the register and, split, on the
 // sheet).
-QString periodSheets(const PassOptions& options) {
-    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
-                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
-                        .arg(options.careType)
-                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
-                             PaymentList(options.payments));
+// The period's accepted registers of the run's kind of care, sources and
+// origin; `period` places them in it by their days (%1 the first day of the
+// period, %2 the last).
+QString acceptedRegisters(const PassOptions& options, const char* period) {
+    QString where =
+        QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1 and ").arg(options.careType) +
+        QString::fromLatin1(period).arg(dateLiteral(options.periodStart()),
+                                        dateLiteral(options.periodEnd())) +
+        " and r.oplat in " + PaymentList(options.payments);
     if (options.origin != Origin::Both) {
         where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
     }
+    return where;
+}
+
+QString periodSheets(const PassOptions& options) {
+    QString where = acceptedRegisters(options, "r.date_beg >= %1 and r.date_end <= %2");
     if (options.mtlPaySplit != 0) {
         where += " and m.oplat in " + PaymentList(options.payments);
     }
@@ -236,15 +244,8 @@ QString PlanExecutionTwin(const PassOptions& options, bool dayCare) {
 // payment source, to meet the plan of that source), and the plan's beds,
 // occupancy and stay of each profile.
 QString StructureTwin(const PassOptions& options, bool byInstitution) {
-    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
-                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4"
-                            " and m.pr_oms is not null")
-                        .arg(options.careType)
-                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
-                             PaymentList(options.payments));
-    if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
-    }
+    QString where = acceptedRegisters(options, "r.date_beg >= %1 and r.date_end <= %2") +
+                    " and m.pr_oms is not null";
     if (byInstitution || options.mtlPaySplit != 0) {
         where += " and m.oplat in " + PaymentList(options.payments);
     }
@@ -320,15 +321,7 @@ QString VeteranTwin(const PassOptions& options) {
 // The registers the bill tables read: the period's accepted registers of
 // the run's kind of care, origin and sources.
 QString billRegisters(const PassOptions& options) {
-    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
-                            " and r.date_beg >= %2 and r.date_end <= %3 and r.oplat in %4")
-                        .arg(options.careType)
-                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
-                             PaymentList(options.payments));
-    if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
-    }
-    return where;
+    return acceptedRegisters(options, "r.date_beg >= %1 and r.date_end <= %2");
 }
 
 // ЭКОН7: per institution and month the billed amounts: the total with the
@@ -393,15 +386,7 @@ QString BedDayPlanTwin(const PassOptions& options) {
 // registers whose first day lies in it, of the run's kind of care, origin
 // and sources, and their sheets of those sources.
 QString monthRegisters(const PassOptions& options) {
-    QString where = QString(" where r.see1 = 1 and r.see2 = 1 and r.tip_stac = %1"
-                            " and r.date_beg between %2 and %3 and r.oplat in %4")
-                        .arg(options.careType)
-                        .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()),
-                             PaymentList(options.payments));
-    if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
-    }
-    return where;
+    return acceptedRegisters(options, "r.date_beg between %1 and %2");
 }
 
 // The care level of a sheet as a code 3 (Р), 4 (Г), 5 (К): its cost's

@@ -115,13 +115,7 @@ private:
     }
 
     void institutionBlock(const Institution& lpu, const std::vector<AcceptedRegister>& registers) {
-        QStringList numbers;
-        for (const AcceptedRegister& reg : registers) {
-            numbers << QString::number(reg.repn);
-        }
-        sheets_.setMacro(QStringLiteral("repn"), QStringLiteral("(") +
-                                                     numbers.join(QLatin1Char(',')) +
-                                                     QStringLiteral(")"));
+        sheets_.setMacro(QStringLiteral("repn"), RegisterNumberList(registers));
         const platform::fb::ResultTable table = sheets_.open();
 
         title(PeriodTitle(lpu.name, options_));

@@ -164,6 +164,14 @@ void ForEachReportingInstitution(
     }
 }
 
+QString RegisterNumberList(const std::vector<AcceptedRegister>& registers) {
+    QStringList numbers;
+    for (const AcceptedRegister& reg : registers) {
+        numbers << QString::number(reg.repn);
+    }
+    return QLatin1Char('(') + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 std::vector<AcceptedRegister> RegisterFinder::find(int lpu) {
     query_->setParam(QStringLiteral("p_LPU"), lpu);
     const platform::fb::ResultTable table = query_->open();

@@ -136,6 +136,9 @@ struct AcceptedRegister {
     QDate dateEnd;
 };
 
+// The numbers of the registers as a list for "in": "(12,15)".
+QString RegisterNumberList(const std::vector<AcceptedRegister>& registers);
+
 // The accepted registers of one institution whose first day lies in the
 // period, for the run's care kind, origin and payment sources.
 class RegisterFinder {

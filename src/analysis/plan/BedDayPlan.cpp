@@ -193,13 +193,7 @@ private:
                           .arg(lpu.id));
             return;
         }
-        QStringList numbers;
-        for (const AcceptedRegister& reg : registers) {
-            numbers << QString::number(reg.repn);
-        }
-        levels_.setMacro(QStringLiteral("repn"), QStringLiteral("(") +
-                                                     numbers.join(QLatin1Char(',')) +
-                                                     QStringLiteral(")"));
+        levels_.setMacro(QStringLiteral("repn"), RegisterNumberList(registers));
         levels_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
         const platform::fb::ResultTable t = levels_.open();
         Profiles profiles;
@@ -260,13 +254,7 @@ private:
                           .arg(lpu.id));
             return;
         }
-        QStringList numbers;
-        for (const AcceptedRegister& reg : registers) {
-            numbers << QString::number(reg.repn);
-        }
-        standards_.setMacro(QStringLiteral("repn"), QStringLiteral("(") +
-                                                        numbers.join(QLatin1Char(',')) +
-                                                        QStringLiteral(")"));
+        standards_.setMacro(QStringLiteral("repn"), RegisterNumberList(registers));
         standards_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
         const platform::fb::ResultTable t = standards_.open();
         Profiles profiles;

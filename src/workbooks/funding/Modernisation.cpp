@@ -76,6 +76,14 @@ QString sql(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// A statement over the run's period (:pDB to :pDE), read whole.
+ResultTable readPeriod(GeneratorRun& run, const char* text) {
+    Query query(run.db, sql(text));
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    return query.open();
+}
+
 // Institutions above this id have no place on the fixed-row sheets.
 constexpr int kLastMappedLpu = 78;
 
@@ -314,10 +322,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernSvodRow, 2);
 
-    Query query(run.db, sql(svodMAges));
-    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    const ResultTable rows = query.open();
+    const ResultTable rows = readPeriod(run, svodMAges);
     const int lpu = rows.requireColumn(QStringLiteral("LPU"));
     const int tip = rows.requireColumn(QStringLiteral("TIP_STAC"));
     const int polis = rows.requireColumn(QStringLiteral("POLIS"));
@@ -364,10 +369,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
 
-    Query query(run.db, sql(svodM2Groups));
-    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    const ResultTable rows = query.open();
+    const ResultTable rows = readPeriod(run, svodM2Groups);
     const int lpuColumn = rows.requireColumn(QStringLiteral("LPU"));
     const int groupColumn = rows.requireColumn(QStringLiteral("MGROUP"));
     const int fields[] = {
@@ -504,10 +506,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernRetraining(GeneratorRun& ru
     auto insurerColumn = [](const QString& polis) {
         return core::byRegionalInsurer(polis, {2, 6, 10}, 0);
     };
-    Query institutions(run.db, sql(mod2perAges));
-    institutions.setParam(QStringLiteral("pDB"), run.context.periodStart);
-    institutions.setParam(QStringLiteral("pDE"), run.context.periodEnd);
-    const ResultTable rows = institutions.open();
+    const ResultTable rows = readPeriod(run, mod2perAges);
     const int polis = rows.requireColumn(QStringLiteral("POLIS"));
     int row = 6;
     qint64 previous = -1;
