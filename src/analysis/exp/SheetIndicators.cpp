@@ -186,14 +186,7 @@ void IndicatorQueries::read(const std::vector<int>& lpus, bool every) {
     if (lpus.empty()) {
         return;
     }
-    QString lpuCondition;
-    if (!every) {
-        QStringList ids;
-        for (int id : lpus) {
-            ids << QString::number(id);
-        }
-        lpuCondition = QStringLiteral("r.lpu in (") + ids.join(u',') + QStringLiteral(") and ");
-    }
+    const QString lpuCondition = InstitutionFilterAnd(QStringLiteral("r.lpu"), lpus, every);
     const int keys = byProfile_ ? 3 : 1;
 
     // The runs on the sheets alone, one column per run or coded value.

@@ -116,6 +116,17 @@ int AccumulatorGroup(const Institution& lpu, int workYear) {
     return lpu.group;
 }
 
+QString InstitutionFilterAnd(const QString& column, const std::vector<int>& ids, bool every) {
+    if (every) {
+        return {};
+    }
+    QStringList list;
+    for (int id : ids) {
+        list << QString::number(id);
+    }
+    return column + QStringLiteral(" in (") + list.join(u',') + QStringLiteral(") and ");
+}
+
 QString PaymentList(const QList<int>& payments) {
     QStringList codes;
     for (int code : payments) {

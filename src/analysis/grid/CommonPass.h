@@ -123,6 +123,11 @@ bool TakesInstitution(const Institution& lpu, const PassOptions& options, bool r
 // when departmental, counts in its former group.
 int AccumulatorGroup(const Institution& lpu, int workYear);
 
+// "column in (ids) and ", or nothing when the pass takes every institution:
+// the engine tests a long list on every sheet the join gives, and the rows
+// are taken by institution in memory anyway.
+QString InstitutionFilterAnd(const QString& column, const std::vector<int>& ids, bool every);
+
 // The payment condition of a column: "r.oplat=1", "r.oplat in (1,6)".
 QString PaymentCondition(const QString& column, const QList<int>& payments);
 // The list form: "(1)", "(1,6)".

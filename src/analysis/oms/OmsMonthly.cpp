@@ -23,7 +23,7 @@ const char* const OMSByMSQL =
     "select r.lpu, m.pr_oms, r.date_beg, count(*) CNT, sum(m.kd) KD from reports r\r\n"
     "left join mtl m on m.repn = r.repn\r\n"
     "where\r\n"
-    "r.lpu in (%lpus) and\r\n"
+    "%lpus\r\n"
     "r.date_beg >= :p_DB and\r\n"
     "r.date_end <= :p_DE and\r\n"
     "r.see1 = 1 and r.see2 = 1 and r.tip_stac = :p_TS %inog %oplat %vid_op\r\n"
@@ -155,7 +155,7 @@ public:
                 taken.push_back(&lpu);
             }
         }
-        read(taken);
+        read(taken, taken.size() == lpus.size());
         for (const Institution& lpu : lpus) {
             if (TakesInstitution(lpu, options_, false)) {
                 institution(lpu);
@@ -175,16 +175,17 @@ public:
     }
 
 private:
-    void read(const std::vector<const Institution*>& taken) {
+    void read(const std::vector<const Institution*>& taken, bool every) {
         if (taken.empty()) {
             return;
         }
-        QStringList ids;
+        std::vector<int> ids;
         for (const Institution* lpu : taken) {
-            ids << QString::number(lpu->id);
+            ids.push_back(lpu->id);
         }
         platform::fb::Query query(db_, QString::fromUtf8(OMSByMSQL));
-        query.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        query.setMacro(QStringLiteral("lpus"),
+                       InstitutionFilterAnd(QStringLiteral("r.lpu"), ids, every));
         query.setParam(QStringLiteral("p_DB"), options_.periodStart());
         query.setParam(QStringLiteral("p_DE"), options_.periodEnd());
         query.setParam(QStringLiteral("p_TS"), options_.careType);

@@ -44,8 +44,7 @@ const char* const IspPlan =
     "  and (pl.TS = :ts or (:ts = 5 and pl.TS <> 1))\r\n"
     "  and ((coalesce(pl.NSZ, 0) = :df_OMS) or (2 = :df_OMS) or (pl.OPLAT <> 1))\r\n"
     "  and ((coalesce(pl.NSZ, 0) = :df_VMP) or (2 = :df_VMP) or (pl.OPLAT <> 6))\r\n"
-    "  and p2.N_MONTH between :Monbeg and :MonEnd\r\n"
-    "  and pl.LPU in (%lpus)\r\n"
+    "  and %lpus p2.N_MONTH between :Monbeg and :MonEnd\r\n"
     " group by l.NAME, pl.LPU, pl.OPLAT, pl.PROFILE, p.NAME, pl.YEARMIDBED, pl.TS)\r\n"
     "group by LPU_NAME, LPU, PROF, PR_NAME\r\n"
     "order by LPU, PROF";
@@ -53,11 +52,10 @@ const char* const IspPlan =
 // The paid sheets, one row each, summed by profile and level in memory;
 // which of them opens its case (IspFirstSheets) and which is at a later
 // stage of a staged group (IspLaterStages) are read once for the period, not
-// by a subquery per sheet.
+// by a subquery per sheet. The profile's name and the institution's level
+// are looked up in memory too: a join per sheet doubled the engine's work.
 const char* const IspFakt =
-    "select r.LPU, p.TIP_PROF, p.NAME PR_NAME,\r\n"
-    "  iif(coalesce(m.UR_COST, 0) > 0, iif(m.UR_COST = 5, 5, m.UR_COST + 1),\r\n"
-    "   decode(l.UROV, 'Р', 2, 'С', 3, 'Г', 4, 'К', 5, 0)) UR,\r\n"
+    "select r.LPU, m.PR_OMS, coalesce(m.UR_COST, 0) UR_COST,\r\n"
     "  m.ID_ILL, m.NOM_MTL, m.OPLAT,\r\n"
     "  cast(coalesce(m.OCNCOST, 0) - coalesce(m.MOD_FFOMS_COST, 0) - coalesce(m.MOD_ZIZAD_COST, "
     "0)\r\n"
@@ -68,9 +66,7 @@ const char* const IspFakt =
     " from REPORTS r\r\n"
     " join STACION s on s.REPN = r.REPN\r\n"
     " join MTL m on m.ID_ILL = s.ID_ILL and m.REPN = r.REPN\r\n"
-    " left join LPU l on l.ID = r.LPU\r\n"
-    " left join PROFIL p on p.TIP_PROF = m.PR_OMS\r\n"
-    " where r.SEE1 = 1 and r.SEE2 = 1\r\n"
+    " where %lpus r.SEE1 = 1 and r.SEE2 = 1\r\n"
     "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
     "  and m.OPLAT = r.OPLAT\r\n"
     "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
@@ -78,7 +74,6 @@ const char* const IspFakt =
     "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
     "  and (r.INOGOR = :inog_text or :inog = 2)\r\n"
     "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
-    "  and r.LPU in (%lpus)\r\n"
     "  %stip";
 
 // A case's first sheet of a payment source is the lowest-numbered of its
@@ -200,6 +195,14 @@ QString careKindText(int careKind) {
     }
 }
 
+// An institution's level of care as the sheets' levels count it: Р 2,
+// С 3, Г 4, К 5; none 0.
+int levelOfInstitution(const QString& urov) {
+    static const QString letters = QStringLiteral("РСГК");
+    const QString letter = urov.trimmed();
+    return letter.size() == 1 && letters.contains(letter) ? letters.indexOf(letter) + 2 : 0;
+}
+
 // Money as the formulas carry it: cents, shortest text, "." as the point.
 QString moneyText(double value) {
     return QString::number(RoundCents(value), 'g', QLocale::FloatingPointShortest);
@@ -255,16 +258,20 @@ public:
                                                   ? QStringLiteral(" and s.sum_mek is null")
                                                   : QStringLiteral(" and coalesce(s.pr_nov,0)=0"));
         // Every chosen institution in one pass of each query: a pass per
-        // institution would read the period's sheets once for each.
-        QStringList ids;
+        // institution would read the period's sheets once for each. "Вся
+        // область" takes every institution there is.
+        std::vector<int> ids;
         for (const Lpu& lpu : lpus_) {
-            ids << QString::number(lpu.id);
+            ids.push_back(lpu.id);
         }
-        plan.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
-        fact.setMacro(QStringLiteral("lpus"), ids.join(QLatin1Char(',')));
+        const bool every = options_.pass.groups.wholeRegion;
+        plan.setMacro(QStringLiteral("lpus"),
+                      InstitutionFilterAnd(QStringLiteral("pl.LPU"), ids, every));
+        fact.setMacro(QStringLiteral("lpus"),
+                      InstitutionFilterAnd(QStringLiteral("r.LPU"), ids, every));
         const platform::fb::ResultTable plans = plan.open();
         RowsByLpu planRows = rowsByLpu(plans);
-        FactsByLpu factRows = readFacts(fact, ids);
+        FactsByLpu factRows = readFacts(fact);
 
         for (Lpu& lpu : lpus_) {
             const bool some = readInstitution(lpu, plans, planRows[lpu.id], factRows[lpu.id]);
@@ -416,7 +423,7 @@ private:
 
     // The sheets folded into each institution's profiles, in the order of
     // the profiles' codes and names.
-    FactsByLpu readFacts(platform::fb::Query& fact, const QStringList& ids) {
+    FactsByLpu readFacts(platform::fb::Query& fact) {
         const platform::fb::ResultTable sheets = fact.open();
         platform::fb::Query firstQuery(db_, QString::fromUtf8(IspFirstSheets));
         firstQuery.setParam(QStringLiteral("oplat1"), options_.payments.oplat1());
@@ -440,48 +447,85 @@ private:
             }
         }
 
+        std::map<int, QString> names;
+        std::map<int, int> institutionLevels;
+        const platform::fb::ResultTable lpus =
+            platform::fb::Query(db_, QStringLiteral("select ID, NAME, UROV from LPU")).open();
+        for (int r = 0; r < lpus.rowCount(); ++r) {
+            const int id = static_cast<int>(lpus.integer(r, 0));
+            names[id] = lpus.text(r, 1).trimmed();
+            institutionLevels[id] = levelOfInstitution(lpus.text(r, 2));
+        }
+        std::map<qint64, QString> profileNames; // as stored
+        const platform::fb::ResultTable profiles =
+            platform::fb::Query(db_, QStringLiteral("select TIP_PROF, NAME from PROFIL")).open();
+        for (int r = 0; r < profiles.rowCount(); ++r) {
+            profileNames[profiles.integer(r, 0)] = profiles.text(r, 1);
+        }
+
+        enum Column {
+            Lpu,
+            Profile,
+            LevelCost,
+            Case,
+            Number,
+            Source,
+            Cost,
+            OneDay,
+            BedDays,
+            PaidBedDays,
+            Intensive,
+            Mee,
+            Ekmp
+        };
         struct Folded {
             FactRow row;
             std::array<std::set<qint64>, 4> cases; // by level Р, С, Г, К
         };
         std::map<int, std::map<std::pair<int, QString>, Folded>> folded;
         for (int r = 0; r < sheets.rowCount(); ++r) {
-            Folded& f = folded[static_cast<int>(sheets.integer(r, 0))]
-                              [{static_cast<int>(sheets.integer(r, 1)), sheets.text(r, 2)}];
-            const qint64 level = sheets.integer(r, 3) - 2;
-            const qint64 caseId = sheets.integer(r, 4);
+            const int lpu = static_cast<int>(sheets.integer(r, Lpu));
+            // A sheet of a profile the book lacks counts under none.
+            const auto profile = sheets.isNull(r, Profile)
+                                     ? profileNames.end()
+                                     : profileNames.find(sheets.integer(r, Profile));
+            Folded& f =
+                folded[lpu][profile == profileNames.end()
+                                ? std::pair<int, QString>{0, QString()}
+                                : std::pair{static_cast<int>(profile->first), profile->second}];
+            // The sheet's own level of cost (5 stays 5), else its
+            // institution's.
+            const qint64 levelCost = sheets.integer(r, LevelCost);
+            const auto own = institutionLevels.find(lpu);
+            const qint64 level =
+                (levelCost > 0 ? (levelCost == 5 ? 5 : levelCost + 1)
+                               : (own == institutionLevels.end() ? 0 : own->second)) -
+                2;
+            const qint64 caseId = sheets.integer(r, Case);
             // A sheet without a number opens nothing, as it equals nothing.
             bool first = false;
-            if (!sheets.isNull(r, 5)) {
-                const qint64 number = sheets.integer(r, 5);
-                const auto lowest = sheets.isNull(r, 6)
+            if (!sheets.isNull(r, Number)) {
+                const qint64 number = sheets.integer(r, Number);
+                const auto lowest = sheets.isNull(r, Source)
                                         ? firstOfCase.end()
-                                        : firstOfCase.find({caseId, sheets.integer(r, 6)});
+                                        : firstOfCase.find({caseId, sheets.integer(r, Source)});
                 first = lowest == firstOfCase.end() || lowest->second == number;
             }
             if (level >= 0 && level < 4) {
                 const int l = static_cast<int>(level);
-                f.row.values[13 + l] += static_cast<double>(sheets.integer(r, 9));
-                f.row.values[17 + l] += static_cast<double>(sheets.integer(r, 10));
-                f.row.values[26 + l] += sheets.number(r, 7);
-                f.row.values[30 + l] += sheets.number(r, 8);
-                if (first && !later.contains({caseId, sheets.integer(r, 5)})) {
+                f.row.values[13 + l] += static_cast<double>(sheets.integer(r, BedDays));
+                f.row.values[17 + l] += static_cast<double>(sheets.integer(r, PaidBedDays));
+                f.row.values[26 + l] += sheets.number(r, Cost);
+                f.row.values[30 + l] += sheets.number(r, OneDay);
+                if (first && !later.contains({caseId, sheets.integer(r, Number)})) {
                     f.cases[l].insert(caseId);
                 }
             }
-            f.row.values[21] += static_cast<double>(sheets.integer(r, 11));
+            f.row.values[21] += static_cast<double>(sheets.integer(r, Intensive));
             if (first) {
-                f.row.mee += sheets.number(r, 12);
-                f.row.ekmp += sheets.number(r, 13);
+                f.row.mee += sheets.number(r, Mee);
+                f.row.ekmp += sheets.number(r, Ekmp);
             }
-        }
-        std::map<int, QString> names;
-        const platform::fb::ResultTable lpus =
-            platform::fb::Query(db_, QStringLiteral("select ID, NAME from LPU where ID in (") +
-                                         ids.join(QLatin1Char(',')) + QLatin1Char(')'))
-                .open();
-        for (int r = 0; r < lpus.rowCount(); ++r) {
-            names[static_cast<int>(lpus.integer(r, 0))] = lpus.text(r, 1).trimmed();
         }
         FactsByLpu facts;
         for (auto& [lpu, profiles] : folded) {
