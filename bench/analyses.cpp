@@ -9,14 +9,16 @@
 // against the sweep).
 //
 //   bench_analyses [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                  [--sheets DIR] [--books DIR] [--only NAME,...]
+//                  [--repeat N] [--sheets DIR] [--books DIR] [--only NAME,...]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty templates; --sheets names
 // the built workbook templates (default: the build's templates folder);
 // --books keeps the finished workbooks in a folder, with the twin of each
 // analysis that writes its book itself as NAME.sql; --only runs only the
-// analyses named as their rows show them (ЭКСП3, ОМС2, ...).
+// analyses named as their rows show them (ЭКСП3, ОМС2, ...). Each side of
+// a comparison is timed --repeat times (3 by default) and its fastest run
+// counts.
 #include "analysis/exp/OverlappingStays.h"
 #include "checks/BookRuns.h"
 #include "platform/fb/Database.h"
@@ -488,6 +490,7 @@ QString GridTwin(const PassOptions& options, int kind) {
 // --only: the analyses to run, by the name their row shows; empty runs
 // them all.
 QStringList gOnly;
+int gRepeat = 3; // timed runs of each side; the fastest counts
 bool wanted(const QString& name) {
     return gOnly.isEmpty() || gOnly.contains(name);
 }
@@ -518,23 +521,31 @@ QString WholeRegionTwin(const QString& name, const PassOptions& options) {
     return {};
 }
 
-// Seconds and CPU seconds of the twin's script through isql (the file
-// cache warmed by a first run); negative when it failed. `db` is detached
-// meanwhile: the embedded engine lets one process at a time open the file.
-double timeTwin(platform::fb::Database& db, const QString& database, const QTemporaryDir& dir,
-                const QString& sql, double& cpu) {
+// The twin's script through isql, the fastest of the runs after a first
+// that warms the file cache; negative seconds when it failed. A copy is
+// kept in `keepAs` when given. `db` is detached meanwhile: the embedded
+// engine lets one process at a time open the file.
+bench::Timed timeTwin(platform::fb::Database& db, const QString& database, const QTemporaryDir& dir,
+                      const QString& sql, const QString& keepAs = QString()) {
     QFile script(dir.filePath("twin.sql"));
     if (!script.open(QIODevice::WriteOnly)) {
-        return -1;
+        return {-1, 0};
     }
     script.write(("set heading off;\nset count off;\n" + sql).toUtf8());
     script.close();
+    if (!keepAs.isEmpty()) {
+        QFile::remove(keepAs);
+        QFile::copy(script.fileName(), keepAs);
+    }
     db.detach();
     bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"));
-    const double seconds =
-        bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &cpu);
+    const bench::Timed twin = bench::fastest(gRepeat, [&] {
+        bench::Timed run;
+        run.seconds = bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &run.cpu);
+        return run;
+    });
     bench::attachFile(db, database);
-    return seconds;
+    return twin;
 }
 
 // The analyses that run for the region at once or write their workbook
@@ -553,33 +564,35 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
             continue;
         }
         const QString twinSql = WholeRegionTwin(a.name, options);
-        if (!twinSql.isEmpty()) {
-            // Beside the book, so that its figures can be set against the twin's.
-            QFile kept(QDir(outDir).filePath(a.name + ".sql"));
-            if (kept.open(QIODevice::WriteOnly)) {
-                kept.write(("set heading off;\nset count off;\n" + twinSql).toUtf8());
-            }
-        }
-        double twinCpu = 0;
-        const double twin = twinSql.isEmpty() ? 0 : timeTwin(db, database, dir, twinSql, twinCpu);
+        // Beside the book, so that its figures can be set against the twin's.
+        const bench::Timed twinRun =
+            twinSql.isEmpty()
+                ? bench::Timed{}
+                : timeTwin(db, database, dir, twinSql, QDir(outDir).filePath(a.name + ".sql"));
+        const double twin = twinRun.seconds;
+        const double twinCpu = twinRun.cpu;
 
         // A calculation that writes its sheet itself does nothing without
         // a book: it is timed on the template, unsaved.
         const bool writesSheet = a.startRow == 0 && a.kind == 0 && a.columns == 1;
-        QElapsedTimer timer;
-        TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-        PassOutput plain{grid, {}, nullptr, {}, {}};
-        std::unique_ptr<platform::sheet::Workbook> sheet;
-        if (writesSheet) {
-            sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
-        }
-        const double cpuBefore = bench::ownCpuSeconds();
-        timer.start();
-        a.run(db, lpus, options, plain, sheet.get());
-        const double calcSeconds = timer.nsecsElapsed() / 1e9;
-        const double calcCpu = bench::ownCpuSeconds() - cpuBefore;
+        int rows = 0;
+        const bench::Timed calc = bench::fastest(gRepeat, [&] {
+            TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+            PassOutput plain{grid, {}, nullptr, {}, {}};
+            std::unique_ptr<platform::sheet::Workbook> sheet;
+            if (writesSheet) {
+                sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+            }
+            const bench::Timed run =
+                bench::timed([&] { a.run(db, lpus, options, plain, sheet.get()); });
+            rows = grid.rowCount();
+            return run;
+        });
+        const double calcSeconds = calc.seconds;
+        const double calcCpu = calc.cpu;
 
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
         const double madeSeconds = timer.nsecsElapsed() / 1e9;
         timer.restart();
@@ -593,7 +606,7 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
         if (twinSql.isEmpty()) {
             std::printf("%-9s %9.3f %9.3f %9.3f %9.3f %9s %9s %7s %7s %s (%d rows)\n",
                         qPrintable(a.name), calcSeconds, calcCpu, bookSeconds, saveSeconds, "-",
-                        "-", "-", "-", met ? "met" : "missed", grid.rowCount());
+                        "-", "-", "-", met ? "met" : "missed", rows);
         } else {
             std::printf("%-9s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s (%d rows)\n",
                         qPrintable(a.name), calcSeconds, calcCpu, bookSeconds, saveSeconds, twin,
@@ -601,7 +614,7 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
                         twin < 0 ? "invalid: the twin failed in isql"
                         : met    ? "met"
                                  : "missed",
-                        grid.rowCount());
+                        rows);
         }
         std::fflush(stdout);
     }
@@ -613,27 +626,20 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
 // over the persons and the grid within 1.5 times the query.
 bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
                      const PassOptions& options, const QTemporaryDir& dir) {
-    QFile script(dir.filePath("overlap.sql"));
-    if (!script.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    script.write(("set heading off;\nset count off;\n" + OverlapTwin(options)).toUtf8());
-    script.close();
-    db.detach();
-    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8")); // warms the file cache
-    double twinCpu = 0;
-    const double twin =
-        bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &twinCpu);
-    bench::attachFile(db, database);
+    const bench::Timed twinRun = timeTwin(db, database, dir, OverlapTwin(options));
+    const double twin = twinRun.seconds;
+    const double twinCpu = twinRun.cpu;
 
-    TextGrid grid(12, 2, 0, 1);
-    PassOutput out{grid, {}, nullptr, {}, {}};
-    const double cpuBefore = bench::ownCpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    CalcTS16(db, options, out);
-    const double program = timer.nsecsElapsed() / 1e9;
-    const double programCpu = bench::ownCpuSeconds() - cpuBefore;
+    int rows = 0;
+    const bench::Timed programRun = bench::fastest(gRepeat, [&] {
+        TextGrid grid(12, 2, 0, 1);
+        PassOutput out{grid, {}, nullptr, {}, {}};
+        const bench::Timed run = bench::timed([&] { CalcTS16(db, options, out); });
+        rows = grid.rowCount();
+        return run;
+    });
+    const double program = programRun.seconds;
+    const double programCpu = programRun.cpu;
     const double ratio = program / std::max(twin, 1e-6);
     const bool met = twin >= 0 && ratio <= kGoalRatio && program <= kGoalSeconds;
     std::printf("\n%-6s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s", "twin, s", "cpu, s",
@@ -643,7 +649,7 @@ bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
                 twin < 0 ? "invalid: the twin failed in isql"
                 : met    ? "met"
                          : "missed",
-                grid.rowCount());
+                rows);
     return met;
 }
 
@@ -655,6 +661,7 @@ int main(int argc, char** argv) {
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const QString sheets = arguments.own.value("sheets", bench::builtSheets());
+            gRepeat = arguments.repeat;
             const QString books = arguments.own.value("books");
             for (const QString& name :
                  arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
@@ -678,35 +685,26 @@ int main(int argc, char** argv) {
                 }
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
-                QFile script(dir.filePath("twin.sql"));
-                if (!script.open(QIODevice::WriteOnly)) {
-                    return 1;
-                }
-                script.write(("set heading off;\nset count off;\n" + GridTwin(o, a.kind)).toUtf8());
-                script.close();
-                if (!books.isEmpty()) {
-                    QFile::remove(QDir(books).filePath(a.name + ".sql"));
-                    QFile::copy(script.fileName(), QDir(books).filePath(a.name + ".sql"));
-                }
-                // The embedded engine lets one process at a time open the file.
-                db.detach();
-                bench::runIsql(script.fileName(), database,
-                               QStringLiteral("UTF8")); // warms the file cache
-                double isqlCpu = 0;
-                const double isql =
-                    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &isqlCpu);
-                bench::attachFile(db, database);
+                const bench::Timed twin =
+                    timeTwin(db, database, dir, GridTwin(o, a.kind),
+                             books.isEmpty() ? QString() : QDir(books).filePath(a.name + ".sql"));
+                const double isql = twin.seconds;
+                const double isqlCpu = twin.cpu;
+
+                int rows = 0;
+                const bench::Timed gridRun = bench::fastest(gRepeat, [&] {
+                    TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+                    PassOutput plain{grid, {}, nullptr, {}, {}};
+                    const bench::Timed run =
+                        bench::timed([&] { a.run(db, lpus, o, plain, nullptr); });
+                    rows = grid.rowCount();
+                    return run;
+                });
+                const double gridSeconds = gridRun.seconds;
+                const double gridCpu = gridRun.cpu;
 
                 QElapsedTimer timer;
-                TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-                PassOutput plain{grid, {}, nullptr, {}, {}};
-                const double cpuBefore = bench::ownCpuSeconds();
                 timer.start();
-                a.run(db, lpus, o, plain, nullptr);
-                const double gridSeconds = timer.nsecsElapsed() / 1e9;
-                const double gridCpu = bench::ownCpuSeconds() - cpuBefore;
-
-                timer.restart();
                 auto book = checks::MakeWindowBook(db, lpus, options, a, sheets);
                 book->saveAs(
                     QDir(books.isEmpty() ? dir.path() : books).filePath(a.sheet + ".xlsx"));
@@ -723,7 +721,7 @@ int main(int argc, char** argv) {
                             isql < 0 ? "invalid: the twin failed in isql"
                             : met    ? "met"
                                      : "missed",
-                            grid.rowCount());
+                            rows);
             }
             std::printf("ratio column: grid time / time of its plain-SQL twin in isql; "
                         "goal <= %.1f and "

@@ -21,10 +21,11 @@ namespace bench {
 namespace {
 
 constexpr const char* kYearOptions =
-    " [--database FILE] [--scale test|demo|region] [--templates DIR]";
+    " [--database FILE] [--scale test|demo|region] [--templates DIR] [--repeat N]";
 constexpr const char* kYearAbout =
     "Without --database a year is generated at --scale (region by default) into copies of the\n"
-    "empty databases in --templates (the build's db folder by default).";
+    "empty databases in --templates (the build's db folder by default). --repeat: how many\n"
+    "times each side of a comparison is timed, the fastest counting (3 by default).";
 
 void printYearUsage(std::FILE* to, const QString& program, const char* ownUsage) {
     std::fprintf(to, "usage: %s%s%s\n", qPrintable(program), kYearOptions, ownUsage);
@@ -87,6 +88,8 @@ readYearArguments(const QStringList& arguments, const QStringList& ownNames, con
             read.generate.scale = *testdata::scaleFromName(value);
         } else if (name == "--templates") {
             read.templates = value;
+        } else if (name == "--repeat" && value.toInt() >= 1 && value.toInt() <= 50) {
+            read.repeat = value.toInt();
         } else if (ownNames.contains(own) && (!accepts || accepts(own, value))) {
             read.own.insert(own, value);
         } else {

@@ -34,11 +34,13 @@ QString generateYear(const QString& templates, const QString& dir,
 
 // What a year-scale benchmark is told: a year made before (--database;
 // otherwise one is generated at --scale from the empty databases in
-// --templates) and the benchmark's own options, by name without "--".
+// --templates), how many times to time each side of a comparison
+// (--repeat) and the benchmark's own options, by name without "--".
 struct YearArguments {
     QString database;
     QString templates;
     testdata::Options generate;
+    int repeat = 3;
     QHash<QString, QString> own;
 };
 

@@ -36,6 +36,28 @@ double childrenCpuSeconds() {
     return cpuSeconds(RUSAGE_CHILDREN);
 }
 
+Timed fastest(int runs, const std::function<Timed()>& run) {
+    Timed best;
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        const Timed t = run();
+        if (t.seconds < 0) {
+            return t;
+        }
+        if (i == 0 || t.seconds < best.seconds) {
+            best = t;
+        }
+    }
+    return best;
+}
+
+Timed timed(const std::function<void()>& work) {
+    const double cpuBefore = ownCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {timer.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore};
+}
+
 double runIsql(const QString& scriptFile, const QString& database, const QString& charset,
                double* cpu) {
     const double cpuBefore = childrenCpuSeconds();

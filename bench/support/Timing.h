@@ -20,6 +20,20 @@ double seconds(const std::function<void()>& work);
 double ownCpuSeconds();
 double childrenCpuSeconds();
 
+// A timed run: its wall seconds (negative when it failed) and CPU seconds.
+struct Timed {
+    double seconds = 0;
+    double cpu = 0;
+};
+
+// The fastest of `runs` runs, or the first that failed. The machines these
+// run on change speed from one minute to the next by more than the goal's
+// margin: one run of each side would decide a comparison by chance.
+Timed fastest(int runs, const std::function<Timed()>& run);
+
+// `work` timed on the wall and on this process's CPU clock.
+Timed timed(const std::function<void()>& work);
+
 // Seconds isql takes for the script, its text in `charset`; negative when a
 // statement failed (said on stderr), so that a comparison against failed
 // queries is never reported as met. `cpu` gets its CPU seconds.
