@@ -521,31 +521,45 @@ QString WholeRegionTwin(const QString& name, const PassOptions& options) {
     return {};
 }
 
-// The twin's script through isql, the fastest of the runs after a first
-// that warms the file cache; negative seconds when it failed. A copy is
-// kept in `keepAs` when given. `db` is detached meanwhile: the embedded
-// engine lets one process at a time open the file.
-bench::Timed timeTwin(platform::fb::Database& db, const QString& database, const QTemporaryDir& dir,
-                      const QString& sql, const QString& keepAs = QString()) {
+// The program's run and its twin's script through isql (none when `sql`
+// is empty) in turns, the fastest of each counting, after a first twin run
+// that warms the file cache; the twin's seconds are negative when it
+// failed. A copy of the script is kept in `keepAs` when given. `db` is
+// detached while isql runs: the embedded engine lets one process at a time
+// open the file.
+struct Sides {
+    bench::Timed program;
+    bench::Timed twin;
+};
+Sides timeInTurns(platform::fb::Database& db, const QString& database, const QTemporaryDir& dir,
+                  const QString& sql, const QString& keepAs, const std::function<void()>& program) {
     QFile script(dir.filePath("twin.sql"));
-    if (!script.open(QIODevice::WriteOnly)) {
-        return {-1, 0};
+    if (!sql.isEmpty()) {
+        if (!script.open(QIODevice::WriteOnly)) {
+            return {{}, {-1, 0}};
+        }
+        script.write(("set heading off;\nset count off;\n" + sql).toUtf8());
+        script.close();
+        if (!keepAs.isEmpty()) {
+            QFile::remove(keepAs);
+            QFile::copy(script.fileName(), keepAs);
+        }
     }
-    script.write(("set heading off;\nset count off;\n" + sql).toUtf8());
-    script.close();
-    if (!keepAs.isEmpty()) {
-        QFile::remove(keepAs);
-        QFile::copy(script.fileName(), keepAs);
-    }
-    db.detach();
-    bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"));
-    const bench::Timed twin = bench::fastest(gRepeat, [&] {
+    auto twinRun = [&] {
         bench::Timed run;
+        db.detach();
         run.seconds = bench::runIsql(script.fileName(), database, QStringLiteral("UTF8"), &run.cpu);
+        bench::attachFile(db, database);
         return run;
-    });
-    bench::attachFile(db, database);
-    return twin;
+    };
+    std::function<bench::Timed()> twin;
+    if (!sql.isEmpty()) {
+        twinRun();
+        twin = twinRun;
+    }
+    const bench::Turns turns =
+        bench::fastestInTurns(gRepeat, twin, [&] { return bench::timed(program); });
+    return {turns.second, turns.first};
 }
 
 // The analyses that run for the region at once or write their workbook
@@ -564,32 +578,27 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
             continue;
         }
         const QString twinSql = WholeRegionTwin(a.name, options);
-        // Beside the book, so that its figures can be set against the twin's.
-        const bench::Timed twinRun =
-            twinSql.isEmpty()
-                ? bench::Timed{}
-                : timeTwin(db, database, dir, twinSql, QDir(outDir).filePath(a.name + ".sql"));
-        const double twin = twinRun.seconds;
-        const double twinCpu = twinRun.cpu;
-
         // A calculation that writes its sheet itself does nothing without
         // a book: it is timed on the template, unsaved.
         const bool writesSheet = a.startRow == 0 && a.kind == 0 && a.columns == 1;
         int rows = 0;
-        const bench::Timed calc = bench::fastest(gRepeat, [&] {
-            TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-            PassOutput plain{grid, {}, nullptr, {}, {}};
-            std::unique_ptr<platform::sheet::Workbook> sheet;
-            if (writesSheet) {
-                sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
-            }
-            const bench::Timed run =
-                bench::timed([&] { a.run(db, lpus, options, plain, sheet.get()); });
-            rows = grid.rowCount();
-            return run;
-        });
-        const double calcSeconds = calc.seconds;
-        const double calcCpu = calc.cpu;
+        // The twin's script beside the book, so that its figures can be set
+        // against the book's.
+        const Sides sides =
+            timeInTurns(db, database, dir, twinSql, QDir(outDir).filePath(a.name + ".sql"), [&] {
+                TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+                PassOutput plain{grid, {}, nullptr, {}, {}};
+                std::unique_ptr<platform::sheet::Workbook> sheet;
+                if (writesSheet) {
+                    sheet = platform::sheet::Workbook::openTemplate(sheets, a.sheet);
+                }
+                a.run(db, lpus, options, plain, sheet.get());
+                rows = grid.rowCount();
+            });
+        const double twin = sides.twin.seconds;
+        const double twinCpu = sides.twin.cpu;
+        const double calcSeconds = sides.program.seconds;
+        const double calcCpu = sides.program.cpu;
 
         QElapsedTimer timer;
         timer.start();
@@ -626,20 +635,17 @@ bool timeWholeRegionAnalyses(platform::fb::Database& db, const QString& database
 // over the persons and the grid within 1.5 times the query.
 bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
                      const PassOptions& options, const QTemporaryDir& dir) {
-    const bench::Timed twinRun = timeTwin(db, database, dir, OverlapTwin(options));
-    const double twin = twinRun.seconds;
-    const double twinCpu = twinRun.cpu;
-
     int rows = 0;
-    const bench::Timed programRun = bench::fastest(gRepeat, [&] {
+    const Sides sides = timeInTurns(db, database, dir, OverlapTwin(options), QString(), [&] {
         TextGrid grid(12, 2, 0, 1);
         PassOutput out{grid, {}, nullptr, {}, {}};
-        const bench::Timed run = bench::timed([&] { CalcTS16(db, options, out); });
+        CalcTS16(db, options, out);
         rows = grid.rowCount();
-        return run;
     });
-    const double program = programRun.seconds;
-    const double programCpu = programRun.cpu;
+    const double twin = sides.twin.seconds;
+    const double twinCpu = sides.twin.cpu;
+    const double program = sides.program.seconds;
+    const double programCpu = sides.program.cpu;
     const double ratio = program / std::max(twin, 1e-6);
     const bool met = twin >= 0 && ratio <= kGoalRatio && program <= kGoalSeconds;
     std::printf("\n%-6s %9s %9s %9s %9s %7s %7s %s\n", "", "grid, s", "cpu, s", "twin, s", "cpu, s",
@@ -685,23 +691,19 @@ int main(int argc, char** argv) {
                 }
                 PassOptions o = options;
                 o.typeCalc = a.typeCalc;
-                const bench::Timed twin =
-                    timeTwin(db, database, dir, GridTwin(o, a.kind),
-                             books.isEmpty() ? QString() : QDir(books).filePath(a.name + ".sql"));
-                const double isql = twin.seconds;
-                const double isqlCpu = twin.cpu;
-
                 int rows = 0;
-                const bench::Timed gridRun = bench::fastest(gRepeat, [&] {
-                    TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
-                    PassOutput plain{grid, {}, nullptr, {}, {}};
-                    const bench::Timed run =
-                        bench::timed([&] { a.run(db, lpus, o, plain, nullptr); });
-                    rows = grid.rowCount();
-                    return run;
-                });
-                const double gridSeconds = gridRun.seconds;
-                const double gridCpu = gridRun.cpu;
+                const Sides sides = timeInTurns(
+                    db, database, dir, GridTwin(o, a.kind),
+                    books.isEmpty() ? QString() : QDir(books).filePath(a.name + ".sql"), [&] {
+                        TextGrid grid(a.columns, a.fixedRows + 1, a.fixedCols, a.fixedRows);
+                        PassOutput plain{grid, {}, nullptr, {}, {}};
+                        a.run(db, lpus, o, plain, nullptr);
+                        rows = grid.rowCount();
+                    });
+                const double isql = sides.twin.seconds;
+                const double isqlCpu = sides.twin.cpu;
+                const double gridSeconds = sides.program.seconds;
+                const double gridCpu = sides.program.cpu;
 
                 QElapsedTimer timer;
                 timer.start();

@@ -8,13 +8,15 @@
 // longer than 10 s.
 //
 //   bench_workbooks [--database FILE] [--scale test|demo|region] [--templates DIR]
-//                   [--sheets DIR] [--keep DIR] [--only N,...]
+//                   [--repeat N] [--sheets DIR] [--keep DIR] [--only N,...]
 //
 // Without --database the year is generated at the chosen scale (region by
 // default) into fresh copies of the build's empty databases; --sheets names
 // the built workbook templates (default: the build's templates folder);
 // --keep writes the workbooks into DIR for a look at them; --only runs only
-// the analyses named (numbers or the names their rows show).
+// the analyses named (numbers or the names their rows show). Each measure
+// (generator, statements, twin) counts its fastest of --repeat runs (3 by
+// default).
 #include "checks/BookRuns.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/data/RunState.h"
@@ -87,6 +89,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -102,6 +105,12 @@ using Books = std::vector<Book>;
 // --only: the analyses to run, by number or by the name their row shows;
 // empty runs them all.
 QSet<QString> gOnly;
+int gRepeat = 3; // timed runs of each measure; the fastest counts
+
+// The fastest of the runs of `work` (see bench::fastestInTurns).
+double fastestSeconds(const std::function<void()>& work) {
+    return bench::fastestInTurns(gRepeat, [&] { return bench::timed(work); }, {}).first.seconds;
+}
 bool wanted(const QString& analysis) {
     return gOnly.isEmpty() || gOnly.contains(analysis);
 }
@@ -140,7 +149,7 @@ bool judgeRow(const QString& row, double generated, double query, double file,
               platform::fb::Database& db, const bench::TwinScope& scope,
               bool queriesAreGenerator = false) {
     const bench::WorkbookTwin* twin = bench::findWorkbookTwin(row);
-    const double twinSeconds = twin ? bench::timeWorkbookTwin(db, *twin, scope) : 0.0;
+    const double twinSeconds = twin ? bench::timeWorkbookTwin(db, *twin, scope, gRepeat) : 0.0;
     bench::GeneratorVerdict verdict =
         twin && twinSeconds < 0
             ? bench::GeneratorVerdict{}
@@ -175,11 +184,24 @@ bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
     }
     GeneratorRun warm = a.prepared();
     a.queries(warm);
-    GeneratorRun q = a.prepared();
-    const double query = seconds([&] { a.queries(q); });
-    GeneratorRun g = a.prepared();
+    const double query = bench::fastestInTurns(gRepeat,
+                                               [&] {
+                                                   GeneratorRun q = a.prepared();
+                                                   return bench::timed([&] { a.queries(q); });
+                                               },
+                                               {})
+                             .first.seconds;
+    // Every run makes the same books: the last run's are written.
+    std::optional<GeneratorRun> g;
     Books books;
-    const double generated = seconds([&] { books = a.generator(g); });
+    const double generated =
+        bench::fastestInTurns(gRepeat,
+                              [&] {
+                                  g.emplace(a.prepared());
+                                  return bench::timed([&] { books = a.generator(*g); });
+                              },
+                              {})
+            .first.seconds;
     double file = 0;
     int made = 0;
     for (size_t i = 0; i < books.size(); ++i) {
@@ -194,7 +216,7 @@ bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
     if (made == 0) {
         std::printf("%-9d (no workbook)\n", a.number);
     }
-    return judgeRow(QString::number(a.number), generated, query, file, g.db, scopeOf(g),
+    return judgeRow(QString::number(a.number), generated, query, file, g->db, scopeOf(*g),
                     a.queriesAreGenerator);
 }
 
@@ -564,9 +586,9 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
         if (!wanted(form.name)) {
             continue;
         }
-        const double read = form.reading ? seconds(form.reading) : 0.0;
+        const double read = form.reading ? fastestSeconds(form.reading) : 0.0;
         std::unique_ptr<platform::sheet::Workbook> book;
-        const double run = seconds([&] { book = form.run(); });
+        const double run = fastestSeconds([&] { book = form.run(); });
         double file = 0;
         if (book) {
             file = seconds([&] {
@@ -596,9 +618,9 @@ bool benchDiagInputOks(platform::fb::Database& db, const QString& yearPath, cons
             return;
         }
         queries(); // warms the page cache and the engine
-        const double query = seconds(queries);
+        const double query = fastestSeconds(queries);
         std::unique_ptr<platform::sheet::Workbook> book;
-        const double generated = seconds([&] { book = make(); });
+        const double generated = fastestSeconds([&] { book = make(); });
         double written = 0;
         if (book) {
             written = seconds([&] { book->saveAs(QDir(outDir).filePath(file)); });
@@ -999,6 +1021,7 @@ int main(int argc, char** argv) {
                  arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
                 gOnly.insert(analysis.trimmed());
             }
+            gRepeat = arguments.repeat;
             platform::sheet::Workbook::setDesktopOpening(false);
             // Messages of the generators (none expected) are answered, not shown.
             platform::ui::ScriptedResponder dialogs;

@@ -36,15 +36,22 @@ double childrenCpuSeconds() {
     return cpuSeconds(RUSAGE_CHILDREN);
 }
 
-Timed fastest(int runs, const std::function<Timed()>& run) {
-    Timed best;
-    for (int i = 0; i < std::max(runs, 1); ++i) {
-        const Timed t = run();
-        if (t.seconds < 0) {
-            return t;
+Turns fastestInTurns(int runs, const std::function<Timed()>& first,
+                     const std::function<Timed()>& second) {
+    Turns best;
+    auto take = [](const std::function<Timed()>& side, Timed& kept, bool firstRun) {
+        if (!side) {
+            return true;
         }
-        if (i == 0 || t.seconds < best.seconds) {
-            best = t;
+        const Timed t = side();
+        if (firstRun || t.seconds < 0 || t.seconds < kept.seconds) {
+            kept = t;
+        }
+        return t.seconds >= 0;
+    };
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        if (!take(first, best.first, i == 0) || !take(second, best.second, i == 0)) {
+            break;
         }
     }
     return best;

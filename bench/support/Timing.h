@@ -26,10 +26,18 @@ struct Timed {
     double cpu = 0;
 };
 
-// The fastest of `runs` runs, or the first that failed. The machines these
-// run on change speed from one minute to the next by more than the goal's
-// margin: one run of each side would decide a comparison by chance.
-Timed fastest(int runs, const std::function<Timed()>& run);
+// The two sides of a comparison timed in turns, `runs` times each, the
+// fastest run of each counting; a failed run (negative seconds) ends the
+// turns and is what its side gives. The machines these run on change speed
+// from one minute to the next by more than the goal's margin: one run of
+// each side, or all of one side before the other, would decide a comparison
+// by chance. An empty side is not run and gives zero.
+struct Turns {
+    Timed first;
+    Timed second;
+};
+Turns fastestInTurns(int runs, const std::function<Timed()>& first,
+                     const std::function<Timed()>& second);
 
 // `work` timed on the wall and on this process's CPU clock.
 Timed timed(const std::function<void()>& work);

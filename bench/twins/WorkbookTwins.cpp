@@ -39,14 +39,22 @@ bool runStatements(platform::fb::Database& db, const QStringList& statements) {
 } // namespace
 
 double timeWorkbookTwin(platform::fb::Database& db, const WorkbookTwin& twin,
-                        const TwinScope& scope) {
+                        const TwinScope& scope, int runs) {
     const QStringList statements = twin(scope);
     if (!runStatements(db, statements)) {
         return -1;
     }
-    bool ok = true;
-    const double taken = seconds([&] { ok = runStatements(db, statements); });
-    return ok ? taken : -1;
+    return fastestInTurns(runs,
+                          [&] {
+                              bool ok = true;
+                              Timed run = timed([&] { ok = runStatements(db, statements); });
+                              if (!ok) {
+                                  run.seconds = -1;
+                              }
+                              return run;
+                          },
+                          {})
+        .first.seconds;
 }
 
 } // namespace bench

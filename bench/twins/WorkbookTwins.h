@@ -40,10 +40,10 @@ void addFormTwins(WorkbookTwins& twins);
 // Every twin, or null for a workbook without one.
 const WorkbookTwin* findWorkbookTwin(const QString& row);
 
-// Seconds the twin's statements take on `db`, once run first to warm the
-// page cache; negative when one failed (said on stderr), so a comparison
-// with failed statements is never reported as met.
+// Seconds the twin's statements take on `db`, the fastest of `runs` runs
+// after one that warms the page cache; negative when one failed (said on
+// stderr), so a comparison with failed statements is never reported as met.
 double timeWorkbookTwin(platform::fb::Database& db, const WorkbookTwin& twin,
-                        const TwinScope& scope);
+                        const TwinScope& scope, int runs);
 
 } // namespace bench

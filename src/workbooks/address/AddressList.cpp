@@ -56,38 +56,45 @@ int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
         sheet.cell(2, 1).setText(QStringLiteral("по ") + t.text(0, QStringLiteral("FNAME")));
     }
     const platform::sheet::Range model = sheet.range(kModelRow, 1, kModelRow, kLastColumn);
+    // The columns by name once: a lookup per cell cost as much as the cell.
+    const auto column = [&t](const char* field) { return t.requireColumn(QLatin1String(field)); };
+    const int seria = column("SERIA"), number = column("NUMBER"), family = column("FAMILY"),
+              name = column("NAME"), father = column("FATHER"), dr = column("DR"),
+              age = column("VOZRAST"), dateEnd = column("DATE_END"), oplat = column("OPLAT"),
+              raion = column("RAION"), punct = column("PUNCT"), strit = column("STRIT"),
+              house = column("HOUSE"), courp = column("COURP"), flat = column("FLAT"),
+              fname = column("FNAME"), stname = column("STNAME"), diags = column("STAC_DIAGS"),
+              kdmtl = column("KDMTL"), pname = column("PNAME");
     for (int i = 0; i < t.rowCount(); ++i) {
         const int r = kModelRow + 1 + i;
         model.copyTo(sheet.cell(r, 1));
-        const auto text = [&t, i](const char* field) { return t.text(i, QLatin1String(field)); };
+        const auto text = [&t, i](int field) { return t.text(i, field); };
         sheet.cell(r, 1).setNumber(i + 1);
-        sheet.cell(r, 2).setText(text("SERIA").trimmed());
-        sheet.cell(r, 3).setText(text("NUMBER").trimmed());
-        sheet.cell(r, 4).setText(text("FAMILY"));
-        sheet.cell(r, 5).setText(text("NAME"));
-        sheet.cell(r, 6).setText(text("FATHER"));
-        const int dr = t.requireColumn(QStringLiteral("DR"));
+        sheet.cell(r, 2).setText(text(seria).trimmed());
+        sheet.cell(r, 3).setText(text(number).trimmed());
+        sheet.cell(r, 4).setText(text(family));
+        sheet.cell(r, 5).setText(text(name));
+        sheet.cell(r, 6).setText(text(father));
         if (!t.isNull(i, dr)) {
             sheet.cell(r, 7).setText(t.date(i, dr).toString(QStringLiteral("dd.MM.yyyy")));
         }
-        sheet.cell(r, 8).setText(text("VOZRAST"));
-        const QDate end = t.date(i, QStringLiteral("DATE_END"));
+        sheet.cell(r, 8).setText(text(age));
+        const QDate end = t.date(i, dateEnd);
         if (end.isValid()) {
             sheet.cell(r, 9).setNumber(end.month());
         }
         // A case without sheets has no payment source of its own to show.
-        const int oplat = t.requireColumn(QStringLiteral("OPLAT"));
         if (!t.isNull(i, oplat)) {
             sheet.cell(r, 10).setText(PaymentText(static_cast<int>(t.integer(i, oplat))));
         }
-        sheet.cell(r, 11).setText(text("RAION"));
+        sheet.cell(r, 11).setText(text(raion));
         sheet.cell(r, 12).setText(
-            JoinAddress(text("PUNCT"), text("STRIT"), text("HOUSE"), text("COURP"), text("FLAT")));
-        sheet.cell(r, 13).setText(text("FNAME"));
-        sheet.cell(r, 14).setText(text("STNAME"));
-        sheet.cell(r, 15).setText(text("STAC_DIAGS"));
-        sheet.cell(r, 16).setText(text("KDMTL"));
-        sheet.cell(r, 17).setText(text("PNAME"));
+            JoinAddress(text(punct), text(strit), text(house), text(courp), text(flat)));
+        sheet.cell(r, 13).setText(text(fname));
+        sheet.cell(r, 14).setText(text(stname));
+        sheet.cell(r, 15).setText(text(diags));
+        sheet.cell(r, 16).setText(text(kdmtl));
+        sheet.cell(r, 17).setText(text(pname));
         if (progress) {
             progress(i + 1, t.rowCount());
         }
