@@ -3,6 +3,7 @@
 #include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
+#include "platform/os/MemoryAllocator.h"
 #include "platform/ui/GuardedApplication.h"
 #include "support/Usage.h"
 #include "testdata/FillFiles.h"
@@ -34,6 +35,7 @@ void printYearUsage(std::FILE* to, const QString& program, const char* ownUsage)
 } // namespace
 
 void runHeadless() {
+    platform::os::keepLargeBlocksMapped(); // as the program's main does
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

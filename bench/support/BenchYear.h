@@ -17,9 +17,9 @@ class Database;
 
 namespace bench {
 
-// Before the application starts: no window reaches a display unless one is
-// asked for, and settings and caches go to the test locations, never the
-// user's own.
+// Before the application starts: the allocator set up as the program sets
+// it, no window reaches a display unless one is asked for, and settings and
+// caches go to the test locations, never the user's own.
 void runHeadless();
 
 // Copies the build's empty year and acts databases to the given files, so a

@@ -1,6 +1,7 @@
 #include "analysis/window/AnalysisInstall.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramRun.h"
+#include "platform/os/MemoryAllocator.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/GuardedApplication.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
     // Before the application object starts threads of its own: a signal that
     // comes from here on waits for the program to answer it.
     platform::os::blockTerminationSignals();
+    platform::os::keepLargeBlocksMapped();
     platform::ui::GuardedApplication app(argc, argv);
     // No display name: the desktop would add it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Trellant"));
