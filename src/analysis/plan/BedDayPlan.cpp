@@ -19,7 +19,11 @@ namespace analysis {
 // All the institution's registers of the period in one statement, their
 // sheets summed by profile and level before the plan is looked up: a
 // statement per register, or a plan lookup per sheet, cost more than the
-// sheets themselves.
+// sheets themselves. The registers are the ones the register query finds
+// (SQLFindReps), chosen by the same conditions rather than listed, so that
+// the statement is prepared once for all the institutions. The sheets are
+// read as SP_GetKDByLevel reads them, written out: a procedure call per
+// register cost the engine more than the sheets.
 const char* const SQLKDByLev =
     "select k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED,\r\n"
     " sum(k.CNT) CNT, sum(k.SUMKD) SUMKD, sum(k.SUMKDOMS) SUMKDOMS,\r\n"
@@ -29,8 +33,16 @@ const char* const SQLKDByLev =
     "  sum(s.RKDOMS) SUMKDOMS, sum(s.RINTENSIV) SUMINTENSIV, sum(s.ROSN) SUMOSN,\r\n"
     "  sum(s.RDOP) SUMDOP, sum(s.RCOST) SUMCOST\r\n"
     " from REPORTS r\r\n"
-    " join SP_GetKDByLevel(r.REPN, :p_DefLev, r.DATE_END, :opl1, :opl2) s on 1 = 1\r\n"
-    " where r.REPN in %repn\r\n"
+    " join (select m.REPN, coalesce(m.PR_OMS, 0) rprf,\r\n"
+    "   cast(case coalesce(m.UR_COST, 0) when 0 then :p_DefLev when 1 then '3'\r\n"
+    "    when 2 then 'С' when 3 then '4' when 4 then '5' when 5 then 'Ф'\r\n"
+    "    else cast(m.UR_COST as varchar(2)) end as varchar(2)) rurov,\r\n"
+    "   coalesce(m.KD, 0) RKD, coalesce(m.KDOMS, 0) RKDOMS, coalesce(m.INTENSIV, 0) RINTENSIV,\r\n"
+    "   coalesce(m.OCNCOST, 0) ROSN, coalesce(m.DOPCOST, 0) RDOP,\r\n"
+    "   coalesce(m.OCNCOST, 0) + coalesce(m.DOPCOST, 0) RCOST\r\n"
+    "  from MTL m where m.OPLAT in (:opl1, :opl2)) s on s.REPN = r.REPN\r\n"
+    " where r.LPU = :p_LPU and r.SEE1 = 1 and r.SEE2 = 1 and %inog\r\n"
+    "  r.TIP_STAC = :p_TS and r.DATE_BEG >= :p_DB and r.DATE_BEG <= :p_DE and %vid_op\r\n"
     " group by r.LPU, s.rprf, s.rurov) k\r\n"
     "left join PROFIL p on p.TIP_PROF = k.rprf\r\n"
     "left join PLANINDEX pl on pl.LPU = k.LPU and pl.PROFILE = k.rprf and pl.TS = :p_TS\r\n"
@@ -104,6 +116,12 @@ public:
         levels_.setParam(QStringLiteral("p_opl"), payment);
         standardPlan_.setParam(QStringLiteral("p_opl"), payment);
         levels_.setParam(QStringLiteral("p_TS"), options.pass.careType);
+        levels_.setParam(QStringLiteral("p_DB"), options.pass.periodStart());
+        levels_.setParam(QStringLiteral("p_DE"), options.pass.periodEnd());
+        levels_.setMacro(QStringLiteral("inog"), OriginBefore(options.pass.origin));
+        levels_.setMacro(
+            QStringLiteral("vid_op"),
+            PaymentCondition(QStringLiteral("r.oplat"), withSourceOne(options).payments));
         licence_.setMacro(QStringLiteral("cond"),
                           options.sourceOne
                               ? QStringLiteral("and (urov <>'') and (not urov is null)")
@@ -193,7 +211,7 @@ private:
                           .arg(lpu.id));
             return;
         }
-        levels_.setMacro(QStringLiteral("repn"), RegisterNumberList(registers));
+        levels_.setParam(QStringLiteral("p_LPU"), lpu.id);
         levels_.setParam(QStringLiteral("p_DefLev"), QString::number(defLevel));
         const platform::fb::ResultTable t = levels_.open();
         Profiles profiles;
