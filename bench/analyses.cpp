@@ -663,11 +663,12 @@ bool timeOverlapTwin(platform::fb::Database& db, const QString& database,
 
 int main(int argc, char** argv) {
     return bench::runOnYear(
-        argc, argv, {"sheets", "books", "only"}, " [--sheets DIR] [--books DIR] [--only NAME,...]",
+        argc, argv, {"repeat", "sheets", "books", "only"},
+        " [--repeat N] [--sheets DIR] [--books DIR] [--only NAME,...]",
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const QString sheets = arguments.own.value("sheets", bench::builtSheets());
-            gRepeat = arguments.repeat;
+            gRepeat = bench::repeatOf(arguments);
             const QString books = arguments.own.value("books");
             for (const QString& name :
                  arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
@@ -736,5 +737,6 @@ int main(int argc, char** argv) {
                                              books.isEmpty() ? dir.path() : books, dir) &&
                      allMet;
             return 0;
-        });
+        },
+        bench::acceptsRepeat);
 }

@@ -1012,7 +1012,8 @@ bool benchPlanWorkbooks(const std::function<GeneratorRun(int)>& makeRun, const Q
 
 int main(int argc, char** argv) {
     return bench::runOnYear(
-        argc, argv, {"sheets", "keep", "only"}, " [--sheets DIR] [--keep DIR] [--only N,...]",
+        argc, argv, {"repeat", "sheets", "keep", "only"},
+        " [--repeat N] [--sheets DIR] [--keep DIR] [--only N,...]",
         [](const bench::YearArguments& arguments, const QString& database,
            const QTemporaryDir& dir) {
             const QString sheets = arguments.own.value("sheets", bench::builtSheets());
@@ -1021,7 +1022,7 @@ int main(int argc, char** argv) {
                  arguments.own.value("only").split(u',', Qt::SkipEmptyParts)) {
                 gOnly.insert(analysis.trimmed());
             }
-            gRepeat = arguments.repeat;
+            gRepeat = bench::repeatOf(arguments);
             platform::sheet::Workbook::setDesktopOpening(false);
             // Messages of the generators (none expected) are answered, not shown.
             platform::ui::ScriptedResponder dialogs;
@@ -1091,5 +1092,6 @@ int main(int argc, char** argv) {
                         "file) where a row has no twin; goal <= %.1f and <= %.0f s: %s\n",
                         kGoalRatio, kGoalSeconds, allMet ? "met" : "missed");
             return 0;
-        });
+        },
+        bench::acceptsRepeat);
 }

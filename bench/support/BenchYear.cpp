@@ -22,11 +22,10 @@ namespace bench {
 namespace {
 
 constexpr const char* kYearOptions =
-    " [--database FILE] [--scale test|demo|region] [--templates DIR] [--repeat N]";
+    " [--database FILE] [--scale test|demo|region] [--templates DIR]";
 constexpr const char* kYearAbout =
     "Without --database a year is generated at --scale (region by default) into copies of the\n"
-    "empty databases in --templates (the build's db folder by default). --repeat: how many\n"
-    "times each side of a comparison is timed, the fastest counting (3 by default).";
+    "empty databases in --templates (the build's db folder by default).";
 
 void printYearUsage(std::FILE* to, const QString& program, const char* ownUsage) {
     std::fprintf(to, "usage: %s%s%s\n", qPrintable(program), kYearOptions, ownUsage);
@@ -90,8 +89,6 @@ readYearArguments(const QStringList& arguments, const QStringList& ownNames, con
             read.generate.scale = *testdata::scaleFromName(value);
         } else if (name == "--templates") {
             read.templates = value;
-        } else if (name == "--repeat" && value.toInt() >= 1 && value.toInt() <= 50) {
-            read.repeat = value.toInt();
         } else if (ownNames.contains(own) && (!accepts || accepts(own, value))) {
             read.own.insert(own, value);
         } else {
@@ -100,6 +97,14 @@ readYearArguments(const QStringList& arguments, const QStringList& ownNames, con
         }
     }
     return read;
+}
+
+bool acceptsRepeat(const QString& name, const QString& value) {
+    return name != QStringLiteral("repeat") || (value.toInt() >= 1 && value.toInt() <= 50);
+}
+
+int repeatOf(const YearArguments& arguments) {
+    return arguments.own.value(QStringLiteral("repeat"), QStringLiteral("3")).toInt();
 }
 
 QString yearDatabase(const YearArguments& arguments, const QString& dir) {

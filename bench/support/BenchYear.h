@@ -34,13 +34,11 @@ QString generateYear(const QString& templates, const QString& dir,
 
 // What a year-scale benchmark is told: a year made before (--database;
 // otherwise one is generated at --scale from the empty databases in
-// --templates), how many times to time each side of a comparison
-// (--repeat) and the benchmark's own options, by name without "--".
+// --templates) and the benchmark's own options, by name without "--".
 struct YearArguments {
     QString database;
     QString templates;
     testdata::Options generate;
-    int repeat = 3;
     QHash<QString, QString> own;
 };
 
@@ -51,6 +49,12 @@ struct YearArguments {
 std::optional<YearArguments> readYearArguments(
     const QStringList& arguments, const QStringList& ownNames, const char* ownUsage,
     const std::function<bool(const QString& name, const QString& value)>& accepts = {});
+
+// The own option "repeat" of the benchmarks that compare: how many times
+// each side of a comparison is timed, the fastest run counting; 1 to 50,
+// 3 by default. acceptsRepeat checks a value for readYearArguments.
+bool acceptsRepeat(const QString& name, const QString& value);
+int repeatOf(const YearArguments& arguments);
 
 // The year to measure: the one given, else one generated in `dir`; empty
 // when a template is missing.
