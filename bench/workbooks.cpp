@@ -109,7 +109,7 @@ int gRepeat = 3; // timed runs of each measure; the fastest counts
 
 // The fastest of the runs of `work` (see bench::fastestInTurns).
 double fastestSeconds(const std::function<void()>& work) {
-    return bench::fastestInTurns(gRepeat, [&] { return bench::timed(work); }, {}).first.seconds;
+    return bench::fastest(gRepeat, [&] { return bench::timed(work); }).seconds;
 }
 bool wanted(const QString& analysis) {
     return gOnly.isEmpty() || gOnly.contains(analysis);
@@ -184,24 +184,17 @@ bool timeAnalysis(const TimedAnalysis& a, const QString& folder) {
     }
     GeneratorRun warm = a.prepared();
     a.queries(warm);
-    const double query = bench::fastestInTurns(gRepeat,
-                                               [&] {
-                                                   GeneratorRun q = a.prepared();
-                                                   return bench::timed([&] { a.queries(q); });
-                                               },
-                                               {})
-                             .first.seconds;
+    const double query = bench::fastest(gRepeat, [&] {
+                             GeneratorRun q = a.prepared();
+                             return bench::timed([&] { a.queries(q); });
+                         }).seconds;
     // Every run makes the same books: the last run's are written.
     std::optional<GeneratorRun> g;
     Books books;
-    const double generated =
-        bench::fastestInTurns(gRepeat,
-                              [&] {
-                                  g.emplace(a.prepared());
-                                  return bench::timed([&] { books = a.generator(*g); });
-                              },
-                              {})
-            .first.seconds;
+    const double generated = bench::fastest(gRepeat, [&] {
+                                 g.emplace(a.prepared());
+                                 return bench::timed([&] { books = a.generator(*g); });
+                             }).seconds;
     double file = 0;
     int made = 0;
     for (size_t i = 0; i < books.size(); ++i) {

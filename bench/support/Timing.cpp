@@ -57,6 +57,10 @@ Turns fastestInTurns(int runs, const std::function<Timed()>& first,
     return best;
 }
 
+Timed fastest(int runs, const std::function<Timed()>& run) {
+    return fastestInTurns(runs, run, {}).first;
+}
+
 Timed timed(const std::function<void()>& work) {
     const double cpuBefore = ownCpuSeconds();
     QElapsedTimer timer;

@@ -38,6 +38,8 @@ struct Turns {
 };
 Turns fastestInTurns(int runs, const std::function<Timed()>& first,
                      const std::function<Timed()>& second);
+// One side alone: the fastest of `runs` runs, or the first that failed.
+Timed fastest(int runs, const std::function<Timed()>& run);
 
 // `work` timed on the wall and on this process's CPU clock.
 Timed timed(const std::function<void()>& work);

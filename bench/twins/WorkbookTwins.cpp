@@ -44,17 +44,16 @@ double timeWorkbookTwin(platform::fb::Database& db, const WorkbookTwin& twin,
     if (!runStatements(db, statements)) {
         return -1;
     }
-    return fastestInTurns(runs,
-                          [&] {
-                              bool ok = true;
-                              Timed run = timed([&] { ok = runStatements(db, statements); });
-                              if (!ok) {
-                                  run.seconds = -1;
-                              }
-                              return run;
-                          },
-                          {})
-        .first.seconds;
+    return fastest(runs,
+                   [&] {
+                       bool ok = true;
+                       Timed run = timed([&] { ok = runStatements(db, statements); });
+                       if (!ok) {
+                           run.seconds = -1;
+                       }
+                       return run;
+                   })
+        .seconds;
 }
 
 } // namespace bench
