@@ -1,9 +1,15 @@
 // The checks on small years built for one fault each: a group with more
-// institutions than its block of the register of invoices has rows, and a
-// sheet without an extra cost in the billed-amount structure.
+// institutions than its block of the register of invoices has rows, a
+// sheet without an extra cost in the billed-amount structure, and registers
+// of every origin code in every kind of care and payment source.
 #include "checks/BookChecks.h"
+#include "core/data/RunState.h"
+#include "platform/fb/Query.h"
+#include "platform/fb/ResultTable.h"
+#include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/TemplateDatabase.h"
+#include "testdata/Generator.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +61,43 @@ INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST, DOPCOST) 
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST, DOPCOST) VALUES (2, 1, 100, 2, 1, 5, 5, 500, NULL);
 )"));
     EXPECT_EQ(texts(checks::CheckBillAnalyses(year.db(), 2025)), QStringList());
+}
+
+// A small generated year whose registers of every kind of care and payment
+// source come in all three origin codes: of the local registers, a third
+// become code 2 and a third code 1 (where no register of that code exists
+// for the same institution, month, kind and source). Every split report adds
+// up, and the territorial programme adds up over payment sources and kinds.
+TEST(SmallYearChecks, SplitsAddUpWithEveryOriginCode) {
+    testsupport::YearDatabase year;
+    testsupport::ActsDatabase acts;
+    testdata::Options options;
+    options.scale = testdata::Scale::Test;
+    testdata::Generator(options).run(year.db(), acts.db());
+    for (const auto& [code, rest] : {std::pair{"2", 1}, {"1", 2}}) {
+        year.run(QStringLiteral(
+                     "update REPORTS r set INOGOR = '%1' where INOGOR = '0' and mod(REPN, 3) = %2 "
+                     "and not exists (select 1 from REPORTS x where x.LPU = r.LPU "
+                     "and x.DATE_BEG = r.DATE_BEG and x.TIP_STAC = r.TIP_STAC "
+                     "and x.OPLAT = r.OPLAT and x.INOGOR = '%1');")
+                     .arg(QLatin1String(code))
+                     .arg(rest));
+    }
+    // Each kind and source the year has holds registers of code 2 now.
+    const platform::fb::ResultTable kinds =
+        platform::fb::Query(year.db(),
+                            "select tip_stac, oplat, count(distinct inogor) from reports "
+                            "where see1 = 1 and see2 = 1 group by 1, 2")
+            .open();
+    ASSERT_GT(kinds.rowCount(), 4);
+    for (int r = 0; r < kinds.rowCount(); ++r) {
+        EXPECT_EQ(kinds.integer(r, 2), 3)
+            << "kind " << kinds.integer(r, 0) << ", source " << kinds.integer(r, 1);
+    }
+    core::ResetRunState();
+    core::runState().setWorkYear(static_cast<std::uint16_t>(options.year));
+    platform::sheet::Workbook::setDesktopOpening(false);
+    EXPECT_EQ(texts(checks::CheckOriginSplits(year.db(), kTemplates, options.year)), QStringList());
+    EXPECT_EQ(texts(checks::CheckProgrammeSplits(year.db(), kTemplates, options.year)),
+              QStringList());
 }

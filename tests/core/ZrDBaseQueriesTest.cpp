@@ -1,3 +1,4 @@
+#include "core/data/CodeSets.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
 #include "platform/fb/EngineError.h"
@@ -100,7 +101,9 @@ protected:
         zr->qSmert.setParam(QStringLiteral("p_b"), kMarch1);
         zr->qSmert.setParam(QStringLiteral("p_e"), kMarch31);
         zr->qSmert.setParam(QStringLiteral("p_v_o"), 1);
-        zr->qSmert.setParam(QStringLiteral("inog"), inog);
+        zr->qSmert.setMacro(QStringLiteral("inog"),
+                            core::andOriginCondition(static_cast<core::OriginChoice>(inog),
+                                                     QStringLiteral("r.inogor")));
         zr->qSmert.setParam(QStringLiteral("expf"), expf);
     }
 };
@@ -231,6 +234,13 @@ TEST_F(ZrDBaseQueriesTest, QSmertListsDeathsWithTheClosingSheetAndTheCaseCost) {
         setSmertParams(c.inog, c.expf);
         EXPECT_EQ(zr->qSmert.open().rowCount(), c.rows) << c.vmtl << " inog " << c.inog;
     }
+    // A register of origin code 2 is out of the region too.
+    year.run("update REPORTS set INOGOR = '2' where REPN = 1;");
+    for (const auto& [inog, rows] : {std::pair{0, 0}, {1, 1}, {2, 1}}) {
+        setSmertParams(inog, 0);
+        EXPECT_EQ(zr->qSmert.open().rowCount(), rows) << "origin 2, inog " << inog;
+    }
+    year.run("update REPORTS set INOGOR = '0' where REPN = 1;");
     year.run("update STACION set VASEXP = 41 where ID_ILL = 100;");
     setSmertParams(0, 1);
     EXPECT_EQ(zr->qSmert.open().rowCount(), 0);
@@ -360,7 +370,6 @@ TEST(ZrDBaseQueriesOnTestData, EveryTextRunsOnGeneratedData) {
     zr.qSmert.setParam(QStringLiteral("p_b"), from);
     zr.qSmert.setParam(QStringLiteral("p_e"), to);
     zr.qSmert.setParam(QStringLiteral("p_v_o"), 1);
-    zr.qSmert.setParam(QStringLiteral("inog"), 2);
     zr.qSmert.setParam(QStringLiteral("expf"), 0);
     EXPECT_NO_THROW(zr.qSmert.open()) << "with the default macro";
 

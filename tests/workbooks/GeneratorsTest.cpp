@@ -281,12 +281,13 @@ TEST_F(GeneratorsTest, OperCountByDoctor) {
     EXPECT_EQ(sheetRow(s, 6, 2, 11), QStringLiteral("ПЕТРОВ П.П.||1|1||||||"));
     EXPECT_EQ(sheetRow(s, 7, 1, 13), QStringLiteral("ИТОГО ОТДЕЛЕНИЕ:||1|2|3||||1|0|1|100|0"));
     EXPECT_NEAR(at(s, 7, 14), 100.0 / 3, 1e-9);
-    // Neurology has no cases; surgery starts two rows below. Сидоров: the
-    // operation without a service and the one on a sheet of no department
-    // do not count.
+    // Neurology has no cases; surgery starts two rows below. Сидоров: two
+    // operations on his planned case (one without a service code, still an
+    // operation) and one on the emergency case; the one on a sheet of no
+    // department does not count.
     EXPECT_EQ(sheetRow(s, 9, 1, 14),
-              QStringLiteral("Хирургия|СИДОРОВ С.С.|1|1|2||||1|1|2|100|100|100"));
-    EXPECT_EQ(sheetRow(s, 10, 1, 11), QStringLiteral("ИТОГО ОТДЕЛЕНИЕ:||1|1|2||||1|1|2"));
+              QStringLiteral("Хирургия|СИДОРОВ С.С.|1|1|2||||2|1|3|200|100|150"));
+    EXPECT_EQ(sheetRow(s, 10, 1, 11), QStringLiteral("ИТОГО ОТДЕЛЕНИЕ:||1|1|2||||2|1|3"));
     EXPECT_EQ(s.cell(11, 1).text(), QString());
 }
 

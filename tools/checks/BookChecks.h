@@ -2,6 +2,8 @@
 
 #include "checks/Totals.h"
 
+#include "analysis/grid/CommonPass.h"
+
 #include <QString>
 
 #include <functional>
@@ -64,6 +66,43 @@ Findings CheckPatientOrigins(platform::fb::Database& db, int workYear);
 // The overlapping stays (ЭКСП6) of the year: the stays listed under one
 // person are all of one surname, initials and birth date.
 Findings CheckOverlappingPersons(platform::fb::Database& db, int workYear);
+
+// Where a split report keeps its figures: rows are matched across the runs
+// by the texts of `keyColumns` (by their number where there are none) under
+// the title of their section (a text in `sectionColumn` on a row without a
+// figure; 0: no sections), from `firstRow`; `columns` are the figures that
+// add up.
+struct SplitLayout {
+    std::vector<int> keyColumns;
+    int sectionColumn = 0;
+    int firstRow = 1;
+    std::vector<int> columns;
+};
+
+// Every figure of `whole` in `columns` equals the same figure of the parts
+// added, cell by cell; a row only some of them have counts 0 in the others.
+Findings CheckSplit(const Table& whole, const std::vector<Table>& parts, const SplitLayout& layout);
+
+// A report with the origin choice, and how one run of it for an origin is
+// made into a table.
+struct SplitReport {
+    QString name;
+    SplitLayout layout;
+    std::function<Table(platform::fb::Database&, const QString& templates, int workYear,
+                        analysis::Origin)>
+        make;
+};
+// ЭКОН1 from 2010 and ЭКОН11 (plan execution), and the analyses 51 (extra
+// financing by standard), 79 (territorial programme), 80 (ВМП) and 128
+// (abortions).
+std::vector<SplitReport> OriginSplitReports();
+// Each of them for the whole year: both origins against the local and the
+// out-of-region patients, cell by cell.
+Findings CheckOriginSplits(platform::fb::Database& db, const QString& templates, int workYear);
+// The territorial programme (79) of the year: ОМС, ВМП and rehabilitation
+// together against each alone, and the four kinds of care together against
+// each alone.
+Findings CheckProgrammeSplits(platform::fb::Database& db, const QString& templates, int workYear);
 
 // A check by name, ready to run on a year.
 struct NamedCheck {

@@ -77,6 +77,40 @@ constexpr int kForm14LastColumn[2] = {32, 74};
 
 } // namespace
 
+namespace {
+
+// The summary workbook of the same run shows the day-care sheet's "Итого:"
+// row again: each of its fifteen measures (patients, patient-days and money,
+// each in all, children, of working age, rehabilitation and out-of-region)
+// a row from 16, the three day-care parts in columns F to H. The day-care
+// sheet has them as a group of four columns each (a total and the parts).
+void checkDayCareSummary(Findings& out, const Table& dayCare, platform::sheet::Worksheet& sheet) {
+    const Table summary = Table::fromSheet(QStringLiteral("Form 14, summary"), sheet);
+    int total = 0;
+    for (int row = kForm14FirstRow; row <= dayCare.rowCount(); ++row) {
+        if (dayCare.text(row, 2) == QStringLiteral("Итого:")) {
+            total = row;
+        }
+    }
+    if (total == 0) {
+        return;
+    }
+    // The measures in the summary's order, as the first column of their
+    // group on the day-care sheet.
+    constexpr int kGroupColumn[15] = {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59};
+    for (int i = 0; i < 15; ++i) {
+        for (int part = 1; part <= 3; ++part) {
+            const int column = kGroupColumn[i] + part;
+            ExpectSum(out, summary, 16 + i,
+                      QStringLiteral("%1 against %2 of the day-care sheet's total")
+                          .arg(ColumnLetters(5 + part), ColumnLetters(column)),
+                      dayCare.value(total, column), summary.value(16 + i, 5 + part));
+        }
+    }
+}
+
+} // namespace
+
 Findings CheckForm14(platform::fb::Database& db, const QString& templates, int workYear) {
     Findings out;
     platform::ui::ScriptedResponder dialogs;
@@ -121,6 +155,9 @@ Findings CheckForm14(platform::fb::Database& db, const QString& templates, int w
             groups.firstRow = kForm14FirstRow;
             const Findings parts = CheckColumnGroups(table, groups);
             out.insert(out.end(), parts.begin(), parts.end());
+            if (books.second) {
+                checkDayCareSummary(out, table, books.second->sheet(2));
+            }
         }
     }
     return out;

@@ -71,6 +71,10 @@ std::vector<NamedCheck> YearChecks(platform::fb::Database& db, const QString& te
         {QStringLiteral("Form 14-МЕД"), [=] { return CheckForm14(*year, templates, workYear); }});
     checks.push_back({QStringLiteral("patients by origin"),
                       [=] { return CheckPatientOrigins(*year, workYear); }});
+    checks.push_back({QStringLiteral("local + out-of-region against both origins"),
+                      [=] { return CheckOriginSplits(*year, templates, workYear); }});
+    checks.push_back({QStringLiteral("territorial programme by payment source and care kind"),
+                      [=] { return CheckProgrammeSplits(*year, templates, workYear); }});
     checks.push_back({QStringLiteral("ЭКСП6 persons"),
                       [=] { return CheckOverlappingPersons(*year, workYear); }});
     return checks;

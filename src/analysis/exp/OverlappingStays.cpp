@@ -1,4 +1,5 @@
 #include "analysis/exp/OverlappingStays.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
@@ -44,7 +45,6 @@ const char* const qDialysisCases =
 
 namespace {
 
-constexpr int kHomeRegion = 1137;
 constexpr int kFirstSheetRow = 6;
 
 QString dateText(const QDate& date) {
@@ -275,8 +275,8 @@ int CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput&
         for (std::size_t i = 0; i < stays.size(); ++i) {
             const Stay& s = stays[i];
             const bool first = i == 0;
-            const QString origin =
-                s.region.toInt() == kHomeRegion ? QStringLiteral("м") : QStringLiteral("и");
+            const QString origin = s.region.toInt() == core::homeTerritory() ? QStringLiteral("м")
+                                                                             : QStringLiteral("и");
             if (grid.rowCount() <= gridRow) {
                 grid.setRowCount(gridRow + 1);
             }
@@ -309,7 +309,7 @@ int CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput&
                 sheet->cell(sheetRow, 15).setNumber(s.cost);
                 if (!s.insurerName.isEmpty()) {
                     sheet->cell(sheetRow, 12).setText(s.insurerName);
-                } else if (s.region.toInt() != kHomeRegion) {
+                } else if (s.region.toInt() != core::homeTerritory()) {
                     sheet->cell(sheetRow, 12).setText(QStringLiteral("иног."));
                 }
                 ++sheetRow;

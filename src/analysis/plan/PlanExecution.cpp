@@ -72,7 +72,7 @@ const char* const IspFakt =
     "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
     "  and ((coalesce(s.DOPFOND, 0) = :df_OMS) or (2 = :df_OMS) or (r.OPLAT <> 1))\r\n"
     "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
-    "  and (r.INOGOR = :inog_text or :inog = 2)\r\n"
+    "  %inog\r\n"
     "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
     "  %stip";
 
@@ -251,9 +251,7 @@ public:
         plan.setParam(QStringLiteral("MonEnd"), options_.pass.toMonth);
         fact.setParam(QStringLiteral("Dbeg"), options_.pass.periodStart());
         fact.setParam(QStringLiteral("Dend"), options_.pass.periodEnd());
-        const int inog = static_cast<int>(options_.pass.origin);
-        fact.setParam(QStringLiteral("inog"), inog);
-        fact.setParam(QStringLiteral("inog_text"), QString::number(inog));
+        fact.setMacro(QStringLiteral("inog"), OriginAfter(options_.pass.origin));
         fact.setMacro(QStringLiteral("stip"), options_.selection == 1
                                                   ? QStringLiteral(" and s.sum_mek is null")
                                                   : QStringLiteral(" and coalesce(s.pr_nov,0)=0"));

@@ -39,7 +39,7 @@ const char* const localAcceptedRegisters = "select distinct r.repn, r.date_end f
                                            "join mtl m on m.id_ill=s.id_ill\n"
                                            "join reports r on r.repn=s.repn\n"
                                            "where r.see1=1 and r.see2=1 and r.oplat=m.oplat"
-                                           " and r.inogor='0'";
+                                           " and " SQL_LOCAL_ORIGIN("r.inogor");
 const char* const casesWithSums =
     "select lm.mcod, r.date_end, r.repn, r.oplat, r.tip_stac, s.idcase, s.id_ill, s.polis"
     " from stacion s\n"

@@ -1,4 +1,5 @@
 #include "core/anketa/AnketFill.h"
+#include "core/data/CodeSets.h"
 
 #include "core/acts/ActsDatabase.h"
 #include "core/data/CommonU.h"
@@ -43,7 +44,7 @@ const char* const kPersons =
     "join smo on smo.o_cod=s.polis\n"
     "where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and r.date_beg>=:dbeg and "
     "r.date_end<=:dend\n"
-    "and r.inogor='0' and m.oplat=r.oplat";
+    "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat=r.oplat";
 
 const char* const kTerritories =
     "select distinct s.okatog from stacion s\n"
@@ -65,7 +66,8 @@ const char* const kUncodedCases =
     "s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and s.kl_reg is null and r.inogor='0'";
+    "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and s.kl_reg is null and " SQL_LOCAL_ORIGIN(
+        "r.inogor");
 const char* const kSetPersonCodes =
     "update stacion s set s.g_s=:gs, s.kl_reg=:reg, s.kl_ray=:ray, s.kl_g=:g, "
     "s.kl_punkt=:punkt, s.kl_street=:str\n"

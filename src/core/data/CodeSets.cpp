@@ -63,7 +63,8 @@ QString expertStatusMark(int see3) {
 }
 
 PatientOrigin patientOriginOf(const QString& inogor) {
-    return inogor == QLatin1String("0") ? PatientOrigin::Local : PatientOrigin::OutOfRegion;
+    return inogor == QLatin1String(LOCAL_ORIGIN_CODE) ? PatientOrigin::Local
+                                                      : PatientOrigin::OutOfRegion;
 }
 
 QString patientOriginShortName(PatientOrigin origin) {
@@ -85,9 +86,9 @@ bool originMatches(OriginChoice choice, PatientOrigin origin) {
 QString originCondition(OriginChoice choice, const QString& column) {
     switch (choice) {
     case OriginChoice::Local:
-        return column + QStringLiteral(" = '0'");
+        return column + QStringLiteral(" = " SQL_LOCAL_ORIGIN_CODE);
     case OriginChoice::OutOfRegion:
-        return column + QStringLiteral(" <> '0'");
+        return column + QStringLiteral(" <> " SQL_LOCAL_ORIGIN_CODE);
     case OriginChoice::Both:
         break;
     }
@@ -97,6 +98,32 @@ QString originCondition(OriginChoice choice, const QString& column) {
 QString andOriginCondition(OriginChoice choice, const QString& column) {
     const QString condition = originCondition(choice, column);
     return condition.isEmpty() ? QString() : QStringLiteral(" and (") + condition + u')';
+}
+
+std::optional<OriginChoice> originChoiceOf(bool local, bool outOfRegion) {
+    if (local && outOfRegion) {
+        return OriginChoice::Both;
+    }
+    if (local) {
+        return OriginChoice::Local;
+    }
+    if (outOfRegion) {
+        return OriginChoice::OutOfRegion;
+    }
+    return std::nullopt;
+}
+
+QString andOriginCondition(bool local, bool outOfRegion, const QString& column) {
+    const std::optional<OriginChoice> choice = originChoiceOf(local, outOfRegion);
+    return choice ? andOriginCondition(*choice, column) : QStringLiteral(" and (1 = 0)");
+}
+
+int homeTerritory() {
+    return QStringLiteral(SQL_HOME_TERRITORY).toInt();
+}
+
+QString homeTerritoryText() {
+    return QStringLiteral(SQL_HOME_TERRITORY);
 }
 
 std::optional<SelectionMark> selectionMarkFromCode(int code) {

@@ -62,6 +62,16 @@ QString expertStatusMark(int see3);
 
 enum class PatientOrigin { Local, OutOfRegion };
 
+// The rule as SQL text, for statements written as literals: a register is
+// local when its INOGOR is '0', and out-of-region with any other code ('1',
+// '2', ...). originCondition builds the same text at run time.
+#define LOCAL_ORIGIN_CODE "0"
+#define SQL_LOCAL_ORIGIN_CODE "'" LOCAL_ORIGIN_CODE "'"
+#define SQL_LOCAL_ORIGIN(column) column " = " SQL_LOCAL_ORIGIN_CODE
+#define SQL_OUT_OF_REGION_ORIGIN(column) column " <> " SQL_LOCAL_ORIGIN_CODE
+// 1 for an out-of-region register, 0 for a local one (the YESNO key).
+#define SQL_OUT_OF_REGION_FLAG(column) "iif(" SQL_LOCAL_ORIGIN(column) ", 0, 1)"
+
 // "0" is local; every other value, empty included, is out-of-region.
 PatientOrigin patientOriginOf(const QString& inogor);
 // "мест." or "иног." as the report lists show it.
@@ -77,6 +87,22 @@ bool originMatches(OriginChoice choice, PatientOrigin origin);
 QString originCondition(OriginChoice choice, const QString& column);
 // The same to follow other conditions: " and (r.inogor <> '0')", or empty.
 QString andOriginCondition(OriginChoice choice, const QString& column);
+// The choice of a pair of boxes "local" and "out-of-region"; none when
+// neither is ticked.
+std::optional<OriginChoice> originChoiceOf(bool local, bool outOfRegion);
+// The condition of a pair of boxes, to follow other conditions: as
+// andOriginCondition, and one that keeps no register when neither is ticked.
+QString andOriginCondition(bool local, bool outOfRegion, const QString& column);
+
+// ---- Home region (COMPANY.TERR_CODE, STACION.POL_OBL) -----------------------
+
+// The territory code of the fund's own region: its insurers carry it
+// (COMPANY.TERR_CODE), and a policy issued here names it (STACION.POL_OBL,
+// text). SQL_HOME_TERRITORY is the code as a number in SQL text.
+#define SQL_HOME_TERRITORY "1137"
+int homeTerritory();
+// The code as the text POL_OBL holds: "1137".
+QString homeTerritoryText();
 
 // ---- Selection mark (STACION.VASEXP) ---------------------------------------
 

@@ -1,5 +1,6 @@
 // The data module's shared lists and the routines other windows call.
 #include "core/data/SharedLists.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
@@ -26,7 +27,7 @@ void SharedLists::createSharedLists(QObject* owner,
     Profile = table("Profile", "select * from PROFIL order by TIP_PROF");
     ProfileLST = table("ProfileLST", "select * from LST_KOIKI order by TIP");
     Comp = table("Comp", "select * from COMPANY order by ID");
-    Comp->setFilter(QStringLiteral("TERR_CODE = 1137"));
+    Comp->setFilter(QStringLiteral("TERR_CODE = " SQL_HOME_TERRITORY));
     LpuGrps = table("LpuGrps", "select * from PRINAD order by PRIN_CODE");
     RAYON = table("RAYON", "select * from RAYON order by ID");
     LinkLPU = table("LinkLPU", "select * from LINKLPU order by ID");

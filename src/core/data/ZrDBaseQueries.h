@@ -3,6 +3,7 @@
 // The data module's statements that the analyses and report forms run by
 // name: the texts, and the query whose callers rely on fixed fields.
 
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
@@ -71,7 +72,8 @@ inline constexpr const char* rg_det =
 // which is why every other column is grouped. The deaths form inserts
 // " s.polis," after the first "group by" and "order by" (lower case, once
 // each). Its vmtl macro is an optional "and ..." condition on the closing
-// sheet: "and m.vidmtl=0" from 2008 on, empty before.
+// sheet: "and m.vidmtl=0" from 2008 on, empty before; its inog macro the
+// origin condition of the registers, empty for both origins.
 inline constexpr const char* qSmert =
     "select s.id_ill, s.nomib, s.seria, s.number, s.family, s.name, s.father, s.dr,\r\n"
     "s.out_stac, s.raion, l.id, m.oplat, r.date_end, s.punct, s.strit, s.house, s.courp,\r\n"
@@ -90,8 +92,7 @@ inline constexpr const char* qSmert =
     "left join expert_lockup e on e.id=s.expert\r\n"
     "left join profil p on p.tip_prof=m.pr_oms\r\n"
     "where (s.sres_lechen=6 or s.sishod_lece=9)\r\n"
-    "and (r.inogor=:inog or 2=:inog)\r\n"
-    "and r.see1=1 and r.see2=1 and m.oplat=r.oplat\r\n"
+    "and r.see1=1 and r.see2=1 and m.oplat=r.oplat %inog\r\n"
     "and r.date_beg>=:p_b and r.date_end<=:p_e and r.oplat=:p_v_o\r\n"
     "%vmtl\r\n"
     "and (0=:expf or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null\r\n"
@@ -116,9 +117,10 @@ inline constexpr const char* qAdrReg =
     "left join reports r on r.repn=s.repn\r\n"
     "left join lpu l on l.id=r.lpu\r\n"
     "left join stacionar st on st.id=r.tip_stac\r\n"
-    "where r.lpu=:lpu and r.inogor=0 and r.see1=1 and r.see2=1\r\n"
-    "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
-    "order by s.family, s.name, s.father, s.dr";
+    "where r.lpu=:lpu and " SQL_LOCAL_ORIGIN(
+        "r.inogor") " and r.see1=1 and r.see2=1\r\n"
+                    "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
+                    "order by s.family, s.name, s.father, s.dr";
 
 // Empties the chosen selection marks over every accepted register not paid
 // from the budget. The clearing dialog passes 0 for an unticked mark, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/CodeSets.h"
 #include "platform/ui/Responder.h"
 
 #include <QString>
@@ -70,7 +71,7 @@ inline constexpr const char* r_plan =
 
 // Local patients only, and cases whose attachment differs from the
 // institution's.
-inline constexpr const char* notAttachedOrigin = " and r.inogor=\"0\"";
+inline constexpr const char* notAttachedOrigin = " and " SQL_LOCAL_ORIGIN("r.inogor");
 inline constexpr const char* notAttachedJoin =
     "join stacion s on s.id_ill=m.id_ill and s.mcod<>lm.mcod";
 } // namespace invoicesql

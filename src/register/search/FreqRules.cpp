@@ -1,4 +1,5 @@
 #include "register/search/FreqRules.h"
+#include "core/data/CodeSets.h"
 
 #include <QHash>
 
@@ -103,7 +104,7 @@ QString FreqStaysSql(const FreqCriteria& criteria) {
     lines << QStringLiteral("left join stacion s on s.repn = r.repn");
     lines << QStringLiteral("left join lpu l on l.id = r.lpu");
     lines << QStringLiteral("left join stacionar ts on ts.id = r.tip_stac");
-    lines << QStringLiteral("left join yesno yn on yn.mykey = r.inogor");
+    lines << QStringLiteral("left join yesno yn on yn.mykey = " SQL_OUT_OF_REGION_FLAG("r.inogor"));
     lines << QStringLiteral("left join nozolog n on n.code = s.stac_diags");
     lines << QStringLiteral("left join pol p on s.pol = p.mykey");
     lines << QStringLiteral("where");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/CodeSets.h"
 #include "platform/fb/ResultTable.h"
 
 #include <QHash>
@@ -34,13 +35,15 @@ inline constexpr const char* SearchSQL =
     "left join LPU on REPORTS.LPU = LPU.ID\n"
     "left join STACIONAR on REPORTS.TIP_STAC = STACIONAR.ID\n"
     "left join NOZOLOG on STACION.STAC_DIAGS = NOZOLOG.CODE\n"
-    "left join YESNO on REPORTS.INOGOR = YESNO.MYKEY\n"
-    "where\n"
-    "REPORTS.SEE1 = 1 and REPORTS.SEE2 = 1 and ((REPORTS.oplat=:oplat) or (reports.oplat in "
-    "(1,6,7))) and STACION.sum_mek is null\n"
-    "and REPORTS.DATE_BEG >= :p_DBEG\n"
-    "and REPORTS.DATE_END <= :p_DEND\n"
-    "%m_ts %m_pol %m_dr %m_lpu %m_fmly %m_fthr %m_name %m_seria %m_number";
+    "left join YESNO on YESNO.MYKEY = " SQL_OUT_OF_REGION_FLAG(
+        "REPORTS.INOGOR") "\n"
+                          "where\n"
+                          "REPORTS.SEE1 = 1 and REPORTS.SEE2 = 1 and ((REPORTS.oplat=:oplat) or "
+                          "(reports.oplat in "
+                          "(1,6,7))) and STACION.sum_mek is null\n"
+                          "and REPORTS.DATE_BEG >= :p_DBEG\n"
+                          "and REPORTS.DATE_END <= :p_DEND\n"
+                          "%m_ts %m_pol %m_dr %m_lpu %m_fmly %m_fthr %m_name %m_seria %m_number";
 inline constexpr const char* MTLDETAILSQL = "select * from sp_rMTLDetail(:p_ID_ILL, :p_ONDATE)";
 } // namespace movesql
 

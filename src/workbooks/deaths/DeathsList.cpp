@@ -94,16 +94,6 @@ DeathCase caseOf(const ResultTable& t, int r) {
 
 } // namespace
 
-int OriginParameter(bool local, bool outOfRegion) {
-    if (local && outOfRegion) {
-        return 2;
-    }
-    if (local) {
-        return 0;
-    }
-    return outOfRegion ? 1 : -1;
-}
-
 int ExpertiseSource(int whoDetail) {
     return whoDetail == 2 ? core::code(core::SanctionSource::FundToInstitution)
                           : core::code(core::SanctionSource::InsurerToInstitution);
@@ -125,7 +115,8 @@ QList<DeathCase> ReadDeathCases(core::ReportQueries& zr, const DeathsOptions& op
     q.setParam(QStringLiteral("p_b"), period.first);
     q.setParam(QStringLiteral("p_e"), period.last);
     q.setParam(QStringLiteral("p_v_o"), options.payMode);
-    q.setParam(QStringLiteral("inog"), OriginParameter(options.local, options.outOfRegion));
+    q.setMacro(QStringLiteral("inog"), core::andOriginCondition(options.local, options.outOfRegion,
+                                                                QStringLiteral("r.inogor")));
     q.setParam(QStringLiteral("expf"), options.expFilter ? 1 : 0);
     // Sheets of every kind counted before 2008; ordinary ones only since.
     q.setMacro(QStringLiteral("vmtl"),
@@ -276,7 +267,7 @@ std::unique_ptr<platform::sheet::Workbook> BuildDeathsList(core::ReportQueries& 
         talk.tell(*problem, {}, NoticeKind::Plain);
         return nullptr;
     }
-    if (OriginParameter(options.local, options.outOfRegion) < 0) {
+    if (!core::originChoiceOf(options.local, options.outOfRegion)) {
         talk.tell(QStringLiteral("Отметьте местных и (или) иногородних пациентов"), {},
                   NoticeKind::Plain);
         return nullptr;

@@ -84,9 +84,6 @@ struct DeathCase {
     double cost = 0; // every sheet of the case
 };
 
-// The origin parameter of the query: 2 both, 0 local, 1 out-of-region;
-// -1 when neither is chosen.
-int OriginParameter(bool local, bool outOfRegion);
 // The source of the sanctions the list adds: "ТФОМС к МО" for the fund's
 // experts (Who_Detail 2), else "СМО к МО".
 int ExpertiseSource(int whoDetail);

@@ -1,4 +1,5 @@
 #include "workbooks/district/DistrictPlan.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/ReportFormKit.h"
 
@@ -178,19 +179,20 @@ QString RunQueryText(int spellings) {
     for (int i = 1; i <= std::max(spellings, 1); ++i) {
         names << QStringLiteral(":d%1").arg(i);
     }
-    return QStringLiteral(
-               "select upper(trim(s.raion)) raion, r.lpu, mtl.pr_oms pr, s.id_ill, "
-               "count(*) k_mtl, max(coalesce(s.kdmtl, 0)) k_kd\r\n"
-               "from stacion s\r\n"
-               "join mtl on mtl.id_ill = s.id_ill\r\n"
-               "join profil p on p.tip_prof = mtl.pr_oms\r\n"
-               "join reports r on r.repn = s.repn\r\n"
-               "where r.inogor = '0' and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
-               "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, 22, 23) and r.tip_stac = "
-               "1\r\n"
-               "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
-               "and upper(trim(s.raion)) in (%1)\r\n"
-               "group by 1, 2, 3, 4")
+    return QStringLiteral("select upper(trim(s.raion)) raion, r.lpu, mtl.pr_oms pr, s.id_ill, "
+                          "count(*) k_mtl, max(coalesce(s.kdmtl, 0)) k_kd\r\n"
+                          "from stacion s\r\n"
+                          "join mtl on mtl.id_ill = s.id_ill\r\n"
+                          "join profil p on p.tip_prof = mtl.pr_oms\r\n"
+                          "join reports r on r.repn = s.repn\r\n"
+                          "where " SQL_LOCAL_ORIGIN(
+                              "r.inogor") " and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
+                                          "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, "
+                                          "22, 23) and r.tip_stac = "
+                                          "1\r\n"
+                                          "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+                                          "and upper(trim(s.raion)) in (%1)\r\n"
+                                          "group by 1, 2, 3, 4")
         .arg(names.join(QStringLiteral(", ")));
 }
 

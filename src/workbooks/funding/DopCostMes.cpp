@@ -39,7 +39,7 @@ const char* const SvodDCost_MES =
     "and (trim(dc.diag) = '*' or " MES_IN_LIST("trim(m.stac_diag)", "dc.diag") " or "
     MES_IN_LIST("substring(m.stac_diag from 1 for 3)", "dc.diag") ") "
     "and r.lpu in %lpus "
-    "and (:ing = 2 or r.inogor = iif(:ing = 1, '1', '0')) "
+    "%ing "
     "and (coalesce(trim(dc.oper_cod), '') = '' or " MES_IN_LIST("trim(o.uslug)", "dc.oper_cod") ") "
     "and (coalesce(trim(dc.stan_ksg), '') = '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg")
     " and " MES_IN_LIST("m.stan_lecen", "dc.stan_ksg") ")) "
@@ -136,7 +136,6 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
 
     // rgTS: "ОМС", "Бюджет", "ОМС+Бюджет"; rgIng: both, local, out-of-region
     const int oplat = run.options.rgTS + 1;
-    const int ing = run.options.rgIng == 1 ? 0 : run.options.rgIng == 2 ? 1 : 2;
     platform::fb::ResultTable rows;
     // The rows of each institution, in the statement's order.
     QHash<qint64, std::vector<int>> rowsOf;
@@ -150,7 +149,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
         query.setParam(QStringLiteral("DePS"), run.context.periodStart);
         query.setParam(QStringLiteral("DePP"), run.context.periodEnd);
         query.setParam(QStringLiteral("oplat"), oplat);
-        query.setParam(QStringLiteral("ing"), ing);
+        query.setMacro(
+            QStringLiteral("ing"),
+            core::andOriginCondition(OriginOfRadio(run.options.rgIng), QStringLiteral("r.inogor")));
         rows = query.open();
         const int id = rows.requireColumn(QStringLiteral("ID"));
         for (int r = 0; r < rows.rowCount(); ++r) {

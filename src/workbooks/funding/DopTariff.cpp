@@ -1,4 +1,5 @@
 #include "workbooks/funding/DopTariff.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/kit/LpuSheets.h"
@@ -11,7 +12,7 @@
 namespace workbooks {
 
 const char* const DopTariffSql =
-    "select r.lpu, l.name, iif(s.pol_obl <> '1137', '10000', s.polis) as polis, "
+    "select r.lpu, l.name, iif(s.pol_obl <> '" SQL_HOME_TERRITORY "', '10000', s.polis) as polis, "
     "count(distinct s.id_ill) as cnt, sum(m.dopcost) as cost "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "

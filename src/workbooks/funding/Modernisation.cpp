@@ -1,4 +1,5 @@
 #include "workbooks/funding/Modernisation.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/CellRoutines.h"
 
@@ -52,19 +53,20 @@ const char* const svodMAges =
     "group by r.lpu, r.tip_stac, s.polis\n"
     "order by r.lpu, r.tip_stac, s.polis";
 // The retraining money with the children's part (_D) beside it.
-const char* const mod2perAges = "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
-                                "sum(m.kdoms) kdoms, sum(iif(s.vozrast<18, 1, 0)) cnt_d,\n"
-                                "sum(iif(s.vozrast<18, m.mod_train_cost, 0)) train_d,\n"
-                                "sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d\n"
-                                "from reports r\n"
-                                "join lpu l on l.id=r.lpu\n"
-                                "join mtl m on m.repn=r.repn\n"
-                                "join stacion s on s.id_ill=m.id_ill\n"
-                                "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
-                                "and r.oplat=1 and r.inogor='0' and l.in_trainig=1\n"
-                                "and m.mod_train_cost>0\n"
-                                "group by l.id, l.name, s.polis\n"
-                                "order by l.id, s.polis";
+const char* const mod2perAges =
+    "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
+    "sum(m.kdoms) kdoms, sum(iif(s.vozrast<18, 1, 0)) cnt_d,\n"
+    "sum(iif(s.vozrast<18, m.mod_train_cost, 0)) train_d,\n"
+    "sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d\n"
+    "from reports r\n"
+    "join lpu l on l.id=r.lpu\n"
+    "join mtl m on m.repn=r.repn\n"
+    "join stacion s on s.id_ill=m.id_ill\n"
+    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
+    "and r.oplat=1 and " SQL_LOCAL_ORIGIN("r.inogor") " and l.in_trainig=1\n"
+                                                      "and m.mod_train_cost>0\n"
+                                                      "group by l.id, l.name, s.polis\n"
+                                                      "order by l.id, s.polis";
 
 namespace {
 

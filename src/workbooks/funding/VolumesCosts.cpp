@@ -1,4 +1,5 @@
 #include "workbooks/funding/VolumesCosts.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
@@ -26,27 +27,31 @@ const char* const VolCost =
     "cast(sum(x.ter_pr) as numeric(15,2)) as ter_pr, "
     "cast(sum(x.ter_pr - x.onech) as numeric(15,2)) as without_onech, "
     "cast(sum(x.onech) as numeric(15,2)) as onech_cost "
-    "from (select l.npp, r.lpu, l.name, iif(r.inogor = '0', 1, 0) as local, s.polis, "
-    "iif(s.sum_mek is null, 0, 1) as mek, m.id_ill, m.kdoms, "
-    "m.ocncost - coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) "
-    "- coalesce(m.mod_train_cost, 0) as ter_pr, "
-    "coalesce(m.onech_cost, 0) as onech, "
-    "coalesce((select min(sk.stage) from operat o "
-    "join stage_ksg sk on sk.uslug = o.uslug "
-    "join ksg16_group g on g.ksg_id = sk.ksg and g.uslug = o.uslug "
-    "and g.dbeg <= sk.datebeg and (g.dend >= sk.dateend or g.dend is null) "
-    "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
-    "and g.dbeg <= s.out_stac and (g.dend >= s.out_stac or g.dend is null)), 1) as stage "
-    "from reports r join mtl m on m.repn = r.repn "
-    "join lpu l on l.id = r.lpu "
-    "join stacion s on s.id_ill = m.id_ill "
-    "where %tip_s and r.date_beg between :pdb and :pde "
-    "and (coalesce(s.dopfond, 0) = :DopFond_OMS or :DopFond_OMS = 2 or r.oplat <> 1) "
-    "and (coalesce(s.dopfond, 0) = :DopFond_VMP or :DopFond_VMP = 2 or r.oplat <> 6) "
-    "and r.oplat in (:oplat1, :oplat2, :oplat3) "
-    "and r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat) x "
-    "group by x.npp, x.lpu, x.name, x.local, x.polis, x.mek "
-    "order by x.npp, x.lpu, x.polis";
+    "from (select l.npp, r.lpu, l.name, iif(" SQL_LOCAL_ORIGIN(
+        "r.inogor") ", 1, 0) as local, s.polis, "
+                    "iif(s.sum_mek is null, 0, 1) as mek, m.id_ill, m.kdoms, "
+                    "m.ocncost - coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) "
+                    "- coalesce(m.mod_train_cost, 0) as ter_pr, "
+                    "coalesce(m.onech_cost, 0) as onech, "
+                    "coalesce((select min(sk.stage) from operat o "
+                    "join stage_ksg sk on sk.uslug = o.uslug "
+                    "join ksg16_group g on g.ksg_id = sk.ksg and g.uslug = o.uslug "
+                    "and g.dbeg <= sk.datebeg and (g.dend >= sk.dateend or g.dend is null) "
+                    "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
+                    "and g.dbeg <= s.out_stac and (g.dend >= s.out_stac or g.dend is null)), 1) as "
+                    "stage "
+                    "from reports r join mtl m on m.repn = r.repn "
+                    "join lpu l on l.id = r.lpu "
+                    "join stacion s on s.id_ill = m.id_ill "
+                    "where %tip_s and r.date_beg between :pdb and :pde "
+                    "and (coalesce(s.dopfond, 0) = :DopFond_OMS or :DopFond_OMS = 2 or r.oplat <> "
+                    "1) "
+                    "and (coalesce(s.dopfond, 0) = :DopFond_VMP or :DopFond_VMP = 2 or r.oplat <> "
+                    "6) "
+                    "and r.oplat in (:oplat1, :oplat2, :oplat3) "
+                    "and r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat) x "
+                    "group by x.npp, x.lpu, x.name, x.local, x.polis, x.mek "
+                    "order by x.npp, x.lpu, x.polis";
 
 namespace {
 
@@ -123,9 +128,10 @@ struct Entry {
 
 QString insurerName(platform::fb::Database& db, core::RegionalInsurer insurer) {
     const QString code = core::insurerCodeText(insurer);
-    platform::fb::Query q(db, QStringLiteral("select first 1 comp_name from company "
-                                             "where comp_code = :code and terr_code = 1137 "
-                                             "order by id"));
+    platform::fb::Query q(
+        db, QStringLiteral("select first 1 comp_name from company "
+                           "where comp_code = :code and terr_code = " SQL_HOME_TERRITORY " "
+                           "order by id"));
     q.setParam(QStringLiteral("code"), code);
     const platform::fb::ResultTable t = q.open();
     const QString name = t.rowCount() > 0 ? t.text(0, 0).trimmed() : QString();

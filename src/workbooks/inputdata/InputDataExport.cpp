@@ -1,4 +1,5 @@
 #include "workbooks/inputdata/InputDataExport.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
@@ -132,7 +133,9 @@ std::vector<InputDataValue> ReadInputData(platform::fb::Database& db, const QDat
     QMap<std::pair<int, bool>, InputDataValue> byKey;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int lpu = static_cast<int>(rows.integer(r, QStringLiteral("LPU")));
-        const bool local = rows.text(r, QStringLiteral("INOGOR")).trimmed() == u"0";
+        const bool local =
+            core::patientOriginOf(rows.text(r, QStringLiteral("INOGOR")).trimmed()) ==
+            core::PatientOrigin::Local;
         InputDataValue& value = byKey[{lpu, !local}];
         value.lpu = lpu;
         value.local = local;

@@ -1,4 +1,5 @@
 #include "workbooks/insurers/PerInsurer.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/ReportFormKit.h"
 
@@ -20,7 +21,7 @@ constexpr int kFirstRow = 6;
 // One column per insurer code: a code entered twice in the book of
 // insurers must not count its sheets twice.
 const char* const kInsurers = "select trim(comp_code) code, min(comp_name) name from company\r\n"
-                              "where terr_code = 1137\r\n"
+                              "where terr_code = " SQL_HOME_TERRITORY "\r\n"
                               "group by 1\r\n"
                               "order by min(id)";
 
@@ -30,9 +31,10 @@ const char* const kSheets = "select r.lpu, trim(s.polis) polis, count(*) cnt\r\n
                             "from stacion s\r\n"
                             "join reports r on r.repn = s.repn\r\n"
                             "join mtl m on m.id_ill = s.id_ill\r\n"
-                            "where m.oplat = 1 and r.inogor = '0' and r.see1 = 1 and r.see2 = 1\r\n"
-                            "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
-                            "group by 1, 2";
+                            "where m.oplat = 1 and " SQL_LOCAL_ORIGIN(
+                                "r.inogor") " and r.see1 = 1 and r.see2 = 1\r\n"
+                                            "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+                                            "group by 1, 2";
 
 QString col(int column) {
     return platform::sheet::columnName(column);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace workbooks {
 
 TemplateMissing::TemplateMissing(const QString& path)
@@ -20,6 +22,29 @@ QString PopulationText(int rgIng) {
     default:
         return QStringLiteral("местное+иногороднее население");
     }
+}
+
+core::OriginChoice OriginOfRadio(int rgIng) {
+    switch (rgIng) {
+    case 1:
+        return core::OriginChoice::Local;
+    case 2:
+        return core::OriginChoice::OutOfRegion;
+    default:
+        return core::OriginChoice::Both;
+    }
+}
+
+QString OriginFilter(const AnalysisOptions& o, const QString& column) {
+    return core::andOriginCondition(o.cbMest, o.cbInog, column);
+}
+
+bool PaymentSourceChosen(GeneratorRun& run) {
+    if (std::ranges::any_of(run.options.cbOplat, [](bool ticked) { return ticked; })) {
+        return true;
+    }
+    run.talk.tell(QString::fromUtf8(kNoPaymentSource), QStringLiteral("Информация"));
+    return false;
 }
 
 std::unique_ptr<platform::sheet::Workbook> OpenAnalysisTemplate(const GeneratorRun& run,

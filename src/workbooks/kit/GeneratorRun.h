@@ -3,6 +3,8 @@
 #include "workbooks/kit/RunContext.h"
 #include "workbooks/kit/UserTalk.h"
 
+#include "core/data/CodeSets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,11 @@ struct AnalysisOptions {
 
 // The population of an origin choice (rgIng) as the summaries title it.
 QString PopulationText(int rgIng);
+// The origin the "rgIng" group chooses.
+core::OriginChoice OriginOfRadio(int rgIng);
+// The registers the "Местные" and "Иногор." boxes choose, as a condition on
+// the origin column `column` to follow other conditions.
+QString OriginFilter(const AnalysisOptions& o, const QString& column);
 
 struct GeneratorRun {
     explicit GeneratorRun(platform::fb::Database& database, RunContext runContext = {},
@@ -115,5 +122,8 @@ inline constexpr const char* kNoRegisters =
 // The message of a run with no payment source ticked.
 inline constexpr const char* kNoPaymentSource =
     "Отметьте хотя бы один источник оплаты, по которому требуется произвести расчет";
+// Whether a payment box is ticked; when none is, tells the user so: every
+// figure of the book would be zero.
+bool PaymentSourceChosen(GeneratorRun& run);
 
 } // namespace workbooks

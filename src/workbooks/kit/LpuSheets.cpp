@@ -1,4 +1,5 @@
 #include "workbooks/kit/LpuSheets.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/CommonU.h"
 #include "platform/os/SystemInfo.h"
@@ -107,10 +108,10 @@ QString LpuInFilter(const QStringList& selected, const QString& head) {
 
 QString PolicyOriginFilter(const AnalysisOptions& o) {
     if (!o.cbInog) {
-        return QStringLiteral(" and s.pol_obl='1137'");
+        return QStringLiteral(" and s.pol_obl='" SQL_HOME_TERRITORY "'");
     }
     if (!o.cbMest) {
-        return QStringLiteral(" and s.pol_obl<>'1137'");
+        return QStringLiteral(" and s.pol_obl<>'" SQL_HOME_TERRITORY "'");
     }
     return {};
 }

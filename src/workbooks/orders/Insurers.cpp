@@ -1,4 +1,5 @@
 #include "workbooks/orders/Insurers.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
@@ -8,7 +9,8 @@ namespace workbooks {
 std::array<QString, 3> RegionalInsurerNames(platform::fb::Database& db) {
     std::array<QString, 3> names;
     platform::fb::Query query(db, QStringLiteral("select c.comp_code, c.comp_name from company c "
-                                                 "where c.terr_code = 1137 and c.comp_code in "
+                                                 "where c.terr_code = " SQL_HOME_TERRITORY
+                                                 " and c.comp_code in "
                                                  "(%1) order by c.id")
                                       .arg(core::insurerCodeList()));
     const platform::fb::ResultTable rows = query.open();

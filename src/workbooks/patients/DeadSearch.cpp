@@ -1,4 +1,5 @@
 #include "workbooks/patients/DeadSearch.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -35,7 +36,7 @@ const char* const DeadSearchCases =
     "join lpu l on l.id = r.lpu "
     "left join expert_lockup e on e.id = s.expert "
     "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :dbeg and r.date_beg <= :dend "
-    "and r.inogor = '0' and m.oplat = r.oplat %lpu";
+    "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat = r.oplat %lpu";
 
 const QStringList& DeathCauses() {
     static const QStringList causes{QStringLiteral("Смерть"), QStringLiteral("Умерший")};

@@ -195,6 +195,9 @@ int CountStagedServices(const std::vector<StagedService>& rows) {
 }
 
 std::unique_ptr<platform::sheet::Workbook> MakePlanSvod(GeneratorRun& run) {
+    if (!PaymentSourceChosen(run)) {
+        return nullptr;
+    }
     const AnalysisOptions& o = run.options;
     auto book = OpenTemplateOrTell(run, QStringLiteral("t42F.xlt"));
     if (!book) {

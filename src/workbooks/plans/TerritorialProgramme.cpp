@@ -46,7 +46,7 @@ const char* const TpggFact =
     "or r.oplat = :opl3) "
     "and extract(month from r.date_beg) >= :m1 and extract(month from r.date_end) <= :m2 "
     "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
-    "and (r.inogor = :inog or :inog = '2') and s.sum_mek is null) c "
+    "%inog and s.sum_mek is null) c "
     "group by c.lpu) f on f.lpu = sl.lpu "
     "order by sl.row_no";
 
@@ -114,6 +114,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeTpgg(GeneratorRun& run) {
 
 std::unique_ptr<platform::sheet::Workbook>
 MakeTpggThrough(GeneratorRun& run, const platform::fb::ConnectParams& params) {
+    if (!PaymentSourceChosen(run)) {
+        return nullptr;
+    }
     const AnalysisOptions& o = run.options;
     auto book = OpenTemplateOrTell(run, QStringLiteral("TPGG_.xlt"));
     if (!book) {
@@ -139,9 +142,7 @@ MakeTpggThrough(GeneratorRun& run, const platform::fb::ConnectParams& params) {
     const ResultTable plan = planQuery.open();
     platform::fb::Query factQuery(direct, QString::fromLatin1(TpggFact));
     setParams(factQuery, o);
-    // "N" is no register's origin: neither box selects no register.
-    const char* inog = o.cbMest && o.cbInog ? "2" : o.cbMest ? "0" : o.cbInog ? "1" : "N";
-    factQuery.setParam(QStringLiteral("inog"), QString::fromLatin1(inog));
+    factQuery.setMacro(QStringLiteral("inog"), OriginFilter(o, QStringLiteral("r.inogor")));
     const ResultTable fact = factQuery.open();
     direct.detach();
 

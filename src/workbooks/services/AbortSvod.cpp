@@ -16,7 +16,7 @@ const char* const AbortGroupsSql =
     "join REPORTS R on R.REPN = M.REPN\r\n"
     "where R.SEE1 = 1 and R.SEE2 = 1 and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
     "and S.SUM_MEK is null\r\n"
-    "and ((R.INOGOR = :INOG) or (:ALLINOG = 1))\r\n"
+    "%origin\r\n"
     "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
     "and (%groups)%lpus";
 
@@ -47,10 +47,7 @@ platform::fb::ResultTable ReadAbortGroups(GeneratorRun& run) {
     query.setMacro(QStringLiteral("lpus"),
                    ids.isEmpty() ? QString()
                                  : QStringLiteral("\r\nand R.LPU in (") + ids.join(u',') + u')');
-    const bool both = run.options.cbMest && run.options.cbInog;
-    query.setParam(QStringLiteral("INOG"),
-                   run.options.cbMest ? QStringLiteral("0") : QStringLiteral("1"));
-    query.setParam(QStringLiteral("ALLINOG"), both ? 1 : 0);
+    query.setMacro(QStringLiteral("origin"), OriginFilter(run.options, QStringLiteral("R.INOGOR")));
     query.setParam(QStringLiteral("MN1"), run.options.fromMonth);
     query.setParam(QStringLiteral("MN2"), run.options.toMonth);
     for (size_t i = 0; i < std::size(kAbortRows); ++i) {

@@ -1,4 +1,5 @@
 #include "workbooks/services/DrugSummary.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
@@ -32,7 +33,7 @@ namespace {
 #define LEK_WHERE                                                                                  \
     " where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 6, 7) "                                   \
     "and r.date_beg between :dbeg and :dend and r.oplat = m.oplat "                                \
-    "and r.inogor in (:inog1, :inog2) and r.tip_stac in (:TS1, :TS2, :TS3, :TS4) "
+    "%inog and r.tip_stac in (:TS1, :TS2, :TS3, :TS4) "
 
 // The books of LekSvodBooks by their number in its first column.
 enum Book { LpuBook, ProfileBook, TradeBook, FormBook, InnBook, MeasureBook, InsurerBook };
@@ -259,9 +260,7 @@ void setParams(platform::fb::Query& query, const GeneratorRun& run) {
     const AnalysisOptions& o = run.options;
     query.setParam(QStringLiteral("dbeg"), QDate(run.workYear, o.fromMonth, 1));
     query.setParam(QStringLiteral("dend"), QDate(run.workYear, o.toMonth, 1));
-    // "2" is no origin of any register: an unticked box selects nothing.
-    query.setParam(QStringLiteral("inog1"), o.cbMest ? QStringLiteral("0") : QStringLiteral("2"));
-    query.setParam(QStringLiteral("inog2"), o.cbInog ? QStringLiteral("1") : QStringLiteral("2"));
+    query.setMacro(QStringLiteral("inog"), OriginFilter(o, QStringLiteral("r.inogor")));
     for (int k = 0; k < 4; ++k) {
         query.setParam(QStringLiteral("TS%1").arg(k + 1), o.cbTS[k] ? k + 1 : 0);
     }
@@ -494,7 +493,7 @@ const char* const LekSvodBooks =
     "union all select 4, id, name_rus from spr_lekar_mnn "
     "union all select 5, id, name from spr_lekar_measure "
     "union all select 6, cast(comp_code as integer), comp_name from company "
-    "where comp_code in (%INSURERS) and terr_code = 1137";
+    "where comp_code in (%INSURERS) and terr_code = " SQL_HOME_TERRITORY;
 
 const char* const LekSvodRecords =
     "select r.lpu, r.tip_stac, r.oplat, s.id_ill, m.nom_mtl, s.in_stac, m.startd, m.finish, "

@@ -16,7 +16,7 @@ const char* const SQLFindReps27 =
     "left join lpu l on l.id = r.lpu "
     "where r.lpu = :p_LPU and r.see1 = 1 and r.see2 = 1 and r.oplat = :opl "
     "and r.tip_stac = :p_TS and r.date_beg >= :p_DB and r.date_beg <= :p_DE "
-    "and (r.inogor = :ing or :anying = 1) order by r.repn";
+    "%ing order by r.repn";
 
 // Per patient, price and standard: the services of the sheets for a
 // service. The price is the one of the service row valid on the sheet's
@@ -199,10 +199,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeGemoSvod(GeneratorRun& run) {
     reps.setParam(QStringLiteral("p_TS"), run.context.analysisCareType);
     reps.setParam(QStringLiteral("p_DB"), run.context.periodStart);
     reps.setParam(QStringLiteral("p_DE"), run.context.periodEnd);
-    reps.setParam(QStringLiteral("ing"),
-                  run.options.rgIng == 2 ? QStringLiteral("1") : QStringLiteral("0"));
-    reps.setParam(QStringLiteral("anying"),
-                  run.options.rgIng == 1 || run.options.rgIng == 2 ? 0 : 1);
+    reps.setMacro(QStringLiteral("ing"), core::andOriginCondition(OriginOfRadio(run.options.rgIng),
+                                                                  QStringLiteral("r.inogor")));
     const platform::fb::ResultTable registers = reps.open();
     if (registers.rowCount() == 0) {
         run.talk.tell(QString::fromUtf8(kNoGemoRegisters), QStringLiteral("Внимание"),

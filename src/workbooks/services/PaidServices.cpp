@@ -65,15 +65,6 @@ QString careLabel(const AnalysisOptions& o) {
     return text + u')';
 }
 
-QString originFilter(const AnalysisOptions& o) {
-    if (o.cbMest && o.cbInog) {
-        return {};
-    }
-    return core::andOriginCondition(o.cbMest ? core::OriginChoice::Local
-                                             : core::OriginChoice::OutOfRegion,
-                                    QStringLiteral("r.inogor"));
-}
-
 QString originLabel(const AnalysisOptions& o) {
     if (o.cbMest && o.cbInog) {
         return QStringLiteral("мест.+иног.");
@@ -93,7 +84,8 @@ void setParams(platform::fb::Query& query, const GeneratorRun& run) {
     query.setParam(QStringLiteral("df6"), ReserveFundMode(o.cbOplat[1], o.cbOplat[4]));
     query.setParam(QStringLiteral("dbeg"), QDate(run.workYear, o.fromMonth, 1));
     query.setParam(QStringLiteral("dend"), QDate(run.workYear, o.toMonth, 1));
-    query.setMacro(QStringLiteral("filters"), originFilter(o) + careFilter(o));
+    query.setMacro(QStringLiteral("filters"),
+                   OriginFilter(o, QStringLiteral("r.inogor")) + careFilter(o));
 }
 
 QString dateText(const QDate& date) {

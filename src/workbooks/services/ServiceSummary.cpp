@@ -115,15 +115,7 @@ const char* const SvodRegisters = "select count(*) from reports r "
                                   "and r.date_end <= :de and r.lpu = :lpu %ing";
 
 QString OriginCondition(int rgIng) {
-    switch (rgIng) {
-    case 1:
-        return core::andOriginCondition(core::OriginChoice::Local, QStringLiteral("r.inogor"));
-    case 2:
-        return core::andOriginCondition(core::OriginChoice::OutOfRegion,
-                                        QStringLiteral("r.inogor"));
-    default:
-        return {};
-    }
+    return core::andOriginCondition(OriginOfRadio(rgIng), QStringLiteral("r.inogor"));
 }
 
 std::unique_ptr<platform::sheet::Workbook> MakeFacoSvod(GeneratorRun& run) {

@@ -13,7 +13,7 @@ namespace workbooks {
 #define VMP_CASES                                                                                  \
     " r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat2 and r.tip_stac = 1 "                         \
     "and r.date_beg >= :dbeg and r.date_end <= :dend "                                             \
-    "and (r.inogor = :inog or :inog = 2) "                                                         \
+    "%inog "                                                                                       \
     "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) %filters "
 
 const char* const VmpLpus = "select distinct l.id, l.name from lpu l "
@@ -45,9 +45,7 @@ void setParams(platform::fb::Query& query, const GeneratorRun& run) {
     const AnalysisOptions& o = run.options;
     query.setParam(QStringLiteral("oplat2"), o.cbOplat[1] || o.cbOplat[4] ? 6 : 0);
     query.setParam(QStringLiteral("nsz"), ReserveFundMode(o.cbOplat[1], o.cbOplat[4]));
-    // 3 is no register's origin: neither box selects nothing.
-    const int inog = o.cbMest && o.cbInog ? 2 : o.cbMest ? 0 : o.cbInog ? 1 : 3;
-    query.setParam(QStringLiteral("inog"), QString::number(inog));
+    query.setMacro(QStringLiteral("inog"), OriginFilter(o, QStringLiteral("r.inogor")));
     query.setParam(QStringLiteral("dbeg"), PlanPeriodStart(run));
     query.setParam(QStringLiteral("dend"), PlanPeriodEnd(run));
     query.setMacro(QStringLiteral("filters"),

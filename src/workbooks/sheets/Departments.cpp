@@ -35,13 +35,14 @@ const char* const getFIO = "select m.otdelenie as otd, upper(trim(s.fio)) as fio
                            "where s.repn in %repn "
                            "group by m.otdelenie, upper(trim(s.fio)) order by 1, 3 desc, 2";
 
-// An operation belongs to the sheet it was done in, and counts only when its
-// service is filled in.
+// An operation belongs to the sheet it was done in (joined by the case alone,
+// a case of two sheets would count it twice). An operation without a service
+// code is still an operation the surgeon did.
 const char* const getOper =
     "select m.otdelenie as otd, upper(trim(o.fio)) as fio, count(*) as cnt, "
     "sum(iif(m.extren = 0, 1, 0)) as planned from mtl m "
     "join operat o on o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl "
-    "where m.repn in %repn and trim(coalesce(o.uslug, '')) <> '' "
+    "where m.repn in %repn "
     "group by m.otdelenie, upper(trim(o.fio))";
 
 const char* const AnUrMES =

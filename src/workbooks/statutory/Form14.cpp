@@ -74,18 +74,21 @@ constexpr std::array<ColumnOf, 31> kLayout1{{
     {"SUM_VMP_CHILD", 8}, {"KOL_VMP_TRUD", 10},  {"KD_VMP_TRUD", 26},   {"SUM_VMP_TRUD", 12},
     {"KOL_REABIL", 13},   {"KD_REABIL", 27},     {"SUM_REABIL", 15},
 }};
-constexpr std::array<ColumnOf, 16> kLayout2{{
+constexpr std::array<ColumnOf, 19> kLayout2{{
     {"KOL", 1},
     {"KOL_CHILD", 5},
     {"KOL_INOGR", 17},
     {"KOL_TRUD", 9},
+    {"KOL_REABIL", 13},
     {"KD", 21},
     {"KD_INOGR", 37},
     {"KD_TRUD", 29},
     {"KD_CHILD", 25},
+    {"KD_REABIL", 33},
     {"SUM_LECH", 41},
     {"SUM_LECH_TRUD", 49},
     {"SUM_LECH_CHILD", 45},
+    {"SUM_REABIL", 53},
     {"SUM_LECH_INOGR", 57},
     {"ECO_KOLM", 60},
     {"ECO_KOLI", 63},

@@ -1,4 +1,5 @@
 #include "workbooks/statutory/Order146.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
@@ -45,7 +46,7 @@ QString groupsSql(bool allLpu) {
                            .arg(when, field("COST", g, whole));
         }
     }
-    return QStringLiteral("SELECT IIF(R.INOGOR = '0', 0, 1) AS ORIGIN, S.POLIS, ") +
+    return QStringLiteral("SELECT " SQL_OUT_OF_REGION_FLAG("R.INOGOR") " AS ORIGIN, S.POLIS, ") +
            columns.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM REPORTS R JOIN LPU L ON L.ID = R.LPU "
                           "JOIN STACION S ON S.REPN = R.REPN JOIN MTL M ON M.ID_ILL = S.ID_ILL "

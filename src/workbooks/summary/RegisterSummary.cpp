@@ -1,5 +1,6 @@
 #include "workbooks/summary/RegisterSummary.h"
 
+#include "core/data/CodeSets.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -10,7 +11,6 @@ namespace workbooks {
 
 namespace {
 
-// Out-of-region is every origin but "0", as everywhere else.
 const char* const qSvod =
     "select r.lpu id, l.name, r.tip_stac t_c, st.name tip_stac, r.sum_sf sf, r.sum_dbf dbf,\r\n"
     "r.date_pr data\r\n"
@@ -19,7 +19,7 @@ const char* const qSvod =
     "left join stacionar st on st.id = r.tip_stac\r\n"
     "where r.see1 = 1 and r.see2 = 1 and r.date_beg = :p_db\r\n"
     "and (r.tip_stac = :tc or :tc = 0)\r\n"
-    "and ((:inog = 0 and r.inogor = '0') or (:inog = 1 and r.inogor <> '0'))\r\n"
+    "%inog\r\n"
     "order by r.lpu, r.tip_stac";
 
 QString money(const platform::fb::ResultTable& t, int row, const char* field) {
@@ -37,7 +37,9 @@ RegisterSummary ReadRegisterSummary(platform::fb::Database& db,
     q.setParam(QStringLiteral("tc"), options.careKind);
     const char* labels[] = {"Местное население", "Иногороднее население"};
     for (int origin = 0; origin < 2; ++origin) {
-        q.setParam(QStringLiteral("inog"), origin);
+        q.setMacro(QStringLiteral("inog"),
+                   core::andOriginCondition(static_cast<core::OriginChoice>(origin),
+                                            QStringLiteral("r.inogor")));
         const platform::fb::ResultTable t = q.open();
         // For every type both blocks are labelled; for one type a block
         // without registers is left out.

@@ -171,10 +171,6 @@ protected:
 };
 
 TEST(DeathsListRules, CodesAndTextsOfACase) {
-    EXPECT_EQ(OriginParameter(true, true), 2);
-    EXPECT_EQ(OriginParameter(true, false), 0);
-    EXPECT_EQ(OriginParameter(false, true), 1);
-    EXPECT_EQ(OriginParameter(false, false), -1);
     EXPECT_EQ(ExpertiseSource(2), 2);
     EXPECT_EQ(ExpertiseSource(3), 1);
     const QList<std::pair<int, QString>> payments{

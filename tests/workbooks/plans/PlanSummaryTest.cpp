@@ -124,4 +124,16 @@ TEST(PlanSummaryStages, RisingStagesOfOneServiceCountOnce) {
     EXPECT_EQ(CountStagedServices(rows), 5);
 }
 
+// With no payment source ticked every figure would be zero: refused, and
+// no book is made.
+TEST_F(PlanSummaryTest, NoPaymentSourceIsRefused) {
+    GeneratorRun r = run();
+    for (bool& box : r.options.cbOplat) {
+        box = false;
+    }
+    EXPECT_FALSE(MakePlanSvod(r));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.lastText(), QString::fromUtf8(kNoPaymentSource));
+}
+
 } // namespace

@@ -128,4 +128,16 @@ TEST_F(TerritorialProgrammeTest, FailedConnectionIsTold) {
     EXPECT_EQ(dialogs.messages().front().title, "Ошибка подключения");
 }
 
+// With no payment source ticked every figure would be zero: refused, and
+// no book is made.
+TEST_F(TerritorialProgrammeTest, NoPaymentSourceIsRefused) {
+    GeneratorRun r = run();
+    for (bool& box : r.options.cbOplat) {
+        box = false;
+    }
+    EXPECT_FALSE(MakeTpgg(r));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.lastText(), QString::fromUtf8(kNoPaymentSource));
+}
+
 } // namespace

@@ -57,6 +57,22 @@ const char* const kRows[] = {
     "VALUES (105, 253, 1, 1, 2, '10.02.2025', '11.02.2025')",
     "INSERT INTO LEKAR (ID, MTL_ID, TNN, MNN, FORMA, DBEG, DEND) "
     "VALUES (106, 254, 1, 1, 2, '02.02.2025', '03.02.2025')",
+    // Round-the-clock insurance of patients from other regions, origin
+    // codes 1 and 2.
+    "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2) "
+    "VALUES (254, 25, 1, 1, '1', '01.02.2025', 1, 1)",
+    "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2) "
+    "VALUES (255, 25, 1, 1, '2', '01.02.2025', 1, 1)",
+    "INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, IN_STAC) "
+    "VALUES (2505, 254, 'Ершов', 'Иван', '01.02.2025')",
+    "INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, IN_STAC) "
+    "VALUES (2506, 255, 'Жаров', 'Олег', '01.02.2025')",
+    "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (255, 2505, 254, 1, 1)",
+    "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (256, 2506, 255, 1, 1)",
+    "INSERT INTO LEKAR (ID, MTL_ID, TNN, MNN, FORMA, DBEG, DEND) "
+    "VALUES (107, 255, 1, 1, 2, '02.02.2025', '03.02.2025')",
+    "INSERT INTO LEKAR (ID, MTL_ID, TNN, MNN, FORMA, DBEG, DEND) "
+    "VALUES (108, 256, 1, 1, 2, '02.02.2025', '03.02.2025')",
 };
 
 class DrugListTest : public ::testing::Test {
@@ -102,6 +118,33 @@ TEST_F(DrugListTest, KindsInTheOrderOfTheirLabelsAndEachRecordOnce) {
     // No insurer code: out of the region.
     EXPECT_EQ(sheetRow(detail, 7, 6, 8), QStringLiteral("КС,Реабил.|Иногор.|Хохлов"));
     EXPECT_EQ(detail.cell(8, 1).text(), QString());
+}
+
+// Every code but "0" is out of the region: the patients of registers 254
+// (code 1) and 255 (code 2) are listed with the out-of-region patients and
+// never with the local ones, and both boxes list everyone once.
+TEST_F(DrugListTest, EveryOriginCodeButZeroIsOutOfRegion) {
+    const auto listed = [this](bool local, bool outOfRegion) {
+        GeneratorRun run = fixture.run(81, 25, 2, 2);
+        run.options.cbMest = local;
+        run.options.cbInog = outOfRegion;
+        run.options.cbTS[0] = true;
+        auto book = fixture.generate(MakeLekSvod, run);
+        QStringList names;
+        if (!book) {
+            return names;
+        }
+        Worksheet& detail = book->sheet(2);
+        for (int row = 3; !detail.cell(row, 1).text().isEmpty(); ++row) {
+            names << detail.cell(row, 8).text();
+        }
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed(true, false), QStringList({"Титов", "Уткин", "Хохлов"}));
+    EXPECT_EQ(listed(false, true), QStringList({"Ершов", "Жаров"}));
+    EXPECT_EQ(listed(true, true), QStringList({"Ершов", "Жаров", "Титов", "Уткин", "Хохлов"}));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 //                 Сидоров, no standard, one service; round the clock in 27
 //                 with the same dates and in 25 with another
 //                 discharge                                     -> list C
-//   1001 (out-of-region): Кузнецова, standard "0", one service -> list C
+//   1001 (out-of-region, origin code 2): Кузнецова, standard "0", one service -> list C
 #include "../WorkbookFixture.h"
 
 #include "support/RunScript.h"
@@ -28,7 +28,7 @@ const char* const kDialysis = R"(
 INSERT INTO LST_USL (ID, KOD, NAME, COST, DATE_BEG, DATE_END) VALUES (10, 'A18.05.002', 'Гемодиализ', 5000, '01.01.2025', '30.09.2025');
 INSERT INTO LST_USL (ID, KOD, NAME, COST, DATE_BEG) VALUES (11, 'A18.05.002', 'Гемодиализ', 5500, '01.10.2025');
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (1000, 25, 4, 1, '0', '01.10.2025', '31.10.2025', 1, 1);
-INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (1001, 25, 4, 1, '1', '01.10.2025', '31.10.2025', 1, 1);
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (1001, 25, 4, 1, '2', '01.10.2025', '31.10.2025', 1, 1);
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (1010, 25, 1, 1, '0', '01.10.2025', '31.10.2025', 1, 1);
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (1011, 27, 1, 1, '0', '01.10.2025', '31.10.2025', 1, 1);
 INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, IN_STAC, OUT_STAC) VALUES (10001, 1000, 'Иванов', 'Иван', 'Иванович', '02.03.1960', '01.10.2025', '20.10.2025');

@@ -12,6 +12,7 @@
 //   9 "Больница Девятая" (group 2)
 //     520 day care at the polyclinic: case 5201, a woman of 50, 4 days, 400
 #include "../WorkbookFixture.h"
+#include "support/RunScript.h"
 
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/statutory/Form14.h"
@@ -146,6 +147,30 @@ TEST_F(Form14Test, SecondWorkbookHoldsThePartTotals) {
     EXPECT_EQ(s2.cell(31, 7).number(), 1);
     EXPECT_EQ(s2.cell(32, 7).text(), QString());
     EXPECT_EQ(s2.cell(33, 7).number(), 300);
+}
+
+// Rehabilitation in day care at the hospital: a case of 8 patient-days and
+// 800.50 counts in the day-care sheet's rehabilitation columns (patients O to
+// R, patient-days AI to AL, money BC to BF) as in the second workbook's.
+TEST_F(Form14Test, DayCareRehabilitationIsCounted) {
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (504, 3, 4, 7, '0', '01.06.2025', '30.06.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POL, VOZRAST) VALUES (5041, 504, 'Жилин', 'Лев', '01.01.1960', 1, 65);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, OCNCOST) VALUES (541, 5041, 504, 1, 7, 8, 800.50);
+)"));
+    GeneratorRun run = june();
+    Form14Books books = MakeForm14Books(run, kCurrent);
+    auto first = back(books.first);
+    auto second = back(books.second);
+    ASSERT_TRUE(first && second);
+    Worksheet& dayCare = first->sheet(2);
+    EXPECT_EQ(sheetRow(dayCare, 7, 15, 18), QStringLiteral("1||1|"));
+    EXPECT_EQ(sheetRow(dayCare, 7, 35, 38), QStringLiteral("8||8|"));
+    EXPECT_EQ(sheetRow(dayCare, 7, 55, 58), QStringLiteral("800.5||800.5|"));
+    Worksheet& summary = second->sheet(2);
+    EXPECT_EQ(sheetRow(summary, 19, 6, 8), QStringLiteral("|1|"));
+    EXPECT_EQ(sheetRow(summary, 24, 6, 8), QStringLiteral("|8|"));
+    EXPECT_EQ(sheetRow(summary, 29, 6, 8), QStringLiteral("|800.5|"));
 }
 
 TEST_F(Form14Test, ChosenInstitutionsNameTheSecondWorkbook) {
