@@ -190,7 +190,7 @@ QStringList drugs(const TwinScope& s) {
                        "join lekar k on k.mtl_id = m.id join lpu l on l.id = r.lpu ");
     const QString where =
         QStringLiteral(" where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 6, 7) "
-                       "and r.date_beg between %1 and %2 and r.inogor in ('0', '1') "
+                       "and r.date_beg between %1 and %2 "
                        "and r.tip_stac in (1, 2, 3, 4) ")
             .arg(day(s.periodStart), day(QDate(s.periodEnd.year(), s.periodEnd.month(), 1)));
     const QString names = QStringLiteral("left join company c on c.comp_code = s.polis "

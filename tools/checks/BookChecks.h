@@ -92,9 +92,9 @@ struct SplitReport {
                         analysis::Origin)>
         make;
 };
-// ЭКОН1 from 2010 and ЭКОН11 (plan execution), and the analyses 51 (extra
-// financing by standard), 79 (territorial programme), 80 (ВМП) and 128
-// (abortions).
+// ЭКОН1 from 2010 and ЭКОН11 (plan execution), ОМС2, ОМС6 and ЭКОН8 of the
+// analysis window, and the analyses 51 (extra financing by standard), 79
+// (territorial programme), 80 (ВМП) and 128 (abortions).
 std::vector<SplitReport> OriginSplitReports();
 // Each of them for the whole year: both origins against the local and the
 // out-of-region patients, cell by cell.

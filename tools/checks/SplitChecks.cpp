@@ -4,7 +4,10 @@
 #include "checks/BookChecks.h"
 #include "checks/BookRuns.h"
 
+#include "analysis/econ/Econ8.h"
 #include "analysis/grid/CommonPass.h"
+#include "analysis/grid/TextGrid.h"
+#include "analysis/oms/OmsStructure.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "workbooks/form/Generators.h"
@@ -156,6 +159,64 @@ std::vector<SplitReport> OriginSplitReports() {
                      return Table::fromSheet(a.name + u' ' + originName(origin), book->sheet(1));
                  }});
         }
+    }
+    // Grids of the analysis window, the year's compulsory insurance of
+    // every institution.
+    struct Gridded {
+        const char* name;
+        SplitLayout layout;
+        int columns;
+        std::function<void(platform::fb::Database&, const analysis::PassOptions&,
+                           analysis::PassOutput&)>
+            run;
+    };
+    const Gridded grids[] = {
+        // Structure by profile and by institution: treated patients and
+        // bed-days (the beds are the institutions' own, not the patients').
+        {"ОМС2",
+         {{2}, 2, 3, {4, 5}},
+         8,
+         [](platform::fb::Database& db, const analysis::PassOptions& o, analysis::PassOutput& out) {
+             analysis::CalcTS8(db, o, out);
+         }},
+        {"ОМС6",
+         {{2}, 2, 3, {4, 5}},
+         10,
+         [](platform::fb::Database& db, const analysis::PassOptions& o, analysis::PassOutput& out) {
+             analysis::CalcTS15(db, o, out);
+         }},
+        // Care indicators by profile: cost, paid bed-days and cases.
+        {"ЭКОН8",
+         {{2}, 2, 2, {3, 4, 6}},
+         7,
+         [](platform::fb::Database& db, const analysis::PassOptions& o, analysis::PassOutput& out) {
+             analysis::Econ8Options options;
+             options.pass = o;
+             options.payments.oms = true;
+             options.byProfile = true;
+             analysis::CalcTS14(db, analysis::LoadInstitutions(db), options, out);
+         }},
+    };
+    for (const Gridded& g : grids) {
+        const QString name = QString::fromUtf8(g.name);
+        const int columns = g.columns;
+        const auto run = g.run;
+        list.push_back({name, g.layout,
+                        [name, columns, run](platform::fb::Database& db, const QString&,
+                                             int workYear, Origin origin) {
+                            analysis::PassOptions options;
+                            options.workYear = workYear;
+                            options.careType = 1;
+                            options.payments = {1};
+                            options.fromMonth = 1;
+                            options.toMonth = 12;
+                            options.origin = origin;
+                            options.groups.wholeRegion = true;
+                            analysis::TextGrid grid(columns, 2, 2, 1);
+                            analysis::PassOutput out{grid, {}, nullptr, {}, {}};
+                            run(db, options, out);
+                            return Table::fromGrid(name + u' ' + originName(origin), name, grid);
+                        }});
     }
     // The generators of the analysis form with an origin choice.
     struct Generated {
