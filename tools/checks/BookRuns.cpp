@@ -49,6 +49,18 @@ PassOptions WholeYearWindowOptions(int workYear) {
     return options;
 }
 
+PassOptions LocalCareYearOptions(int workYear) {
+    PassOptions options;
+    options.workYear = workYear;
+    options.careType = 1;
+    options.payments = {1};
+    options.fromMonth = 1;
+    options.toMonth = 12;
+    options.origin = Origin::Local;
+    options.groups.wholeRegion = true;
+    return options;
+}
+
 std::vector<WindowAnalysis> GridAnalyses() {
     using Lpus = std::vector<Institution>;
     std::vector<WindowAnalysis> list;

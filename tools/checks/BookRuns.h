@@ -53,6 +53,10 @@ struct WindowAnalysis {
 // December, both origins, every group but the rural one.
 analysis::PassOptions WholeYearWindowOptions(int workYear);
 
+// The year's compulsory insurance in round-the-clock care of the local
+// patients, the whole region, as the checks of the window's grids take it.
+analysis::PassOptions LocalCareYearOptions(int workYear);
+
 // ЭКОН2, ЭКОН 3/4/5, ЭКОН6, ЭКСП1, ЭКСП2, ОМС1 to ОМС6: a grid pasted into
 // the template.
 std::vector<WindowAnalysis> GridAnalyses();

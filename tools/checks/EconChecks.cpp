@@ -2,6 +2,7 @@
 // (ЭКОН7) and the cost of a bed-day (ЭКОН3), against each other and against
 // the register.
 #include "checks/BookChecks.h"
+#include "checks/BookRuns.h"
 
 #include "analysis/econ/Econ3.h"
 #include "analysis/econ/Econ7.h"
@@ -40,18 +41,6 @@ struct Billed {
     double ownKd = 0;
 };
 using BilledKey = std::pair<int, int>; // institution, month
-
-analysis::PassOptions yearOptions(int workYear) {
-    analysis::PassOptions options;
-    options.workYear = workYear;
-    options.careType = 1;
-    options.payments = {1};
-    options.fromMonth = 1;
-    options.toMonth = 12;
-    options.origin = analysis::Origin::Local;
-    options.groups.wholeRegion = true;
-    return options;
-}
 
 // The institution a block's title begins with; 0 for a group block.
 class TitleNames {
@@ -277,7 +266,7 @@ void checkEcon3(Findings& out, const Table& t, const TitleNames& names,
 
 Findings CheckBillAnalyses(platform::fb::Database& db, int workYear) {
     Findings out;
-    const analysis::PassOptions options = yearOptions(workYear);
+    const analysis::PassOptions options = LocalCareYearOptions(workYear);
     const std::vector<analysis::Institution> lpus = analysis::LoadInstitutions(db);
     const TitleNames names(lpus);
 
@@ -309,7 +298,7 @@ Findings CheckBillAnalyses(platform::fb::Database& db, int workYear) {
 Findings CheckCareIndicators(platform::fb::Database& db, int workYear) {
     Findings out;
     analysis::Econ8Options options;
-    options.pass = yearOptions(workYear);
+    options.pass = LocalCareYearOptions(workYear);
     options.payments.oms = true;
     options.byProfile = true;
     analysis::TextGrid grid(7, 2, 2, 1);

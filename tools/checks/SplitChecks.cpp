@@ -204,14 +204,8 @@ std::vector<SplitReport> OriginSplitReports() {
         list.push_back({name, g.layout,
                         [name, columns, run](platform::fb::Database& db, const QString&,
                                              int workYear, Origin origin) {
-                            analysis::PassOptions options;
-                            options.workYear = workYear;
-                            options.careType = 1;
-                            options.payments = {1};
-                            options.fromMonth = 1;
-                            options.toMonth = 12;
+                            analysis::PassOptions options = LocalCareYearOptions(workYear);
                             options.origin = origin;
-                            options.groups.wholeRegion = true;
                             analysis::TextGrid grid(columns, 2, 2, 1);
                             analysis::PassOutput out{grid, {}, nullptr, {}, {}};
                             run(db, options, out);
