@@ -1,4 +1,5 @@
 #include "register/reestr/ReestrSanctionCase.h"
+#include "core/data/CodeSets.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -30,23 +31,25 @@ QVariantMap caseRow() {
 TEST(ReestrSanctionCase, InsurerCodesOfTheActsDatabase) {
     const struct {
         const char* polis;
-        int inogor;
+        const char* inogor;
         int single;
         int batch;
     } cases[] = {
-        {"2778", 0, 45001, 45001},
-        {"2779", 0, 45002, 45002},
-        {"2989", 0, 45, 0},
-        {"", 0, 45, 0},
-        {"2778", 1, 45001, 45},
-        {"2989", 1, 45, 45},
+        {"2778", "0", 45001, 45001},
+        {"2779", "0", 45002, 45002},
+        {"2989", "0", 45, 0},
+        {"", "0", 45, 0},
+        {"2778", "1", 45001, 45},
+        {"2989", "1", 45, 45},
         // Any code but "0" is out of the region: "2" as well.
-        {"2778", 2, 45001, 45},
-        {"2989", 2, 45, 45},
+        {"2778", "2", 45001, 45},
+        {"2989", "2", 45, 45},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SmoCodeForCase(QString::fromLatin1(c.polis)), c.single) << c.polis;
-        EXPECT_EQ(SmoCodeForBatch(QString::fromLatin1(c.polis), c.inogor), c.batch)
+        EXPECT_EQ(SmoCodeForBatch(QString::fromLatin1(c.polis),
+                                  core::patientOriginOf(QString::fromLatin1(c.inogor))),
+                  c.batch)
             << c.polis << " inogor " << c.inogor;
     }
 }

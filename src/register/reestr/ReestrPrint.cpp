@@ -1,5 +1,6 @@
 #include "register/reestr/ReestrPrint.h"
 
+#include "core/data/CodeSets.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Worksheet.h"
 
@@ -19,8 +20,7 @@ QString StanName(int value) {
 }
 
 QString InsurerGroup(const QString& inogor, const QString& insurerName) {
-    const QString code = inogor.trimmed();
-    if (!code.isEmpty() && code != QLatin1String("0")) {
+    if (core::patientOriginOf(inogor.trimmed()) == core::PatientOrigin::OutOfRegion) {
         return QStringLiteral("Иног.");
     }
     return insurerName.trimmed();

@@ -21,8 +21,8 @@ int SmoCodeForCase(const QString& polis) {
     return core::actsInsurerCode(polis);
 }
 
-int SmoCodeForBatch(const QString& polis, int inogor) {
-    if (inogor != 0) {
+int SmoCodeForBatch(const QString& polis, core::PatientOrigin origin) {
+    if (origin == core::PatientOrigin::OutOfRegion) {
         return core::FundActsCode;
     }
     return core::regionalActsCode(polis).value_or(0);
@@ -45,7 +45,8 @@ SanctionCase SanctionCaseFromRow(const RowValue& row) {
 rZapList ZapItemFromRow(const RowValue& row) {
     rZapList item;
     item.IdIll = intOf(row, "ID_ILL");
-    item.SmoCode = SmoCodeForBatch(textOf(row, "POLIS"), textOf(row, "INOGOR").toInt());
+    item.SmoCode = SmoCodeForBatch(textOf(row, "POLIS"),
+                                   core::patientOriginOf(textOf(row, "INOGOR").trimmed()));
     item.Mcod = textOf(row, "MCOD").left(6);
     item.Repn = intOf(row, "REPN");
     item.DateEnd = row(QStringLiteral("DATE_END")).toDate();

@@ -2,6 +2,7 @@
 
 // What the register hands the sanctions dialogs about its cases.
 
+#include "core/data/CodeSets.h"
 #include "register/sanctions/SanktRules.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ using RowValue = std::function<QVariant(const QString& field)>;
 // under the fund's own code 45, while a batch sends local cases of other
 // insurers as 0 and out-of-region cases as 45.
 int SmoCodeForCase(const QString& polis);
-int SmoCodeForBatch(const QString& polis, int inogor);
+int SmoCodeForBatch(const QString& polis, core::PatientOrigin origin);
 
 // The sanctions dialog's case fields from a register row.
 SanctionCase SanctionCaseFromRow(const RowValue& row);
