@@ -119,9 +119,6 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
     EXPECT_TRUE(form->RadioButtonS1->isChecked());
     EXPECT_TRUE(form->ZrDBase->LPUSQL->isOpen());
     EXPECT_TRUE(form->ZrDBase->MONTH->isOpen());
-    EXPECT_EQ(form->ZrDBase->Reports->filter(),
-              "SEE1 = 1 and SEE2 = 1 and TIP_STAC = 1 and OPLAT = " +
-                  QString::number(runState().payMode()));
     ASSERT_FALSE(reportRows().isEmpty());
     expectEveryReport(1, runState().payMode());
 

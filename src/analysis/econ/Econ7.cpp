@@ -1,4 +1,5 @@
 #include "analysis/econ/Econ7.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
@@ -26,14 +27,12 @@ const char* const SQLEcon7 =
     "r.lpu = :p_LPU and\r\n"
     "r.date_beg >= :p_DB and\r\n"
     "r.date_end <= :p_DE and\r\n"
-    "r.tip_stac = :p_TS and\r\n"
-    "r.see1 = 1 and\r\n"
-    "%inog\r\n"
-    "%m_cond\r\n"
-    "r.see2 = 1 and\r\n"
-    "%vid_op\r\n"
-    "%mtlopl\r\n"
-    "group by r.date_beg";
+    "r.tip_stac = :p_TS and\r\n" SQL_ACCEPTED_REGISTER("r.") " and\r\n"
+                                                             "%inog\r\n"
+                                                             "%m_cond\r\n"
+                                                             "%vid_op\r\n"
+                                                             "%mtlopl\r\n"
+                                                             "group by r.date_beg";
 
 namespace {
 

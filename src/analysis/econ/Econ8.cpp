@@ -1,4 +1,5 @@
 #include "analysis/econ/Econ8.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "platform/fb/Query.h"
@@ -29,13 +30,11 @@ const char* const SQLEcon8 =
     "((coalesce(s.dopfond,0)=:df_OMS) or (2=:df_OMS) or (r.oplat<>1)) and\r\n"
     "r.date_beg >= :p_DB and\r\n"
     "r.date_end <= :p_DE and\r\n"
-    "r.tip_stac = :p_TS and\r\n"
-    "r.see1 = 1 and\r\n"
-    "r.see2 = 1\r\n"
-    "%inog\r\n"
-    "%oplat\r\n"
-    "%m_grp\r\n"
-    "%m_ord";
+    "r.tip_stac = :p_TS and\r\n" SQL_ACCEPTED_REGISTER("r.") "\r\n"
+                                                             "%inog\r\n"
+                                                             "%oplat\r\n"
+                                                             "%m_grp\r\n"
+                                                             "%m_ord";
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "analysis/econ/ExtraPayments.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/exports/UForExcel.h"
@@ -22,9 +23,9 @@ namespace {
 
 const char* const kFindLpu = "select l.id from lpu l\r\n"
                              "join reports r on r.lpu = l.id\r\n"
-                             "where r.see1 = 1 and r.see2 = 1 %lpu_grps\r\n"
-                             "group by l.id\r\n"
-                             "order by l.id";
+                             "where " SQL_ACCEPTED_REGISTER("r.") " %lpu_grps\r\n"
+                                                                  "group by l.id\r\n"
+                                                                  "order by l.id";
 
 // The procedure gives a row per sheet; the profile's name is joined to the
 // grouped rows (a profile has one name, TIP_PROF being the key).

@@ -1,4 +1,5 @@
 #include "analysis/exp/DoctorActions.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
@@ -68,9 +69,10 @@ const char* const kSheetsByActions =
     " count(*) cnt\r\n"
     "from reports r\r\n"
     "join mtl m on m.repn = r.repn\r\n"
-    "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :p_DB and r.date_end <= :p_DE\r\n"
-    " and r.tip_stac = :p_TS and r.oplat = :p_Vid_op %oplat\r\n"
-    "group by 1, 2, 3, 4";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.date_beg >= :p_DB and r.date_end <= :p_DE\r\n"
+              " and r.tip_stac = :p_TS and r.oplat = :p_Vid_op %oplat\r\n"
+              "group by 1, 2, 3, 4";
 
 std::map<qint64, InstitutionFigures> ReadFigures(platform::fb::Database& db,
                                                  const PassOptions& options) {

@@ -31,14 +31,13 @@ const char* const qStac =
     "  from REPORTS R\r\n"
     "  inner join STACION S on S.REPN = R.REPN\r\n"
     "  inner join MTL M on M.ID_ILL = S.ID_ILL\r\n"
-    "  where (R.SEE1 = 1) and\r\n"
-    "  (R.SEE2 = 1) and\r\n"
-    "  (R.DATE_BEG >= :PS) and\r\n"
-    "  (R.DATE_END <= :PP) %INOG %VID_OP\r\n"
-    "  group by M.ID_ILL) X\r\n"
-    "inner join STACION S on S.ID_ILL = X.ID_ILL\r\n"
-    "inner join REPORTS R on S.REPN = R.REPN\r\n"
-    "order by FAMILY, S.NAME, FATHER, DR, IN_STAC, OUT_STAC";
+    "  where " SQL_ACCEPTED_REGISTER("R.") " and\r\n"
+                                           "  (R.DATE_BEG >= :PS) and\r\n"
+                                           "  (R.DATE_END <= :PP) %INOG %VID_OP\r\n"
+                                           "  group by M.ID_ILL) X\r\n"
+                                           "inner join STACION S on S.ID_ILL = X.ID_ILL\r\n"
+                                           "inner join REPORTS R on S.REPN = R.REPN\r\n"
+                                           "order by FAMILY, S.NAME, FATHER, DR, IN_STAC, OUT_STAC";
 
 const char* const qDialysisCases =
     "select O.ID_ILL from OPERAT O join USL_COST UC on UC.USLUG = O.USLUG";

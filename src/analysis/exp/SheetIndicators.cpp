@@ -1,4 +1,5 @@
 #include "analysis/exp/SheetIndicators.h"
+#include "core/data/CodeSets.h"
 
 #include "core/main/CareTypeBox.h"
 #include "platform/fb/Query.h"
@@ -87,8 +88,9 @@ QString outOfRange(const IndicatorRun& r) {
 
 // The period's accepted registers of the run (its macros and parameters
 // filled by IndicatorQueries::open), after the institutions' condition.
-const char* const kPeriodSheets = "%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
-                                  "r.tip_stac = :p_TS and r.see1 = 1 and r.see2 = 1 %inog %oplat";
+const char* const kPeriodSheets =
+    "%vid_op and r.date_beg >= :p_DB and r.date_end <= :p_DE and "
+    "r.tip_stac = :p_TS and " SQL_ACCEPTED_REGISTER("r.") " %inog %oplat";
 
 // The columns of a coded run's values out of range.
 constexpr int kOthersColumns = 6;

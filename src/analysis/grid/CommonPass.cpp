@@ -14,15 +14,13 @@ const char* const SQLFindReps =
     "select r.repn, l.urov, r.date_beg DB, r.date_end DE from reports r\r\n"
     "left join lpu l on l.id = r.lpu\r\n"
     "where\r\n"
-    "r.lpu = :p_LPU and\r\n"
-    "r.SEE1 = 1 and\r\n"
-    "r.SEE2 = 1 and\r\n"
-    "%inog\r\n"
-    "r.tip_stac = :p_TS and\r\n"
-    "r.date_beg >= :p_DB and\r\n"
-    "r.date_beg <= :p_DE and\r\n"
-    "%vid_op\r\n"
-    "order by r.date_beg, r.repn";
+    "r.lpu = :p_LPU and\r\n" SQL_ACCEPTED_REGISTER("r.") " and\r\n"
+                                                         "%inog\r\n"
+                                                         "r.tip_stac = :p_TS and\r\n"
+                                                         "r.date_beg >= :p_DB and\r\n"
+                                                         "r.date_beg <= :p_DE and\r\n"
+                                                         "%vid_op\r\n"
+                                                         "order by r.date_beg, r.repn";
 
 std::vector<Institution> InstitutionsFromTable(const platform::fb::ResultTable& table) {
     const int id = table.requireColumn(QStringLiteral("ID"));

@@ -1,4 +1,5 @@
 #include "analysis/oms/OmsMonthly.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "analysis/oms/OmsCommon.h"
@@ -25,9 +26,9 @@ const char* const OMSByMSQL =
     "where\r\n"
     "%lpus\r\n"
     "r.date_beg >= :p_DB and\r\n"
-    "r.date_end <= :p_DE and\r\n"
-    "r.see1 = 1 and r.see2 = 1 and r.tip_stac = :p_TS %inog %oplat %vid_op\r\n"
-    "group by r.lpu, m.pr_oms, r.date_beg";
+    "r.date_end <= :p_DE and\r\n" SQL_ACCEPTED_REGISTER(
+        "r.") " and r.tip_stac = :p_TS %inog %oplat %vid_op\r\n"
+              "group by r.lpu, m.pr_oms, r.date_beg";
 
 // A profile's plan may have a reserve-fund row beside the main one: the
 // main one's figures count.

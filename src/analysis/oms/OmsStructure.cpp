@@ -1,4 +1,5 @@
 #include "analysis/oms/OmsStructure.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "analysis/oms/OmsCommon.h"
@@ -25,12 +26,12 @@ const char* const OMSSQL =
     "where\r\n"
     "%vid_op\r\n"
     "r.date_beg >= :p_DB and\r\n"
-    "r.date_end <= :p_DE and\r\n"
-    "r.see1 = 1 and r.see2 = 1 and\r\n"
-    "r.tip_stac = :p_TS and m.pr_oms is not null\r\n"
-    "%inog\r\n"
-    "%oplat\r\n"
-    "group by r.lpu, m.pr_oms, m.oplat";
+    "r.date_end <= :p_DE and\r\n" SQL_ACCEPTED_REGISTER(
+        "r.") " and\r\n"
+              "r.tip_stac = :p_TS and m.pr_oms is not null\r\n"
+              "%inog\r\n"
+              "%oplat\r\n"
+              "group by r.lpu, m.pr_oms, m.oplat";
 
 // A profile's plan may have a reserve-fund row beside the main one: the
 // main one's figures count.

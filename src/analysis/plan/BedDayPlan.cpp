@@ -1,4 +1,5 @@
 #include "analysis/plan/BedDayPlan.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
@@ -41,14 +42,16 @@ const char* const SQLKDByLev =
     "   coalesce(m.OCNCOST, 0) ROSN, coalesce(m.DOPCOST, 0) RDOP,\r\n"
     "   coalesce(m.OCNCOST, 0) + coalesce(m.DOPCOST, 0) RCOST\r\n"
     "  from MTL m where m.OPLAT in (:opl1, :opl2)) s on s.REPN = r.REPN\r\n"
-    " where r.LPU = :p_LPU and r.SEE1 = 1 and r.SEE2 = 1 and %inog\r\n"
-    "  r.TIP_STAC = :p_TS and r.DATE_BEG >= :p_DB and r.DATE_BEG <= :p_DE and %vid_op\r\n"
-    " group by r.LPU, s.rprf, s.rurov) k\r\n"
-    "left join PROFIL p on p.TIP_PROF = k.rprf\r\n"
-    "left join PLANINDEX pl on pl.LPU = k.LPU and pl.PROFILE = k.rprf and pl.TS = :p_TS\r\n"
-    " and pl.OPLAT = :p_opl and coalesce(pl.NSZ, 0) = 0\r\n"
-    "group by k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED\r\n"
-    "order by k.rprf, k.rurov";
+    " where r.LPU = :p_LPU and " SQL_ACCEPTED_REGISTER(
+        "r.") " and %inog\r\n"
+              "  r.TIP_STAC = :p_TS and r.DATE_BEG >= :p_DB and r.DATE_BEG <= :p_DE and %vid_op\r\n"
+              " group by r.LPU, s.rprf, s.rurov) k\r\n"
+              "left join PROFIL p on p.TIP_PROF = k.rprf\r\n"
+              "left join PLANINDEX pl on pl.LPU = k.LPU and pl.PROFILE = k.rprf and pl.TS = "
+              ":p_TS\r\n"
+              " and pl.OPLAT = :p_opl and coalesce(pl.NSZ, 0) = 0\r\n"
+              "group by k.rprf, k.rurov, p.NAME, pl.RY, pl.GY, pl.KY, pl.YEARMIDBED\r\n"
+              "order by k.rprf, k.rurov";
 
 const char* const SQLKDByLevMes =
     "select k.rprf, k.rvozr, k.rurov, p.NAME, sum(k.RKD) SUMKD, sum(k.RKDOMS) SUMKDOMS,\r\n"

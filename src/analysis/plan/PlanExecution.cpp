@@ -1,4 +1,5 @@
 #include "analysis/plan/PlanExecution.h"
+#include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "core/data/CommonU.h"
@@ -66,15 +67,16 @@ const char* const IspFakt =
     " from REPORTS r\r\n"
     " join STACION s on s.REPN = r.REPN\r\n"
     " join MTL m on m.ID_ILL = s.ID_ILL and m.REPN = r.REPN\r\n"
-    " where %lpus r.SEE1 = 1 and r.SEE2 = 1\r\n"
-    "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
-    "  and m.OPLAT = r.OPLAT\r\n"
-    "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
-    "  and ((coalesce(s.DOPFOND, 0) = :df_OMS) or (2 = :df_OMS) or (r.OPLAT <> 1))\r\n"
-    "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
-    "  %inog\r\n"
-    "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
-    "  %stip";
+    " where %lpus " SQL_ACCEPTED_REGISTER(
+        "r.") "\r\n"
+              "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
+              "  and m.OPLAT = r.OPLAT\r\n"
+              "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
+              "  and ((coalesce(s.DOPFOND, 0) = :df_OMS) or (2 = :df_OMS) or (r.OPLAT <> 1))\r\n"
+              "  and ((coalesce(s.DOPFOND, 0) = :df_VMP) or (2 = :df_VMP) or (r.OPLAT <> 6))\r\n"
+              "  %inog\r\n"
+              "  and (r.TIP_STAC = :ts or (:ts = 5 and r.TIP_STAC <> 1))\r\n"
+              "  %stip";
 
 // A case's first sheet of a payment source is the lowest-numbered of its
 // sheets of that source in the period's accepted registers; only cases with
@@ -82,11 +84,12 @@ const char* const IspFakt =
 const char* const IspFirstSheets =
     "select m.ID_ILL, m.OPLAT, min(m.NOM_MTL) from MTL m\r\n"
     " join REPORTS r on r.REPN = m.REPN\r\n"
-    " where r.SEE1 = 1 and r.SEE2 = 1 and r.OPLAT = m.OPLAT\r\n"
-    "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
-    "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
-    " group by m.ID_ILL, m.OPLAT\r\n"
-    " having count(*) > 1";
+    " where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.OPLAT = m.OPLAT\r\n"
+              "  and r.DATE_BEG >= :Dbeg and r.DATE_END <= :Dend\r\n"
+              "  and (r.OPLAT = :oplat1 or r.OPLAT = :oplat2 or r.OPLAT = :oplat3)\r\n"
+              " group by m.ID_ILL, m.OPLAT\r\n"
+              " having count(*) > 1";
 
 // The sheets whose earliest stage among the staged groups valid at
 // discharge is not the first.

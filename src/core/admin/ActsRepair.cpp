@@ -31,24 +31,25 @@ namespace {
 const QDate kSanctionCheckFrom(2016, 1, 1);
 
 namespace sql {
-const char* const reportState =
-    "select r.date_end, iif(((r.see1=1) and (r.see2)=1),1,0) see from reports r"
-    " where r.repn=:repn and r.date_end=:dend";
+const char* const reportState = "select r.date_end, iif(" SQL_ACCEPTED_REGISTER(
+    "r.") ", 1, 0) see from reports r"
+          " where r.repn=:repn and r.date_end=:dend";
 // INOGOR is text: comparing it with a number would fail on an empty value.
-const char* const localAcceptedRegisters = "select distinct r.repn, r.date_end from stacion s\n"
-                                           "join mtl m on m.id_ill=s.id_ill\n"
-                                           "join reports r on r.repn=s.repn\n"
-                                           "where r.see1=1 and r.see2=1 and r.oplat=m.oplat"
-                                           " and " SQL_LOCAL_ORIGIN("r.inogor");
+const char* const localAcceptedRegisters =
+    "select distinct r.repn, r.date_end from stacion s\n"
+    "join mtl m on m.id_ill=s.id_ill\n"
+    "join reports r on r.repn=s.repn\n"
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat=m.oplat"
+                                         " and " SQL_LOCAL_ORIGIN("r.inogor");
 const char* const casesWithSums =
     "select lm.mcod, r.date_end, r.repn, r.oplat, r.tip_stac, s.idcase, s.id_ill, s.polis"
     " from stacion s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
     "join lpu_mcod lm on lm.lpu_id=r.lpu\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and r.oplat in (1,6,7)"
-    " and (s.sum_mek is not null or\n"
-    "s.sum_mee is not null or s.sum_ekmp is not null)";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat=m.oplat and r.oplat in (1,6,7)"
+                                         " and (s.sum_mek is not null or\n"
+                                         "s.sum_mee is not null or s.sum_ekmp is not null)";
 const char* const sumsOfCase =
     "select coalesce(s.sum_mek,-1) MEK, coalesce(s.sum_mee,-1) MEE,"
     " coalesce(s.sum_ekmp,-1) EKMP from stacion s where s.id_ill=:id_ill";
@@ -57,8 +58,9 @@ const char* const sheetsWithSums =
     " coalesce(s.sum_ekmp,-1) EKMP from stacion s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and m.oplat=r.oplat and\n"
-    "(s.sum_mek is not null or s.sum_mee is not null or s.sum_ekmp is not null)";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat in (1,6,7) and m.oplat=r.oplat and\n"
+              "(s.sum_mek is not null or s.sum_mee is not null or s.sum_ekmp is not null)";
 } // namespace sql
 
 constexpr double kEmptySum = -1;

@@ -1,4 +1,5 @@
 #include "core/admin/ClearUnit.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/DataConnections.h"
 #include "platform/ui/ModalRunner.h"
@@ -40,8 +41,9 @@ void ClearSelectionMarks(DataConnections& zrDBase, const QList<int>& marks) {
     }
     platform::fb::Query query(
         zrDBase.MainSDB,
-        QStringLiteral("update stacion s set s.vasexp=null where s.repn in (select r.repn from "
-                       "reports r where r.see1=1 and r.see2=1 and r.oplat<>2) and s.vasexp in (") +
+        QStringLiteral(
+            "update stacion s set s.vasexp=null where s.repn in (select r.repn from "
+            "reports r where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat<>2) and s.vasexp in (") +
             names.join(QLatin1Char(',')) + QLatin1Char(')'));
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         query.setParam(it.key(), it.value());

@@ -42,17 +42,17 @@ const char* const kPersons =
     "join reports r on r.repn=s.repn\n"
     "join lpu_mcod lm on lm.lpu_id=r.lpu\n"
     "join smo on smo.o_cod=s.polis\n"
-    "where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and r.date_beg>=:dbeg and "
-    "r.date_end<=:dend\n"
-    "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat=r.oplat";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1,6,7) and r.date_beg>=:dbeg and "
+                                         "r.date_end<=:dend\n"
+                                         "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat=r.oplat";
 
 const char* const kTerritories =
     "select distinct s.okatog from stacion s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and coalesce(s.okatog,'')<>'' and "
-    "s.kl_reg is null\n"
-    "order by s.okatog";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat=m.oplat and coalesce(s.okatog,'')<>'' and "
+                                         "s.kl_reg is null\n"
+                                         "order by s.okatog";
 const char* const kClassifier =
     "select k.c_reg, k.c_rayon, k.c_gorod, k.c_punkt, k.c_street from kladr k where "
     "k.okatd=:okato\n"
@@ -66,8 +66,8 @@ const char* const kUncodedCases =
     "s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and s.kl_reg is null and " SQL_LOCAL_ORIGIN(
-        "r.inogor");
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat=m.oplat and s.kl_reg is null and " SQL_LOCAL_ORIGIN("r.inogor");
 const char* const kSetPersonCodes =
     "update stacion s set s.g_s=:gs, s.kl_reg=:reg, s.kl_ray=:ray, s.kl_g=:g, "
     "s.kl_punkt=:punkt, s.kl_street=:str\n"

@@ -51,6 +51,13 @@ QString paymentSourceName(PaymentSource source);
 // experts; names in SEEOMS, SEEECON, SEEEXP) ---------------------------------
 
 inline constexpr int ReportStatusAccepted = 1;
+// The same rule as SQL text, for statements written as literals: the
+// register whose columns are named with `prefix` ("r.", or "" for a list's
+// own columns) is accepted by both departments.
+#define SQL_STATUS_ACCEPTED "1"
+#define SQL_ACCEPTED_REGISTER(prefix)                                                              \
+    prefix "see1 = " SQL_STATUS_ACCEPTED " and " prefix "see2 = " SQL_STATUS_ACCEPTED
+static_assert(SQL_STATUS_ACCEPTED[0] - '0' == ReportStatusAccepted && SQL_STATUS_ACCEPTED[1] == 0);
 
 // A register is accepted when both the insurance department and the
 // economists accepted it; the experts' status does not count.

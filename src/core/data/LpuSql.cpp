@@ -1,4 +1,5 @@
 #include "core/data/LpuSql.h"
+#include "core/data/CodeSets.h"
 
 namespace core {
 
@@ -18,9 +19,9 @@ QString LpuSqlText(const QString& where, const LpuOptionalColumns& columns) {
     const QString list = LpuSqlColumns(columns).join(QStringLiteral(", "));
     // The join with the accepted registers keeps the list's historical shape;
     // grouping by the selected columns leaves one row per institution.
-    QString text =
-        QStringLiteral("select ") + list + QStringLiteral(" from LPU\r\n") +
-        QStringLiteral("left join reports r on r.lpu=lpu.id and r.see1=1 and r.see2=1\r\n");
+    QString text = QStringLiteral("select ") + list + QStringLiteral(" from LPU\r\n") +
+                   QStringLiteral("left join reports r on r.lpu=lpu.id and " SQL_ACCEPTED_REGISTER(
+                       "r.") "\r\n");
     if (!where.trimmed().isEmpty()) {
         text += where.trimmed() + QStringLiteral("\r\n");
     }

@@ -39,7 +39,7 @@ void SharedLists::createSharedLists(QObject* owner,
     DBVers = table("DBVers", "select * from DBVERSIONS");
 
     Reports = new ReportList(ReportList::Kind::Reports, QStringLiteral("Reports"), owner);
-    Reports->setFilter(QStringLiteral("SEE1 = 1 and SEE2 = 1 and TIP_STAC = 1"));
+    Reports->setFilter(QStringLiteral(SQL_ACCEPTED_REGISTER("") " and TIP_STAC = 1"));
     Reports->setFiltered(true);
     ReportsAll = new ReportList(ReportList::Kind::ReportsAll, QStringLiteral("ReportsAll"), owner);
     Reports->setRulesContext(rules);

@@ -38,14 +38,17 @@ inline constexpr const char* rep_gosp =
     "join REPORTS R on R.REPN = S.REPN\r\n"
     "join NOZOLOG N on N.CODE = M.STAC_DIAG\r\n"
     "where R.DATE_BEG between :pDB and :pDE\r\n"
-    "and R.OPLAT = 1 and M.OPLAT = 1 and R.SEE1 = 1 and R.SEE2 = 1\r\n"
-    "and (R.TIP_STAC = :TIP_STAC or (R.TIP_STAC <> 1 and 5 = :TIP_STAC))\r\n"
-    "and M.STAC_DIAG not like 'C%' and M.STAC_DIAG not like 'O%' and M.STAC_DIAG not like 'Z3%'\r\n"
-    "and (:EXPF = 0 or (S.SUM_MEK is null and S.SUM_MEE is null and S.SUM_EKMP is null\r\n"
-    "     and coalesce(S.VASEXP, 0) <= 21))\r\n"
-    "group by S.FAMILY, S.NAME, S.FATHER, S.DR, M.STAC_DIAG, N.NAIM\r\n"
-    "having count(distinct S.ID_ILL) > 1\r\n"
-    "order by S.FAMILY, S.NAME, S.FATHER, S.DR";
+    "and R.OPLAT = 1 and M.OPLAT = 1 and " SQL_ACCEPTED_REGISTER(
+        "R.") "\r\n"
+              "and (R.TIP_STAC = :TIP_STAC or (R.TIP_STAC <> 1 and 5 = :TIP_STAC))\r\n"
+              "and M.STAC_DIAG not like 'C%' and M.STAC_DIAG not like 'O%' and M.STAC_DIAG not "
+              "like 'Z3%'\r\n"
+              "and (:EXPF = 0 or (S.SUM_MEK is null and S.SUM_MEE is null and S.SUM_EKMP is "
+              "null\r\n"
+              "     and coalesce(S.VASEXP, 0) <= 21))\r\n"
+              "group by S.FAMILY, S.NAME, S.FATHER, S.DR, M.STAC_DIAG, N.NAIM\r\n"
+              "having count(distinct S.ID_ILL) > 1\r\n"
+              "order by S.FAMILY, S.NAME, S.FATHER, S.DR";
 
 // The stays behind one rep_gosp row, in time order, so that the gap
 // between consecutive stays can be measured.
@@ -59,13 +62,15 @@ inline constexpr const char* rg_det =
     "join PROFIL P on P.TIP_PROF = M.PR_OMS\r\n"
     "left join EXPERT_LOCKUP E on E.ID = S.EXPERT\r\n"
     "where R.DATE_BEG between :PDB and :PDE\r\n"
-    "and R.OPLAT = 1 and M.OPLAT = 1 and R.SEE1 = 1 and R.SEE2 = 1\r\n"
-    "and (R.TIP_STAC = :TIP_STAC or (R.TIP_STAC <> 1 and 5 = :TIP_STAC))\r\n"
-    "and (:EXPF = 0 or (S.SUM_MEK is null and S.SUM_MEE is null and S.SUM_EKMP is null\r\n"
-    "     and coalesce(S.VASEXP, 0) <= 21))\r\n"
-    "and S.FAMILY = :FAMILY and S.NAME = :NAME and S.FATHER = :FATHER and S.DR = :DR\r\n"
-    "and M.STAC_DIAG = :STAC_DIAG\r\n"
-    "order by M.FINISH";
+    "and R.OPLAT = 1 and M.OPLAT = 1 and " SQL_ACCEPTED_REGISTER(
+        "R.") "\r\n"
+              "and (R.TIP_STAC = :TIP_STAC or (R.TIP_STAC <> 1 and 5 = :TIP_STAC))\r\n"
+              "and (:EXPF = 0 or (S.SUM_MEK is null and S.SUM_MEE is null and S.SUM_EKMP is "
+              "null\r\n"
+              "     and coalesce(S.VASEXP, 0) <= 21))\r\n"
+              "and S.FAMILY = :FAMILY and S.NAME = :NAME and S.FATHER = :FATHER and S.DR = :DR\r\n"
+              "and M.STAC_DIAG = :STAC_DIAG\r\n"
+              "order by M.FINISH";
 
 // Cases ended by death. The closing sheet (m) carries the profile and the
 // payment source; the case's cost (OCN) is summed over all its sheets (ma),
@@ -92,16 +97,18 @@ inline constexpr const char* qSmert =
     "left join expert_lockup e on e.id=s.expert\r\n"
     "left join profil p on p.tip_prof=m.pr_oms\r\n"
     "where (s.sres_lechen=6 or s.sishod_lece=9)\r\n"
-    "and r.see1=1 and r.see2=1 and m.oplat=r.oplat %inog\r\n"
-    "and r.date_beg>=:p_b and r.date_end<=:p_e and r.oplat=:p_v_o\r\n"
-    "%vmtl\r\n"
-    "and (0=:expf or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null\r\n"
-    "     and coalesce(s.vasexp,0)<=40))\r\n"
-    "group by s.id_ill, s.nomib, s.seria, s.number, s.family, s.name, s.father, s.dr,\r\n"
-    "s.out_stac, s.raion, l.id, m.oplat, r.date_end, s.punct, s.strit, s.house, s.courp,\r\n"
-    "s.flat, l.name, st.name, s.stac_diags, s.in_stac, s.polis, s.idcase,\r\n"
-    "r.tip_stac, r.repn, r.oplat, lm.mcod, s.vozrast, e.expert_text, p.name\r\n"
-    "order by l.id, s.family, s.name, s.father, s.dr";
+    "and " SQL_ACCEPTED_REGISTER(
+        "r.") " and m.oplat=r.oplat %inog\r\n"
+              "and r.date_beg>=:p_b and r.date_end<=:p_e and r.oplat=:p_v_o\r\n"
+              "%vmtl\r\n"
+              "and (0=:expf or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null\r\n"
+              "     and coalesce(s.vasexp,0)<=40))\r\n"
+              "group by s.id_ill, s.nomib, s.seria, s.number, s.family, s.name, s.father, s.dr,\r\n"
+              "s.out_stac, s.raion, l.id, m.oplat, r.date_end, s.punct, s.strit, s.house, "
+              "s.courp,\r\n"
+              "s.flat, l.name, st.name, s.stac_diags, s.in_stac, s.polis, s.idcase,\r\n"
+              "r.tip_stac, r.repn, r.oplat, lm.mcod, s.vozrast, e.expert_text, p.name\r\n"
+              "order by l.id, s.family, s.name, s.father, s.dr";
 // Neutral until the deaths form sets the condition for its year.
 inline constexpr const char* qSmertVmtlDefault = "and 0=0";
 
@@ -117,17 +124,17 @@ inline constexpr const char* qAdrReg =
     "left join reports r on r.repn=s.repn\r\n"
     "left join lpu l on l.id=r.lpu\r\n"
     "left join stacionar st on st.id=r.tip_stac\r\n"
-    "where r.lpu=:lpu and " SQL_LOCAL_ORIGIN(
-        "r.inogor") " and r.see1=1 and r.see2=1\r\n"
-                    "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
-                    "order by s.family, s.name, s.father, s.dr";
+    "where r.lpu=:lpu and " SQL_LOCAL_ORIGIN("r.inogor") " and " SQL_ACCEPTED_REGISTER(
+        "r.") "\r\n"
+              "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
+              "order by s.family, s.name, s.father, s.dr";
 
 // Empties the chosen selection marks over every accepted register not paid
 // from the budget. The clearing dialog passes 0 for an unticked mark, so
 // marks 0 go as well whenever a box is left unticked.
 inline constexpr const char* RxQClearMet =
-    "update stacion s set s.vasexp=null where s.repn in (select r.repn from reports r where "
-    "r.see1=1 and r.see2=1 and r.oplat<>2 and s.vasexp in (:v1,:v2,:v3,:v4))";
+    "update stacion s set s.vasexp=null where s.repn in (select r.repn from reports r "
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat<>2 and s.vasexp in (:v1,:v2,:v3,:v4))";
 
 // Keeps one institution in the book. Nothing refers to LPU by a foreign
 // key, so registers and plans of the removed ones stay as they are.

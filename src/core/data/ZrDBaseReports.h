@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/CodeSets.h"
 #include "core/data/ZrDBaseLookups.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ namespace reportsql {
 inline constexpr const char* check_reports =
     "select r.repn from reports r\r\n"
     " where r.repn<>:repn and  r.lpu=:lpu and r.tip_stac=:ts and r.oplat=:oplat and\r\n"
-    "       r.inogor=:ingor and r.date_beg=:db and r.see1=1 and r.see2=1";
+    "       r.inogor=:ingor and r.date_beg=:db and " SQL_ACCEPTED_REGISTER("r.");
 // Whether the register's cases carry sanction sums of each kind.
 inline constexpr const char* sanctionPresence =
     "select iif(max(coalesce(s.sum_mek,-1))>=0,1,0) mek, iif(max(coalesce(s.sum_mee,-1))>=0,1,0) "

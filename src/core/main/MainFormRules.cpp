@@ -5,7 +5,7 @@
 namespace core {
 
 QString ReportListFilter(int careType, int payMode) {
-    return QStringLiteral("SEE1 = 1 and SEE2 = 1 and TIP_STAC = %1 and OPLAT = %2")
+    return QStringLiteral(SQL_ACCEPTED_REGISTER("") " and TIP_STAC = %1 and OPLAT = %2")
         .arg(careType)
         .arg(payMode);
 }

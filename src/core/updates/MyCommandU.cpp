@@ -1,4 +1,5 @@
 #include "core/updates/MyCommandU.h"
+#include "core/data/CodeSets.h"
 #include "platform/fb/EngineErrorText.h"
 
 #include "core/data/ZrDBaseU.h"
@@ -14,8 +15,8 @@ namespace {
 const char* const kCaseCost = "select sum(m.ocncost) cost from stacion s\n"
                               "join mtl m on m.id_ill=s.id_ill\n"
                               "join reports r on r.repn=s.repn\n"
-                              "where r.see1=1 and r.see2=1 and r.oplat=m.oplat and "
-                              "s.id_ill=:idcase";
+                              "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat=m.oplat and "
+                                                                   "s.id_ill=:idcase";
 
 } // namespace
 

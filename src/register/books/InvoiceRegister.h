@@ -44,17 +44,19 @@ inline constexpr const char* r_s4et =
     "join lpu_mcod lm on lm.lpu_id=l.id\n"
     "%STACION\n"
     "where r.tip_stac  %EQ :ts  and r.oplat=1 and\n"
-    "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) and\n"
-    "r.see1=1 and r.see2=1 and m.oplat=1 %NEPRIK\n"
-    "group by l.id,l.id2\n"
-    "order by l.id2) dt\n"
-    "right join (select l.id2 ID2, min(l.name) lpu_name, min(lm.mcod) mcod, min(l.lpu_grps) "
-    "grp from lpu l join reports r on r.lpu=l.id left join lpu_mcod lm on lm.lpu_id=l.id "
-    "group by l.id2) ls on ls.id2=dt.id2\n"
-    "where ls.id2 is not null\n"
-    // The template's rows follow the codes; an order inside the derived
-    // table alone does not promise the order of the join.
-    "order by ls.id2";
+    "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) "
+    "and\n" SQL_ACCEPTED_REGISTER(
+        "r.") " and m.oplat=1 %NEPRIK\n"
+              "group by l.id,l.id2\n"
+              "order by l.id2) dt\n"
+              "right join (select l.id2 ID2, min(l.name) lpu_name, min(lm.mcod) mcod, "
+              "min(l.lpu_grps) "
+              "grp from lpu l join reports r on r.lpu=l.id left join lpu_mcod lm on lm.lpu_id=l.id "
+              "group by l.id2) ls on ls.id2=dt.id2\n"
+              "where ls.id2 is not null\n"
+              // The template's rows follow the codes; an order inside the derived
+              // table alone does not promise the order of the join.
+              "order by ls.id2";
 
 // The compulsory-insurance plan of an institution code for the months, in
 // roubles and bed-days; TS 5 stands for every day-stay kind. A level left

@@ -2,6 +2,7 @@
 
 // Umid_KD: the average (mid) bed-days (KD, койко-дни) per diagnosis.
 
+#include "core/data/CodeSets.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 
@@ -42,10 +43,11 @@ inline constexpr const char* qmid =
     "select m.stac_diag, count(m.id) kolvo, sum(m.kdoms) kdoms from mtl m\n"
     "join stacion s on s.id_ill=m.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=1 and m.oplat=r.oplat and r.date_beg>=:dbeg and "
-    "r.date_end=:dend and r.tip_stac=1\n"
-    "group by m.stac_diag\n"
-    "order by m.stac_diag";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat=1 and m.oplat=r.oplat and r.date_beg>=:dbeg and "
+              "r.date_end=:dend and r.tip_stac=1\n"
+              "group by m.stac_diag\n"
+              "order by m.stac_diag";
 inline constexpr const char* deleteMonth =
     "delete from mid_kd_for_mkb mk where mk.datebeg>=:dbeg and mk.dateend<=:dend";
 // Earlier computations stay as history, no longer current.
@@ -60,8 +62,9 @@ inline constexpr const char* insertRow =
 // sheets paid by compulsory insurance: the month a first opening offers.
 inline constexpr const char* latestMonth =
     "select max(r.date_end) date_end from reports r\n"
-    "where r.see1=1 and r.see2=1 and r.oplat=1 and r.tip_stac=1 and r.date_end>=:ybeg and "
-    "r.date_end<=:yend";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat=1 and r.tip_stac=1 and r.date_end>=:ybeg and "
+              "r.date_end<=:yend";
 // The current computation only, as the status reads it: earlier rows are
 // history and would list every diagnosis twice.
 inline constexpr const char* showMonth =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/CodeSets.h"
 #include "register/history/HistoryRules.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ namespace reg {
 
 namespace historysql {
 inline constexpr const char* reportAcceptance =
-    "select r.date_end, iif(((r.see1=1) and (r.see2)=1),1,0) see from reports r where "
-    "r.repn=:repn";
+    "select r.date_end, iif(" SQL_ACCEPTED_REGISTER("r.") ", 1, 0) see from reports r where "
+                                                          "r.repn=:repn";
 inline constexpr const char* specialSourceRegisters =
     "select r.repn, r.date_end, r.oplat from reports r\r\n"
     "where r.date_beg>='01.08.2015' and r.oplat in (6,7)\r\n"

@@ -1,4 +1,5 @@
 #include "register/kit/ReestrSql.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/RegionalInsurers.h"
 #include "core/data/RunState.h"
@@ -179,7 +180,7 @@ QHash<QString, QString> ReestrMacros(const ReestrMacroInput& in) {
         m["m_repn"] = "and stacion.repn = " + number(in.report.repn);
         m["m_TS"] = m["m_LPU"] = m["m_Period"] = m["m_inog"] = QString();
     } else {
-        m["m_repn"] = " and r.see1=1 and r.see2=1";
+        m["m_repn"] = " and " SQL_ACCEPTED_REGISTER("r.");
         m["m_TS"] = c.CondTS ? " and r.tip_stac = " + number(in.report.tipStac) : QString();
         m["m_LPU"] = c.CondLPU ? " and r.lpu = " + number(in.report.lpu) : QString();
         m["m_Period"] = c.CondPeriod

@@ -33,7 +33,8 @@ void TFormReestr::N32Click() {
     static_cast<SanctionCase&>(*SanktForm) = SanctionCaseFromRow(row);
     SanktForm->ZapCount = 0;
     const qint64 idIll = value(QStringLiteral("ID_ILL")).toLongLong();
-    if (value(QStringLiteral("SEE1")).toInt() != 1 || value(QStringLiteral("SEE2")).toInt() != 1) {
+    if (!core::isAcceptedRegister(value(QStringLiteral("SEE1")).toInt(),
+                                  value(QStringLiteral("SEE2")).toInt())) {
         return;
     }
     SanktForm->ShowForCase();
@@ -61,8 +62,8 @@ QList<rZapList> TFormReestr::CollectMarkedCases() {
             continue;
         }
         // As for a single case: sanctions go only to accepted reports.
-        if (valueAt(sourceRow, QStringLiteral("SEE1")).toInt() != 1 ||
-            valueAt(sourceRow, QStringLiteral("SEE2")).toInt() != 1) {
+        if (!core::isAcceptedRegister(valueAt(sourceRow, QStringLiteral("SEE1")).toInt(),
+                                      valueAt(sourceRow, QStringLiteral("SEE2")).toInt())) {
             continue;
         }
         items.append(ZapItemFromRow(

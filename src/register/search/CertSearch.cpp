@@ -1,4 +1,5 @@
 #include "register/search/CertSearch.h"
+#include "core/data/CodeSets.h"
 
 #include "core/data/CommonU.h"
 #include "platform/fb/Database.h"
@@ -165,7 +166,8 @@ QString CertSearchStatement(int year, const QString& conditions) {
                        "max(r.date_beg) maxD from mtl m"),
         QStringLiteral("join stacion s on s.id_ill=m.id_ill"),
         QStringLiteral("join reports r on r.repn=m.repn"),
-        QStringLiteral("where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and m.oplat=r.oplat"),
+        QStringLiteral(
+            "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1,6,7) and m.oplat=r.oplat"),
         conditions,
         QStringLiteral("group by s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac) t"),
         QStringLiteral("join reports r on r.date_beg=t.maxD"),
@@ -177,7 +179,8 @@ QString CertSearchStatement(int year, const QString& conditions) {
         QStringLiteral("join (select id_ill, oplat, sum(ocncost) ocncost from mtl group by "
                        "id_ill, oplat) m on m.id_ill=s.id_ill"),
         QStringLiteral("join lpu l on l.id=r.lpu"),
-        QStringLiteral("where r.see1=1 and r.see2=1 and r.oplat in (1,6,7) and m.oplat=r.oplat"),
+        QStringLiteral(
+            "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1,6,7) and m.oplat=r.oplat"),
         QStringLiteral("group by r.tip_stac, s.family, s.name, s.father, s.dr, s.in_stac, "
                        "s.out_stac, isMEK, r.lpu, r.date_beg, l.name, m.oplat"),
         QStringLiteral("order by r.lpu, s.out_stac"),

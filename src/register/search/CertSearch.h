@@ -2,6 +2,7 @@
 
 // Cert: the treatment-cost certificate (справка о стоимости лечения).
 
+#include "core/data/CodeSets.h"
 #include "core/data/CostCertificate.h"
 
 #include <QDate>
@@ -83,11 +84,13 @@ QString CertSelectionText(int count, double sum);
 
 // Statements on each database for the bounds of an open period.
 inline constexpr const char* kCertFirstReportSql =
-    "select min(r.date_beg) dbeg from reports r where r.see1=1 and r.see2=1 and r.oplat in "
-    "(1,6,7)";
+    "select min(r.date_beg) dbeg from reports r where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat in "
+              "(1,6,7)";
 inline constexpr const char* kCertLastReportSql =
-    "select max(r.date_end) dend from reports r where r.see1=1 and r.see2=1 and r.oplat in "
-    "(1,6,7)";
+    "select max(r.date_end) dend from reports r where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat in "
+              "(1,6,7)";
 
 struct CertSearchDatabase {
     QString path;

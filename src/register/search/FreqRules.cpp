@@ -55,7 +55,7 @@ QStringList FreqCommonConditions(const FreqCriteria& criteria, bool forGroups) {
     lines << "r.oplat = " + QString::number(criteria.payMode) + " and";
     lines << QStringLiteral("r.date_beg >= :p_DATEFROM and");
     lines << QStringLiteral("r.date_end <= :p_DATETO and");
-    lines << QStringLiteral("r.see1 = 1 and r.see2 = 1");
+    lines << QStringLiteral(SQL_ACCEPTED_REGISTER("r."));
     if (!criteria.allLpu) {
         lines << QStringLiteral("and r.lpu = :p_LPU");
     }

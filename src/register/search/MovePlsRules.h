@@ -37,13 +37,14 @@ inline constexpr const char* SearchSQL =
     "left join NOZOLOG on STACION.STAC_DIAGS = NOZOLOG.CODE\n"
     "left join YESNO on YESNO.MYKEY = " SQL_OUT_OF_REGION_FLAG(
         "REPORTS.INOGOR") "\n"
-                          "where\n"
-                          "REPORTS.SEE1 = 1 and REPORTS.SEE2 = 1 and ((REPORTS.oplat=:oplat) or "
-                          "(reports.oplat in "
-                          "(1,6,7))) and STACION.sum_mek is null\n"
-                          "and REPORTS.DATE_BEG >= :p_DBEG\n"
-                          "and REPORTS.DATE_END <= :p_DEND\n"
-                          "%m_ts %m_pol %m_dr %m_lpu %m_fmly %m_fthr %m_name %m_seria %m_number";
+                          "where\n" SQL_ACCEPTED_REGISTER(
+                              "REPORTS.") " and ((REPORTS.oplat=:oplat) or "
+                                          "(reports.oplat in "
+                                          "(1,6,7))) and STACION.sum_mek is null\n"
+                                          "and REPORTS.DATE_BEG >= :p_DBEG\n"
+                                          "and REPORTS.DATE_END <= :p_DEND\n"
+                                          "%m_ts %m_pol %m_dr %m_lpu %m_fmly %m_fthr %m_name "
+                                          "%m_seria %m_number";
 inline constexpr const char* MTLDETAILSQL = "select * from sp_rMTLDetail(:p_ID_ILL, :p_ONDATE)";
 } // namespace movesql
 

@@ -30,10 +30,10 @@ constexpr const char* kAddressRows =
     "left join profil p on p.tip_prof=m.pr_oms\r\n"
     "left join lpu l on l.id=r.lpu\r\n"
     "left join stacionar st on st.id=r.tip_stac\r\n"
-    "where r.lpu=:lpu and " SQL_LOCAL_ORIGIN(
-        "r.inogor") " and r.see1=1 and r.see2=1\r\n"
-                    "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
-                    "order by s.family, s.name, s.father, s.dr, s.id_ill, m.nom_mtl";
+    "where r.lpu=:lpu and " SQL_LOCAL_ORIGIN("r.inogor") " and " SQL_ACCEPTED_REGISTER(
+        "r.") "\r\n"
+              "and r.date_beg>=:p_b and r.date_end<=:p_e\r\n"
+              "order by s.family, s.name, s.father, s.dr, s.id_ill, m.nom_mtl";
 constexpr int kLastColumn = 17; // Q
 
 } // namespace

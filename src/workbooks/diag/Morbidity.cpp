@@ -1,4 +1,5 @@
 #include "workbooks/diag/Morbidity.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/GeneratorRun.h"
 
@@ -16,14 +17,15 @@ namespace {
 
 // Sheets of accepted registers per institution; a register without sheets
 // adds nothing.
-constexpr const char* kLpuList = "select lpu.ID, lpu.NAME, lpu.FNAME, count(m.ID) as ALL_CNT\n"
-                                 "from REPORTS r\n"
-                                 "join LPU lpu on lpu.ID = r.LPU\n"
-                                 "left join MTL m on m.REPN = r.REPN\n"
-                                 "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
-                                 "and r.SEE1 = 1 and r.SEE2 = 1\n"
-                                 "group by lpu.ID, lpu.NAME, lpu.FNAME\n"
-                                 "order by lpu.ID";
+constexpr const char* kLpuList =
+    "select lpu.ID, lpu.NAME, lpu.FNAME, count(m.ID) as ALL_CNT\n"
+    "from REPORTS r\n"
+    "join LPU lpu on lpu.ID = r.LPU\n"
+    "left join MTL m on m.REPN = r.REPN\n"
+    "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
+    "and " SQL_ACCEPTED_REGISTER("r.") "\n"
+                                       "group by lpu.ID, lpu.NAME, lpu.FNAME\n"
+                                       "order by lpu.ID";
 
 // The same sheets counted for every diagnosis group at once: one pass over
 // the period's sheets, each group a column of its own (%GROUPS), since a
@@ -33,9 +35,9 @@ constexpr const char* kGroupCounts = "select lpu.ID %GROUPS\n"
                                      "join LPU lpu on lpu.ID = r.LPU\n"
                                      "join MTL m on m.REPN = r.REPN\n"
                                      "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
-                                     "and r.SEE1 = 1 and r.SEE2 = 1\n"
-                                     "group by lpu.ID\n"
-                                     "order by lpu.ID";
+                                     "and " SQL_ACCEPTED_REGISTER("r.") "\n"
+                                                                        "group by lpu.ID\n"
+                                                                        "order by lpu.ID";
 
 // Room for any item the book may hold; the diagnosis column is shorter, so
 // an item is given its own type rather than the column's.

@@ -185,14 +185,14 @@ QString RunQueryText(int spellings) {
                           "join mtl on mtl.id_ill = s.id_ill\r\n"
                           "join profil p on p.tip_prof = mtl.pr_oms\r\n"
                           "join reports r on r.repn = s.repn\r\n"
-                          "where " SQL_LOCAL_ORIGIN(
-                              "r.inogor") " and r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat\r\n"
-                                          "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, "
-                                          "22, 23) and r.tip_stac = "
-                                          "1\r\n"
-                                          "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
-                                          "and upper(trim(s.raion)) in (%1)\r\n"
-                                          "group by 1, 2, 3, 4")
+                          "where " SQL_LOCAL_ORIGIN("r.inogor") " and " SQL_ACCEPTED_REGISTER(
+                              "r.") " and r.oplat = :oplat\r\n"
+                                    "and mtl.oplat = :oplat and mtl.pr_oms not in (11, 20, "
+                                    "22, 23) and r.tip_stac = "
+                                    "1\r\n"
+                                    "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+                                    "and upper(trim(s.raion)) in (%1)\r\n"
+                                    "group by 1, 2, 3, 4")
         .arg(names.join(QStringLiteral(", ")));
 }
 

@@ -1,4 +1,5 @@
 #include "workbooks/funding/DopCostMes.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -31,7 +32,7 @@ const char* const SvodDCost_MES =
     "join lpu l on l.id = r.lpu "
     "join dcmes_list dl on dl.dc_id = dc.dc_id "
     "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
-    "where r.date_beg >= :DePS and r.date_end <= :DePP and r.see1 = 1 and r.see2 = 1 "
+    "where r.date_beg >= :DePS and r.date_end <= :DePP and " SQL_ACCEPTED_REGISTER("r.") " "
     "and ((:oplat <> 3 and r.oplat = :oplat and m.oplat = :oplat) "
     "or (:oplat = 3 and r.oplat < 3 and m.oplat < 3)) "
     "and dc.datefrom <= r.date_beg and (dc.dateto >= r.date_end or dc.dateto is null) "
@@ -96,8 +97,9 @@ std::vector<int> MarkedOrAcceptedLpus(GeneratorRun& run) {
     std::vector<int> ids;
     if (run.selectedLpus.isEmpty()) {
         platform::fb::Query q(
-            run.db, QStringLiteral("select l.id from lpu l join reports r on r.lpu=l.id "
-                                   "where r.see1=1 and r.see2=1 group by l.id order by l.id"));
+            run.db,
+            QStringLiteral("select l.id from lpu l join reports r on r.lpu=l.id "
+                           "where " SQL_ACCEPTED_REGISTER("r.") " group by l.id order by l.id"));
         const platform::fb::ResultTable t = q.open();
         for (int r = 0; r < t.rowCount(); ++r) {
             ids.push_back(static_cast<int>(t.integer(r, 0)));

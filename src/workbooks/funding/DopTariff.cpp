@@ -17,12 +17,13 @@ const char* const DopTariffSql =
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
     "join lpu l on l.id = r.lpu "
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat in (:oplat1, :oplat2, :oplat3) "
-    "and m.oplat = r.oplat and coalesce(m.ocncost, 0) > 0 "
-    "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
-    "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or r.oplat <> 6) "
-    "and s.sum_mek is null and coalesce(m.dopcost, 0) > 0 "
-    "group by 1, 2, 3 order by 1, 2, 3";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat in (:oplat1, :oplat2, :oplat3) "
+              "and m.oplat = r.oplat and coalesce(m.ocncost, 0) > 0 "
+              "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or r.oplat <> 1) "
+              "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or r.oplat <> 6) "
+              "and s.sum_mek is null and coalesce(m.dopcost, 0) > 0 "
+              "group by 1, 2, 3 order by 1, 2, 3";
 
 namespace {
 

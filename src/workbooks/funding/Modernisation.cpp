@@ -27,12 +27,14 @@ const char* const svodM2Groups =
     "from reports r\n"
     "join mtl m on m.repn=r.repn\n"
     "join fmes f on m.kod_mes=f.kod\n"
-    "where r.date_beg between :pDB and :pDE and r.tip_stac=1 and r.see1=1 and r.see2=1\n"
-    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
-    "and ((f.datefrom<=:pDB and f.dateto>=:pDE) or (f.datefrom<=:pDB and f.dateto is null))\n"
-    "and f.mgroup is not null\n"
-    "group by r.lpu, f.mgroup\n"
-    "order by r.lpu";
+    "where r.date_beg between :pDB and :pDE and r.tip_stac=1 and " SQL_ACCEPTED_REGISTER(
+        "r.") "\n"
+              "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
+              "and ((f.datefrom<=:pDB and f.dateto>=:pDE) or (f.datefrom<=:pDB and f.dateto is "
+              "null))\n"
+              "and f.mgroup is not null\n"
+              "group by r.lpu, f.mgroup\n"
+              "order by r.lpu";
 const char* const mod_vol = "select * from modern_vol(:lpu, :db, :de)";
 const char* const mod2prof = "select * from modern2profile(:lpu, :ts, :pDB, :pDE)";
 const char* const new_modern = "select * from new_modern(:ts, :pdb, :pde)";
@@ -48,10 +50,11 @@ const char* const svodMAges =
     "from reports r\n"
     "join mtl m on m.repn=r.repn\n"
     "join stacion s on s.id_ill=m.id_ill\n"
-    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
-    "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
-    "group by r.lpu, r.tip_stac, s.polis\n"
-    "order by r.lpu, r.tip_stac, s.polis";
+    "where r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
+        "r.") "\n"
+              "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
+              "group by r.lpu, r.tip_stac, s.polis\n"
+              "order by r.lpu, r.tip_stac, s.polis";
 // The retraining money with the children's part (_D) beside it.
 const char* const mod2perAges =
     "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
@@ -62,11 +65,12 @@ const char* const mod2perAges =
     "join lpu l on l.id=r.lpu\n"
     "join mtl m on m.repn=r.repn\n"
     "join stacion s on s.id_ill=m.id_ill\n"
-    "where r.date_beg between :pDB and :pDE and r.see1=1 and r.see2=1\n"
-    "and r.oplat=1 and " SQL_LOCAL_ORIGIN("r.inogor") " and l.in_trainig=1\n"
-                                                      "and m.mod_train_cost>0\n"
-                                                      "group by l.id, l.name, s.polis\n"
-                                                      "order by l.id, s.polis";
+    "where r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
+        "r.") "\n"
+              "and r.oplat=1 and " SQL_LOCAL_ORIGIN("r.inogor") " and l.in_trainig=1\n"
+                                                                "and m.mod_train_cost>0\n"
+                                                                "group by l.id, l.name, s.polis\n"
+                                                                "order by l.id, s.polis";
 
 namespace {
 

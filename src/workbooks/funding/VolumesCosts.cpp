@@ -49,9 +49,10 @@ const char* const VolCost =
                     "and (coalesce(s.dopfond, 0) = :DopFond_VMP or :DopFond_VMP = 2 or r.oplat <> "
                     "6) "
                     "and r.oplat in (:oplat1, :oplat2, :oplat3) "
-                    "and r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat) x "
-                    "group by x.npp, x.lpu, x.name, x.local, x.polis, x.mek "
-                    "order by x.npp, x.lpu, x.polis";
+                    "and " SQL_ACCEPTED_REGISTER(
+                        "r.") " and m.oplat = r.oplat) x "
+                              "group by x.npp, x.lpu, x.name, x.local, x.polis, x.mek "
+                              "order by x.npp, x.lpu, x.polis";
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "workbooks/guzo/AcceptedRegisters.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/GeneratorRun.h"
 
@@ -11,9 +12,10 @@ namespace workbooks {
 const char* const SQLFindReps =
     "select r.repn, l.urov, r.date_beg as db, r.date_end as de from reports r "
     "left join lpu l on l.id = r.lpu "
-    "where r.lpu = :p_LPU and r.see1 = 1 and r.see2 = 1 and r.oplat = :opl "
-    "and r.tip_stac = :p_TS and r.date_beg between :p_DB and :p_DE %ing "
-    "order by r.date_beg, r.repn";
+    "where r.lpu = :p_LPU and " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat = :opl "
+              "and r.tip_stac = :p_TS and r.date_beg between :p_DB and :p_DE %ing "
+              "order by r.date_beg, r.repn";
 
 std::vector<FoundRegister> FindAcceptedRegisters(const GeneratorRun& run, int oplat) {
     platform::fb::Query query(run.db, QString::fromLatin1(SQLFindReps));

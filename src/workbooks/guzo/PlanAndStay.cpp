@@ -1,4 +1,5 @@
 #include "workbooks/guzo/PlanAndStay.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/kit/CellRoutines.h"
@@ -27,9 +28,10 @@ const char* const AvgStac = "select m.pr_oms, pr.name, sum(m.kdfmtl) as sumkd, c
                             "sum(m.kdfmtl) / count(*) as avrg "
                             "from reports r join mtl m on m.repn = r.repn "
                             "left join profil pr on pr.tip_prof = m.pr_oms "
-                            "where r.lpu = :lpu and r.tip_stac = :ts and r.see1 = 1 and r.see2 = 1 "
-                            "and r.date_beg between :p_DB and :p_DE and m.oplat = :opl "
-                            "group by m.pr_oms, pr.name order by m.pr_oms";
+                            "where r.lpu = :lpu and r.tip_stac = :ts and " SQL_ACCEPTED_REGISTER(
+                                "r.") " "
+                                      "and r.date_beg between :p_DB and :p_DE and m.oplat = :opl "
+                                      "group by m.pr_oms, pr.name order by m.pr_oms";
 
 double PlanForPeriod(double yearly, int months) {
     return std::nearbyint(yearly * months / 12.0);

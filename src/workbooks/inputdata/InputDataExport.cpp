@@ -34,9 +34,9 @@ constexpr const char* kInputData =
     "from REPORTS r\n"
     "join MTL m on m.REPN = r.REPN\n"
     "where r.TIP_STAC %equ :ts and r.DATE_BEG = :pDB\n"
-    "and r.SEE1 = 1 and r.SEE2 = 1 and r.OPLAT = 1 and m.OPLAT = 1\n"
-    "group by r.LPU, r.INOGOR\n"
-    "order by r.LPU, r.INOGOR";
+    "and " SQL_ACCEPTED_REGISTER("r.") " and r.OPLAT = 1 and m.OPLAT = 1\n"
+                                       "group by r.LPU, r.INOGOR\n"
+                                       "order by r.LPU, r.INOGOR";
 
 constexpr int kLastUnhiddenColumn = 75; // BW
 

@@ -27,14 +27,15 @@ const char* const kInsurers = "select trim(comp_code) code, min(comp_name) name 
 
 const char* const kInstitutions = "select id, name from lpu order by id";
 
-const char* const kSheets = "select r.lpu, trim(s.polis) polis, count(*) cnt\r\n"
-                            "from stacion s\r\n"
-                            "join reports r on r.repn = s.repn\r\n"
-                            "join mtl m on m.id_ill = s.id_ill\r\n"
-                            "where m.oplat = 1 and " SQL_LOCAL_ORIGIN(
-                                "r.inogor") " and r.see1 = 1 and r.see2 = 1\r\n"
-                                            "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
-                                            "group by 1, 2";
+const char* const kSheets =
+    "select r.lpu, trim(s.polis) polis, count(*) cnt\r\n"
+    "from stacion s\r\n"
+    "join reports r on r.repn = s.repn\r\n"
+    "join mtl m on m.id_ill = s.id_ill\r\n"
+    "where m.oplat = 1 and " SQL_LOCAL_ORIGIN("r.inogor") " and " SQL_ACCEPTED_REGISTER(
+        "r.") "\r\n"
+              "and r.date_beg >= :p_b and r.date_end <= :p_e\r\n"
+              "group by 1, 2";
 
 QString col(int column) {
     return platform::sheet::columnName(column);

@@ -1,4 +1,5 @@
 #include "workbooks/ksgsum/KsgSummary.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -27,11 +28,12 @@ const char* const qSvodKsgMtl =
     "from (select m.stac_diag, m.kd, m.cost_trp, "
     "iif(exists(select 1 from operat o where o.id_ill = m.id_ill), 1, 0) as operated "
     "from mtl m join reports r on r.repn = m.repn "
-    "where r.oplat = 1 and r.see1 = 1 and r.see2 = 1 "
-    "and r.date_beg >= :db and r.date_end <= :de "
-    "and m.stan_lecen in (1, 4) and m.stan_obsl in (1, 4) and m.vidmtl = 0 "
-    "and r.tip_stac = 1 %lpu) x "
-    "group by x.stac_diag, x.operated";
+    "where r.oplat = 1 and " SQL_ACCEPTED_REGISTER(
+        "r.") " "
+              "and r.date_beg >= :db and r.date_end <= :de "
+              "and m.stan_lecen in (1, 4) and m.stan_obsl in (1, 4) and m.vidmtl = 0 "
+              "and r.tip_stac = 1 %lpu) x "
+              "group by x.stac_diag, x.operated";
 
 namespace {
 

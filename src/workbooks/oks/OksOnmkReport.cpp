@@ -25,9 +25,10 @@ constexpr const char* kCases =
     "from STACION s\n"
     "join REPORTS r on r.REPN = s.REPN\n"
     "join LPU l on l.ID = r.LPU\n"
-    "where r.SEE1 = 1 and r.SEE2 = 1 and r.DATE_BEG between :pDB and :pDE\n"
-    "and s.SISHOD_LECE in (1, 9) and s.STAC_DIAGS in (%codes)\n"
-    "order by r.LPU, s.ID_ILL";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.DATE_BEG between :pDB and :pDE\n"
+              "and s.SISHOD_LECE in (1, 9) and s.STAC_DIAGS in (%codes)\n"
+              "order by r.LPU, s.ID_ILL";
 
 QStringList withSubcodes(const QString& category, std::initializer_list<int> subcodes) {
     QStringList codes{category};

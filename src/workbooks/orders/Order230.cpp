@@ -1,3 +1,4 @@
+#include "core/data/CodeSets.h"
 #include "workbooks/orders/Orders.h"
 
 #include "workbooks/orders/Insurers.h"
@@ -16,7 +17,7 @@ namespace workbooks {
 const char* const list_lpu =
     "select r.lpu, l.name from reports r join lpu l on r.lpu = l.id "
     "where r.tip_stac = :ts and r.date_beg between :pDB and :pDE and r.oplat = :oplat "
-    "and r.see1 = 1 and r.see2 = 1 group by r.lpu, l.name order by r.lpu";
+    "and " SQL_ACCEPTED_REGISTER("r.") " group by r.lpu, l.name order by r.lpu";
 
 // A case counts once per month and insurer code, when it has a sheet paid
 // from compulsory insurance.
@@ -25,8 +26,8 @@ const char* const q230 =
     "from reports r join stacion s on s.repn = r.repn "
     "join mtl m on m.id_ill = s.id_ill "
     "where r.lpu = :lpu and r.tip_stac = :ts and r.date_beg between :pDB and :pDE "
-    "and r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and m.oplat = 1 "
-    "group by 1, 2 order by 1";
+    "and " SQL_ACCEPTED_REGISTER("r.") " and r.oplat = 1 and m.oplat = 1 "
+                                       "group by 1, 2 order by 1";
 
 namespace {
 

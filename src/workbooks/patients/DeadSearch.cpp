@@ -35,8 +35,9 @@ const char* const DeadSearchCases =
     "join reports r on r.repn = s.repn "
     "join lpu l on l.id = r.lpu "
     "left join expert_lockup e on e.id = s.expert "
-    "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :dbeg and r.date_beg <= :dend "
-    "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat = r.oplat %lpu";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.date_beg >= :dbeg and r.date_beg <= :dend "
+                                         "and " SQL_LOCAL_ORIGIN(
+                                             "r.inogor") " and m.oplat = r.oplat %lpu";
 
 const QStringList& DeathCauses() {
     static const QStringList causes{QStringLiteral("Смерть"), QStringLiteral("Умерший")};

@@ -1,4 +1,5 @@
 #include "workbooks/patients/RepeatGosp.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/orders/Insurers.h"
 
@@ -22,11 +23,13 @@ namespace workbooks {
 // nature and are left out.
 const char* const RepeatConditionsSql =
     "where r.date_beg between :pDB and :pDE "
-    "and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 and r.see2 = 1 "
-    "and (r.tip_stac = :TIP_STAC or (r.tip_stac <> 1 and 5 = :TIP_STAC)) "
-    "and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' and m.stac_diag not like 'Z3%' "
-    "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
-    "and coalesce(s.vasexp, 0) <= 21)) ";
+    "and r.oplat = 1 and m.oplat = 1 and " SQL_ACCEPTED_REGISTER(
+        "r.") " "
+              "and (r.tip_stac = :TIP_STAC or (r.tip_stac <> 1 and 5 = :TIP_STAC)) "
+              "and m.stac_diag not like 'C%' and m.stac_diag not like 'O%' and m.stac_diag not "
+              "like 'Z3%' "
+              "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
+              "and coalesce(s.vasexp, 0) <= 21)) ";
 
 // The groups of both kinds of care in one reading of the period's sheets,
 // the kind (1 round-the-clock, 5 day care) in the last column. What only
@@ -36,10 +39,11 @@ const char* const RepeatConditionsSql =
 // grouping itself.
 QString RepeatGroupsSql(bool sortByInsurer) {
     const QString period = QStringLiteral(
-        "r.date_beg between :pDB and :pDE and r.oplat = 1 and m.oplat = 1 and r.see1 = 1 "
-        "and r.see2 = 1 and r.tip_stac is not null "
-        "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null "
-        "and coalesce(s.vasexp, 0) <= 21)) ");
+        "r.date_beg between :pDB and :pDE and r.oplat = 1 and m.oplat = 1 "
+        "and " SQL_ACCEPTED_REGISTER("r.") " and r.tip_stac is not null "
+                                           "and (:EXPF = 0 or (s.sum_mek is null and s.sum_mee is "
+                                           "null and s.sum_ekmp is null "
+                                           "and coalesce(s.vasexp, 0) <= 21)) ");
     return QStringLiteral("select g.family, g.name, g.father, g.dr, g.stac_diag, "
                           "(select max(n.naim) from nozolog n where n.code = g.stac_diag) "
                           "as naim, g.cnt, g.polis, "

@@ -1,4 +1,5 @@
 #include "workbooks/plans/KsgPlan.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -23,10 +24,11 @@ const char* const KsgPlanGroups =
     "and dbeg <= :dbeg and (dend >= :dend or dend is null) "
     "order by ksg_id";
 
-const char* const KsgPlanLpus = "select l.id, l.name from lpu l join reports r on l.id = r.lpu "
-                                "where r.see1 = 1 and r.see2 = 1 and r.oplat in (:oplat1, :oplat2) "
-                                "and r.date_beg >= :dbeg and r.date_end <= :dend %lpu "
-                                "group by l.id, l.name order by l.id";
+const char* const KsgPlanLpus =
+    "select l.id, l.name from lpu l join reports r on l.id = r.lpu "
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (:oplat1, :oplat2) "
+                                         "and r.date_beg >= :dbeg and r.date_end <= :dend %lpu "
+                                         "group by l.id, l.name order by l.id";
 
 #define KSG_LEVELS                                                                                 \
     KSG_LEVEL(r, 1)                                                                                \
@@ -38,22 +40,23 @@ const char* const KsgPlanFacts =
     "select m.ksg_id, r.lpu, iif(s.vozrast < 18, 1, 0) as vd, " KSG_LEVELS " from stacion s "
     "join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
-    "where r.see1 = 1 and r.see2 = 1 "
-    "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) "
-    "and r.oplat in (:oplat1, :oplat2) and m.oplat = r.oplat "
-    "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
-    "and r.date_beg >= :dbeg and r.date_end <= :dend "
-    "and m.ksg_id is not null %filters "
-    "group by 1, 2, 3 order by 1, 2, 3";
+    "where " SQL_ACCEPTED_REGISTER("r.") " "
+                                         "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) "
+                                         "and r.oplat in (:oplat1, :oplat2) and m.oplat = r.oplat "
+                                         "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
+                                         "and r.date_beg >= :dbeg and r.date_end <= :dend "
+                                         "and m.ksg_id is not null %filters "
+                                         "group by 1, 2, 3 order by 1, 2, 3";
 
 const char* const KsgPlanProfiles =
     "select distinct m.ksg_id, r.lpu, l.profil from mtl m "
     "join reports r on r.repn = m.repn "
     "join lst_koiki l on l.oms = m.pr_oms "
-    "where r.see1 = 1 and r.see2 = 1 and m.ksg_id is not null "
-    "and extract(month from r.date_beg) >= :m1 and extract(month from r.date_end) <= :m2 "
-    "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
-    "order by 1, 2, 3";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and m.ksg_id is not null "
+              "and extract(month from r.date_beg) >= :m1 and extract(month from r.date_end) <= :m2 "
+              "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
+              "order by 1, 2, 3";
 
 #undef KSG_LEVELS
 #undef KSG_LEVEL

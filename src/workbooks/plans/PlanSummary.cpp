@@ -1,4 +1,5 @@
 #include "workbooks/plans/PlanSummary.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -39,23 +40,25 @@ const char* const PlanSummaryPlan = "select p.lpu, " PLAN_GROUP("ks", "p.ts = 1"
 
 const char* const PlanSummaryFact =
     "select r.lpu, " FACT_GROUP("ks", "r.tip_stac = 1") ", " FACT_GROUP(
-        "ds", "r.tip_stac <> 1") ", "
-                                 "count(distinct iif(r.tip_stac = 1 and m.oplat = 6 and "
-                                 "coalesce(m.vidmtl, 0) = 0, s.id_ill, null)) as vmp_cnt "
-                                 "%sanctions "
-                                 "from mtl m join stacion s on s.id_ill = m.id_ill "
-                                 "join reports r on r.repn = s.repn "
-                                 "%first_sheets "
-                                 "where r.see1 = 1 and r.see2 = 1 "
-                                 "and r.oplat in (:oplat1, :oplat2, :oplat3) "
-                                 "and m.oplat = r.oplat "
-                                 "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
-                                 "r.oplat <> 1) "
-                                 "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or "
-                                 "r.oplat <> 6) "
-                                 "and extract(month from r.date_beg) >= :begM "
-                                 "and extract(month from r.date_end) <= :endM "
-                                 "%filter group by r.lpu";
+        "ds",
+        "r.tip_stac <> 1") ", "
+                           "count(distinct iif(r.tip_stac = 1 and m.oplat = 6 and "
+                           "coalesce(m.vidmtl, 0) = 0, s.id_ill, null)) as vmp_cnt "
+                           "%sanctions "
+                           "from mtl m join stacion s on s.id_ill = m.id_ill "
+                           "join reports r on r.repn = s.repn "
+                           "%first_sheets "
+                           "where " SQL_ACCEPTED_REGISTER(
+                               "r.") " "
+                                     "and r.oplat in (:oplat1, :oplat2, :oplat3) "
+                                     "and m.oplat = r.oplat "
+                                     "and (coalesce(s.dopfond, 0) = :df_oms or :df_oms = 2 or "
+                                     "r.oplat <> 1) "
+                                     "and (coalesce(s.dopfond, 0) = :df_vmp or :df_vmp = 2 or "
+                                     "r.oplat <> 6) "
+                                     "and extract(month from r.date_beg) >= :begM "
+                                     "and extract(month from r.date_end) <= :endM "
+                                     "%filter group by r.lpu";
 
 const char* const PlanSummarySanctions =
     ", " SANCTION_GROUP("ks", "r.tip_stac = 1") ", " SANCTION_GROUP("ds", "r.tip_stac <> 1");
@@ -74,11 +77,14 @@ const char* const PlanSummaryStaged =
     "coalesce(cast(s.dr as varchar(24)), '') as patient, u.uslug, coalesce(u.stage, 0) as stage "
     "from mtlusl u join stacion s on s.id_ill = u.id_ill "
     "join reports r on r.repn = s.repn "
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and r.tip_stac <> 1 "
-    "and extract(month from r.date_beg) >= :begM and extract(month from r.date_end) <= :endM "
-    "and exists (select 1 from lst_usl l where l.kod = u.uslug and l.date_beg <= r.date_beg "
-    "and (l.date_end >= r.date_beg or l.date_end is null)) "
-    "order by r.lpu, s.family, s.name, s.father, s.dr, u.uslug, u.dokaz, 4";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat = 1 and r.tip_stac <> 1 "
+              "and extract(month from r.date_beg) >= :begM and extract(month from r.date_end) <= "
+              ":endM "
+              "and exists (select 1 from lst_usl l where l.kod = u.uslug and l.date_beg <= "
+              "r.date_beg "
+              "and (l.date_end >= r.date_beg or l.date_end is null)) "
+              "order by r.lpu, s.family, s.name, s.father, s.dr, u.uslug, u.dokaz, 4";
 
 #undef SANCTION_GROUP
 #undef FACT_GROUP

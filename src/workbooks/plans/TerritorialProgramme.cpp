@@ -1,4 +1,5 @@
 #include "workbooks/plans/TerritorialProgramme.h"
+#include "core/data/CodeSets.h"
 #include "platform/fb/EngineErrorText.h"
 
 #include "workbooks/kit/LpuSheets.h"
@@ -40,15 +41,16 @@ const char* const TpggFact =
     "and g.dbeg <= s.out_stac and (g.dend >= s.out_stac or g.dend is null)), 1) as stage "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
-    "where r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat "
-    "and ((coalesce(s.dopfond, 0) = :dfOMS or :dfOMS = 2) and r.oplat = :opl1 "
-    "or (coalesce(s.dopfond, 0) = :dfVMP or :dfVMP = 2) and r.oplat = :opl2 "
-    "or r.oplat = :opl3) "
-    "and extract(month from r.date_beg) >= :m1 and extract(month from r.date_end) <= :m2 "
-    "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
-    "%inog and s.sum_mek is null) c "
-    "group by c.lpu) f on f.lpu = sl.lpu "
-    "order by sl.row_no";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and m.oplat = r.oplat "
+              "and ((coalesce(s.dopfond, 0) = :dfOMS or :dfOMS = 2) and r.oplat = :opl1 "
+              "or (coalesce(s.dopfond, 0) = :dfVMP or :dfVMP = 2) and r.oplat = :opl2 "
+              "or r.oplat = :opl3) "
+              "and extract(month from r.date_beg) >= :m1 and extract(month from r.date_end) <= :m2 "
+              "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
+              "%inog and s.sum_mek is null) c "
+              "group by c.lpu) f on f.lpu = sl.lpu "
+              "order by sl.row_no";
 
 #undef TPGG_PLANNED
 

@@ -1,4 +1,5 @@
 #include "workbooks/services/AbortSvod.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -14,11 +15,12 @@ const char* const AbortGroupsSql =
     "select %columns from STACION S\r\n"
     "join MTL M on M.ID_ILL = S.ID_ILL\r\n"
     "join REPORTS R on R.REPN = M.REPN\r\n"
-    "where R.SEE1 = 1 and R.SEE2 = 1 and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
-    "and S.SUM_MEK is null\r\n"
-    "%origin\r\n"
-    "and extract(month from R.DATE_BEG) >= :MN1 and extract(month from R.DATE_END) <= :MN2\r\n"
-    "and (%groups)%lpus";
+    "where " SQL_ACCEPTED_REGISTER("R.") " and R.OPLAT = 1 and M.OPLAT = R.OPLAT\r\n"
+                                         "and S.SUM_MEK is null\r\n"
+                                         "%origin\r\n"
+                                         "and extract(month from R.DATE_BEG) >= :MN1 and "
+                                         "extract(month from R.DATE_END) <= :MN2\r\n"
+                                         "and (%groups)%lpus";
 
 } // namespace
 

@@ -31,9 +31,10 @@ namespace {
     "join lpu l on l.id = r.lpu "
 
 #define LEK_WHERE                                                                                  \
-    " where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 6, 7) "                                   \
-    "and r.date_beg between :dbeg and :dend and r.oplat = m.oplat "                                \
-    "%inog and r.tip_stac in (:TS1, :TS2, :TS3, :TS4) "
+    " where " SQL_ACCEPTED_REGISTER(                                                               \
+        "r.") " and r.oplat in (1, 6, 7) "                                                         \
+              "and r.date_beg between :dbeg and :dend and r.oplat = m.oplat "                      \
+              "%inog and r.tip_stac in (:TS1, :TS2, :TS3, :TS4) "
 
 // The books of LekSvodBooks by their number in its first column.
 enum Book { LpuBook, ProfileBook, TradeBook, FormBook, InnBook, MeasureBook, InsurerBook };

@@ -1,4 +1,5 @@
 #include "workbooks/services/GemoSvod.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -14,9 +15,10 @@ namespace workbooks {
 const char* const SQLFindReps27 =
     "select r.repn, l.urov, r.date_beg as DB, r.date_end as DE from reports r "
     "left join lpu l on l.id = r.lpu "
-    "where r.lpu = :p_LPU and r.see1 = 1 and r.see2 = 1 and r.oplat = :opl "
-    "and r.tip_stac = :p_TS and r.date_beg >= :p_DB and r.date_beg <= :p_DE "
-    "%ing order by r.repn";
+    "where r.lpu = :p_LPU and " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat = :opl "
+              "and r.tip_stac = :p_TS and r.date_beg >= :p_DB and r.date_beg <= :p_DE "
+              "%ing order by r.repn";
 
 // Per patient, price and standard: the services of the sheets for a
 // service. The price is the one of the service row valid on the sheet's
@@ -48,8 +50,8 @@ const char* const gemoCasesWithoutStandard =
 const char* const gemoRoundTheClockStays =
     "select s.family, s.name, coalesce(s.father, ''), s.dr, s.in_stac, s.out_stac "
     "from stacion s join reports r on r.repn = s.repn "
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and r.tip_stac = 1 and r.lpu = :lpu "
-    "and r.date_beg between :p_DB and :p_DE";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat = 1 and r.tip_stac = 1 and r.lpu = :lpu "
+                                         "and r.date_beg between :p_DB and :p_DE";
 
 bool HasStandard(const QString& code) {
     const QString trimmed = code.trimmed();

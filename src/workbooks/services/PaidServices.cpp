@@ -20,11 +20,12 @@ namespace workbooks {
     "where exists (select 1 from usl_cost uc where uc.uslug = o.uslug "                            \
     "and (uc.ts = r.tip_stac or (uc.ts = 5 and r.tip_stac <> 1)) "                                 \
     "and uc.dbeg <= s.out_stac and (uc.dend >= s.out_stac or uc.dend is null)) "                   \
-    "and r.see1 = 1 and r.see2 = 1 and m.oplat = r.oplat "                                         \
-    "and r.oplat in (:o1, :o6, :o7) "                                                              \
-    "and (coalesce(s.dopfond, 0) = :df1 or :df1 = 2 or r.oplat <> 1) "                             \
-    "and (coalesce(s.dopfond, 0) = :df6 or :df6 = 2 or r.oplat <> 6) "                             \
-    "and r.date_beg between :dbeg and :dend and s.sum_mek is null %filters "
+    "and " SQL_ACCEPTED_REGISTER(                                                                  \
+        "r.") " and m.oplat = r.oplat "                                                            \
+              "and r.oplat in (:o1, :o6, :o7) "                                                    \
+              "and (coalesce(s.dopfond, 0) = :df1 or :df1 = 2 or r.oplat <> 1) "                   \
+              "and (coalesce(s.dopfond, 0) = :df6 or :df6 = 2 or r.oplat <> 6) "                   \
+              "and r.date_beg between :dbeg and :dend and s.sum_mek is null %filters "
 
 const char* const PaidServiceTotals =
     "select r.lpu, l.name, o.uslug, count(distinct o.id) as cnt, sum(o.cost) as cost" PAID_FROM

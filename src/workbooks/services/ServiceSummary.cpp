@@ -106,13 +106,14 @@ const char* const SvodUslug =
     "join mtlusl mu on mu.id_ill = m.id_ill and mu.nom_mtl = m.nom_mtl "
     "join reports r on mu.repn = r.repn "
     "where m.vidmtl = 1 and m.oplat = 1 and mu.uslug = :uslug "
-    "and r.see1 = 1 and r.see2 = 1 and r.date_beg >= :ds and r.date_end <= :de "
-    "and r.lpu = :lpu %ing "
-    "order by r.date_beg, s.id_ill, m.nom_mtl, mu.id";
+    "and " SQL_ACCEPTED_REGISTER("r.") " and r.date_beg >= :ds and r.date_end <= :de "
+                                       "and r.lpu = :lpu %ing "
+                                       "order by r.date_beg, s.id_ill, m.nom_mtl, mu.id";
 
-const char* const SvodRegisters = "select count(*) from reports r "
-                                  "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :ds "
-                                  "and r.date_end <= :de and r.lpu = :lpu %ing";
+const char* const SvodRegisters =
+    "select count(*) from reports r "
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.date_beg >= :ds "
+                                         "and r.date_end <= :de and r.lpu = :lpu %ing";
 
 QString OriginCondition(int rgIng) {
     return core::andOriginCondition(OriginOfRadio(rgIng), QStringLiteral("r.inogor"));

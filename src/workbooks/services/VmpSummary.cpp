@@ -1,4 +1,5 @@
 #include "workbooks/services/VmpSummary.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -11,10 +12,10 @@
 namespace workbooks {
 
 #define VMP_CASES                                                                                  \
-    " r.see1 = 1 and r.see2 = 1 and r.oplat = :oplat2 and r.tip_stac = 1 "                         \
-    "and r.date_beg >= :dbeg and r.date_end <= :dend "                                             \
-    "%inog "                                                                                       \
-    "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) %filters "
+    " " SQL_ACCEPTED_REGISTER("r.") " and r.oplat = :oplat2 and r.tip_stac = 1 "                   \
+                                    "and r.date_beg >= :dbeg and r.date_end <= :dend "             \
+                                    "%inog "                                                       \
+                                    "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) %filters "
 
 const char* const VmpLpus = "select distinct l.id, l.name from lpu l "
                             "join reports r on l.id = r.lpu "

@@ -1,4 +1,5 @@
 #include "workbooks/sheets/Departments.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/guzo/AcceptedRegisters.h"
 #include "workbooks/kit/CellRoutines.h"
@@ -48,7 +49,7 @@ const char* const getOper =
 const char* const AnUrMES =
     "select m.urmes, count(*) as cnt from reports r left join mtl m on m.repn = r.repn "
     "where r.lpu = :lpu and r.date_beg between :pDB and :pDE and r.tip_stac = 1 "
-    "and r.see1 = 1 and r.see2 = 1 and m.oplat = 1 group by m.urmes order by m.urmes";
+    "and " SQL_ACCEPTED_REGISTER("r.") " and m.oplat = 1 group by m.urmes order by m.urmes";
 
 const char* const Prof2MES =
     "select m.pr_oms, p.name, m.kod_mes, count(*) as cnt, sum(m.kdoms) as kdoms, "

@@ -1,4 +1,5 @@
 #include "workbooks/sheets/SheetCounts.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/ReportFormKit.h"
 
@@ -22,15 +23,16 @@ namespace {
 const char* const kCasesBySheets = "select x.lpu, l.name, x.sheets, count(*) cases\r\n"
                                    "from (select r.lpu, m.id_ill, count(*) sheets\r\n"
                                    "      from mtl m join reports r on r.repn = m.repn\r\n"
-                                   "      where r.see1 = 1 and r.see2 = 1\r\n"
-                                   "      and r.date_beg between :p_db and :p_de\r\n"
-                                   "      and r.tip_stac in (:ts1, :ts2, :ts3, :ts4)\r\n"
-                                   "      and r.oplat = :paymode\r\n"
-                                   "      and m.oplat in (:op1, :op2)\r\n"
-                                   "      group by r.lpu, m.id_ill) x\r\n"
-                                   "left join lpu l on l.id = x.lpu\r\n"
-                                   "group by x.lpu, l.name, x.sheets\r\n"
-                                   "order by x.lpu, x.sheets";
+                                   "      where " SQL_ACCEPTED_REGISTER(
+                                       "r.") "\r\n"
+                                             "      and r.date_beg between :p_db and :p_de\r\n"
+                                             "      and r.tip_stac in (:ts1, :ts2, :ts3, :ts4)\r\n"
+                                             "      and r.oplat = :paymode\r\n"
+                                             "      and m.oplat in (:op1, :op2)\r\n"
+                                             "      group by r.lpu, m.id_ill) x\r\n"
+                                             "left join lpu l on l.id = x.lpu\r\n"
+                                             "group by x.lpu, l.name, x.sheets\r\n"
+                                             "order by x.lpu, x.sheets";
 
 QString paymentCaption(SheetPayment payment) {
     switch (payment) {

@@ -1,4 +1,5 @@
 #include "workbooks/statutory/ArchiveForms.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/CellRoutines.h"
 
@@ -39,9 +40,10 @@ const char* const Econ13 =
     "sum(iif(" ECON13_REGIONAL ", 1, 0)), sum(iif(" ECON13_REGIONAL ", " ECON13_COST ", 0)), "
     "sum(iif(r.tip_stac <> 1, 1, 0)), sum(iif(r.tip_stac <> 1, " ECON13_COST ", 0)) "
     "from reports r join mtl m on m.repn = r.repn "
-    "where r.date_beg between :pDB and :pDE and r.see1 = 1 and r.see2 = 1 "
-    "and r.oplat = 1 and m.oplat = 1 and m.stac_diag is not null "
-    "group by m.stac_diag";
+    "where r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
+        "r.") " "
+              "and r.oplat = 1 and m.oplat = 1 and m.stac_diag is not null "
+              "group by m.stac_diag";
 #undef ECON13_COST
 #undef ECON13_REGIONAL
 

@@ -27,13 +27,15 @@ const char* const q14_eco =
     "join lst_usl lu on lu.kod = u.uslug and coalesce(lu.stage, 0) = coalesce(u.stage, 0) "
     "and (lu.date_beg is null or lu.date_beg <= r.date_beg) "
     "and (lu.date_end is null or lu.date_end >= r.date_end) "
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat = 1 and m.oplat = r.oplat "
-    "and r.tip_stac <> 1 and (r.tip_stac = :TS or :TS = 5) and r.lpu = :lpu "
-    "and extract(month from r.date_beg) >= :begM and extract(month from r.date_end) <= :endM "
-    "and u.uslug = 'A1120018' "
-    "group by s.family, s.name, s.father, s.dr, m.id, u.dokaz, u.stage, lu.id, r.inogor, "
-    "m.ocncost "
-    "order by s.family, s.name, s.father, s.dr, m.id, u.dokaz, u.stage, lu.id, r.inogor";
+    "where " SQL_ACCEPTED_REGISTER(
+        "r.") " and r.oplat = 1 and m.oplat = r.oplat "
+              "and r.tip_stac <> 1 and (r.tip_stac = :TS or :TS = 5) and r.lpu = :lpu "
+              "and extract(month from r.date_beg) >= :begM and extract(month from r.date_end) <= "
+              ":endM "
+              "and u.uslug = 'A1120018' "
+              "group by s.family, s.name, s.father, s.dr, m.id, u.dokaz, u.stage, lu.id, r.inogor, "
+              "m.ocncost "
+              "order by s.family, s.name, s.father, s.dr, m.id, u.dokaz, u.stage, lu.id, r.inogor";
 
 // The twelve figures of one part per institution, from the same procedure
 // as the current layout; a part is one or more of its part numbers.

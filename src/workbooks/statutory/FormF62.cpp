@@ -1,4 +1,5 @@
 #include "workbooks/statutory/FormF62.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/LpuSheets.h"
 
@@ -25,8 +26,8 @@ namespace workbooks {
     "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl), 1) as stage "                           \
     "from stacion s join mtl m on m.id_ill = s.id_ill "                                            \
     "join reports r on r.repn = s.repn "                                                           \
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 6, 7) and m.oplat = r.oplat "              \
-    "and s.sum_mek is null and %cond %lpu) c "
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1, 6, 7) and m.oplat = r.oplat "        \
+                                         "and s.sum_mek is null and %cond %lpu) c "
 
 #define F62_FIGURES(x, where)                                                                      \
     "count(distinct iif(" where ", c.id_ill, null)) as cnt" x ", "                                 \

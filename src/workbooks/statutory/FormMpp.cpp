@@ -1,4 +1,5 @@
 #include "workbooks/statutory/FormMpp.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/funding/DopCostMes.h"
 
@@ -43,13 +44,13 @@ const char* const FmppFact =
     "where o.id_ill = m.id_ill and o.nom_mtl = m.nom_mtl), 1) as stage "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = m.repn "
-    "where r.see1 = 1 and r.see2 = 1 and r.oplat in (:oplat1, :oplat2, :oplat3) "
-    "and %dopfond and m.oplat = r.oplat "
-    "and r.date_beg >= :tDB and r.date_end <= :tDE "
-    "and %tip and s.sum_mek is null and r.lpu in %lpu_list) x "
-    "left join profil pr on pr.tip_prof = x.pr_oms "
-    "group by 1, pr.tip_prof, pr.name "
-    "order by 1, pr.tip_prof";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (:oplat1, :oplat2, :oplat3) "
+                                         "and %dopfond and m.oplat = r.oplat "
+                                         "and r.date_beg >= :tDB and r.date_end <= :tDE "
+                                         "and %tip and s.sum_mek is null and r.lpu in %lpu_list) x "
+                                         "left join profil pr on pr.tip_prof = x.pr_oms "
+                                         "group by 1, pr.tip_prof, pr.name "
+                                         "order by 1, pr.tip_prof";
 
 const char* const FmppPlan =
     "select pi.profile, sum(coalesce(pi.pg_ry, 0) + coalesce(pi.pg_gy, 0) + coalesce(pi.pg_ky, 0)) "

@@ -17,10 +17,10 @@ const char* const qSvod =
     "from reports r\r\n"
     "left join lpu l on l.id = r.lpu\r\n"
     "left join stacionar st on st.id = r.tip_stac\r\n"
-    "where r.see1 = 1 and r.see2 = 1 and r.date_beg = :p_db\r\n"
-    "and (r.tip_stac = :tc or :tc = 0)\r\n"
-    "%inog\r\n"
-    "order by r.lpu, r.tip_stac";
+    "where " SQL_ACCEPTED_REGISTER("r.") " and r.date_beg = :p_db\r\n"
+                                         "and (r.tip_stac = :tc or :tc = 0)\r\n"
+                                         "%inog\r\n"
+                                         "order by r.lpu, r.tip_stac";
 
 QString money(const platform::fb::ResultTable& t, int row, const char* field) {
     const int c = t.requireColumn(QLatin1String(field));
