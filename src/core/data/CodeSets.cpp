@@ -28,6 +28,23 @@ QString careKindCaption(CareKind kind) {
     return {};
 }
 
+QString careKindCaption(int code) {
+    const std::optional<CareKind> kind = careKindFromCode(code);
+    return kind ? careKindCaption(*kind) : QString();
+}
+
+QString careKindShortCaption(int code) {
+    static const char* const captions[] = {"Круглосуточный", "При поликлинике", "На дому",
+                                           "При стационаре"};
+    return careKindFromCode(code) ? QString::fromUtf8(captions[code - 1]) : QString();
+}
+
+QString careKindTitleWords(int code) {
+    static const char* const words[] = {"круглосуточный", "дневной при поликлинике", "на дому",
+                                        "при стационаре"};
+    return careKindFromCode(code) ? QString::fromUtf8(words[code - 1]) : QString();
+}
+
 std::optional<PaymentSource> paymentSourceFromCode(int code) {
     switch (code) {
     case 1:

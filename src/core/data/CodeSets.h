@@ -30,6 +30,14 @@ inline int code(CareKind kind) {
 bool isDayCare(CareKind kind);
 // Caption of the main window's radio button ("стационар круглосуточный", ...).
 QString careKindCaption(CareKind kind);
+// The same by code; empty for a code that is no kind.
+QString careKindCaption(int code);
+// The analysis form's short caption: "Круглосуточный", "При поликлинике",
+// "На дому", "При стационаре"; empty for a code that is no kind.
+QString careKindShortCaption(int code);
+// The words of a title: "круглосуточный", "дневной при поликлинике", "на
+// дому", "при стационаре"; empty for a code that is no kind.
+QString careKindTitleWords(int code);
 
 // ---- Payment source (OPLAT of REPORTS, MTL, PLANINDEX, PASS_LPU) -----------
 

@@ -1,4 +1,5 @@
 #include "core/main/CareTypeBox.h"
+#include "core/data/CodeSets.h"
 
 #include "platform/widgets/Controls.h"
 
@@ -8,13 +9,8 @@
 
 namespace core {
 
-namespace {
-const char* const kCaptions[] = {"стационар круглосуточный", "дневной при поликлинике",
-                                 "стационар на дому", "стационар при стационаре"};
-}
-
 QString CareKindCaption(int kind) {
-    return kind >= 1 && kind <= 4 ? QString::fromUtf8(kCaptions[kind - 1]) : QString();
+    return careKindCaption(kind);
 }
 
 CareTypeBox MakeCareTypeBox(QWidget* parent) {

@@ -198,12 +198,10 @@ QString FreqTypesText(const std::array<bool, 4>& careTypes) {
 }
 
 QString FreqTypesList(const std::array<bool, 4>& careTypes) {
-    static const char* const names[] = {"круглосуточный", "дневной при поликлинике", "на дому",
-                                        "при стационаре"};
     QStringList ticked;
     for (size_t i = 0; i < 4; ++i) {
         if (careTypes[i]) {
-            ticked << QString::fromUtf8(names[i]);
+            ticked << core::careKindTitleWords(static_cast<int>(i) + 1);
         }
     }
     return '(' + ticked.join(u',') + ')';

@@ -1,4 +1,5 @@
 #include "workbooks/form/AnGUZOForm.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/form/AnalysisNumbers.h"
 #include "workbooks/form/Generators.h"
@@ -106,19 +107,18 @@ void TfmAnGUZO::buildLayout() {
     period->addWidget(DBCTo);
     right->addWidget(GroupBox1);
 
-    rgTS =
-        named(new RadioGroup(QStringLiteral("Тип стационара"),
-                             {QStringLiteral("Круглосуточный"), QStringLiteral("При поликлинике"),
-                              QStringLiteral("На дому"), QStringLiteral("При стационаре")},
-                             1, this),
-              "rgTS");
+    rgTS = named(new RadioGroup(QStringLiteral("Тип стационара"),
+                                {core::careKindShortCaption(1), core::careKindShortCaption(2),
+                                 core::careKindShortCaption(3), core::careKindShortCaption(4)},
+                                1, this),
+                 "rgTS");
     right->addWidget(rgTS);
     gbTS = named(new QGroupBox(QStringLiteral("Тип стационара"), this), "gbTS");
     auto* boxes = new QVBoxLayout(gbTS);
-    cbTS1 = checkBox(gbTS, "cbTS1", QStringLiteral("Круглосуточный"));
-    cbTS2 = checkBox(gbTS, "cbTS2", QStringLiteral("При поликлинике"));
-    cbTS3 = checkBox(gbTS, "cbTS3", QStringLiteral("На дому"));
-    cbTS4 = checkBox(gbTS, "cbTS4", QStringLiteral("При стационаре"));
+    cbTS1 = checkBox(gbTS, "cbTS1", core::careKindShortCaption(1));
+    cbTS2 = checkBox(gbTS, "cbTS2", core::careKindShortCaption(2));
+    cbTS3 = checkBox(gbTS, "cbTS3", core::careKindShortCaption(3));
+    cbTS4 = checkBox(gbTS, "cbTS4", core::careKindShortCaption(4));
     for (QCheckBox* box : {cbTS1, cbTS2, cbTS3, cbTS4}) {
         boxes->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this, box] { cbTS1Click(box); });

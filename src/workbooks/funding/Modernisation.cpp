@@ -141,9 +141,7 @@ void writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf)(int
 }
 
 QString careTypeCaption(int item) {
-    static const char* const captions[] = {"Круглосуточный", "При поликлинике", "На дому",
-                                           "При стационаре"};
-    return item >= 0 && item < 4 ? QString::fromUtf8(captions[item]) : QString();
+    return core::careKindShortCaption(item + 1);
 }
 
 QString polisOf(const ResultTable& rows, int r, int col) {

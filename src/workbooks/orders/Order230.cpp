@@ -37,9 +37,7 @@ constexpr int kTotalColumn = 50; // AX
 constexpr int kLastColumn = 53;  // BA
 
 QString careTypeText(int careType) {
-    static const char* const items[] = {"Круглосуточный", "При поликлинике", "На дому",
-                                        "При стационаре"};
-    return careType >= 1 && careType <= 4 ? QString::fromUtf8(items[careType - 1]) : QString();
+    return core::careKindShortCaption(careType);
 }
 
 } // namespace

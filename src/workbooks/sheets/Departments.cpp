@@ -443,12 +443,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeProfMes(GeneratorRun& run) {
     sheet.range(QStringLiteral("A2"))
         .setText(run.lpuName.trimmed() + QStringLiteral(" за период: ") + monthsTitle(run, "-") +
                  QStringLiteral("г."));
-    static const char* const kinds[] = {"круглосуточный", "дневной при поликлинике", "на дому",
-                                        "при стационаре"};
     if (run.options.rgTS >= 0 && run.options.rgTS < 4) {
         sheet.range(QStringLiteral("A3"))
             .setText(QStringLiteral("Тип стационара: ") +
-                     QString::fromUtf8(kinds[run.options.rgTS]));
+                     core::careKindTitleWords(run.options.rgTS + 1));
     }
     platform::fb::Query query(run.db, QString::fromLatin1(Prof2MES));
     query.setMacro(QStringLiteral("repn"), RegisterList(*registers));

@@ -1,4 +1,5 @@
 #include "workbooks/summary/FormSvod.h"
+#include "core/data/CodeSets.h"
 
 #include "workbooks/kit/ReportFormKit.h"
 
@@ -33,10 +34,9 @@ TSvodForm::TSvodForm(core::DataConnections& zrDBase, QWidget* parent)
     auto* kinds = named(new QGroupBox(QStringLiteral(" Тип стационара "), this), "GroupBox1");
     kinds->setToolTip(QStringLiteral("Выбор типа стационара"));
     auto* kindsLayout = new QVBoxLayout(kinds);
-    const char* captions[] = {"стационар круглосуточный", "дневной при поликлинике",
-                              "стационар на дому", "стационар при стационаре", "все"};
     for (int k = 0; k < 5; ++k) {
-        RadioButtonS[k] = new QRadioButton(QString::fromUtf8(captions[k]), kinds);
+        RadioButtonS[k] =
+            new QRadioButton(k < 4 ? core::careKindCaption(k + 1) : QStringLiteral("все"), kinds);
         RadioButtonS[k]->setObjectName(QStringLiteral("RadioButtonS%1").arg(k + 1));
         kindsLayout->addWidget(RadioButtonS[k]);
     }
