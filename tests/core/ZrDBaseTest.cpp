@@ -7,6 +7,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/BuildPaths.h"
@@ -493,4 +494,52 @@ TEST(ZrDBaseRegister, StartTestOpensBothFilesOnce) {
             EXPECT_EQ(data.IniFile.value("Params", "PolPath"), *c.setting) << c.what;
         }
     }
+}
+
+// Another user's committed change of a register is not overwritten by an
+// edit of the history grid read before it, and an edit behind another
+// user's open one is refused with his name after a short wait.
+TEST_F(ZrDBaseTest, HistoryEditNeitherOverwritesAnotherUserNorWaitsForHim) {
+    platform::fb::Database other;
+    other.attach(zr->MainSDB.params());
+    const auto stored = [this](const char* column) {
+        return Query(zr->MainSDB, QStringLiteral("select %1 from REPORTS where REPN = 2")
+                                      .arg(QLatin1String(column)))
+            .open()
+            .value(0, 0);
+    };
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    Query(other, "update REPORTS set N_ST = 'чужой', SUM_DBF = 700 where REPN = 2").exec();
+    zr->ReportsAll->setField("N_ST", "мой");
+    core::ReportChange refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Запись изменена или удалена другим пользователем"))
+        << refused.refusal.toStdString();
+    EXPECT_EQ(stored("N_ST").toString(), "чужой");
+    EXPECT_FALSE(zr->ReportsAll->isEditing());
+    EXPECT_EQ(zr->ReportsAll->value("N_ST").toString(), "чужой"); // the grid shows what is stored
+
+    // A column the other user did not touch is written, and his stays.
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    Query(other, "update REPORTS set SUM_DBF = 800 where REPN = 2").exec();
+    zr->ReportsAll->setField("N_ST", "мой");
+    EXPECT_TRUE(zr->ReportsAll->post());
+    EXPECT_EQ(stored("N_ST").toString(), "мой");
+    EXPECT_DOUBLE_EQ(stored("SUM_DBF").toDouble(), 800);
+
+    platform::fb::Transaction open(other);
+    Query(other, "update REPORTS set D_ST = '05.04.2024' where REPN = 2").exec(&open);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll->setField("N_ST", "третий");
+    refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Запись сейчас изменяет пользователь"))
+        << refused.refusal.toStdString();
+    EXPECT_TRUE(zr->ReportsAll->isEditing()); // the user may try again
+    open.commit();
+    EXPECT_EQ(stored("N_ST").toString(), "мой");
+    EXPECT_TRUE(zr->ReportsAll->post());
+    EXPECT_EQ(stored("N_ST").toString(), "третий");
+    EXPECT_EQ(stored("D_ST").toDate(), QDate(2024, 4, 5));
 }
