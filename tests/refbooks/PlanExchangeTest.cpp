@@ -2,6 +2,7 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
 #include "refbooks/BookFileFixture.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
@@ -280,4 +281,45 @@ TEST_F(PlanExchangeTest, ReplacingAYearSaysWhatGoesAndRecreatedRowsKeepWhatIsKno
     EXPECT_DOUBLE_EQ(plans.number(2, 4), 29.5);
     EXPECT_EQ(rows(source, "select COMMENTS from PLAN2MONTH where ID = 150").text(0, 0),
               "уточнить");
+}
+
+TEST_F(PlanExchangeTest, AYearOfThousandsOfMonthsIsReplacedWhole) {
+    // 2,400 months of 200 plans of 2025 that the files do not carry: more
+    // than the engine takes in one list of values. The plan for institution
+    // 7, profile 5 is among them and hands its children's beds on.
+    {
+        platform::fb::Transaction tx(target.db());
+        Query plan(target.db(), "insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, YEARS, PROFILE, "
+                                "KID_BED) values (:ID, :LPU, 1, 1, 0, 2025, 5, 9)");
+        Query month(target.db(), "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, COMMENTS) "
+                                 "values (:ID, :PLAN, :MONTH, :COMMENTS)");
+        for (int p = 0; p < 200; ++p) {
+            plan.setParam("ID", 5000 + p);
+            plan.setParam("LPU", 7 + p);
+            plan.exec(&tx);
+            for (int m = 1; m <= 12; ++m) {
+                month.setParam("ID", 100000 + p * 12 + m);
+                month.setParam("PLAN", 5000 + p);
+                month.setParam("MONTH", m);
+                month.setParam("COMMENTS", p == 0 && m == 2 ? QVariant("уточнить") : QVariant());
+                month.exec(&tx);
+            }
+        }
+        tx.commit();
+    }
+    exportPlanFiles(source.db(), folder.path());
+    const PlanImportSummary summary =
+        summarizePlanImport(target.db(), folder.file("ProfPlan.dbf"), 2025);
+    EXPECT_EQ(summary.plansRemoved, 200);
+    EXPECT_EQ(summary.monthsRemoved, 2400);
+    EXPECT_EQ(summary.plansLacking, 2); // plans 11 and 12 have no removed twin
+    EXPECT_EQ(summary.monthsLacking, 1);
+    importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+
+    EXPECT_EQ(count(target, "PLANINDEX"), 3);
+    EXPECT_EQ(count(target, "PLAN2MONTH"), 2);
+    EXPECT_EQ(rows(target, "select KID_BED from PLANINDEX where ID = 10").integer(0, 0), 9);
+    EXPECT_EQ(rows(target, "select COMMENTS from PLAN2MONTH where ID = 101").text(0, 0),
+              "уточнить");
+    EXPECT_EQ(count(target, "PLAN_DIV"), 1);
 }

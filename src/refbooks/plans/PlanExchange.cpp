@@ -302,10 +302,14 @@ QSet<qint64> existingIds(Database& db, Transaction* tx, const QString& sql) {
     return ids;
 }
 
-void deleteById(Database& db, Transaction& tx, const QString& table, qint64 id) {
+// One statement prepared once for all the rows: a year's plan has
+// thousands of months.
+void deleteByIds(Database& db, Transaction& tx, const QString& table, const QSet<qint64>& ids) {
     Query query(db, QStringLiteral("delete from %1 where ID = :ID").arg(table));
-    query.setParam(QStringLiteral("ID"), id);
-    query.exec(&tx);
+    for (qint64 id : ids) {
+        query.setParam(QStringLiteral("ID"), id);
+        query.exec(&tx);
+    }
 }
 
 // Updates the row when its key is there, else adds it with `kept`, the
@@ -375,14 +379,6 @@ QSet<qint64> idsOf(const QList<QVariantMap>& rows) {
     return ids;
 }
 
-QString idList(const QSet<qint64>& ids) {
-    QStringList texts;
-    for (qint64 id : ids) {
-        texts.append(QString::number(id));
-    }
-    return texts.isEmpty() ? QStringLiteral("0") : texts.join(QLatin1Char(','));
-}
-
 PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFile, int workYear) {
     const QString missing = missingPlanFile(chosenFile);
     if (!missing.isEmpty()) {
@@ -436,15 +432,19 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
         existingIds(db, tx, QStringLiteral("select ID from PLAN_DIV")) - import.removedSplits;
 
     // A removed plan row of the same institution, care, source, profile
-    // and year hands its own columns to the row that replaces it.
+    // and year hands its own columns to the row that replaces it. The rows
+    // are found by the years' condition, not by a list of their keys: the
+    // engine takes at most 1,500 values in a list, and a year has more.
     QMultiHash<QString, QVariantMap> removed;
     const auto removedRows =
-        Query(db,
-              QStringLiteral("select ID, LPU, OPLAT, TS, NSZ, PROFILE, YEARS, %1 from "
-                             "PLANINDEX where ID in (%2) order by ID desc")
-                  .arg(kPlanOnlyColumns.join(QStringLiteral(", ")), idList(import.removedPlans)))
+        Query(db, QStringLiteral("select p.ID, p.LPU, p.OPLAT, p.TS, p.NSZ, p.PROFILE, p.YEARS, "
+                                 "p.%1 from PLANINDEX p where %2 order by p.ID desc")
+                      .arg(kPlanOnlyColumns.join(QStringLiteral(", p.")), ofYears))
             .open(tx);
     for (int row = 0; row < removedRows.rowCount(); ++row) {
+        if (!import.removedPlans.contains(removedRows.integer(row, 0))) {
+            continue;
+        }
         QVariantMap values;
         for (int column = 0; column < removedRows.columnCount(); ++column) {
             values.insert(removedRows.column(column).name.toUpper(),
@@ -476,11 +476,15 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
     // Likewise a removed month of the replaced plan hands on its comments.
     QHash<QString, QVariant> removedComments;
     const auto removedMonthRows =
-        Query(db, QStringLiteral("select PLAN_IDX, N_MONTH, COMMENTS from PLAN2MONTH where ID in "
-                                 "(%1) and COMMENTS is not null")
-                      .arg(idList(import.removedMonths)))
+        Query(db, QStringLiteral("select m.PLAN_IDX, m.N_MONTH, m.COMMENTS, m.ID from PLAN2MONTH m "
+                                 "join PLANINDEX p on p.ID = m.PLAN_IDX where %1 and m.COMMENTS "
+                                 "is not null")
+                      .arg(ofYears))
             .open(tx);
     for (int row = 0; row < removedMonthRows.rowCount(); ++row) {
+        if (!import.removedMonths.contains(removedMonthRows.integer(row, 3))) {
+            continue;
+        }
         removedComments.insert(QStringLiteral("%1/%2")
                                    .arg(removedMonthRows.integer(row, 0))
                                    .arg(removedMonthRows.integer(row, 1)),
@@ -603,15 +607,9 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
         total = static_cast<int>(import.plans.size() + import.months.size() + import.splits.size());
         // What goes: splits, then months, then plans, so that nothing ever
         // points at a row already gone.
-        for (qint64 id : import.removedSplits) {
-            deleteById(db, tx, QStringLiteral("PLAN_DIV"), id);
-        }
-        for (qint64 id : import.removedMonths) {
-            deleteById(db, tx, QStringLiteral("PLAN2MONTH"), id);
-        }
-        for (qint64 id : import.removedPlans) {
-            deleteById(db, tx, QStringLiteral("PLANINDEX"), id);
-        }
+        deleteByIds(db, tx, QStringLiteral("PLAN_DIV"), import.removedSplits);
+        deleteByIds(db, tx, QStringLiteral("PLAN2MONTH"), import.removedMonths);
+        deleteByIds(db, tx, QStringLiteral("PLANINDEX"), import.removedPlans);
         int done = 0;
         const auto step = [&] {
             ++done;
