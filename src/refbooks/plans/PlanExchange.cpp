@@ -6,7 +6,9 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 
@@ -599,7 +601,7 @@ QString missingPlanFile(const QString& chosenFile) {
 
 int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
                     const ExchangeProgress& progress) {
-    Transaction tx(db);
+    Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
     int total = 0;
     try {
@@ -638,6 +640,10 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
             step();
         }
         tx.commit();
+    } catch (const platform::fb::EngineError& error) {
+        tx.rollback();
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                failureReason(error, &db));
     } catch (...) {
         tx.rollback();
         throw;
@@ -653,7 +659,7 @@ void exportPlanCommon(Database& db, const QString& folder) {
 int importPlanCommon(Database& db, const QString& file) {
     const QList<QVariantMap> rows = readFile(file, kPlanCommon);
     const QStringList columns = columnList(kPlanCommon);
-    Transaction tx(db);
+    Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
     try {
         Query(db, QStringLiteral("delete from PISTAC")).exec(&tx);
@@ -661,6 +667,10 @@ int importPlanCommon(Database& db, const QString& file) {
             upsert(db, tx, QStringLiteral("PISTAC"), columns, row, false);
         }
         tx.commit();
+    } catch (const platform::fb::EngineError& error) {
+        tx.rollback();
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                failureReason(error, &db));
     } catch (...) {
         tx.rollback();
         throw;

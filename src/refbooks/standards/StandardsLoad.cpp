@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
 #include "refbooks/kit/ListLoads.h"
@@ -71,7 +72,7 @@ void closeBefore(Transaction& transaction, const QString& table, const LoadPerio
     try {
         closeOpenRows(transaction, table, period.start.addDays(-1));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(texts.closeFailed, failureReason(error));
+        throw LoadError(texts.closeFailed, failureReason(error, &transaction.database()));
     }
 }
 
@@ -119,7 +120,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
     Query insert(database,
                  "insert into MES (" + columns.join(", ") + ") values (" + params.join(", ") + ")");
 
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("MES"), period, standardsTexts());
     std::size_t step = 0;
     for (;; ++step) {
@@ -177,7 +178,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(lead, leadRecord) + ": " + failureReason(error));
+                            where(lead, leadRecord) + ": " + failureReason(error, &database));
         }
         if (progress) {
             progress(static_cast<int>(step + 1), total);
@@ -194,7 +195,7 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
     Query insert(database, QStringLiteral("insert into MES_IT\r\n"
                                           "(KOD, KURACIA, SROK, DATEFROM, DATETO)\r\n"
                                           "values (:KOD, :KURACIA, :SROK, :DATEFROM, :DATETO)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("MES_IT"), period, standardsTexts());
     int done = 0;
     for (int record : records) {
@@ -209,7 +210,7 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(*source, record) + ": " + failureReason(error));
+                            where(*source, record) + ": " + failureReason(error, &database));
         }
         ++done;
         if (progress) {
@@ -253,7 +254,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
     Query execute(database,
                   "execute procedure KOIKI_IU(" + placeholders.join(", ") + QLatin1Char(')'));
 
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("KOIKI"), period, bedDayTexts());
     int done = 0;
     for (int level = 0; level < 3; ++level) {
@@ -286,7 +287,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.detail());
             } catch (const platform::fb::EngineError& error) {
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert),
-                                where(source, record) + ": " + failureReason(error));
+                                where(source, record) + ": " + failureReason(error, &database));
             }
             ++done;
             if (progress) {
@@ -303,7 +304,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
         fill.exec(&transaction);
         Query(database, QStringLiteral("execute procedure set_plan2month")).exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error));
+        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error, &database));
     }
     transaction.commit();
     return done;
