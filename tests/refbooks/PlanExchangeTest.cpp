@@ -323,3 +323,54 @@ TEST_F(PlanExchangeTest, AYearOfThousandsOfMonthsIsReplacedWhole) {
               "уточнить");
     EXPECT_EQ(count(target, "PLAN_DIV"), 1);
 }
+
+// A blank key or reference is refused like any mistyped field, naming the
+// file, record and field; nothing is changed.
+TEST_F(PlanExchangeTest, ABlankKeyIsRefusedNamingFileRecordAndField) {
+    struct Case {
+        const char* file;
+        const char* field;
+        int record;
+    };
+    const Case cases[] = {{"ProfPlan.dbf", "ID", 2},
+                          {"PlanIdx.dbf", "PLAN_IDX", 1},
+                          {"PlanDiv.dbf", "PLAN2MONTH", 1},
+                          {"PlanCommon.dbf", "ID", 1}};
+    target.run("insert into PLANINDEX (ID, LPU, OPLAT, TS, YEARS, PROFILE) values (20, 9, 1, 1, "
+               "2025, 5);"
+               "insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    QList<QStringList> before;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        before.append(refbookstest::everyColumn(target.db(), table));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        exportPlanFiles(source.db(), folder.path());
+        exportPlanCommon(source.db(), folder.path());
+        {
+            platform::dbf::DbfTable file(folder.file(c.file), platform::text::CodePage::Cp866,
+                                         platform::dbf::OpenMode::ReadWrite);
+            file.setValue(c.record, c.field, QVariant());
+            file.close();
+        }
+        try {
+            if (QString(c.file) == "PlanCommon.dbf") {
+                importPlanCommon(target.db(), folder.file(c.file));
+            } else {
+                importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+            }
+            ADD_FAILURE() << "a blank key must be refused";
+        } catch (const PlanExchangeError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Загрузка плановых показателей невозможна.\n"
+                                               "Файл %1, запись %2, поле %3: ожидается целое "
+                                               "число, а поле пустое")
+                                    .arg(c.file)
+                                    .arg(c.record)
+                                    .arg(c.field));
+        }
+    }
+    int index = 0;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        EXPECT_EQ(refbookstest::everyColumn(target.db(), table), before.at(index++)) << table;
+    }
+}

@@ -253,8 +253,11 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
 
 // The records of a file as column -> value maps, each value as its column
 // takes it: a field whose value is not (a text where a number belongs) is
-// refused naming the file, the record and the field.
-QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields) {
+// refused naming the file, the record and the field, and so is a blank key
+// or reference (`keys`): the row would get a generated key that nothing in
+// the files points at, or point at no row.
+QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields,
+                            const QStringList& keys) {
     QList<QVariantMap> records;
     const QString fileName = QFileInfo(path).fileName();
     int record = 0;
@@ -279,6 +282,9 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
                     // A blank text field is no value, as a blank number is.
                     const QString text = value.toString().trimmed();
                     value = text.isEmpty() ? QVariant() : QVariant(text);
+                }
+                if (value.isNull() && keys.contains(reading)) {
+                    throw FieldKindError(QStringLiteral("ожидается целое число, а поле пустое"));
                 }
                 values.insert(QString::fromLatin1(field.column), value);
             }
@@ -390,9 +396,10 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
     }
     const QDir folder = QFileInfo(chosenFile).absoluteDir();
     PlanImport import;
-    import.plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan);
-    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx);
-    import.splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv);
+    import.plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan, {"ID"});
+    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx, {"ID", "PLAN_IDX"});
+    import.splits =
+        readFile(folder.filePath(planFileNames().at(2)), kPlanDiv, {"ID", "PLAN2MONTH"});
     for (QVariantMap& plan : import.plans) {
         if (plan.value(QStringLiteral("YEARS")).toInt() <= 0) {
             plan.insert(QStringLiteral("YEARS"), workYear);
@@ -657,7 +664,7 @@ void exportPlanCommon(Database& db, const QString& folder) {
 }
 
 int importPlanCommon(Database& db, const QString& file) {
-    const QList<QVariantMap> rows = readFile(file, kPlanCommon);
+    const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"});
     const QStringList columns = columnList(kPlanCommon);
     Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
