@@ -374,3 +374,20 @@ TEST_F(PlanExchangeTest, ABlankKeyIsRefusedNamingFileRecordAndField) {
         EXPECT_EQ(refbookstest::everyColumn(target.db(), table), before.at(index++)) << table;
     }
 }
+
+// Text the file's code page cannot hold is named, record and field, with
+// what will be written, before the export; text it can hold is not.
+TEST_F(PlanExchangeTest, GeneralPlanExportSaysWhichTextsChangeAndHow) {
+    EXPECT_TRUE(planCommonExportChanges(source.db()).isEmpty()); // "Сидорова А.Я." fits
+    source.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (2, 8, 1, "
+               "'Зав. «отделением» — Петров');");
+    const QStringList changes = planCommonExportChanges(source.db());
+    EXPECT_EQ(changes, QStringList{"Файл PlanCommon.dbf, запись 2, поле MEDFIO: знаки « » — "
+                                   "будут заменены на «?»; будет записано «Зав. ?отделением? ? "
+                                   "Петров»"});
+    // What the question promises is what the file holds.
+    exportPlanCommon(source.db(), folder.path());
+    platform::dbf::DbfTable file(folder.file("PlanCommon.dbf"), platform::text::CodePage::Cp866);
+    EXPECT_EQ(file.value(2, "MEDFIO").toString().trimmed(), "Зав. ?отделением? ? Петров");
+    EXPECT_TRUE(planExportChangesQuestion(changes).endsWith(changes.at(0) + "\nПродолжить?"));
+}

@@ -212,6 +212,10 @@ void TPistacPage::BitBtn9Click() {
         return;
     }
     try {
+        const QStringList changes = planCommonExportChanges(db_);
+        if (!changes.isEmpty() && !ui::confirm(planExportChangesQuestion(changes))) {
+            return;
+        }
         exportPlanCommon(db_, folder);
     } catch (const PlanExchangeError& error) {
         ui::error(error.text());

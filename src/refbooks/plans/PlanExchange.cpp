@@ -11,6 +11,7 @@
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "platform/text/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -656,6 +657,61 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
         throw;
     }
     return total;
+}
+
+QStringList planCommonExportChanges(Database& db) {
+    const QString fileName = QString::fromLatin1(kPlanCommonFile);
+    const auto rows = Query(db, QStringLiteral("select * from PISTAC order by ID")).open();
+    QStringList changes;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        for (const FileField& field : kPlanCommon) {
+            if (field.type != 'C') {
+                continue;
+            }
+            const QString text = rows.text(row, QString::fromLatin1(field.column));
+            // What the file will give back: the code page's own replacement
+            // of what it cannot hold, cut to the field.
+            const QString written = platform::text::decode(
+                CodePage::Cp866, platform::text::encode(CodePage::Cp866, text).left(field.length));
+            if (written == text) {
+                continue;
+            }
+            QStringList how;
+            QStringList lost;
+            for (const QChar c : text) {
+                if (!platform::text::canEncode(CodePage::Cp866, QString(c)) &&
+                    !lost.contains(QString(c))) {
+                    lost.append(QString(c));
+                }
+            }
+            if (!lost.isEmpty()) {
+                how.append(QStringLiteral("знаки %1 будут заменены на «?»")
+                               .arg(lost.join(QLatin1Char(' '))));
+            }
+            if (text.size() > field.length) {
+                how.append(QStringLiteral("текст длиной %1 знаков будет обрезан до %2")
+                               .arg(text.size())
+                               .arg(field.length));
+            }
+            changes.append(
+                QStringLiteral("%1: %2; будет записано «%3»")
+                    .arg(recordPlaceText(fileName, row + 1, QString::fromLatin1(field.name)),
+                         how.join(QStringLiteral(", ")), written.trimmed()));
+        }
+    }
+    return changes;
+}
+
+QString planExportChangesQuestion(const QStringList& changes) {
+    constexpr int kShown = 20; // the box stays on the screen
+    QStringList lines{QStringLiteral("Кодировка DOS (866) файла выгрузки не вмещает часть текста; "
+                                     "в файл он попадёт изменённым:")};
+    lines.append(changes.mid(0, kShown));
+    if (changes.size() > kShown) {
+        lines.append(QStringLiteral("и ещё %1.").arg(changes.size() - kShown));
+    }
+    lines.append(QStringLiteral("Продолжить?"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void exportPlanCommon(Database& db, const QString& folder) {
