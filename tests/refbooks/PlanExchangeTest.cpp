@@ -123,10 +123,39 @@ TEST_F(PlanExchangeTest, MissingFileAndBadRecordLeaveTheDatabaseAsItWas) {
         div.appendRecord(QVariantList{1000, 101, 1, 1});
         div.close();
     }
-    EXPECT_ANY_THROW(importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025));
+    try {
+        importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+        FAIL() << "a repeated key must stop the import";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Загрузка плановых показателей невозможна.\nФайл "
+                                        "PlanDiv.dbf, запись 2: "))
+            << e.text().toStdString();
+    }
     EXPECT_EQ(count(target, "PLANINDEX"), 1);
     EXPECT_EQ(rows(target, "select ID from PLANINDEX").integer(0, 0), 20);
     EXPECT_EQ(count(target, "PLAN2MONTH"), 0);
+}
+
+TEST_F(PlanExchangeTest, GeneralPlanRecordTheDatabaseRefusesIsNamed) {
+    source.run("insert into PISTAC (ID, LPU, TS) values (2, 8, 1);");
+    exportPlanCommon(source.db(), folder.path());
+    {
+        platform::dbf::DbfTable file(folder.file("PlanCommon.dbf"), platform::text::CodePage::Cp866,
+                                     platform::dbf::OpenMode::ReadWrite);
+        file.setValue(2, "ID", 1); // the key of record 1 again
+        file.close();
+    }
+    target.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    const QStringList before = refbookstest::everyColumn(target.db(), "PISTAC");
+    try {
+        importPlanCommon(target.db(), folder.file("PlanCommon.dbf"));
+        FAIL() << "a repeated key must stop the import";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Загрузка плановых показателей невозможна.\nФайл "
+                                        "PlanCommon.dbf, запись 2: "))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(refbookstest::everyColumn(target.db(), "PISTAC"), before);
 }
 
 TEST_F(PlanExchangeTest, NumberTooLargeForItsFieldNamesRecordAndField) {

@@ -258,7 +258,7 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
 // or reference (`keys`): the row would get a generated key that nothing in
 // the files points at, or point at no row.
 QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields,
-                            const QStringList& keys) {
+                            const QStringList& keys, QList<int>* numbers = nullptr) {
     QList<QVariantMap> records;
     const QString fileName = QFileInfo(path).fileName();
     int record = 0;
@@ -291,6 +291,9 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields,
             }
             reading.clear();
             records.append(values);
+            if (numbers != nullptr) {
+                numbers->append(record);
+            }
         }
     } catch (const platform::dbf::DbfError& e) {
         throw PlanExchangeError(
@@ -318,6 +321,18 @@ void deleteByIds(Database& db, Transaction& tx, const QString& table, const QSet
     for (qint64 id : ids) {
         query.setParam(QStringLiteral("ID"), id);
         query.exec(&tx);
+    }
+}
+
+// Runs the storing of one record of a file: a refusal of the engine names
+// the file and the record, so the user can find the one to mend.
+void storeRecord(Database& db, const QString& fileName, int record,
+                 const std::function<void()>& store) {
+    try {
+        store();
+    } catch (const platform::fb::EngineError& error) {
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                recordFailureText(fileName, record, {}, error, &db));
     }
 }
 
@@ -360,6 +375,7 @@ QString planIdentity(const QVariantMap& values) {
 // row whose columns the files do not carry it takes on.
 struct PlanImport {
     QList<QVariantMap> plans, months, splits;
+    QList<int> planRecords, monthRecords, splitRecords; // the record of each row in its file
     QSet<int> years;
     QSet<qint64> removedPlans, removedMonths, removedSplits;
     QSet<qint64> existingPlans, existingMonths, existingSplits;
@@ -397,10 +413,12 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
     }
     const QDir folder = QFileInfo(chosenFile).absoluteDir();
     PlanImport import;
-    import.plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan, {"ID"});
-    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx, {"ID", "PLAN_IDX"});
-    import.splits =
-        readFile(folder.filePath(planFileNames().at(2)), kPlanDiv, {"ID", "PLAN2MONTH"});
+    import.plans =
+        readFile(folder.filePath(planFileNames().at(0)), kProfPlan, {"ID"}, &import.planRecords);
+    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx, {"ID", "PLAN_IDX"},
+                             &import.monthRecords);
+    import.splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv, {"ID", "PLAN2MONTH"},
+                             &import.splitRecords);
     for (QVariantMap& plan : import.plans) {
         if (plan.value(QStringLiteral("YEARS")).toInt() <= 0) {
             plan.insert(QStringLiteral("YEARS"), workYear);
@@ -628,23 +646,33 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
             }
         };
         const QStringList planColumns = columnList(kProfPlan);
-        for (const QVariantMap& plan : import.plans) {
+        for (qsizetype i = 0; i < import.plans.size(); ++i) {
+            const QVariantMap& plan = import.plans.at(i);
             const qint64 id = plan.value(QStringLiteral("ID")).toLongLong();
-            upsert(db, tx, QStringLiteral("PLANINDEX"), planColumns, plan,
-                   import.existingPlans.contains(id), import.keptOfPlan.value(id));
+            storeRecord(db, planFileNames().at(0), import.planRecords.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PLANINDEX"), planColumns, plan,
+                       import.existingPlans.contains(id), import.keptOfPlan.value(id));
+            });
             step();
         }
         const QStringList monthColumns = columnList(kPlanIdx);
-        for (const QVariantMap& month : import.months) {
+        for (qsizetype i = 0; i < import.months.size(); ++i) {
+            const QVariantMap& month = import.months.at(i);
             const qint64 id = month.value(QStringLiteral("ID")).toLongLong();
-            upsert(db, tx, QStringLiteral("PLAN2MONTH"), monthColumns, month,
-                   import.existingMonths.contains(id), import.keptOfMonth.value(id));
+            storeRecord(db, planFileNames().at(1), import.monthRecords.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PLAN2MONTH"), monthColumns, month,
+                       import.existingMonths.contains(id), import.keptOfMonth.value(id));
+            });
             step();
         }
         const QStringList splitColumns = columnList(kPlanDiv);
-        for (const QVariantMap& split : import.splits) {
-            upsert(db, tx, QStringLiteral("PLAN_DIV"), splitColumns, split,
-                   import.existingSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
+        for (qsizetype i = 0; i < import.splits.size(); ++i) {
+            const QVariantMap& split = import.splits.at(i);
+            storeRecord(db, planFileNames().at(2), import.splitRecords.at(i), [&] {
+                upsert(
+                    db, tx, QStringLiteral("PLAN_DIV"), splitColumns, split,
+                    import.existingSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
+            });
             step();
         }
         tx.commit();
@@ -720,14 +748,17 @@ void exportPlanCommon(Database& db, const QString& folder) {
 }
 
 int importPlanCommon(Database& db, const QString& file) {
-    const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"});
+    QList<int> records;
+    const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"}, &records);
     const QStringList columns = columnList(kPlanCommon);
     Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
     try {
         Query(db, QStringLiteral("delete from PISTAC")).exec(&tx);
-        for (const QVariantMap& row : rows) {
-            upsert(db, tx, QStringLiteral("PISTAC"), columns, row, false);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            storeRecord(db, QFileInfo(file).fileName(), records.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PISTAC"), columns, rows.at(i), false);
+            });
         }
         tx.commit();
     } catch (const platform::fb::EngineError& error) {
