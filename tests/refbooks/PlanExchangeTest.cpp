@@ -7,8 +7,11 @@
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 using namespace refbooks;
 using platform::fb::Query;
@@ -419,4 +422,24 @@ TEST_F(PlanExchangeTest, GeneralPlanExportSaysWhichTextsChangeAndHow) {
     platform::dbf::DbfTable file(folder.file("PlanCommon.dbf"), platform::text::CodePage::Cp866);
     EXPECT_EQ(file.value(2, "MEDFIO").toString().trimmed(), "Зав. ?отделением? ? Петров");
     EXPECT_TRUE(planExportChangesQuestion(changes).endsWith(changes.at(0) + "\nПродолжить?"));
+}
+
+// A disk that takes no more is told with the file and the reason, not the
+// general error box. A full disk of its own needs the right to mount (root).
+TEST_F(PlanExchangeTest, ExportToAFullDiskSaysWhichFileAndWhy) {
+    const QString full = folder.file("full");
+    QDir().mkpath(full);
+    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(full).constData(), MNT_DETACH); });
+    try {
+        exportPlanFiles(source.db(), full);
+        ADD_FAILURE() << "the export must be refused";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Выгрузка плановых показателей невозможна.\nФайл "))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("на диске нет свободного места")) << e.text().toStdString();
+    }
 }

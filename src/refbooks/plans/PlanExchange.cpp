@@ -235,21 +235,25 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
     std::unique_ptr<DbfWriter> writer;
     try {
         writer = std::make_unique<DbfWriter>(path, fieldList(sized), CodePage::Cp866);
-    } catch (const platform::dbf::DbfError&) {
-        throw PlanExchangeError(QStringLiteral("Выгрузка плановых показателей невозможна"));
-    }
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        QVariantList values;
-        for (const FileField& field : sized) {
-            values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
-                                    fileName, row + 1));
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QVariantList values;
+            for (const FileField& field : sized) {
+                values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
+                                        fileName, row + 1));
+            }
+            writer->appendRecord(values);
+            if (step) {
+                step();
+            }
         }
-        writer->appendRecord(values);
-        if (step) {
-            step();
-        }
+        writer->commit();
+    } catch (const platform::dbf::DbfError& e) {
+        // The writer leaves no half-written file: it writes a temporary one
+        // and puts it in place only when whole.
+        throw PlanExchangeError(
+            QStringLiteral("Выгрузка плановых показателей невозможна.\nФайл %1: %2")
+                .arg(fileName, e.problem()));
     }
-    writer->commit();
 }
 
 // The records of a file as column -> value maps, each value as its column
