@@ -220,6 +220,9 @@ void TPistacPage::BitBtn9Click() {
     } catch (const PlanExchangeError& error) {
         ui::error(error.text());
         return;
+    } catch (const platform::fb::EngineError& error) {
+        ui::error(platform::fb::engineErrorText(error));
+        return;
     }
     ui::information(QStringLiteral("Выгрузка плановых показателей прошла успешно.\n\rФайлы "
                                    "находятся в папке ") +
