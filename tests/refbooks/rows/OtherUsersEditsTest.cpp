@@ -9,6 +9,7 @@
 #include "refbooks/kit/RefusalMessages.h"
 #include "refbooks/lists/TableEditModel.h"
 #include "refbooks/plans/PlanExchange.h"
+#include "support/FirebirdServer.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -60,6 +61,29 @@ int nameColumn(const QAbstractItemModel& model) {
         }
     }
     return -1;
+}
+
+// Runs `load` while `open` holds its rows. Should the load wait without
+// limit, the other user lets go after a while, so that a test fails rather
+// than hangs.
+void whileHeld(platform::fb::Transaction& open, const std::function<void()>& load) {
+    std::mutex mutex;
+    std::condition_variable loaded;
+    bool done = false;
+    std::thread letGo([&] {
+        std::unique_lock lock(mutex);
+        loaded.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+        if (open.isActive()) {
+            open.rollback();
+        }
+    });
+    load();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    loaded.notify_one();
+    letGo.join();
 }
 
 } // namespace
@@ -165,23 +189,34 @@ TEST(OtherUsersEdits, LoadsRefuseNamingWhoHoldsTheRows) {
         platform::fb::Transaction open(other);
         Query(other, c.held).exec(&open);
         testsupport::TempDir folder;
-        // Should the load wait without limit, the other user lets go after
-        // a while, so that the test fails rather than hangs.
-        std::mutex mutex;
-        std::condition_variable loaded;
-        bool done = false;
-        std::thread letGo([&] {
-            std::unique_lock lock(mutex);
-            loaded.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
-            open.rollback();
-        });
-        c.load(year.db(), folder.path());
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        loaded.notify_one();
-        letGo.join();
+        whileHeld(open, [&] { c.load(year.db(), folder.path()); });
         EXPECT_EQ(refbookstest::everyColumn(year.db(), c.table), before);
     }
+}
+
+// Through the server, as two workstations meet: the load names the user
+// whose open edit holds its book.
+TEST(OtherUsersEdits, ALoadThroughTheServerNamesTheHolder) {
+    TRELLANT_REQUIRE_FB_SERVER();
+    testsupport::ServerDatabase server;
+    server.run("insert into ANEST (ID, NAME) values (1, 'Старая')");
+    const QStringList before = refbookstest::everyColumn(server.db(), "ANEST");
+    const auto other = server.attach(QStringLiteral("SYSDBA"),
+                                     testsupport::FirebirdServer::instance().sysdbaPassword());
+    platform::fb::Transaction open(*other);
+    Query(*other, "update ANEST set NAME = 'Чужая' where ID = 1").exec(&open);
+    testsupport::TempDir folder;
+    refbookstest::writeDbf(folder.file("anest.dbf"), {"ID;N;5;0", "NAME;C;60;0"},
+                           {{1, "Общая"}, {2, "Местная"}});
+    whileHeld(open, [&] {
+        try {
+            loadCodeNameBook(server.db(), "ANEST", folder.file("anest.dbf"), false);
+            ADD_FAILURE() << "the load must not go through";
+        } catch (const LoadError& error) {
+            EXPECT_TRUE(error.detail().contains("строки справочника сейчас изменяет "
+                                                "пользователь SYSDBA"))
+                << error.detail().toStdString();
+        }
+    });
+    EXPECT_EQ(refbookstest::everyColumn(server.db(), "ANEST"), before);
 }
