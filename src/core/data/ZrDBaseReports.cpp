@@ -375,13 +375,21 @@ ReportChange ReportList::deleteCurrent() {
     // The register goes first, in a transaction kept open until the acts
     // database agrees: an act on its sanctions keeps the register, and a
     // register that cannot be deleted keeps its sanctions.
-    Transaction transaction(db);
+    // Waits for another user's open edit of the register a few seconds,
+    // not without limit, as an edit of the history does.
+    Transaction transaction(db, platform::fb::editTransactionOptions());
     try {
         Query remove(db, QString::fromLatin1(reportsql::deleteFromReestr));
         remove.setParam(QStringLiteral("P_REPN"), repn);
         remove.exec(&transaction);
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
         transaction.rollback();
+        if (platform::fb::isLockConflict(error)) {
+            return failed(QStringLiteral("Отчёт сейчас изменяет %1, и эти изменения ещё не "
+                                         "сохранены. Отчёт не удалён; повторите позже.")
+                              .arg(platform::fb::lockHolderText(db, error)),
+                          QStringLiteral("Ошибка"));
+        }
         return failed(
             QStringLiteral("Не возможно удалить реестр пролеченных больных за выбранный период"),
             QStringLiteral("Ошибка"));
