@@ -531,3 +531,26 @@ TEST(StartupDialogsTest, ConversionQuestionAndFailureNotice) {
     startup.closeSplash();
     EXPECT_EQ(startup.splash(), nullptr);
 }
+
+// The splash stays on top of every window: a box of the start is shown with
+// the splash out of its way, and the splash comes back after it.
+TEST(StartupDialogsTest, BoxesOfTheStartAreNotHiddenByTheSplash) {
+    struct SplashWatch final : ui::Responder {
+        StartupDialogs* startup = nullptr;
+        QList<bool> splashShown;
+        ui::Button message(const ui::Message&, QWidget*) override {
+            splashShown.append(startup->splash()->isVisible());
+            return ui::Button::Yes;
+        }
+        QString fileDialog(const ui::FileDialogRequest&, QWidget*) override { return {}; }
+    };
+    StartupDialogs startup;
+    SplashWatch watch;
+    watch.startup = &startup;
+    ui::ScopedResponder scope{watch};
+    startup.openSplash();
+    startup.showFailure("Нет связи с сервером базы данных", "Ошибка подключения!");
+    EXPECT_TRUE(startup.approveConversion("Конвертировать?", "Конвертация схемы"));
+    EXPECT_EQ(watch.splashShown, (QList<bool>{false, false}));
+    EXPECT_TRUE(startup.splash()->isVisible());
+}

@@ -7,6 +7,7 @@
 #include "platform/acts/ActsError.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/BuildPaths.h"
@@ -18,7 +19,10 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 using namespace core;
 namespace ui = platform::ui;
@@ -75,6 +79,20 @@ protected:
         return static_cast<int>(Query(zr->MainSDB, QStringLiteral("select count(*) from REPORTS"))
                                     .open()
                                     .integer(0, 0));
+    }
+    // Every column of every register, to compare two states whole.
+    QStringList reportsSnapshot() {
+        const auto rows =
+            Query(zr->MainSDB, QStringLiteral("select * from REPORTS order by REPN")).open();
+        QStringList lines;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QStringList values;
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                values.append(rows.value(row, column).toString());
+            }
+            lines.append(values.join(QLatin1Char('|')));
+        }
+        return lines;
     }
     void openAll() {
         zr->ReportsAll->open(zr->MainSDB);
@@ -493,4 +511,85 @@ TEST(ZrDBaseRegister, StartTestOpensBothFilesOnce) {
             EXPECT_EQ(data.IniFile.value("Params", "PolPath"), *c.setting) << c.what;
         }
     }
+}
+
+// Another user's committed change of a register is not overwritten by an
+// edit of the history grid read before it, and an edit behind another
+// user's open one is refused with his name after a short wait.
+TEST_F(ZrDBaseTest, HistoryEditNeitherOverwritesAnotherUserNorWaitsForHim) {
+    platform::fb::Database other;
+    other.attach(zr->MainSDB.params());
+    const auto stored = [this](const char* column) {
+        return Query(zr->MainSDB, QStringLiteral("select %1 from REPORTS where REPN = 2")
+                                      .arg(QLatin1String(column)))
+            .open()
+            .value(0, 0);
+    };
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    Query(other, "update REPORTS set N_ST = 'чужой', SUM_DBF = 700 where REPN = 2").exec();
+    zr->ReportsAll->setField("N_ST", "мой");
+    core::ReportChange refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Запись изменена или удалена другим пользователем"))
+        << refused.refusal.toStdString();
+    EXPECT_EQ(stored("N_ST").toString(), "чужой");
+    EXPECT_FALSE(zr->ReportsAll->isEditing());
+    EXPECT_EQ(zr->ReportsAll->value("N_ST").toString(), "чужой"); // the grid shows what is stored
+
+    // A column the other user did not touch is written, and his stays.
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    Query(other, "update REPORTS set SUM_DBF = 800 where REPN = 2").exec();
+    zr->ReportsAll->setField("N_ST", "мой");
+    EXPECT_TRUE(zr->ReportsAll->post());
+    EXPECT_EQ(stored("N_ST").toString(), "мой");
+    EXPECT_DOUBLE_EQ(stored("SUM_DBF").toDouble(), 800);
+
+    const QStringList before = reportsSnapshot();
+    platform::fb::Transaction open(other);
+    Query(other, "update REPORTS set D_ST = '05.04.2024' where REPN = 2").exec(&open);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll->setField("N_ST", "третий");
+    refused = zr->ReportsAll->post();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Запись сейчас изменяет пользователь"))
+        << refused.refusal.toStdString();
+    EXPECT_TRUE(zr->ReportsAll->isEditing()); // the user may try again
+    open.rollback();
+    EXPECT_EQ(reportsSnapshot(), before);
+    open.start();
+    Query(other, "update REPORTS set D_ST = '05.04.2024' where REPN = 2").exec(&open);
+    open.commit();
+    EXPECT_EQ(stored("N_ST").toString(), "мой");
+    EXPECT_TRUE(zr->ReportsAll->post());
+    EXPECT_EQ(stored("N_ST").toString(), "третий");
+    EXPECT_EQ(stored("D_ST").toDate(), QDate(2024, 4, 5));
+}
+
+// Deleting a register another user is editing waits a few seconds, not
+// until he lets go, and names him; the register stays.
+TEST_F(ZrDBaseTest, DeletionBehindAnotherUsersEditIsRefusedNamingHim) {
+    platform::fb::Database other;
+    other.attach(zr->MainSDB.params());
+    platform::fb::Transaction open(other);
+    Query(other, "update REPORTS set N_ST = 'чужой' where REPN = 2").exec(&open);
+    const QStringList before = reportsSnapshot();
+    zr->ReportsAll->open(zr->MainSDB);
+    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    // Should the deletion wait without limit, the other user lets go after
+    // a while, so that the test fails rather than hangs.
+    std::promise<void> deleted;
+    std::thread letGo([&] {
+        deleted.get_future().wait_for(std::chrono::seconds(30));
+        if (open.isActive()) {
+            open.rollback();
+        }
+    });
+    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    deleted.set_value();
+    letGo.join();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Отчёт сейчас изменяет пользователь"))
+        << refused.refusal.toStdString();
+    EXPECT_EQ(reportsSnapshot(), before);
 }

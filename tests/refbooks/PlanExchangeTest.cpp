@@ -2,12 +2,16 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/Transaction.h"
 #include "refbooks/BookFileFixture.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 using namespace refbooks;
 using platform::fb::Query;
@@ -122,10 +126,39 @@ TEST_F(PlanExchangeTest, MissingFileAndBadRecordLeaveTheDatabaseAsItWas) {
         div.appendRecord(QVariantList{1000, 101, 1, 1});
         div.close();
     }
-    EXPECT_ANY_THROW(importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025));
+    try {
+        importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+        FAIL() << "a repeated key must stop the import";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Загрузка плановых показателей невозможна.\nФайл "
+                                        "PlanDiv.dbf, запись 2: "))
+            << e.text().toStdString();
+    }
     EXPECT_EQ(count(target, "PLANINDEX"), 1);
     EXPECT_EQ(rows(target, "select ID from PLANINDEX").integer(0, 0), 20);
     EXPECT_EQ(count(target, "PLAN2MONTH"), 0);
+}
+
+TEST_F(PlanExchangeTest, GeneralPlanRecordTheDatabaseRefusesIsNamed) {
+    source.run("insert into PISTAC (ID, LPU, TS) values (2, 8, 1);");
+    exportPlanCommon(source.db(), folder.path());
+    {
+        platform::dbf::DbfTable file(folder.file("PlanCommon.dbf"), platform::text::CodePage::Cp866,
+                                     platform::dbf::OpenMode::ReadWrite);
+        file.setValue(2, "ID", 1); // the key of record 1 again
+        file.close();
+    }
+    target.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    const QStringList before = refbookstest::everyColumn(target.db(), "PISTAC");
+    try {
+        importPlanCommon(target.db(), folder.file("PlanCommon.dbf"));
+        FAIL() << "a repeated key must stop the import";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Загрузка плановых показателей невозможна.\nФайл "
+                                        "PlanCommon.dbf, запись 2: "))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(refbookstest::everyColumn(target.db(), "PISTAC"), before);
 }
 
 TEST_F(PlanExchangeTest, NumberTooLargeForItsFieldNamesRecordAndField) {
@@ -280,4 +313,133 @@ TEST_F(PlanExchangeTest, ReplacingAYearSaysWhatGoesAndRecreatedRowsKeepWhatIsKno
     EXPECT_DOUBLE_EQ(plans.number(2, 4), 29.5);
     EXPECT_EQ(rows(source, "select COMMENTS from PLAN2MONTH where ID = 150").text(0, 0),
               "уточнить");
+}
+
+TEST_F(PlanExchangeTest, AYearOfThousandsOfMonthsIsReplacedWhole) {
+    // 2,400 months of 200 plans of 2025 that the files do not carry: more
+    // than the engine takes in one list of values. The plan for institution
+    // 7, profile 5 is among them and hands its children's beds on.
+    {
+        platform::fb::Transaction tx(target.db());
+        Query plan(target.db(), "insert into PLANINDEX (ID, LPU, OPLAT, TS, NSZ, YEARS, PROFILE, "
+                                "KID_BED) values (:ID, :LPU, 1, 1, 0, 2025, 5, 9)");
+        Query month(target.db(), "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH, COMMENTS) "
+                                 "values (:ID, :PLAN, :MONTH, :COMMENTS)");
+        for (int p = 0; p < 200; ++p) {
+            plan.setParam("ID", 5000 + p);
+            plan.setParam("LPU", 7 + p);
+            plan.exec(&tx);
+            for (int m = 1; m <= 12; ++m) {
+                month.setParam("ID", 100000 + p * 12 + m);
+                month.setParam("PLAN", 5000 + p);
+                month.setParam("MONTH", m);
+                month.setParam("COMMENTS", p == 0 && m == 2 ? QVariant("уточнить") : QVariant());
+                month.exec(&tx);
+            }
+        }
+        tx.commit();
+    }
+    exportPlanFiles(source.db(), folder.path());
+    const PlanImportSummary summary =
+        summarizePlanImport(target.db(), folder.file("ProfPlan.dbf"), 2025);
+    EXPECT_EQ(summary.plansRemoved, 200);
+    EXPECT_EQ(summary.monthsRemoved, 2400);
+    EXPECT_EQ(summary.plansLacking, 2); // plans 11 and 12 have no removed twin
+    EXPECT_EQ(summary.monthsLacking, 1);
+    importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+
+    EXPECT_EQ(count(target, "PLANINDEX"), 3);
+    EXPECT_EQ(count(target, "PLAN2MONTH"), 2);
+    EXPECT_EQ(rows(target, "select KID_BED from PLANINDEX where ID = 10").integer(0, 0), 9);
+    EXPECT_EQ(rows(target, "select COMMENTS from PLAN2MONTH where ID = 101").text(0, 0),
+              "уточнить");
+    EXPECT_EQ(count(target, "PLAN_DIV"), 1);
+}
+
+// A blank key or reference is refused like any mistyped field, naming the
+// file, record and field; nothing is changed.
+TEST_F(PlanExchangeTest, ABlankKeyIsRefusedNamingFileRecordAndField) {
+    struct Case {
+        const char* file;
+        const char* field;
+        int record;
+    };
+    const Case cases[] = {{"ProfPlan.dbf", "ID", 2},
+                          {"PlanIdx.dbf", "PLAN_IDX", 1},
+                          {"PlanDiv.dbf", "PLAN2MONTH", 1},
+                          {"PlanCommon.dbf", "ID", 1}};
+    target.run("insert into PLANINDEX (ID, LPU, OPLAT, TS, YEARS, PROFILE) values (20, 9, 1, 1, "
+               "2025, 5);"
+               "insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    QList<QStringList> before;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        before.append(refbookstest::everyColumn(target.db(), table));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        exportPlanFiles(source.db(), folder.path());
+        exportPlanCommon(source.db(), folder.path());
+        {
+            platform::dbf::DbfTable file(folder.file(c.file), platform::text::CodePage::Cp866,
+                                         platform::dbf::OpenMode::ReadWrite);
+            file.setValue(c.record, c.field, QVariant());
+            file.close();
+        }
+        try {
+            if (QString(c.file) == "PlanCommon.dbf") {
+                importPlanCommon(target.db(), folder.file(c.file));
+            } else {
+                importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+            }
+            ADD_FAILURE() << "a blank key must be refused";
+        } catch (const PlanExchangeError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Загрузка плановых показателей невозможна.\n"
+                                               "Файл %1, запись %2, поле %3: ожидается целое "
+                                               "число, а поле пустое")
+                                    .arg(c.file)
+                                    .arg(c.record)
+                                    .arg(c.field));
+        }
+    }
+    int index = 0;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV", "PISTAC"}) {
+        EXPECT_EQ(refbookstest::everyColumn(target.db(), table), before.at(index++)) << table;
+    }
+}
+
+// Text the file's code page cannot hold is named, record and field, with
+// what will be written, before the export; text it can hold is not.
+TEST_F(PlanExchangeTest, GeneralPlanExportSaysWhichTextsChangeAndHow) {
+    EXPECT_TRUE(planCommonExportChanges(source.db()).isEmpty()); // "Сидорова А.Я." fits
+    source.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (2, 8, 1, "
+               "'Зав. «отделением» — Петров');");
+    const QStringList changes = planCommonExportChanges(source.db());
+    EXPECT_EQ(changes, QStringList{"Файл PlanCommon.dbf, запись 2, поле MEDFIO: знаки « » — "
+                                   "будут заменены на «?»; будет записано «Зав. ?отделением? ? "
+                                   "Петров»"});
+    // What the question promises is what the file holds.
+    exportPlanCommon(source.db(), folder.path());
+    platform::dbf::DbfTable file(folder.file("PlanCommon.dbf"), platform::text::CodePage::Cp866);
+    EXPECT_EQ(file.value(2, "MEDFIO").toString().trimmed(), "Зав. ?отделением? ? Петров");
+    EXPECT_TRUE(planExportChangesQuestion(changes).endsWith(changes.at(0) + "\nПродолжить?"));
+}
+
+// A disk that takes no more is told with the file and the reason, not the
+// general error box. A full disk of its own needs the right to mount (root).
+TEST_F(PlanExchangeTest, ExportToAFullDiskSaysWhichFileAndWhy) {
+    const QString full = folder.file("full");
+    QDir().mkpath(full);
+    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(full).constData(), MNT_DETACH); });
+    try {
+        exportPlanFiles(source.db(), full);
+        ADD_FAILURE() << "the export must be refused";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_TRUE(e.text().startsWith("Выгрузка плановых показателей невозможна.\nФайл "))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("на диске нет свободного места")) << e.text().toStdString();
+    }
 }

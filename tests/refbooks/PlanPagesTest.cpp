@@ -14,6 +14,7 @@
 #include "support/MainWindowStart.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -347,4 +348,24 @@ TEST_F(PlanPagesTest, AnotherUsersChangeIsNeitherOverwrittenNorWaitedForEndlessl
     EXPECT_TRUE(page->postPlanRow());
     EXPECT_EQ(scalar("select SY from PLANINDEX where ID = 1"), 7);
     EXPECT_EQ(scalar("select KY from PLANINDEX where ID = 1"), 1);
+}
+
+// An export that would change a name is asked about first; "No" writes nothing.
+TEST_F(PlanPagesTest, GeneralPlanExportAsksBeforeChangingText) {
+    form->prepare(11, QString(), 0, QDate());
+    Query(db(), "insert into PISTAC (ID, LPU, TS, MEDFIO) values (1, 7, 1, 'Иванов — зав.')")
+        .exec();
+    responder.clear();
+    responder.answerFile(folder.path()).answer(platform::ui::Button::No);
+    form->pistacPage->BitBtn9Click();
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().at(0).text,
+              planExportChangesQuestion(planCommonExportChanges(db())));
+    EXPECT_FALSE(QFile::exists(folder.file("PlanCommon.dbf")));
+
+    responder.clear();
+    responder.answerFile(folder.path()).answer(platform::ui::Button::Yes);
+    form->pistacPage->BitBtn9Click();
+    EXPECT_TRUE(responder.lastText().startsWith("Выгрузка плановых показателей прошла успешно"));
+    EXPECT_TRUE(QFile::exists(folder.file("PlanCommon.dbf")));
 }

@@ -1,6 +1,7 @@
 #include "refbooks/plans/PlanStore.h"
 
 #include "platform/fb/Query.h"
+#include "refbooks/BookFileFixture.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,39 @@ TEST_F(PlanStoreTest, GeneralPlanRowAndItsTotal) {
                                   {"STFIN3", QVariant()},
                                   {"STFIN5", row.number(0, 5)}}),
                      13.75);
+}
+
+// A stored period changed in the grid is written as typed and closes no
+// period: the latest one would otherwise close itself before its own start.
+TEST_F(PlanStoreTest, ChangedBedPeriodKeepsItsStartBeforeItsEnd) {
+    const QDateTime now(QDate(2025, 6, 10), QTime(12, 0));
+    year.run("insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DATEBEG, DATEEND) values (1, 7, "
+             "2, 5, 10, '01.10.2024', '31.12.2024');"
+             "insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DATEBEG) values (2, 7, 2, 5, 10, "
+             "'01.01.2025');");
+    const QDate latest = latestBedStart(year.db(), 7, 2, 5);
+    BedPeriod latestPeriod{2, 10, 0, QDateTime(QDate(2025, 1, 17), QTime())};
+    EXPECT_EQ(saveBedPeriod(year.db(), 7, 2, 5, latest, latestPeriod, now,
+                            {{"DATEBEG", QDate(2025, 1, 1)}}),
+              "");
+    // An earlier period's beds may change too: its start stays before the latest.
+    BedPeriod earlier{1, 12, 1, QDateTime(QDate(2024, 10, 1), QTime())};
+    EXPECT_EQ(saveBedPeriod(year.db(), 7, 2, 5, latest, earlier, now, {{"KOLVO", 10}}), "");
+    const QStringList after = refbookstest::everyColumn(year.db(), "PLAN_KOEK");
+    EXPECT_EQ(rows("select DATEBEG, DATEEND, KOLVO from PLAN_KOEK where ID = 2").date(0, 0),
+              QDate(2025, 1, 17));
+    EXPECT_TRUE(rows("select DATEEND from PLAN_KOEK where ID = 2").isNull(0, 0));
+    EXPECT_EQ(rows("select DATEEND, KOLVO from PLAN_KOEK where ID = 1").date(0, 0),
+              QDate(2024, 12, 31));
+    EXPECT_EQ(rows("select KOLVO from PLAN_KOEK where ID = 1").integer(0, 0), 12);
+
+    // A start past the period's own end is refused, and so is such a row
+    // by the database itself.
+    earlier.start = QDateTime(QDate(2025, 1, 5), QTime());
+    EXPECT_EQ(saveBedPeriod(year.db(), 7, 2, 5, latest, earlier, now, {}),
+              "Период не записан: дата начала позже 31.12.2024, даты окончания периода");
+    EXPECT_ANY_THROW(year.run("update PLAN_KOEK set DATEEND = '16.01.2025' where ID = 2;"));
+    EXPECT_EQ(refbookstest::everyColumn(year.db(), "PLAN_KOEK"), after);
 }
 
 TEST_F(PlanStoreTest, NewBedPeriodClosesThePreviousOneTheDayBefore) {

@@ -261,3 +261,53 @@ TEST_F(StandardsLoadTest, PageLoadEndsOpenRowsOnlyWithTheLoad) {
     EXPECT_EQ(openRows(), 2);
     EXPECT_EQ(count(year.db(), "select count(*) from MES where DATETO = '31.12.2016'"), 1);
 }
+
+// A code the book cannot take, or no code field at all, is refused in the
+// load's words naming the file, the record and KOD; the book stays.
+TEST_F(StandardsLoadTest, BadOrMissingCodeIsRefusedNamingTheRecord) {
+    struct Case {
+        const char* name;
+        QStringList fields;
+        QVariant code;
+        QString text;
+        QString detail;
+    };
+    QStringList textCode = kMesFields;
+    textCode[0] = "KOD;C;7;0";
+    QStringList noCode = kMesFields;
+    noCode.removeFirst();
+    const Case cases[] = {
+        {"a blank text code", textCode, "  ", QString::fromUtf8(loadtext::mesInsert),
+         "Файл st_mesg.dbf, запись 2, поле KOD: код МЭС не заполнен"},
+        {"a blank number", kMesFields, QVariant(), QString::fromUtf8(loadtext::mesInsert),
+         "Файл st_mesg.dbf, запись 2, поле KOD: код МЭС не заполнен"},
+        {"no KOD field", noCode, QVariant(), QString::fromUtf8(loadtext::mesOpen), "KOD"},
+    };
+    year.run("insert into MES (KOD, DATEFROM) values ('0000001', '01.01.2015');");
+    const QStringList before = refbookstest::everyColumn(year.db(), "MES");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DbfWriter file(folder.file("st_mesg.dbf"), c.fields, CodePage::Win1251);
+            const int shift = c.fields.first().startsWith("KOD") ? 0 : 1;
+            QVariantList first{c.fields.first().startsWith("KOD;C") ? QVariant("0101001")
+                                                                    : QVariant(101001),
+                               "A00", 10, 1};
+            QVariantList second{c.code, "A01", 10, 1};
+            first = first.mid(shift);
+            second = second.mid(shift);
+            file.appendRecord(first);
+            file.appendRecord(second);
+            file.commit();
+        }
+        try {
+            loadStandards(year.db(), {folder.file("st_mesg.dbf"), QString(), QString()},
+                          {QDate(2016, 1, 1), QDate(), true});
+            ADD_FAILURE() << "the load must be refused";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.text(), c.text);
+            EXPECT_TRUE(error.detail().contains(c.detail)) << error.detail().toStdString();
+        }
+        EXPECT_EQ(refbookstest::everyColumn(year.db(), "MES"), before);
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 
 #include <cmath>
@@ -286,40 +287,27 @@ ReportChange ReportList::post() {
                       kConnectionTitle);
     }
 
-    QStringList assignments;
-    Transaction transaction(db);
-    Query update(db);
+    // Only the columns the user changed are written, and only while each
+    // still holds what was read: another user's committed change of the
+    // register is never overwritten, and an open one is waited for a short
+    // while, not without limit.
+    platform::fb::RowEdit change{
+        QStringLiteral("REPORTS"), {{QStringLiteral("REPN"), repn}}, {}, {}};
     for (const QString& column : ReportStoredColumns()) {
-        if (column != QLatin1String("REPN")) {
-            assignments << column + QStringLiteral("=:") + column;
+        if (column != QLatin1String("REPN") && buffer_.value(column) != original_.value(column)) {
+            change.values.insert(column, buffer_.value(column));
+            change.read.insert(column, original_.value(column));
         }
     }
-    update.setSql(QStringLiteral("update REPORTS set ") + assignments.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where REPN=:REPN"));
-    for (const QString& column : ReportStoredColumns()) {
-        update.setParam(column, buffer_.value(column));
-    }
-    update.exec(&transaction);
 
     const core::acts::RegisterRef report{repn.toInt(),
                                          buffer_.value(QStringLiteral("DATE_END")).toDate()};
+    // The acts database refused its marks: the register is not written.
+    struct ActsRefused {
+        QString message;
+    };
     bool marked = false;
-    if (marksNeeded && actsReachable) {
-        try {
-            ctx.acts->markFreeSanctions(report, nowAccepted);
-            marked = true;
-        } catch (const platform::acts::ActsError& error) {
-            transaction.rollback();
-            return failed(
-                QStringLiteral("Отметки санкций отчёта в базе актов не изменены, отчёт не "
-                               "сохранён:\n") +
-                    error.message(),
-                kConnectionTitle);
-        }
-    }
-    try {
-        transaction.commit();
-    } catch (const EngineError&) {
+    const auto unmark = [&] {
         if (marked) {
             // Puts the marks back as they were for the stored acceptance.
             try {
@@ -327,6 +315,34 @@ ReportChange ReportList::post() {
             } catch (const platform::acts::ActsError&) {
             }
         }
+    };
+    try {
+        platform::fb::runEdit(db, [&](Transaction& transaction) {
+            platform::fb::writeRowEdit(db, change, &transaction);
+            if (marksNeeded && actsReachable) {
+                try {
+                    ctx.acts->markFreeSanctions(report, nowAccepted);
+                    marked = true;
+                } catch (const platform::acts::ActsError& error) {
+                    throw ActsRefused{error.message()};
+                }
+            }
+        });
+    } catch (const ActsRefused& refused) {
+        return failed(QStringLiteral("Отметки санкций отчёта в базе актов не изменены, отчёт не "
+                                     "сохранён:\n") +
+                          refused.message,
+                      kConnectionTitle);
+    } catch (const platform::fb::EditConflict& conflict) {
+        unmark();
+        if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
+            // What the user saw is stale: show what is stored now.
+            cancel();
+            refresh(db);
+        }
+        return ReportChange::refused(conflict.text(), QStringLiteral("Внимание"), true);
+    } catch (...) {
+        unmark();
         throw;
     }
     cancel();
@@ -359,13 +375,21 @@ ReportChange ReportList::deleteCurrent() {
     // The register goes first, in a transaction kept open until the acts
     // database agrees: an act on its sanctions keeps the register, and a
     // register that cannot be deleted keeps its sanctions.
-    Transaction transaction(db);
+    // Waits for another user's open edit of the register a few seconds,
+    // not without limit, as an edit of the history does.
+    Transaction transaction(db, platform::fb::editTransactionOptions());
     try {
         Query remove(db, QString::fromLatin1(reportsql::deleteFromReestr));
         remove.setParam(QStringLiteral("P_REPN"), repn);
         remove.exec(&transaction);
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
         transaction.rollback();
+        if (platform::fb::isLockConflict(error)) {
+            return failed(QStringLiteral("Отчёт сейчас изменяет %1, и эти изменения ещё не "
+                                         "сохранены. Отчёт не удалён; повторите позже.")
+                              .arg(platform::fb::lockHolderText(db, error)),
+                          QStringLiteral("Ошибка"));
+        }
         return failed(
             QStringLiteral("Не возможно удалить реестр пролеченных больных за выбранный период"),
             QStringLiteral("Ошибка"));

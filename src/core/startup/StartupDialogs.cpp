@@ -8,10 +8,37 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace core {
 
 namespace ui = platform::ui;
+
+namespace {
+
+// The splash stays on top of every window, so a box of the start would open
+// under it and hide its reason: the splash steps aside while the box is up.
+class SplashAside {
+public:
+    explicit SplashAside(QWidget* splash)
+        : splash_(splash != nullptr && splash->isVisible() ? splash : nullptr) {
+        if (splash_) {
+            splash_->hide();
+        }
+    }
+    ~SplashAside() {
+        if (splash_) {
+            splash_->show();
+        }
+    }
+    SplashAside(const SplashAside&) = delete;
+    SplashAside& operator=(const SplashAside&) = delete;
+
+private:
+    QPointer<QWidget> splash_;
+};
+
+} // namespace
 
 StartupDialogs::StartupDialogs() = default;
 
@@ -56,12 +83,14 @@ void StartupDialogs::closeSplash() {
 }
 
 bool StartupDialogs::approveConversion(const QString& question, const QString& title) {
+    const SplashAside aside(splash_.get());
     return ui::showMessage(ui::Message{question, title, ui::Icon::Information,
                                        ui::Button::Yes | ui::Button::No, ui::Button::Yes}) ==
            ui::Button::Yes;
 }
 
 void StartupDialogs::showFailure(const QString& text, const QString& title) {
+    const SplashAside aside(splash_.get());
     ui::showMessage(ui::Message{text, title, ui::Icon::Error, ui::Button::Ok, ui::Button::Ok});
 }
 

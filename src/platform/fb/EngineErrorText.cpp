@@ -86,7 +86,9 @@ QString ioText(const EngineError& error) {
     const QStringList place = error.argumentsOf(isc_io_error);
     const QString file = place.value(1);
     QString reason;
-    if (error.systemError() != 0) {
+    if (error.message().contains(QLatin1String("File size is less than expected"))) {
+        reason = QStringLiteral("файл короче, чем должен быть: он обрезан или повреждён");
+    } else if (error.systemError() != 0) {
         reason = os::systemErrorText(error.systemError());
     } else {
         // Without the code, the system's words end the engine's text.
@@ -128,6 +130,14 @@ QString engineErrorText(const EngineError& error) {
     }
     if (error.has(isc_login)) {
         return QStringLiteral("неверное имя пользователя или пароль");
+    }
+    if (error.has(isc_att_shutdown) || error.has(isc_shutdown) || error.has(isc_net_read_err) ||
+        error.has(isc_net_write_err) || error.has(isc_conn_lost) ||
+        error.has(isc_lost_db_connection)) {
+        // Lost while working: what was not committed before is gone.
+        return QStringLiteral("связь с базой данных прервана (сервер остановлен, соединение "
+                              "закрыто администратором или пропала сеть); несохранённые "
+                              "изменения не записаны. Перезапустите программу");
     }
     if (error.has(isc_network_error)) {
         return QStringLiteral("нет связи с сервером базы данных %1")

@@ -90,6 +90,20 @@ QString lockedText(const QString& holder) {
         .arg(holder.isEmpty() ? QStringLiteral("другой пользователь") : holder);
 }
 
+} // namespace
+
+bool isLockConflict(const EngineError& error) {
+    return error.has(isc_update_conflict) || error.has(isc_deadlock) ||
+           error.has(isc_lock_timeout) || error.has(isc_lock_conflict);
+}
+
+QString lockHolderText(Database& database, const EngineError& error) {
+    const QString name = holderOf(database, concurrentTransaction(error)).name;
+    return name.isEmpty() ? QStringLiteral("другой пользователь") : name;
+}
+
+namespace {
+
 // The engine reports a lock it waited out as it reports a row that another
 // transaction committed while this one waited ("deadlock", "update
 // conflicts with concurrent update", "concurrent transaction number is
@@ -97,8 +111,7 @@ QString lockedText(const QString& holder) {
 // when the whole lock timeout went by.
 std::optional<EditConflict> editConflictOf(Database& database, const EngineError& error,
                                            bool waitedOut) {
-    if (!error.has(isc_update_conflict) && !error.has(isc_deadlock) &&
-        !error.has(isc_lock_timeout) && !error.has(isc_lock_conflict)) {
+    if (!isLockConflict(error)) {
         return std::nullopt;
     }
     const Holder holder = holderOf(database, concurrentTransaction(error));

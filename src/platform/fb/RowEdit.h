@@ -11,6 +11,7 @@
 namespace platform::fb {
 
 class Database;
+class EngineError;
 
 // How long a user's edit waits for a row that another transaction holds:
 // long enough for a save in progress elsewhere, short enough that a window
@@ -19,6 +20,14 @@ inline constexpr int kEditLockTimeoutSeconds = 5;
 
 // Read committed, waiting for locks at most `lockTimeoutSeconds`.
 TransactionOptions editTransactionOptions(int lockTimeoutSeconds = kEditLockTimeoutSeconds);
+
+// Whether the engine refused because another transaction holds a row: a
+// lock waited out, or a row that changed while this one waited.
+bool isLockConflict(const EngineError& error);
+// Who holds the row the engine waited for, as the user knows him
+// ("пользователь IVANOV (компьютер buh-3, программа trellant)"); "другой
+// пользователь" when the monitoring tables do not tell.
+QString lockHolderText(Database& database, const EngineError& error);
 
 // A user's change of one stored row: the new values of the edited columns
 // and what those columns held when the row was read. Column names come from

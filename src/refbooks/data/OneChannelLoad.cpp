@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/data/DMU.h"
 #include "refbooks/kit/ListLoads.h"
@@ -63,7 +64,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
         scope.insert({row.lpu.toLongLong(), row.careKind.toLongLong()});
     }
 
-    platform::fb::Transaction transaction(database);
+    platform::fb::Transaction transaction(database, platform::fb::editTransactionOptions());
     if (closeBefore) {
         Query close(database, QString::fromUtf8(dmsql::CloseONECOnDate));
         try {
@@ -74,7 +75,7 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
                 close.exec(&transaction);
             }
         } catch (const platform::fb::EngineError& error) {
-            throw LoadError(kCloseFailed, failureReason(error));
+            throw LoadError(kCloseFailed, failureReason(error, &database));
         }
     }
     Query insert(database, QString::fromUtf8(dmsql::InsONEC));
@@ -88,7 +89,8 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
             insert.exec(&transaction);
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(kInsertFailed, recordPlaceText(QFileInfo(file).fileName(), row.record) +
-                                               QStringLiteral(": ") + failureReason(error));
+                                               QStringLiteral(": ") +
+                                               failureReason(error, &database));
         }
         QApplication::processEvents();
     }

@@ -5,6 +5,7 @@
 #include "platform/dbf/FolderFile.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/kit/ListLoads.h"
 #include "refbooks/kit/RecordLoop.h"
@@ -50,7 +51,7 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
     const auto otdel = openFile(otdelPath, CodePage::Win1251, partytext::branchOpen);
     const auto nastr = openFile(nastrPath, CodePage::Win1251, partytext::branchOpen);
 
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     BranchLoadResult result;
     Query newKey(database, QStringLiteral("select RID from GETID_BRANCH"));
     Query insertBranch(database,
@@ -68,7 +69,8 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
         delPr.setParam(QStringLiteral("p_LPU"), lpu);
         delPr.exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(partytext::branchInsert), failureReason(error));
+        throw LoadError(QString::fromUtf8(partytext::branchInsert),
+                        failureReason(error, &database));
     }
 
     // The bed profiles of each department type, read once.
@@ -119,7 +121,7 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
                   const LoadProgress& progress) {
     const auto source =
         openFile(file, oem ? CodePage::Cp866 : CodePage::Win1251, partytext::companyOpen);
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     Query find(database, QStringLiteral("select * from company\r\nwhere\r\n"
                                         "comp_code = :p_COMP_CODE and\r\n"
                                         "terr_code = :p_TERR_CODE"));
@@ -161,7 +163,7 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
 int loadTerritories(platform::fb::Database& database, const QString& file,
                     const LoadProgress& progress) {
     const auto source = openFile(file, CodePage::Win1251, partytext::terrOpen);
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     Query find(database, QStringLiteral("select * from terr\r\nwhere terr_code=:tc"));
     Query insert(database, QStringLiteral("insert into TERR (TERR_CODE, TERR_NAME) "
                                           "values (:TERR_CODE, :TERR_NAME)"));

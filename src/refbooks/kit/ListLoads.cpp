@@ -7,6 +7,7 @@
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ int loadCodeNameBook(platform::fb::Database& database, const QString& table, con
     platform::fb::Query insert(
         database,
         QStringLiteral("insert into %1\r\n(ID, NAME) values (:p_ID, :p_NAME)").arg(table));
-    platform::fb::Transaction transaction(database);
+    platform::fb::Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, failure,
         [&] {

@@ -3,6 +3,7 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/EngineErrorText.h"
+#include "platform/fb/RowEdit.h"
 
 namespace refbooks {
 
@@ -21,8 +22,14 @@ QString recordPlaceText(const QString& fileName, int record, const QString& fiel
     return text;
 }
 
-QString failureReason(const std::exception& error) {
+QString failureReason(const std::exception& error, platform::fb::Database* database) {
     if (const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error)) {
+        if (database != nullptr && platform::fb::isLockConflict(*engine)) {
+            // The load waited a few seconds for them, not for ever.
+            return QStringLiteral("строки справочника сейчас изменяет %1, и эти изменения ещё "
+                                  "не сохранены; справочник не изменён, повторите загрузку позже")
+                .arg(platform::fb::lockHolderText(*database, *engine));
+        }
         return platform::fb::engineErrorText(*engine);
     }
     if (const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error)) {
@@ -35,18 +42,20 @@ QString failureReason(const std::exception& error) {
 }
 
 QString recordFailureText(const QString& fileName, int record, const QString& field,
-                          const std::exception& error) {
+                          const std::exception& error, platform::fb::Database* database) {
     const auto* dbf = dynamic_cast<const platform::dbf::DbfError*>(&error);
     if (dbf != nullptr && dbf->record() > 0) {
         return recordPlaceText(fileName, static_cast<int>(dbf->record()), dbf->field()) +
                QStringLiteral(": ") + dbf->reason();
     }
-    return recordPlaceText(fileName, record, field) + QStringLiteral(": ") + failureReason(error);
+    return recordPlaceText(fileName, record, field) + QStringLiteral(": ") +
+           failureReason(error, database);
 }
 
 void throwRecordFailure(const QString& failure, const QString& fileName, int record,
-                        const QString& field, const std::exception& error) {
-    throw LoadError(failure, recordFailureText(fileName, record, field, error));
+                        const QString& field, const std::exception& error,
+                        platform::fb::Database* database) {
+    throw LoadError(failure, recordFailureText(fileName, record, field, error, database));
 }
 
 } // namespace refbooks

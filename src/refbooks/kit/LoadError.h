@@ -6,6 +6,10 @@
 #include <functional>
 #include <stdexcept>
 
+namespace platform::fb {
+class Database;
+}
+
 // How every load of a book reports its progress and its failure, so that
 // the user learns which file, record and field stopped it.
 namespace refbooks {
@@ -34,19 +38,21 @@ QString recordPlaceText(const QString& fileName, int record, const QString& fiel
 
 // The cause of a failure in the user's words, without the file, record or
 // field a caller names itself: the engine's failure explained, the dBase
-// reader's reason, a load's own detail.
-QString failureReason(const std::exception& error);
+// reader's reason, a load's own detail. Given the load's database, rows that
+// another user's open edit holds name that user.
+QString failureReason(const std::exception& error, platform::fb::Database* database = nullptr);
 
 // "Файл holiday.dbf, запись 3, поле HOLIDAY: " + the reason; the record and
 // field a dBase reading failure names win over the ones passed, which only
 // say where the load stood.
 QString recordFailureText(const QString& fileName, int record, const QString& field,
-                          const std::exception& error);
+                          const std::exception& error, platform::fb::Database* database = nullptr);
 
 // Turns the failure of one record of a load into the load's error: the
 // file, the record, the field when it is known, and the cause as the engine
 // or the file reader put it, so the user can find the record to mend.
 [[noreturn]] void throwRecordFailure(const QString& failure, const QString& fileName, int record,
-                                     const QString& field, const std::exception& error);
+                                     const QString& field, const std::exception& error,
+                                     platform::fb::Database* database = nullptr);
 
 } // namespace refbooks

@@ -212,7 +212,7 @@ int storeRecords(platform::fb::Transaction& transaction, const platform::dbf::Db
     } catch (const std::exception& error) {
         // The caller's transaction rolls back as the failure leaves its scope.
         throwRecordFailure(failure, QFileInfo(source.path()).fileName(), at.record(), at.field(),
-                           error);
+                           error, &transaction.database());
     }
     return stored;
 }

@@ -5,6 +5,7 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/kit/ListLoads.h"
@@ -199,10 +200,11 @@ QList<FileLicence> readLicences(const DbfTable& source, const QList<LicenceField
 }
 
 // A licence the engine would not store: the record it stood at, if any, and why.
-[[noreturn]] void refuseStoring(const QString& file, int record,
+[[noreturn]] void refuseStoring(platform::fb::Database& database, const QString& file, int record,
                                 const platform::fb::EngineError& error) {
     throw LoadError(QString::fromUtf8(lictext::insertFailed),
-                    (record > 0 ? where(file, record) + ": " : QString()) + failureReason(error));
+                    (record > 0 ? where(file, record) + ": " : QString()) +
+                        failureReason(error, &database));
 }
 
 [[noreturn]] void refuseFile(const char* text, const QString& detail) {
@@ -312,7 +314,7 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
     Query update(database,
                  platform::fb::sqltext::updateStatement(QStringLiteral("PASS_LPU"), columns));
     Query erase(database, QStringLiteral("delete from PASS_LPU where ID = :ID"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     int record = 0;
     try {
         const auto rows = stored.open(&transaction);
@@ -338,7 +340,7 @@ int loadHospitalLicences(platform::fb::Database& database, int lpu, const QStrin
         }
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
-        refuseStoring(file, record, error);
+        refuseStoring(database, file, record, error);
     }
     return static_cast<int>(licences.size());
 }
@@ -404,7 +406,7 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
                        "date_end, kategor, mz, voz_b, ur_b) values (:p_lpu_code, "
                        ":p_spez_code, :p_urov, :p_vozrast, :p_date_beg, :p_date_end, "
                        ":p_kategor, :p_mz, :p_voz_b, :p_ur_b)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     int record = 0;
     try {
         Query eraser(database, QStringLiteral("delete from PASS_POL\r\nwhere LPU_CODE=:lpu"));
@@ -421,7 +423,7 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
         }
         transaction.commit();
     } catch (const platform::fb::EngineError& error) {
-        refuseStoring(file, record, error);
+        refuseStoring(database, file, record, error);
     }
     return static_cast<int>(licences.size());
 }
@@ -429,7 +431,7 @@ int loadPolyclinicLicences(platform::fb::Database& database, int lpu, const QStr
 void removeBudgetPart(platform::fb::Database& database, int lpu, LicenceTable table) {
     const QString name =
         table == LicenceTable::Hospital ? QStringLiteral("PASS_LPU") : QStringLiteral("PASS_POL");
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     for (const QString& sql :
          {QStringLiteral("delete from %1 where LPU_CODE = :LPU and MZ = 2"),
           QStringLiteral("update %1 set VOZ_B = null where LPU_CODE = :LPU and MZ = 3"),

@@ -6,6 +6,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 
 #include <QSet>
@@ -84,7 +85,7 @@ int loadPensioners(platform::fb::Database& database, const QString& file, const 
             status(QString::fromUtf8(text));
         }
     };
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     // The register repeats whole records; one of each is enough.
     QSet<QString> seen;
     return storeRecords(
@@ -124,7 +125,7 @@ int loadSpecialities(platform::fb::Database& database, const QString& file,
     const auto source = openSource(file, {"KOD_ST", "NAME_ST"}, listtext::specialitiesOpen);
     Query insert(database, QStringLiteral("insert into SPEZ\r\n(KOD_ST, NAME_ST)\r\nvalues\r\n(:p_"
                                           "KOD_ST, :p_NAME_ST)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, QString::fromUtf8(listtext::specialitiesInsert),
         [&] { deleteAll(database, "spez", transaction); },
@@ -148,7 +149,7 @@ int loadHolidays(platform::fb::Database& database, const QString& file,
     const auto source = openSource(file, {"HOLIDAY", "HOLINAME"}, listtext::holidaysOpen);
     Query insert(database, QStringLiteral("insert into HOLIDAY\r\n(HOLIDAY, HOLINAME)\r\nvalues\r\n"
                                           "(:p_HOLIDAY, :p_HOLINAME)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, QString::fromUtf8(listtext::holidaysInsert),
         [&] { Query(database, QStringLiteral("delete\r\nfrom holiday")).exec(&transaction); },
@@ -193,7 +194,7 @@ int loadExtraKsgCosts(platform::fb::Database& database, const QString& file,
                                           "DIAGS,\r\nCOST,\r\nSTART_DATE,\r\nEND_DATE)\r\nvalues "
                                           "(\r\n:ids, :kod_mes, :stac_diag, :costs, :start_d, "
                                           ":end_d)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     // The book is emptied first, so the IDs stored by this run are all the
     // book holds.
     QSet<qint64> storedIds;

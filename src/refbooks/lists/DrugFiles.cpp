@@ -7,6 +7,7 @@
 #include "platform/dbf/DbfWriter.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 
 #include <QFileInfo>
@@ -35,7 +36,7 @@ int loadDrugs(platform::fb::Database& database, const QString& file, const LoadP
     platform::fb::Query insert(
         database, QStringLiteral("insert into SPR_LEKAR_TRN (ID, NAME_RUS, NAME_LATIN, INN_ID)\r\n"
                                  "values (:ID, :NAME_RUS, :NAME_LATIN, :INN_ID)"));
-    platform::fb::Transaction transaction(database);
+    platform::fb::Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, failure,
         [&] {

@@ -6,6 +6,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 
 #include <array>
@@ -114,7 +115,7 @@ int loadVeterans(platform::fb::Database& database, const QString& file, int mont
     platform::fb::Query load(
         database, QStringLiteral("execute procedure LOAD_VETERAN(:p_fam, :p_im, :p_ot, :p_w, "
                                  ":p_dr, :p_seria, :p_number, :p_adress, :p_ss, :p_ds, :p_month)"));
-    platform::fb::Transaction transaction(database);
+    platform::fb::Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, failure, {},
         [&](RecordPlace& at) {

@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/kit/ListLoads.h"
 #include "refbooks/kit/RecordLoop.h"
@@ -29,7 +30,7 @@ int loadNozologies(platform::fb::Database& database, const QString& file, bool o
                                           "(CODE, NAIM, OMS, OMS_VZ, OMS_D, M, F, BUD, D_0, B_VZ, "
                                           "B_D)\r\nvalues (:CODE, :NAIM, :OMS, :OMS_VZ, :OMS_D, "
                                           ":M, :F, :BUD, :D_0, :B_VZ, :B_D)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     return storeRecords(
         transaction, *source, QString::fromUtf8(noztext::insertFailed),
         [&] { Query(database, QStringLiteral("delete from NOZOLOG")).exec(&transaction); },
@@ -46,7 +47,7 @@ int loadNozologies(platform::fb::Database& database, const QString& file, bool o
 
 MatchResult recalcCorrespondence(platform::fb::Database& database, const QDate& onDate,
                                  const MatchProgress& progress) {
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     MatchResult result;
     QString current;
     try {
@@ -100,7 +101,7 @@ MatchResult recalcCorrespondence(platform::fb::Database& database, const QDate& 
         throw LoadError(QString::fromUtf8(noztext::matchFailed),
                         QStringLiteral("Нозология %1: %2").arg(current, error.text()));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(noztext::matchFailed), failureReason(error));
+        throw LoadError(QString::fromUtf8(noztext::matchFailed), failureReason(error, &database));
     }
     return result;
 }

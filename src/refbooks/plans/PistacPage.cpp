@@ -212,9 +212,16 @@ void TPistacPage::BitBtn9Click() {
         return;
     }
     try {
+        const QStringList changes = planCommonExportChanges(db_);
+        if (!changes.isEmpty() && !ui::confirm(planExportChangesQuestion(changes))) {
+            return;
+        }
         exportPlanCommon(db_, folder);
     } catch (const PlanExchangeError& error) {
         ui::error(error.text());
+        return;
+    } catch (const platform::fb::EngineError& error) {
+        ui::error(platform::fb::engineErrorText(error));
         return;
     }
     ui::information(QStringLiteral("Выгрузка плановых показателей прошла успешно.\n\rФайлы "

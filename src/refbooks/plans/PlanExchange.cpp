@@ -6,9 +6,12 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "platform/text/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,27 +235,34 @@ void writeTable(Database& db, const QString& folder, const QString& fileName,
     std::unique_ptr<DbfWriter> writer;
     try {
         writer = std::make_unique<DbfWriter>(path, fieldList(sized), CodePage::Cp866);
-    } catch (const platform::dbf::DbfError&) {
-        throw PlanExchangeError(QStringLiteral("Выгрузка плановых показателей невозможна"));
-    }
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        QVariantList values;
-        for (const FileField& field : sized) {
-            values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
-                                    fileName, row + 1));
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QVariantList values;
+            for (const FileField& field : sized) {
+                values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
+                                        fileName, row + 1));
+            }
+            writer->appendRecord(values);
+            if (step) {
+                step();
+            }
         }
-        writer->appendRecord(values);
-        if (step) {
-            step();
-        }
+        writer->commit();
+    } catch (const platform::dbf::DbfError& e) {
+        // The writer leaves no half-written file: it writes a temporary one
+        // and puts it in place only when whole.
+        throw PlanExchangeError(
+            QStringLiteral("Выгрузка плановых показателей невозможна.\nФайл %1: %2")
+                .arg(fileName, e.problem()));
     }
-    writer->commit();
 }
 
 // The records of a file as column -> value maps, each value as its column
 // takes it: a field whose value is not (a text where a number belongs) is
-// refused naming the file, the record and the field.
-QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields) {
+// refused naming the file, the record and the field, and so is a blank key
+// or reference (`keys`): the row would get a generated key that nothing in
+// the files points at, or point at no row.
+QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields,
+                            const QStringList& keys, QList<int>* numbers = nullptr) {
     QList<QVariantMap> records;
     const QString fileName = QFileInfo(path).fileName();
     int record = 0;
@@ -278,10 +288,16 @@ QList<QVariantMap> readFile(const QString& path, const QList<FileField>& fields)
                     const QString text = value.toString().trimmed();
                     value = text.isEmpty() ? QVariant() : QVariant(text);
                 }
+                if (value.isNull() && keys.contains(reading)) {
+                    throw FieldKindError(QStringLiteral("ожидается целое число, а поле пустое"));
+                }
                 values.insert(QString::fromLatin1(field.column), value);
             }
             reading.clear();
             records.append(values);
+            if (numbers != nullptr) {
+                numbers->append(record);
+            }
         }
     } catch (const platform::dbf::DbfError& e) {
         throw PlanExchangeError(
@@ -302,10 +318,26 @@ QSet<qint64> existingIds(Database& db, Transaction* tx, const QString& sql) {
     return ids;
 }
 
-void deleteById(Database& db, Transaction& tx, const QString& table, qint64 id) {
+// One statement prepared once for all the rows: a year's plan has
+// thousands of months.
+void deleteByIds(Database& db, Transaction& tx, const QString& table, const QSet<qint64>& ids) {
     Query query(db, QStringLiteral("delete from %1 where ID = :ID").arg(table));
-    query.setParam(QStringLiteral("ID"), id);
-    query.exec(&tx);
+    for (qint64 id : ids) {
+        query.setParam(QStringLiteral("ID"), id);
+        query.exec(&tx);
+    }
+}
+
+// Runs the storing of one record of a file: a refusal of the engine names
+// the file and the record, so the user can find the one to mend.
+void storeRecord(Database& db, const QString& fileName, int record,
+                 const std::function<void()>& store) {
+    try {
+        store();
+    } catch (const platform::fb::EngineError& error) {
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                recordFailureText(fileName, record, {}, error, &db));
+    }
 }
 
 // Updates the row when its key is there, else adds it with `kept`, the
@@ -347,6 +379,7 @@ QString planIdentity(const QVariantMap& values) {
 // row whose columns the files do not carry it takes on.
 struct PlanImport {
     QList<QVariantMap> plans, months, splits;
+    QList<int> planRecords, monthRecords, splitRecords; // the record of each row in its file
     QSet<int> years;
     QSet<qint64> removedPlans, removedMonths, removedSplits;
     QSet<qint64> existingPlans, existingMonths, existingSplits;
@@ -375,14 +408,6 @@ QSet<qint64> idsOf(const QList<QVariantMap>& rows) {
     return ids;
 }
 
-QString idList(const QSet<qint64>& ids) {
-    QStringList texts;
-    for (qint64 id : ids) {
-        texts.append(QString::number(id));
-    }
-    return texts.isEmpty() ? QStringLiteral("0") : texts.join(QLatin1Char(','));
-}
-
 PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFile, int workYear) {
     const QString missing = missingPlanFile(chosenFile);
     if (!missing.isEmpty()) {
@@ -392,9 +417,12 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
     }
     const QDir folder = QFileInfo(chosenFile).absoluteDir();
     PlanImport import;
-    import.plans = readFile(folder.filePath(planFileNames().at(0)), kProfPlan);
-    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx);
-    import.splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv);
+    import.plans =
+        readFile(folder.filePath(planFileNames().at(0)), kProfPlan, {"ID"}, &import.planRecords);
+    import.months = readFile(folder.filePath(planFileNames().at(1)), kPlanIdx, {"ID", "PLAN_IDX"},
+                             &import.monthRecords);
+    import.splits = readFile(folder.filePath(planFileNames().at(2)), kPlanDiv, {"ID", "PLAN2MONTH"},
+                             &import.splitRecords);
     for (QVariantMap& plan : import.plans) {
         if (plan.value(QStringLiteral("YEARS")).toInt() <= 0) {
             plan.insert(QStringLiteral("YEARS"), workYear);
@@ -436,15 +464,19 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
         existingIds(db, tx, QStringLiteral("select ID from PLAN_DIV")) - import.removedSplits;
 
     // A removed plan row of the same institution, care, source, profile
-    // and year hands its own columns to the row that replaces it.
+    // and year hands its own columns to the row that replaces it. The rows
+    // are found by the years' condition, not by a list of their keys: the
+    // engine takes at most 1,500 values in a list, and a year has more.
     QMultiHash<QString, QVariantMap> removed;
     const auto removedRows =
-        Query(db,
-              QStringLiteral("select ID, LPU, OPLAT, TS, NSZ, PROFILE, YEARS, %1 from "
-                             "PLANINDEX where ID in (%2) order by ID desc")
-                  .arg(kPlanOnlyColumns.join(QStringLiteral(", ")), idList(import.removedPlans)))
+        Query(db, QStringLiteral("select p.ID, p.LPU, p.OPLAT, p.TS, p.NSZ, p.PROFILE, p.YEARS, "
+                                 "p.%1 from PLANINDEX p where %2 order by p.ID desc")
+                      .arg(kPlanOnlyColumns.join(QStringLiteral(", p.")), ofYears))
             .open(tx);
     for (int row = 0; row < removedRows.rowCount(); ++row) {
+        if (!import.removedPlans.contains(removedRows.integer(row, 0))) {
+            continue;
+        }
         QVariantMap values;
         for (int column = 0; column < removedRows.columnCount(); ++column) {
             values.insert(removedRows.column(column).name.toUpper(),
@@ -476,11 +508,15 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
     // Likewise a removed month of the replaced plan hands on its comments.
     QHash<QString, QVariant> removedComments;
     const auto removedMonthRows =
-        Query(db, QStringLiteral("select PLAN_IDX, N_MONTH, COMMENTS from PLAN2MONTH where ID in "
-                                 "(%1) and COMMENTS is not null")
-                      .arg(idList(import.removedMonths)))
+        Query(db, QStringLiteral("select m.PLAN_IDX, m.N_MONTH, m.COMMENTS, m.ID from PLAN2MONTH m "
+                                 "join PLANINDEX p on p.ID = m.PLAN_IDX where %1 and m.COMMENTS "
+                                 "is not null")
+                      .arg(ofYears))
             .open(tx);
     for (int row = 0; row < removedMonthRows.rowCount(); ++row) {
+        if (!import.removedMonths.contains(removedMonthRows.integer(row, 3))) {
+            continue;
+        }
         removedComments.insert(QStringLiteral("%1/%2")
                                    .arg(removedMonthRows.integer(row, 0))
                                    .arg(removedMonthRows.integer(row, 1)),
@@ -595,7 +631,7 @@ QString missingPlanFile(const QString& chosenFile) {
 
 int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
                     const ExchangeProgress& progress) {
-    Transaction tx(db);
+    Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
     int total = 0;
     try {
@@ -603,15 +639,9 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
         total = static_cast<int>(import.plans.size() + import.months.size() + import.splits.size());
         // What goes: splits, then months, then plans, so that nothing ever
         // points at a row already gone.
-        for (qint64 id : import.removedSplits) {
-            deleteById(db, tx, QStringLiteral("PLAN_DIV"), id);
-        }
-        for (qint64 id : import.removedMonths) {
-            deleteById(db, tx, QStringLiteral("PLAN2MONTH"), id);
-        }
-        for (qint64 id : import.removedPlans) {
-            deleteById(db, tx, QStringLiteral("PLANINDEX"), id);
-        }
+        deleteByIds(db, tx, QStringLiteral("PLAN_DIV"), import.removedSplits);
+        deleteByIds(db, tx, QStringLiteral("PLAN2MONTH"), import.removedMonths);
+        deleteByIds(db, tx, QStringLiteral("PLANINDEX"), import.removedPlans);
         int done = 0;
         const auto step = [&] {
             ++done;
@@ -620,31 +650,100 @@ int importPlanFiles(Database& db, const QString& chosenFile, int workYear,
             }
         };
         const QStringList planColumns = columnList(kProfPlan);
-        for (const QVariantMap& plan : import.plans) {
+        for (qsizetype i = 0; i < import.plans.size(); ++i) {
+            const QVariantMap& plan = import.plans.at(i);
             const qint64 id = plan.value(QStringLiteral("ID")).toLongLong();
-            upsert(db, tx, QStringLiteral("PLANINDEX"), planColumns, plan,
-                   import.existingPlans.contains(id), import.keptOfPlan.value(id));
+            storeRecord(db, planFileNames().at(0), import.planRecords.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PLANINDEX"), planColumns, plan,
+                       import.existingPlans.contains(id), import.keptOfPlan.value(id));
+            });
             step();
         }
         const QStringList monthColumns = columnList(kPlanIdx);
-        for (const QVariantMap& month : import.months) {
+        for (qsizetype i = 0; i < import.months.size(); ++i) {
+            const QVariantMap& month = import.months.at(i);
             const qint64 id = month.value(QStringLiteral("ID")).toLongLong();
-            upsert(db, tx, QStringLiteral("PLAN2MONTH"), monthColumns, month,
-                   import.existingMonths.contains(id), import.keptOfMonth.value(id));
+            storeRecord(db, planFileNames().at(1), import.monthRecords.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PLAN2MONTH"), monthColumns, month,
+                       import.existingMonths.contains(id), import.keptOfMonth.value(id));
+            });
             step();
         }
         const QStringList splitColumns = columnList(kPlanDiv);
-        for (const QVariantMap& split : import.splits) {
-            upsert(db, tx, QStringLiteral("PLAN_DIV"), splitColumns, split,
-                   import.existingSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
+        for (qsizetype i = 0; i < import.splits.size(); ++i) {
+            const QVariantMap& split = import.splits.at(i);
+            storeRecord(db, planFileNames().at(2), import.splitRecords.at(i), [&] {
+                upsert(
+                    db, tx, QStringLiteral("PLAN_DIV"), splitColumns, split,
+                    import.existingSplits.contains(split.value(QStringLiteral("ID")).toLongLong()));
+            });
             step();
         }
         tx.commit();
+    } catch (const platform::fb::EngineError& error) {
+        tx.rollback();
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                failureReason(error, &db));
     } catch (...) {
         tx.rollback();
         throw;
     }
     return total;
+}
+
+QStringList planCommonExportChanges(Database& db) {
+    const QString fileName = QString::fromLatin1(kPlanCommonFile);
+    const auto rows = Query(db, QStringLiteral("select * from PISTAC order by ID")).open();
+    QStringList changes;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        for (const FileField& field : kPlanCommon) {
+            if (field.type != 'C') {
+                continue;
+            }
+            const QString text = rows.text(row, QString::fromLatin1(field.column));
+            // What the file will give back: the code page's own replacement
+            // of what it cannot hold, cut to the field.
+            const QString written = platform::text::decode(
+                CodePage::Cp866, platform::text::encode(CodePage::Cp866, text).left(field.length));
+            if (written == text) {
+                continue;
+            }
+            QStringList how;
+            QStringList lost;
+            for (const QChar c : text) {
+                if (!platform::text::canEncode(CodePage::Cp866, QString(c)) &&
+                    !lost.contains(QString(c))) {
+                    lost.append(QString(c));
+                }
+            }
+            if (!lost.isEmpty()) {
+                how.append(QStringLiteral("знаки %1 будут заменены на «?»")
+                               .arg(lost.join(QLatin1Char(' '))));
+            }
+            if (text.size() > field.length) {
+                how.append(QStringLiteral("текст длиной %1 знаков будет обрезан до %2")
+                               .arg(text.size())
+                               .arg(field.length));
+            }
+            changes.append(
+                QStringLiteral("%1: %2; будет записано «%3»")
+                    .arg(recordPlaceText(fileName, row + 1, QString::fromLatin1(field.name)),
+                         how.join(QStringLiteral(", ")), written.trimmed()));
+        }
+    }
+    return changes;
+}
+
+QString planExportChangesQuestion(const QStringList& changes) {
+    constexpr int kShown = 20; // the box stays on the screen
+    QStringList lines{QStringLiteral("Кодировка DOS (866) файла выгрузки не вмещает часть текста; "
+                                     "в файл он попадёт изменённым:")};
+    lines.append(changes.mid(0, kShown));
+    if (changes.size() > kShown) {
+        lines.append(QStringLiteral("и ещё %1.").arg(changes.size() - kShown));
+    }
+    lines.append(QStringLiteral("Продолжить?"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void exportPlanCommon(Database& db, const QString& folder) {
@@ -653,16 +752,23 @@ void exportPlanCommon(Database& db, const QString& folder) {
 }
 
 int importPlanCommon(Database& db, const QString& file) {
-    const QList<QVariantMap> rows = readFile(file, kPlanCommon);
+    QList<int> records;
+    const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"}, &records);
     const QStringList columns = columnList(kPlanCommon);
-    Transaction tx(db);
+    Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();
     try {
         Query(db, QStringLiteral("delete from PISTAC")).exec(&tx);
-        for (const QVariantMap& row : rows) {
-            upsert(db, tx, QStringLiteral("PISTAC"), columns, row, false);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            storeRecord(db, QFileInfo(file).fileName(), records.at(i), [&] {
+                upsert(db, tx, QStringLiteral("PISTAC"), columns, rows.at(i), false);
+            });
         }
         tx.commit();
+    } catch (const platform::fb::EngineError& error) {
+        tx.rollback();
+        throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n") +
+                                failureReason(error, &db));
     } catch (...) {
         tx.rollback();
         throw;

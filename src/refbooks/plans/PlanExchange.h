@@ -67,6 +67,14 @@ QString planImportQuestion(const PlanImportSummary& summary, const QString& fold
 int importPlanFiles(platform::fb::Database& db, const QString& chosenFile, int workYear,
                     const ExchangeProgress& progress = {});
 
+// What an export of the general plan would change in its texts: a
+// character the OEM code page of the file has no place for is written as
+// "?", and a text longer than its field is cut. One line per record and
+// field ("Файл PlanCommon.dbf, запись 2, поле MEDFIO: ..."); empty when
+// every text is written as stored.
+QStringList planCommonExportChanges(platform::fb::Database& db);
+// The question put before an export that changes texts (ends with "Продолжить?").
+QString planExportChangesQuestion(const QStringList& changes);
 void exportPlanCommon(platform::fb::Database& db, const QString& folder);
 // Replaces the whole general plan by the file, in one transaction.
 int importPlanCommon(platform::fb::Database& db, const QString& file);

@@ -791,7 +791,7 @@ bool TPlanPage::postBedPeriod() {
         ui::warning(refusal);
         return false;
     }
-    latestStart_ = period.start.date();
+    latestStart_ = refbooks::latestBedStart(*ctx_.db, stamp.lpu, stamp.careType, bedProfile_);
     ctx_.beds->refresh(*ctx_.db);
     bedRow_ = ctx_.beds->currentRow();
     return true;

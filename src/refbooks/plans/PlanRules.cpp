@@ -42,7 +42,7 @@ SplitPair clampSplit(int entered, int monthValue) {
 }
 
 BedPeriodVerdict checkBedPeriod(const QDateTime& start, const QDateTime& now,
-                                const QDate& latestStart) {
+                                const QDate& latestStart, const QDate& end) {
     if (!start.isValid()) {
         return BedPeriodVerdict::NoStart;
     }
@@ -52,10 +52,13 @@ BedPeriodVerdict checkBedPeriod(const QDateTime& start, const QDateTime& now,
     if (latestStart.isValid() && start.date() <= latestStart) {
         return BedPeriodVerdict::NotAfterLatest;
     }
+    if (end.isValid() && start.date() > end) {
+        return BedPeriodVerdict::AfterItsEnd;
+    }
     return BedPeriodVerdict::Accepted;
 }
 
-QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& latestStart) {
+QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& date) {
     switch (verdict) {
     case BedPeriodVerdict::NoStart:
         return QStringLiteral("Период не записан: не указана дата начала");
@@ -64,7 +67,10 @@ QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& latestStart) {
     case BedPeriodVerdict::NotAfterLatest:
         return QStringLiteral("Период не записан: дата начала должна быть позже %1, даты начала "
                               "последнего периода")
-            .arg(latestStart.toString(QStringLiteral("dd.MM.yyyy")));
+            .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
+    case BedPeriodVerdict::AfterItsEnd:
+        return QStringLiteral("Период не записан: дата начала позже %1, даты окончания периода")
+            .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
     case BedPeriodVerdict::Accepted:
         break;
     }

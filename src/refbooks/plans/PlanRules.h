@@ -37,12 +37,14 @@ struct SplitPair {
 SplitPair clampSplit(int entered, int monthValue);
 
 // Why a bed-plan period is not stored; Accepted when it is.
-enum class BedPeriodVerdict { Accepted, NoStart, StartsInFuture, NotAfterLatest };
+enum class BedPeriodVerdict { Accepted, NoStart, StartsInFuture, NotAfterLatest, AfterItsEnd };
 // `latestStart` is the latest start of the profile's periods, invalid when
-// it has none.
+// it has none or when a stored period is changed; `end` the end of a stored
+// period, which its start may not pass.
 BedPeriodVerdict checkBedPeriod(const QDateTime& start, const QDateTime& now,
-                                const QDate& latestStart);
-QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& latestStart);
+                                const QDate& latestStart, const QDate& end = {});
+// `date`: the latest start for NotAfterLatest, the period's end for AfterItsEnd.
+QString bedPeriodRefusal(BedPeriodVerdict verdict, const QDate& date);
 
 // A plan row's profile as the grids and the print name it: a profile's
 // reserve-fund plan (NSZ 1) follows its ordinary one under the same name,

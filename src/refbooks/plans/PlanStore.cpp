@@ -333,12 +333,27 @@ QDate latestBedStart(Database& db, int lpu, int careType, int profile) {
 
 QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QDate& latestStart,
                       const BedPeriod& period, const QDateTime& now, const QVariantMap& read) {
-    const BedPeriodVerdict verdict = checkBedPeriod(period.start, now, latestStart);
+    // A stored period being changed closes no other: were it the latest, it
+    // would close itself. Its start may not pass its own end.
+    const bool stored = period.id.has_value();
+    const BedPeriodVerdict verdict =
+        checkBedPeriod(period.start, now, stored ? QDate() : latestStart);
     if (verdict != BedPeriodVerdict::Accepted) {
         return bedPeriodRefusal(verdict, latestStart);
     }
+    QString refusal;
     platform::fb::runEdit(db, [&](Transaction& tx) {
-        if (latestStart.isValid()) {
+        if (stored) {
+            Query endQuery(db, QStringLiteral("select DATEEND from PLAN_KOEK where ID = :ID"));
+            endQuery.setParam(QStringLiteral("ID"), *period.id);
+            const auto rows = endQuery.open(&tx);
+            const QDate end = rows.rowCount() == 0 || rows.isNull(0, 0) ? QDate() : rows.date(0, 0);
+            const BedPeriodVerdict ends = checkBedPeriod(period.start, now, QDate(), end);
+            if (ends != BedPeriodVerdict::Accepted) {
+                refusal = bedPeriodRefusal(ends, end);
+                return;
+            }
+        } else if (latestStart.isValid()) {
             // The previous period ends the day before the new one starts, so no
             // day counts in both.
             Query close(db,
@@ -367,7 +382,7 @@ QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QD
         writeRow(db, QStringLiteral("PLAN_KOEK"), key, period.id.has_value(), columns, row, tx,
                  read);
     });
-    return {};
+    return refusal;
 }
 
 } // namespace refbooks

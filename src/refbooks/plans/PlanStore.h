@@ -95,8 +95,9 @@ struct BedPeriod {
     QDateTime start;
 };
 // Stores a new period of the profile: the open periods of the profile that
-// started at `latestStart` end the day before it. Returns the refusal when
-// the period is not stored (empty when it is).
+// started at `latestStart` end the day before it. A stored period (with an
+// id) is written as typed and closes none; its start may not pass its end.
+// Returns the refusal when the period is not stored (empty when it is).
 // `read`: a stored period's edited columns as fetched.
 QString saveBedPeriod(platform::fb::Database& db, int lpu, int careType, int profile,
                       const QDate& latestStart, const BedPeriod& period, const QDateTime& now,

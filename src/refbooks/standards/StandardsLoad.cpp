@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
+#include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
 #include "refbooks/kit/ListLoads.h"
@@ -25,8 +26,9 @@ namespace {
 // The fund writes its exchange files in the Windows code page.
 constexpr auto kSourcePage = platform::text::CodePage::Win1251;
 
-std::unique_ptr<DbfTable> openSource(const QString& path, const char* message) {
-    return openLoadFile(path, kSourcePage, QString::fromUtf8(message));
+std::unique_ptr<DbfTable> openSource(const QString& path, const char* message,
+                                     const QStringList& fields = {}) {
+    return openLoadFile(path, kSourcePage, QString::fromUtf8(message), fields);
 }
 
 QString where(const DbfTable& file, int record) {
@@ -34,13 +36,41 @@ QString where(const DbfTable& file, int record) {
 }
 
 // A standard's code as the book keeps it: a numeric field loses its leading
-// zeros in the file, so it is written back with seven digits.
+// zeros in the file, so it is written back with seven digits. A blank code,
+// or one that is no whole number or text, is refused naming the record.
 QString standardCode(const DbfTable& file, int record) {
-    const QVariant value = file.value(record, QStringLiteral("KOD"));
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double) {
-        return QStringLiteral("%1").arg(value.toLongLong(), 7, 10, QLatin1Char('0'));
+    const QString fileName = QFileInfo(file.path()).fileName();
+    const auto refused = [&](const QString& problem) {
+        return LoadError(QString::fromUtf8(loadtext::mesInsert),
+                         recordPlaceText(fileName, record, QStringLiteral("KOD")) + ": " + problem);
+    };
+    QVariant value;
+    try {
+        value = file.value(record, QStringLiteral("KOD"));
+    } catch (const platform::dbf::DbfError& error) {
+        throw LoadError(QString::fromUtf8(loadtext::mesInsert),
+                        recordFailureText(fileName, record, QStringLiteral("KOD"), error));
     }
-    return value.toString().trimmed();
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double) {
+        QVariant whole;
+        try {
+            whole = fileValueAs(value, FieldKind::Whole);
+        } catch (const FieldKindError& error) {
+            throw refused(error.problem());
+        }
+        if (whole.toLongLong() < 0) {
+            throw refused(QStringLiteral("код МЭС не может быть отрицательным"));
+        }
+        return QStringLiteral("%1").arg(whole.toLongLong(), 7, 10, QLatin1Char('0'));
+    }
+    const QString code =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+    if (code.isEmpty()) {
+        throw refused(value.isNull() || value.typeId() == QMetaType::QString
+                          ? QStringLiteral("код МЭС не заполнен")
+                          : QStringLiteral("ожидается код МЭС, а в поле значение другого типа"));
+    }
+    return code;
 }
 
 QVariant field(const DbfTable& file, int record, const QString& name, FieldKind kind) {
@@ -71,7 +101,7 @@ void closeBefore(Transaction& transaction, const QString& table, const LoadPerio
     try {
         closeOpenRows(transaction, table, period.start.addDays(-1));
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(texts.closeFailed, failureReason(error));
+        throw LoadError(texts.closeFailed, failureReason(error, &transaction.database()));
     }
 }
 
@@ -94,7 +124,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
         if (files[level].isEmpty()) {
             continue;
         }
-        sources[level] = openSource(files[level], loadtext::mesOpen);
+        sources[level] = openSource(files[level], loadtext::mesOpen, {"KOD"});
         records[level] = liveRecords(*sources[level]);
         first = first < 0 ? level : first;
         last = level;
@@ -119,7 +149,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
     Query insert(database,
                  "insert into MES (" + columns.join(", ") + ") values (" + params.join(", ") + ")");
 
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("MES"), period, standardsTexts());
     std::size_t step = 0;
     for (;; ++step) {
@@ -177,7 +207,7 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(lead, leadRecord) + ": " + failureReason(error));
+                            where(lead, leadRecord) + ": " + failureReason(error, &database));
         }
         if (progress) {
             progress(static_cast<int>(step + 1), total);
@@ -189,12 +219,12 @@ int loadStandards(platform::fb::Database& database, const StandardFiles& files,
 
 int loadIntensiveStandards(platform::fb::Database& database, const QString& file,
                            const LoadPeriod& period, const LoadProgress& progress) {
-    const auto source = openSource(file, loadtext::reanimOpen);
+    const auto source = openSource(file, loadtext::reanimOpen, {"KOD"});
     const std::vector<int> records = liveRecords(*source);
     Query insert(database, QStringLiteral("insert into MES_IT\r\n"
                                           "(KOD, KURACIA, SROK, DATEFROM, DATETO)\r\n"
                                           "values (:KOD, :KURACIA, :SROK, :DATEFROM, :DATETO)"));
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("MES_IT"), period, standardsTexts());
     int done = 0;
     for (int record : records) {
@@ -209,7 +239,7 @@ int loadIntensiveStandards(platform::fb::Database& database, const QString& file
             throw LoadError(QString::fromUtf8(loadtext::mesInsert), error.detail());
         } catch (const platform::fb::EngineError& error) {
             throw LoadError(QString::fromUtf8(loadtext::mesInsert),
-                            where(*source, record) + ": " + failureReason(error));
+                            where(*source, record) + ": " + failureReason(error, &database));
         }
         ++done;
         if (progress) {
@@ -253,7 +283,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
     Query execute(database,
                   "execute procedure KOIKI_IU(" + placeholders.join(", ") + QLatin1Char(')'));
 
-    Transaction transaction(database);
+    Transaction transaction(database, platform::fb::editTransactionOptions());
     closeBefore(transaction, QStringLiteral("KOIKI"), period, bedDayTexts());
     int done = 0;
     for (int level = 0; level < 3; ++level) {
@@ -286,7 +316,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert), error.detail());
             } catch (const platform::fb::EngineError& error) {
                 throw LoadError(QString::fromUtf8(loadtext::koikiInsert),
-                                where(source, record) + ": " + failureReason(error));
+                                where(source, record) + ": " + failureReason(error, &database));
             }
             ++done;
             if (progress) {
@@ -303,7 +333,7 @@ int loadBedDayCosts(platform::fb::Database& database, const BedDayFiles& files,
         fill.exec(&transaction);
         Query(database, QStringLiteral("execute procedure set_plan2month")).exec(&transaction);
     } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error));
+        throw LoadError(QString::fromUtf8(loadtext::koikiInsert), failureReason(error, &database));
     }
     transaction.commit();
     return done;

@@ -3,6 +3,7 @@
 #include "platform/fb/Query.h"
 #include "support/FreshDatabase.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -145,4 +146,31 @@ TEST(EngineErrorText, ADatabaseHeldByAnotherProgramIsNamed) {
                              "копией этой программы); закройте её и повторите")
                   .arg(fresh.path()))
         << error.what();
+}
+
+// A connection closed under the program, and a database file cut short,
+// are told in Russian, never in the engine's English.
+TEST(EngineErrorText, LostConnectionAndShortFileReadInRussian) {
+    testsupport::FreshDatabase fresh;
+    auto other = fresh.attachAgain();
+    Query(*other, "delete from mon$attachments where mon$attachment_id <> current_connection")
+        .exec();
+    const EngineError lost =
+        failureOf([&] { Query(fresh.db(), "select 1 from rdb$database").open(); });
+    EXPECT_EQ(engineErrorText(lost),
+              "связь с базой данных прервана (сервер остановлен, соединение закрыто "
+              "администратором или пропала сеть); несохранённые изменения не записаны. "
+              "Перезапустите программу");
+    other.reset();
+    fresh.db().detach();
+    {
+        QFile file(fresh.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    const EngineError shortFile = failureOf([&] { fresh.attachAgain(); });
+    EXPECT_EQ(engineErrorText(shortFile),
+              QStringLiteral("ошибка работы с файлом базы данных \"%1\": файл короче, чем должен "
+                             "быть: он обрезан или повреждён")
+                  .arg(fresh.path()));
 }
