@@ -555,8 +555,10 @@ std::uint32_t StyleSheet::withDateFormat(std::uint32_t xf, bool withTime) {
     if (const auto found = dateFormats_.find(key); found != dateFormats_.end()) {
         return found->second;
     }
+    // A date in a cell formatted for figures or text would read as a serial
+    // number; a date format of the template's own stays.
     std::uint32_t result = xf;
-    if (xf >= xfs_.items.size() || xfs_.items[xf].attribute("numFmtId").as_uint() == 0) {
+    if (!isDate(xf)) {
         StylePatch patch;
         patch.numberFormat =
             withTime ? QStringLiteral("dd.mm.yyyy h:mm") : QStringLiteral("dd.mm.yyyy");

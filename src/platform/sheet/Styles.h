@@ -100,7 +100,8 @@ public:
     CellFormat format(std::uint32_t xf) const;
     bool isDate(std::uint32_t xf) const;
     bool isText(std::uint32_t xf) const;
-    // `xf` showing dates when it shows numbers in general form; else `xf`.
+    // `xf` showing dates ("dd.mm.yyyy", with the time "h:mm") unless it
+    // already shows them.
     std::uint32_t withDateFormat(std::uint32_t xf, bool withTime);
 
 private:

@@ -52,6 +52,13 @@ TEST_F(SheetWorkbookTest, ValuesReadBackAfterSaving) {
     sheet.cell(1, 10).setText(QStringLiteral("12.50"));
     sheet.cell(1, 11).setNumberFormat(QStringLiteral("@"));
     sheet.cell(1, 11).setValue(QStringLiteral("007"));
+    // A date into a cell a template formatted for figures or for text.
+    sheet.cell(1, 12).setNumberFormat(QStringLiteral("0"));
+    sheet.cell(1, 12).setDate(QDate(2024, 3, 1));
+    sheet.cell(1, 13).setNumberFormat(QStringLiteral("@"));
+    sheet.cell(1, 13).setDate(QDate(1953, 8, 18));
+    sheet.cell(1, 14).setNumberFormat(QStringLiteral("#,##0.00"));
+    sheet.cell(1, 14).setValue(QStringLiteral("02.01.2024"));
     sheet.cell(2, 1).setValue(QStringLiteral("  с пробелами \n и строкой "));
     sheet.cell(2, 2).setValue(QStringLiteral("Кол-во случаев")); // the same text again
     sheet.cell(2, 3).setValue(QStringLiteral("<&\"'>"));
@@ -72,13 +79,19 @@ TEST_F(SheetWorkbookTest, ValuesReadBackAfterSaving) {
     EXPECT_EQ(s.cell(1, 9).value(), QVariant(true));
     EXPECT_EQ(s.cell(1, 10).value(), QVariant(QStringLiteral("12.50")));
     EXPECT_EQ(s.cell(1, 11).value(), QVariant(QStringLiteral("007")));
+    for (const auto& [column, date] :
+         {std::pair(12, QDate(2024, 3, 1)), std::pair(13, QDate(1953, 8, 18)),
+          std::pair(14, QDate(2024, 1, 2))}) {
+        EXPECT_EQ(s.cell(1, column).value(), QVariant(date)) << column;
+        EXPECT_EQ(s.cell(1, column).format().numberFormat, QStringLiteral("dd.mm.yyyy")) << column;
+    }
     EXPECT_EQ(s.cell(2, 1).text(), QStringLiteral("  с пробелами \n и строкой "));
     EXPECT_EQ(s.cell(2, 2).text(), QStringLiteral("Кол-во случаев"));
     EXPECT_EQ(s.cell(2, 3).text(), QStringLiteral("<&\"'>"));
     EXPECT_FALSE(s.cell(3, 1).value().isValid());
     EXPECT_FALSE(s.cell(500, 200).value().isValid());
     EXPECT_EQ(s.lastRow(), 3);
-    EXPECT_EQ(s.lastColumn(), 11);
+    EXPECT_EQ(s.lastColumn(), 14);
 }
 
 TEST_F(SheetWorkbookTest, FormulasAreComputedWhenReadBack) {
