@@ -166,6 +166,39 @@ bool codeShowsDate(const QString& code) {
            dateParts.match(bare).hasMatch();
 }
 
+// The decimals a code shows for a positive number: "#,##0.00" 2, "0%" 2,
+// "0.##" 2 at most; none for the general form, dates, texts, fractions,
+// exponents and codes that scale by thousands.
+std::optional<int> decimalsOfCode(const QString& code) {
+    static const QRegularExpression noise(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.|_.|\\*."));
+    QString bare = code.section(u';', 0, 0);
+    bare.remove(noise);
+    if (codeShowsDate(bare) || bare.contains(u'/') || bare.contains(u'E', Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    int decimals = 0;
+    bool digits = false;
+    bool afterPoint = false;
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        const QChar c = bare[i];
+        if (c == u'0' || c == u'#' || c == u'?') {
+            digits = true;
+            decimals += afterPoint ? 1 : 0;
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u'%') {
+            decimals += 2;
+        } else if (c == u',' && digits && !afterPoint &&
+                   (i + 1 >= bare.size() || !QStringLiteral("0#?").contains(bare[i + 1]))) {
+            return std::nullopt; // "0," shows thousands; "#,##0" only groups them
+        }
+    }
+    if (!digits) {
+        return std::nullopt;
+    }
+    return decimals;
+}
+
 } // namespace
 
 QColor paletteColor(int colorIndex) {
@@ -547,6 +580,19 @@ bool StyleSheet::isDate(std::uint32_t xf) const {
 bool StyleSheet::isText(std::uint32_t xf) const {
     return xf < xfs_.items.size() &&
            formatCode(xfs_.items[xf].attribute("numFmtId").as_uint()) == QLatin1String("@");
+}
+
+std::optional<int> StyleSheet::shownDecimals(std::uint32_t xf) const {
+    if (xf >= xfs_.items.size()) {
+        return std::nullopt;
+    }
+    const auto id = xfs_.items[xf].attribute("numFmtId").as_uint();
+    if (const auto found = decimals_.find(id); found != decimals_.end()) {
+        return found->second;
+    }
+    const std::optional<int> decimals = decimalsOfCode(formatCode(id));
+    decimals_.emplace(id, decimals);
+    return decimals;
 }
 
 std::uint32_t StyleSheet::withDateFormat(std::uint32_t xf, bool withTime) {
