@@ -10,6 +10,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/BookDataChecks.h"
 #include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
 #include "support/PrintLayoutChecks.h"
@@ -112,6 +113,7 @@ public:
         const QString path =
             QDir(folder_).filePath(QString(name).replace(u'/', u'_') + QStringLiteral(".xlsx"));
         written << book->saveAs(path);
+        sources << book->sourcePath();
         if (writtenFigures(*book, workYear_) == 0) {
             faults << name + QStringLiteral(": no figure beyond the template (") +
                           lines_.join(QStringLiteral("; ")) + u')';
@@ -119,8 +121,10 @@ public:
     }
 
     QStringList faults;
-    // Every book saved, for the checks of their files.
+    // Every book saved, for the checks of their files, and the template each
+    // was made from (empty for a new workbook).
     QStringList written;
+    QStringList sources;
 
 private:
     QString folder_;
@@ -241,6 +245,26 @@ TEST(DemoYear, EveryBookShowsFigures) {
         printFaults << testsupport::printLayoutFaults(path);
     }
     EXPECT_TRUE(printFaults.isEmpty()) << printFaults.join(u'\n').toStdString();
+    // Every book is usable as data: dates and figures typed, money shown
+    // with two decimals and stored as shown, formulas with their results.
+    using Rule = testsupport::ExceptedColumn::Rule;
+    const std::vector<testsupport::ExceptedColumn> excepted{
+        {Rule::Codes,
+         QStringLiteral("district"),
+         QStringLiteral("По районам"),
+         {},
+         QStringLiteral("the profile codes head the columns of counts")},
+        {Rule::VaryingDecimals,
+         QStringLiteral("t30"),
+         QStringLiteral("Заболеваемость"),
+         {},
+         QStringLiteral("shares of three significant digits, shown as they are")},
+    };
+    QStringList dataFaults;
+    for (qsizetype i = 0; i < judge.written.size(); ++i) {
+        dataFaults << testsupport::bookDataFaults(judge.written[i], judge.sources[i], excepted);
+    }
+    EXPECT_TRUE(dataFaults.isEmpty()) << dataFaults.join(u'\n').toStdString();
     std::printf("%lld books in %.1f s\n", static_cast<long long>(judge.written.size()),
                 clock.nsecsElapsed() / 1e9);
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace workbooks;
 using platform::sheet::Workbook;
 using platform::sheet::Worksheet;
@@ -25,6 +27,11 @@ using GeneratorsTest = GeneratorTest;
 
 double at(Worksheet& sheet, int row, int col) {
     return CellValue(sheet, row, col);
+}
+
+// A share as the book stores it: rounded to the two decimals it shows.
+double printed(double share) {
+    return std::round(share * 100) / 100;
 }
 
 TEST_F(GeneratorsTest, PlanKDThreeBlocks) {
@@ -38,9 +45,9 @@ TEST_F(GeneratorsTest, PlanKDThreeBlocks) {
     // paid 9 + 5 + 1 = 15 (C has none). Profile 120 has no insurance plan
     // row: its sheet D is left out.
     EXPECT_EQ(sheetRow(s, 7, 1, 10), QStringLiteral("1|Терапевтические|250|2|8|260|16|4||20"));
-    EXPECT_NEAR(at(s, 7, 11), 20 * 100.0 / 260, 1e-9);
+    EXPECT_NEAR(at(s, 7, 11), printed(20 * 100.0 / 260), 1e-9);
     EXPECT_EQ(sheetRow(s, 7, 12, 15), QStringLiteral("15|||15"));
-    EXPECT_NEAR(at(s, 7, 16), 15 * 100.0 / 260, 1e-9);
+    EXPECT_NEAR(at(s, 7, 16), printed(15 * 100.0 / 260), 1e-9);
     EXPECT_EQ(FindRowByText(s, QStringLiteral("Реабилитационные"), 2, 1, 40), 0);
 
     // Budget block: header copied to row 10, rows from 13. Plan 120 a year
@@ -49,7 +56,7 @@ TEST_F(GeneratorsTest, PlanKDThreeBlocks) {
     EXPECT_EQ(s.cell(10, 3).text(), QStringLiteral("Бюджет"));
     EXPECT_EQ(s.cell(11, 2).text(), QStringLiteral("Профиль коек"));
     EXPECT_EQ(sheetRow(s, 13, 1, 10), QStringLiteral("1|Хирургические|30|||30|||20|20"));
-    EXPECT_NEAR(at(s, 13, 11), 20 * 100.0 / 30, 1e-9);
+    EXPECT_NEAR(at(s, 13, 11), printed(20 * 100.0 / 30), 1e-9);
     EXPECT_EQ(sheetRow(s, 14, 1, 16), QStringLiteral("2|Терапевтические|||||6|||6||6|||6|"));
 
     // Both sources: block 1 copied from row 17, its rows from 20; the
@@ -58,7 +65,7 @@ TEST_F(GeneratorsTest, PlanKDThreeBlocks) {
     EXPECT_EQ(sheetRow(s, 20, 1, 16),
               QStringLiteral("1|Терапевтические|250|2|8|260|22|4||26|10|21|||21|") +
                   s.cell(20, 16).text());
-    EXPECT_NEAR(at(s, 20, 16), 21 * 100.0 / 260, 1e-9);
+    EXPECT_NEAR(at(s, 20, 16), printed(21 * 100.0 / 260), 1e-9);
     EXPECT_EQ(sheetRow(s, 21, 1, 6), QStringLiteral("2|Хирургические|30|||30"));
     EXPECT_EQ(s.cell(22, 2).text(), QString());
 }
@@ -97,7 +104,7 @@ TEST_F(GeneratorsTest, Oms10SharesAreWeightedBySheets) {
     // the plain means 60 and 33.3.
     EXPECT_EQ(sheetRow(s, 8, 2, 3), QStringLiteral("Итого по всем ЛПУ|12"));
     EXPECT_NEAR(at(s, 8, 4), 50, 1e-9);
-    EXPECT_NEAR(at(s, 8, 5), 5 * 100.0 / 12, 1e-9);
+    EXPECT_NEAR(at(s, 8, 5), printed(5 * 100.0 / 12), 1e-9);
 
     // No sheets at all: no total row.
     auto empty = generate(MakeOms10, fixture.run(20, 3, 11, 12));
@@ -260,10 +267,10 @@ TEST_F(GeneratorsTest, OtdelPlanKDAddsLinesOfOneLevel) {
     // Cardiology: m1 (level 4) 10 days and m2 (no level: the hospital's Г)
     // 5 days share column 4: 15; m3 (level 5) 8; intensive care 2 of 23.
     EXPECT_EQ(sheetRow(s, 6, 1, 7), QStringLiteral("1|Кардиология||15|8|23|2"));
-    EXPECT_NEAR(at(s, 6, 8), 2 * 100.0 / 23, 1e-9);
+    EXPECT_NEAR(at(s, 6, 8), printed(2 * 100.0 / 23), 1e-9);
     // Paid: 10 + 4 and 8 of 22.
     EXPECT_EQ(sheetRow(s, 6, 9, 13), QStringLiteral("|14|8|22|2"));
-    EXPECT_NEAR(at(s, 6, 14), 2 * 100.0 / 22, 1e-9);
+    EXPECT_NEAR(at(s, 6, 14), printed(2 * 100.0 / 22), 1e-9);
     // Surgery: m4 and m5 at level 3.
     EXPECT_EQ(sheetRow(s, 7, 1, 14), QStringLiteral("2|Хирургия|10|||10|1|10|10|||10|1|10"));
     EXPECT_EQ(s.cell(8, 2).text(), QString());
@@ -280,7 +287,7 @@ TEST_F(GeneratorsTest, OperCountByDoctor) {
     EXPECT_TRUE(s.cell(5, 1).format().font.bold);
     EXPECT_EQ(sheetRow(s, 6, 2, 11), QStringLiteral("ПЕТРОВ П.П.||1|1||||||"));
     EXPECT_EQ(sheetRow(s, 7, 1, 13), QStringLiteral("ИТОГО ОТДЕЛЕНИЕ:||1|2|3||||1|0|1|100|0"));
-    EXPECT_NEAR(at(s, 7, 14), 100.0 / 3, 1e-9);
+    EXPECT_NEAR(at(s, 7, 14), printed(100.0 / 3), 1e-9);
     // Neurology has no cases; surgery starts two rows below. Сидоров: two
     // operations on his planned case (one without a service code, still an
     // operation) and one on the emergency case; the one on a sheet of no
@@ -302,13 +309,13 @@ TEST_F(GeneratorsTest, OtdelIndicatorsWithTheHospitalsNorms) {
     EXPECT_EQ(sheetRow(s, 6, 1, 8), QStringLiteral("ИТОГО ОТДЕЛЕНИЕ:||1|2|3|10|13|23"));
     // Department 2 of institution 27: divisor 27.67, base 15, total base 29.
     EXPECT_NEAR(at(s, 4, 9), 27.67, 1e-9);
-    EXPECT_NEAR(at(s, 4, 10), 10 / 27.67, 1e-9);
-    EXPECT_NEAR(at(s, 4, 12), 15 / 27.67, 1e-9);
+    EXPECT_NEAR(at(s, 4, 10), printed(10 / 27.67), 1e-9);
+    EXPECT_NEAR(at(s, 4, 12), printed(15 / 27.67), 1e-9);
     EXPECT_EQ(at(s, 4, 13), 15);
-    EXPECT_NEAR(at(s, 4, 14), 10 / 27.67 * 100 / 15, 1e-9);
+    EXPECT_NEAR(at(s, 4, 14), printed(10 / 27.67 * 100 / 15), 1e-9);
     EXPECT_EQ(s.cell(5, 10).text(), QString());
     EXPECT_EQ(at(s, 6, 13), 29);
-    EXPECT_NEAR(at(s, 6, 16), 23 / 27.67 * 100 / 29, 1e-9);
+    EXPECT_NEAR(at(s, 6, 16), printed(23 / 27.67 * 100 / 29), 1e-9);
     // Surgery (5) is not in the table: its columns stay empty.
     EXPECT_EQ(sheetRow(s, 8, 1, 8), QStringLiteral("Хирургия|СИДОРОВ С.С.|1|1|2|6|4|10"));
     EXPECT_EQ(sheetRow(s, 8, 9, 16), QStringLiteral("|||||||"));

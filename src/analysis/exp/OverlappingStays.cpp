@@ -301,6 +301,14 @@ int CalcTS16(platform::fb::Database& db, const PassOptions& options, PassOutput&
                         sheet->cell(sheetRow, c + 1).setText(cells[c]);
                     }
                 }
+                // The running number and the days as a reader sorts and
+                // filters them; the policy and history numbers stay codes.
+                if (first) {
+                    sheet->cell(sheetRow, 1).setNumber(number);
+                    sheet->cell(sheetRow, 4).setDate(s.birth);
+                }
+                sheet->cell(sheetRow, 7).setDate(s.admitted);
+                sheet->cell(sheetRow, 8).setDate(s.discharged);
                 sheet->cell(sheetRow, 13).setNumber(static_cast<double>(s.bedDays));
                 if (s.intensiveDays > 0) {
                     sheet->cell(sheetRow, 14).setNumber(static_cast<double>(s.intensiveDays));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::sheet {
@@ -115,9 +116,13 @@ std::vector<Lexeme> lex(const QString& a1) {
     return out;
 }
 
+// Results of formula cells by sheet and place.
+using Memo = std::unordered_map<const Worksheet*, std::unordered_map<std::uint64_t, Value>>;
+
 class Evaluation {
 public:
-    Evaluation(const Workbook& book, int depth) : book_(book), depth_(depth) {}
+    Evaluation(const Workbook& book, int depth, Memo* memo = nullptr)
+        : book_(book), depth_(depth), memo_(memo) {}
 
     Value run(const Worksheet& sheet, const QString& a1) {
         sheet_ = &sheet;
@@ -150,9 +155,22 @@ public:
             if (depth_ > 64) {
                 return Value::error("#REF!"); // circular or too deep
             }
-            Evaluation inner(book_, depth_ + 1);
+            const std::uint64_t place = (static_cast<std::uint64_t>(row) << 20) | column;
+            if (memo_ != nullptr) {
+                const auto& known = (*memo_)[&sheet];
+                if (const auto found = known.find(place); found != known.end()) {
+                    return found->second;
+                }
+            }
+            Evaluation inner(book_, depth_ + 1, memo_);
             Value v = inner.run(sheet, sheet.formulaText(*cell));
-            return v.kind == Value::Kind::Empty ? Value::num(0) : v;
+            if (v.kind == Value::Kind::Empty) {
+                v = Value::num(0);
+            }
+            if (memo_ != nullptr) {
+                (*memo_)[&sheet].emplace(place, v);
+            }
+            return v;
         }
         }
         return {};
@@ -559,6 +577,7 @@ private:
 
     const Workbook& book_;
     int depth_;
+    Memo* memo_;
     const Worksheet* sheet_ = nullptr;
     std::vector<Lexeme> lexemes_;
     size_t pos_ = 0;
@@ -577,6 +596,31 @@ QVariant evaluateCell(const Worksheet& sheet, int row, int column) {
     case Value::Kind::Text:
     case Value::Kind::Error:
         return v.text;
+    default:
+        return {};
+    }
+}
+
+struct FormulaResults::Memo {
+    platform::sheet::Memo values;
+};
+
+FormulaResults::FormulaResults() : memo_(std::make_unique<Memo>()) {}
+
+FormulaResults::~FormulaResults() = default;
+
+FormulaResults::Result FormulaResults::value(const Worksheet& sheet, int row, int column) {
+    Evaluation evaluation(sheet.workbook(), 0, &memo_->values);
+    const Value v = evaluation.cellValue(sheet, row, column);
+    switch (v.kind) {
+    case Value::Kind::Text:
+        return {Result::Kind::Text, 0, v.text};
+    case Value::Kind::Bool:
+        return {Result::Kind::Bool, v.number, {}};
+    case Value::Kind::Error:
+        return {Result::Kind::Error, 0, v.text};
+    case Value::Kind::Number:
+        return {Result::Kind::Number, v.number, {}};
     default:
         return {};
     }

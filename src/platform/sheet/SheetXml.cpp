@@ -1,6 +1,7 @@
 // Reading and writing the worksheet part. The cells live in the sheet's own
 // storage; the rest of the part stays in a document that is written back
 // around the streamed cell rows.
+#include "platform/sheet/Evaluator.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/ValueText.h"
 #include "platform/sheet/Workbook.h"
@@ -420,6 +421,60 @@ std::string Worksheet::head(bool selectedTab) {
     return headText;
 }
 
+void Worksheet::settleNumbers(bool toShown) {
+    const StyleSheet& styles = book_->styles();
+    for (RowData& row : rows_) {
+        for (Cell& cell : row.cells) {
+            if (cell.kind != CellKind::Number) {
+                continue;
+            }
+            const std::optional<int> decimals =
+                toShown ? styles.shownDecimals(cell.style) : std::nullopt;
+            cell.number =
+                decimals ? value::shown(cell.number, *decimals) : value::significant(cell.number);
+        }
+    }
+}
+
+void Worksheet::computeResults(FormulaResults& results) {
+    results_.clear();
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        for (const Cell& cell : rows_[r].cells) {
+            if (cell.kind != CellKind::Formula) {
+                continue;
+            }
+            const int row = static_cast<int>(r) + 1;
+            const FormulaResults::Result result = results.value(*this, row, cell.column + 1);
+            if (result.kind == FormulaResults::Result::Kind::Error &&
+                result.text == QLatin1String("#NAME?")) {
+                continue; // a function the layer does not compute: left to the spreadsheet
+            }
+            StoredResult stored;
+            switch (result.kind) {
+            case FormulaResults::Result::Kind::Number:
+                appendDouble(stored.value, value::significant(result.number));
+                break;
+            case FormulaResults::Result::Kind::Text: {
+                stored.kind = CellKind::Text;
+                const QByteArray utf8 = result.text.toUtf8();
+                xml::appendEscaped(stored.value, std::string_view(utf8.constData(), utf8.size()));
+                break;
+            }
+            case FormulaResults::Result::Kind::Bool:
+                stored.kind = CellKind::Bool;
+                stored.value = result.number != 0 ? "1" : "0";
+                break;
+            case FormulaResults::Result::Kind::Error:
+                stored.kind = CellKind::Error;
+                stored.value = result.text.toStdString();
+                break;
+            }
+            results_.emplace((static_cast<std::uint64_t>(row) << 16) | cell.column,
+                             std::move(stored));
+        }
+    }
+}
+
 void Worksheet::writeRows(std::string& out, int& nextRow) const {
     constexpr size_t kChunk = 1 << 18;
     const std::string rowOpen = "<" + prefix_ + "row r=\"";
@@ -429,6 +484,7 @@ void Worksheet::writeRows(std::string& out, int& nextRow) const {
     const std::string valueClose = "</" + prefix_ + "v></" + prefix_ + "c>";
     const std::string formulaOpen = "<" + prefix_ + "f>";
     const std::string formulaClose = "</" + prefix_ + "f></" + prefix_ + "c>";
+    const std::string formulaEnd = "</" + prefix_ + "f>";
     const auto count = static_cast<int>(rows_.size());
     while (nextRow < count && out.size() < kChunk) {
         const RowData& row = rows_[nextRow];
@@ -511,11 +567,28 @@ void Worksheet::writeRows(std::string& out, int& nextRow) const {
                 out += valueClose;
                 break;
             case CellKind::Formula: {
+                const auto found =
+                    results_.find((static_cast<std::uint64_t>(number) << 16) | cell.column);
+                const StoredResult* result = found != results_.end() ? &found->second : nullptr;
+                if (result != nullptr && result->kind == CellKind::Text) {
+                    out += " t=\"str\"";
+                } else if (result != nullptr && result->kind == CellKind::Bool) {
+                    out += " t=\"b\"";
+                } else if (result != nullptr && result->kind == CellKind::Error) {
+                    out += " t=\"e\"";
+                }
                 out += '>';
                 out += formulaOpen;
                 const QByteArray utf8 = formulas_[cell.index].toUtf8();
                 xml::appendEscaped(out, std::string_view(utf8.constData(), utf8.size()));
-                out += formulaClose;
+                if (result == nullptr) {
+                    out += formulaClose;
+                    break;
+                }
+                out += formulaEnd;
+                out += valueOpen;
+                out += result->value;
+                out += valueClose;
                 break;
             }
             }

@@ -166,6 +166,39 @@ bool codeShowsDate(const QString& code) {
            dateParts.match(bare).hasMatch();
 }
 
+// The decimals a code shows for a positive number: "#,##0.00" 2, "0%" 2,
+// "0.##" 2 at most; none for the general form, dates, texts, fractions,
+// exponents and codes that scale by thousands.
+std::optional<int> decimalsOfCode(const QString& code) {
+    static const QRegularExpression noise(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.|_.|\\*."));
+    QString bare = code.section(u';', 0, 0);
+    bare.remove(noise);
+    if (codeShowsDate(bare) || bare.contains(u'/') || bare.contains(u'E', Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    int decimals = 0;
+    bool digits = false;
+    bool afterPoint = false;
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        const QChar c = bare[i];
+        if (c == u'0' || c == u'#' || c == u'?') {
+            digits = true;
+            decimals += afterPoint ? 1 : 0;
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u'%') {
+            decimals += 2;
+        } else if (c == u',' && digits && !afterPoint &&
+                   (i + 1 >= bare.size() || !QStringLiteral("0#?").contains(bare[i + 1]))) {
+            return std::nullopt; // "0," shows thousands; "#,##0" only groups them
+        }
+    }
+    if (!digits) {
+        return std::nullopt;
+    }
+    return decimals;
+}
+
 } // namespace
 
 QColor paletteColor(int colorIndex) {
@@ -549,14 +582,29 @@ bool StyleSheet::isText(std::uint32_t xf) const {
            formatCode(xfs_.items[xf].attribute("numFmtId").as_uint()) == QLatin1String("@");
 }
 
+std::optional<int> StyleSheet::shownDecimals(std::uint32_t xf) const {
+    if (xf >= xfs_.items.size()) {
+        return std::nullopt;
+    }
+    const auto id = xfs_.items[xf].attribute("numFmtId").as_uint();
+    if (const auto found = decimals_.find(id); found != decimals_.end()) {
+        return found->second;
+    }
+    const std::optional<int> decimals = decimalsOfCode(formatCode(id));
+    decimals_.emplace(id, decimals);
+    return decimals;
+}
+
 std::uint32_t StyleSheet::withDateFormat(std::uint32_t xf, bool withTime) {
     // Formats only ever get added, so an answer once found stays right.
     const std::uint64_t key = (static_cast<std::uint64_t>(xf) << 1) | (withTime ? 1 : 0);
     if (const auto found = dateFormats_.find(key); found != dateFormats_.end()) {
         return found->second;
     }
+    // A date in a cell formatted for figures or text would read as a serial
+    // number; a date format of the template's own stays.
     std::uint32_t result = xf;
-    if (xf >= xfs_.items.size() || xfs_.items[xf].attribute("numFmtId").as_uint() == 0) {
+    if (!isDate(xf)) {
         StylePatch patch;
         patch.numberFormat =
             withTime ? QStringLiteral("dd.mm.yyyy h:mm") : QStringLiteral("dd.mm.yyyy");

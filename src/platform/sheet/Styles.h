@@ -100,7 +100,11 @@ public:
     CellFormat format(std::uint32_t xf) const;
     bool isDate(std::uint32_t xf) const;
     bool isText(std::uint32_t xf) const;
-    // `xf` showing dates when it shows numbers in general form; else `xf`.
+    // The decimals `xf` shows a number with, when its format fixes them
+    // ("0.00", "#,##0", "0.0%"); none for the general form, dates and texts.
+    std::optional<int> shownDecimals(std::uint32_t xf) const;
+    // `xf` showing dates ("dd.mm.yyyy", with the time "h:mm") unless it
+    // already shows them.
     std::uint32_t withDateFormat(std::uint32_t xf, bool withTime);
 
 private:
@@ -133,6 +137,7 @@ private:
     Collection xfs_;
     std::unordered_map<std::uint32_t, QString> customFormats_;
     std::unordered_map<std::uint64_t, std::uint32_t> dateFormats_;
+    mutable std::unordered_map<std::uint32_t, std::optional<int>> decimals_;
 };
 
 // Applies one patch to many formats, remembering each result.

@@ -103,6 +103,30 @@ QDateTime dateTimeOf(double serial) {
     return QDateTime(epoch().addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(msecs);
 }
 
+double significant(double number) {
+    if (!std::isfinite(number) || number == 0) {
+        return number;
+    }
+    char buffer[32];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific, 14);
+    double result = number;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
+}
+
+double shown(double number, int decimals) {
+    if (!std::isfinite(number)) {
+        return number;
+    }
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = significant(significant(number) * scale);
+    if (std::fabs(scaled) >= 1e15) {
+        return significant(number); // nothing left to round
+    }
+    return significant(std::round(scaled) / scale);
+}
+
 QString numberText(double number) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);

@@ -24,6 +24,14 @@ double serialOf(const QDate& date);
 double serialOf(const QDateTime& dateTime);
 QDateTime dateTimeOf(double serial);
 
+// The number as the spreadsheet keeps it: 15 significant digits, so that
+// the binary noise of a computation (149105785.70000002) goes.
+double significant(double number);
+// The number as a cell showing `decimals` decimals prints it, rounded the
+// way the spreadsheet shows it (halves away from zero on the figure of 15
+// digits): 2.675 with two decimals is 2.68.
+double shown(double number, int decimals);
+
 // Shortest text that reads back as the same number, with "." as the
 // decimal point ("12.5", "3", "1E+20").
 QString numberText(double number);

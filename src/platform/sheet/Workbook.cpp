@@ -2,6 +2,7 @@
 
 #include "platform/os/Launcher.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/sheet/Evaluator.h"
 #include "platform/sheet/Package.h"
 #include "platform/sheet/XmlUtil.h"
 #include "platform/ui/Dialogs.h"
@@ -806,6 +807,18 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
             }
         } else if (!parts.isEmpty()) {
             names_.push_back({{{"name", "_xlnm.Print_Titles"}}, entry.key, parts.join(u',')});
+        }
+    }
+    // Numbers first, so that the results are computed from what is written.
+    FormulaResults results;
+    for (SheetEntry& entry : entries_) {
+        if (entry.sheet) {
+            entry.sheet->settleNumbers(!layoutKept_);
+        }
+    }
+    for (SheetEntry& entry : entries_) {
+        if (entry.sheet) {
+            entry.sheet->computeResults(results);
         }
     }
     const QString folder = folderOf(workbookPart_);

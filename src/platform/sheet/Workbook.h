@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The workbook, its worksheets and their ranges refer to one another (a
@@ -30,6 +31,7 @@ namespace platform::sheet {
 
 class Workbook;
 class Worksheet;
+class FormulaResults;
 
 // Border lines of a range, as the automation interface names them.
 enum Edge : std::uint8_t {
@@ -291,6 +293,14 @@ private:
     std::string head(bool selectedTab); // the part up to the cell rows
     std::string tail() const { return tail_; }
     void writeRows(std::string& out, int& nextRow) const;
+    // Done for every sheet before the workbook is written: each number
+    // rounded to what its format shows (`toShown`; a workbook whose layout
+    // is kept holds the user's own figures and is not rounded) or else to
+    // 15 significant digits, so that a reader adding the cells gets the
+    // printed figures; then each formula's result computed, so that a
+    // reader that does not calculate sees it.
+    void settleNumbers(bool toShown);
+    void computeResults(FormulaResults& results);
 
     Workbook* book_;
     QString name_;
@@ -301,6 +311,11 @@ private:
     std::vector<ColumnData> columns_;
     std::vector<CellRect> merges_;
     std::vector<QString> formulas_;
+    struct StoredResult {
+        CellKind kind = CellKind::Number; // Number, Text, Bool or Error
+        std::string value;                // as the file writes it
+    };
+    std::unordered_map<std::uint64_t, StoredResult> results_; // by row << 16 | column
     mutable std::vector<std::string> columnNames_;
     CellRect selection_;
     // Print layout (PrintSetup.cpp)

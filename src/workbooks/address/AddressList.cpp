@@ -45,7 +45,7 @@ int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
     sheet.cell(1, 1).setText(
         QStringLiteral("Выборка для анализа МЗ по адресу регистрации застрахованного ") +
         options.title() + QStringLiteral(" года"));
-    sheet.cell(3, 3).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
+    sheet.cell(3, 3).setDate(options.now.date());
     sheet.cell(4, 3).setText(RunTimeText(options.now.time()));
 
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
@@ -77,10 +77,11 @@ int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
         sheet.cell(r, 4).setText(text(family));
         sheet.cell(r, 5).setText(text(name));
         sheet.cell(r, 6).setText(text(father));
-        if (!t.isNull(i, dr)) {
-            sheet.cell(r, 7).setText(t.date(i, dr).toString(QStringLiteral("dd.MM.yyyy")));
+        sheet.cell(r, 7).setDate(t.date(i, dr));
+        // Age and bed-days are figures a reader adds up, not texts.
+        if (!t.isNull(i, age)) {
+            sheet.cell(r, 8).setNumber(static_cast<double>(t.integer(i, age)));
         }
-        sheet.cell(r, 8).setText(text(age));
         const QDate end = t.date(i, dateEnd);
         if (end.isValid()) {
             sheet.cell(r, 9).setNumber(end.month());
@@ -95,7 +96,9 @@ int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
         sheet.cell(r, 13).setText(text(fname));
         sheet.cell(r, 14).setText(text(stname));
         sheet.cell(r, 15).setText(text(diags));
-        sheet.cell(r, 16).setText(text(kdmtl));
+        if (!t.isNull(i, kdmtl)) {
+            sheet.cell(r, 16).setNumber(static_cast<double>(t.integer(i, kdmtl)));
+        }
         sheet.cell(r, 17).setText(text(pname));
         if (progress) {
             progress(i + 1, t.rowCount());

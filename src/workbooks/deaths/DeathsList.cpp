@@ -216,7 +216,7 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
     sheet.cell(1, 1).setText(
         QStringLiteral("Список умерших граждан прошедших в отчетах за период ") + options.title() +
         QStringLiteral(" года"));
-    sheet.cell(3, 4).setText(options.now.date().toString(QStringLiteral("dd.MM.yyyy")));
+    sheet.cell(3, 4).setDate(options.now.date());
     sheet.cell(4, 4).setText(RunTimeText(options.now.time()));
     if (!options.allLpu && !cases.isEmpty()) {
         sheet.cell(2, 1).setText(QStringLiteral("по ") + cases.first().lpuName);
@@ -234,8 +234,8 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
         cell(5).setText(c.family);
         cell(6).setText(c.name);
         cell(7).setText(c.father);
-        cell(8).setText(DateText(c.dr));
-        cell(9).setText(DateText(c.outStac));
+        cell(8).setDateTime(c.dr);
+        cell(9).setDateTime(c.outStac);
         cell(10).setNumber(c.vozrast);
         cell(11).setText(fullMonthName(c.outStac.date()));
         cell(12).setText(fullMonthName(c.dateEnd));
@@ -249,8 +249,8 @@ void WriteDeathsWorkbook(platform::sheet::Workbook& book, const QList<DeathCase>
             insurerNames.contains(c.polis)
                 ? insurerNames.value(c.polis)
                 : (core::regionalActsCode(c.polis) ? c.polis : QStringLiteral("Иног.")));
-        cell(20).setText(DateText(c.inStac));
-        cell(21).setText(DateText(c.outStac));
+        cell(20).setDateTime(c.inStac);
+        cell(21).setDateTime(c.outStac);
         cell(22).setNumber(c.cost);
         cell(23).setText(c.expertText.trimmed());
         ++r;

@@ -190,9 +190,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
             patients.cell(patientRow, 3).setText(rows.text(r, 5).trimmed());
             patients.cell(patientRow, 4).setText(rows.text(r, QStringLiteral("FATHER")).trimmed());
             const QDate start = rows.date(r, QStringLiteral("STARTD"));
-            patients.cell(patientRow, 5)
-                .setText(start.isValid() ? start.toString(QStringLiteral("dd.MM.yyyy"))
-                                         : QString());
+            patients.cell(patientRow, 5).setDate(start);
             patients.cell(patientRow, 6).setNumber(static_cast<double>(cnt));
             patients.cell(patientRow, 7).setText(rows.text(r, QStringLiteral("NOMIB")).trimmed());
             patients.cell(patientRow, 8).setText(rows.text(r, QStringLiteral("TS")).trimmed());

@@ -97,7 +97,7 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
         const QMap<QString, qint64> byInsurer = data.sheets.value(lpu.id);
         qint64 sum = 0;
         for (platform::sheet::Worksheet* sheet : {&shares, &counts}) {
-            sheet->cell(r, 1).setText(QString::number(k + 1));
+            sheet->cell(r, 1).setNumber(k + 1);
             sheet->cell(r, 2).setText(lpu.name);
         }
         for (int i = 0; i < insurerCount; ++i) {
@@ -122,8 +122,6 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
     const QString totalCell = last + QString::number(total);
 
     core::FrameRange(shares, QStringLiteral("A4"), lastCell);
-    shares.range(kFirstRow, 1, std::max(lastRow, kFirstRow), 1)
-        .setNumberFormat(QStringLiteral("@"));
     shares.cell(total, 2).setText(QStringLiteral("Всего:"));
     shares.cell(total, 3).setFormula(QStringLiteral("=SUM(C%1:C%2)").arg(kFirstRow).arg(lastRow));
     shares.range(total, 1, total, lastColumn).setBold(true);
@@ -138,8 +136,6 @@ void WritePerInsurerWorkbook(platform::sheet::Workbook& book, const PerInsurerDa
     core::SetRangeFont(counts, QStringLiteral("A%1").arg(lastRow + 3),
                        QStringLiteral("A%1").arg(lastRow + 3), QStringLiteral("Times New Roman"),
                        10, true, true);
-    counts.range(kFirstRow, 1, std::max(lastRow, kFirstRow), 1)
-        .setNumberFormat(QStringLiteral("@"));
     counts.cell(total, 2).setText(QStringLiteral("Всего:"));
     for (int c = 3; c <= lastColumn; ++c) {
         counts.cell(total, c).setFormula(

@@ -154,14 +154,4 @@ void ShowText(const QString& text, QWidget* parent) {
     platform::ui::showMessage(message, parent);
 }
 
-QString DateText(const QDateTime& value) {
-    if (!value.isValid()) {
-        return {};
-    }
-    if (value.time() == QTime(0, 0)) {
-        return value.date().toString(QStringLiteral("dd.MM.yyyy"));
-    }
-    return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-}
-
 } // namespace workbooks

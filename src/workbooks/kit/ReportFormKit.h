@@ -94,7 +94,4 @@ QString JoinAddress(const QString& punct, const QString& strit, const QString& h
 // what stopped them or that they are done.
 void ShowText(const QString& text, QWidget* parent);
 
-// A date as the lists show it: dd.MM.yyyy, the time only when not midnight.
-QString DateText(const QDateTime& value);
-
 } // namespace workbooks

@@ -62,10 +62,6 @@ using platform::sheet::Worksheet;
 
 const QDate kNoBirthday(1899, 12, 31);
 
-QString dateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 void openIndexed(DbfDataset& data, const QString& folder, const core::RegisterIndex& index) {
     data.close();
     data.setFolder(folder);
@@ -323,7 +319,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
                     if (!found.isNull(r, 6)) {
                         sheet.cell(row, 5).setDate(found.date(r, 6));
                     }
-                    sheet.cell(row, 6).setText(dateText(removed));
+                    sheet.cell(row, 6).setDate(removed);
                     if (!found.isNull(r, 7)) {
                         sheet.cell(row, 7).setDate(found.date(r, 7));
                     }

@@ -147,16 +147,14 @@ void writeStay(Worksheet& sheet, int row, const Stay& stay) {
 int WriteRepeatPair(Worksheet& sheet, int row, int pair, const QString& patient, const QDate& birth,
                     const QString& diagnosis, const QString& diagnosisName, const Stay& earlier,
                     const Stay& later) {
-    const QString merged[5] = {QString::number(pair), patient, shortDate(birth), diagnosis,
-                               diagnosisName};
     for (int c = 1; c <= 5; ++c) {
         sheet.range(row, c, row + 1, c).merge();
-        if (c == 1) {
-            sheet.cell(row, c).setNumber(pair);
-        } else {
-            sheet.cell(row, c).setText(merged[c - 1]);
-        }
     }
+    sheet.cell(row, 1).setNumber(pair);
+    sheet.cell(row, 2).setText(patient);
+    sheet.cell(row, 3).setDate(birth);
+    sheet.cell(row, 4).setText(diagnosis);
+    sheet.cell(row, 5).setText(diagnosisName);
     writeStay(sheet, row, earlier);
     writeStay(sheet, row + 1, later);
     return row + 2;

@@ -183,9 +183,6 @@ public:
         }
         return index;
     }
-    std::uint32_t day(qint64 ticks) {
-        return remembered(days_, {dayOf(ticks), 0}, [&] { return dayTexts_.text(ticks); });
-    }
     // "01.02.2025 - 05.02.2025"
     std::uint32_t span(qint64 from, qint64 to) {
         return remembered(spans_, {dayOf(from), dayOf(to)}, [&] {
@@ -218,7 +215,6 @@ private:
     const Texts& texts_;
     std::vector<std::uint32_t> ofText_;
     DayTexts dayTexts_;
-    Memo days_;
     Memo spans_;
     Memo amounts_;
 };
@@ -462,7 +458,7 @@ void writeDrugList(platform::sheet::Worksheet& detail, const std::vector<Record>
                                        cells.text(d[FFamily]),
                                        cells.text(d[FName]),
                                        cells.text(d[FFather]),
-                                       cells.day(d[FDr]),
+                                       kNoText, // the birth date, written as a date below
                                        cells.text(d[FInn]),
                                        cells.text(d[FTrade]),
                                        cells.text(d[FForm]),
@@ -475,6 +471,9 @@ void writeDrugList(platform::sheet::Worksheet& detail, const std::vector<Record>
             } else {
                 detail.setSharedText(row, 2 + c, shown[c]);
             }
+        }
+        if (d[FDr] != kNull) {
+            detail.cell(row, 11).setDate(platform::fb::ResultTable::dateTimeOf(d[FDr]).date());
         }
         if (row % 500 == 0) {
             run.yield();

@@ -174,9 +174,7 @@ void writeList(platform::sheet::Workbook& book, const std::vector<TGemoRec>& lis
         const int row = 7 + i;
         sheet.cell(row, first).setNumber(i + 1);
         sheet.cell(row, first + 1).setText(rec.shortName);
-        sheet.cell(row, first + 2)
-            .setText(rec.birth.isValid() ? rec.birth.toString(QStringLiteral("dd.MM.yyyy"))
-                                         : QString());
+        sheet.cell(row, first + 2).setDate(rec.birth);
         sheet.cell(row, first + 3).setNumber(rec.count);
         sheet.cell(row, first + 4).setNumber(rec.amount);
         run.step(i + 1, n);

@@ -89,10 +89,6 @@ void setParams(platform::fb::Query& query, const GeneratorRun& run) {
                    OriginFilter(o, QStringLiteral("r.inogor")) + careFilter(o));
 }
 
-QString dateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 void fillPatients(Worksheet& sheet, const ResultTable& rows) {
     static const char* const care[] = {"круглосутоный", "Дн.при пол.", "Дн.на дому",
                                        "Дн.при стац."};
@@ -108,14 +104,14 @@ void fillPatients(Worksheet& sheet, const ResultTable& rows) {
         for (int c = 1; c <= 3; ++c) {
             sheet.cell(row, c + 1).setText(rows.text(r, c).trimmed());
         }
-        sheet.cell(row, 5).setText(dateText(rows.date(r, 4)));
+        sheet.cell(row, 5).setDate(rows.date(r, 4));
         if (!rows.isNull(r, 6)) {
             sheet.cell(row, 6).setDate(rows.date(r, 6));
         }
         if (!rows.isNull(r, 7)) {
             sheet.cell(row, 7).setDate(rows.date(r, 7));
         }
-        sheet.cell(row, 8).setText(dateText(rows.date(r, 8)));
+        sheet.cell(row, 8).setDate(rows.date(r, 8));
         const qint64 kind = rows.integer(r, 5);
         if (kind >= 1 && kind <= 4) {
             sheet.cell(row, 9).setText(QString::fromUtf8(care[kind - 1]));

@@ -428,8 +428,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeMesLevels(GeneratorRun& run) {
             sheet.cell(static_cast<int>(level) + 3, 3).setNumber(rows.number(r, 1));
         }
     }
-    sheet.range(QStringLiteral("C10"))
-        .setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    sheet.range(QStringLiteral("C10")).setDate(QDate::currentDate());
     return book;
 }
 

@@ -380,9 +380,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeFmpp2017(GeneratorRun& run) {
         a2.setText(a2.text() + head + QStringLiteral("за период: Январь - Декабрь ") +
                    QString::number(year) + QStringLiteral("г."));
         sheet.range(QStringLiteral("B4")).setText(QStringLiteral("Тальмирская область"));
-        sheet.range(QStringLiteral("D3"))
-            .setText(
-                QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year()));
+        sheet.range(QStringLiteral("D3")).setDate(today);
     }
 
     const platform::fb::ResultTable facts = yearFacts(run, *list, pay, year);

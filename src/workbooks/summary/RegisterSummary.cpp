@@ -94,7 +94,7 @@ void WriteRegisterSummary(platform::sheet::Workbook& book, const QList<QStringLi
                 sheet.cell(r, c + 1).setNumber(cells.value(c).toDouble());
             }
         }
-        sheet.cell(r, 5).setText(cells.value(4));
+        sheet.cell(r, 5).setDate(QDate::fromString(cells.value(4), QStringLiteral("dd.MM.yyyy")));
         if (cells.value(1).isEmpty() && cells.value(2).isEmpty()) {
             sheet.cell(r, 1).setBold(true); // a population label
         }

@@ -52,6 +52,13 @@ TEST_F(SheetWorkbookTest, ValuesReadBackAfterSaving) {
     sheet.cell(1, 10).setText(QStringLiteral("12.50"));
     sheet.cell(1, 11).setNumberFormat(QStringLiteral("@"));
     sheet.cell(1, 11).setValue(QStringLiteral("007"));
+    // A date into a cell a template formatted for figures or for text.
+    sheet.cell(1, 12).setNumberFormat(QStringLiteral("0"));
+    sheet.cell(1, 12).setDate(QDate(2024, 3, 1));
+    sheet.cell(1, 13).setNumberFormat(QStringLiteral("@"));
+    sheet.cell(1, 13).setDate(QDate(1953, 8, 18));
+    sheet.cell(1, 14).setNumberFormat(QStringLiteral("#,##0.00"));
+    sheet.cell(1, 14).setValue(QStringLiteral("02.01.2024"));
     sheet.cell(2, 1).setValue(QStringLiteral("  с пробелами \n и строкой "));
     sheet.cell(2, 2).setValue(QStringLiteral("Кол-во случаев")); // the same text again
     sheet.cell(2, 3).setValue(QStringLiteral("<&\"'>"));
@@ -72,13 +79,19 @@ TEST_F(SheetWorkbookTest, ValuesReadBackAfterSaving) {
     EXPECT_EQ(s.cell(1, 9).value(), QVariant(true));
     EXPECT_EQ(s.cell(1, 10).value(), QVariant(QStringLiteral("12.50")));
     EXPECT_EQ(s.cell(1, 11).value(), QVariant(QStringLiteral("007")));
+    for (const auto& [column, date] :
+         {std::pair(12, QDate(2024, 3, 1)), std::pair(13, QDate(1953, 8, 18)),
+          std::pair(14, QDate(2024, 1, 2))}) {
+        EXPECT_EQ(s.cell(1, column).value(), QVariant(date)) << column;
+        EXPECT_EQ(s.cell(1, column).format().numberFormat, QStringLiteral("dd.mm.yyyy")) << column;
+    }
     EXPECT_EQ(s.cell(2, 1).text(), QStringLiteral("  с пробелами \n и строкой "));
     EXPECT_EQ(s.cell(2, 2).text(), QStringLiteral("Кол-во случаев"));
     EXPECT_EQ(s.cell(2, 3).text(), QStringLiteral("<&\"'>"));
     EXPECT_FALSE(s.cell(3, 1).value().isValid());
     EXPECT_FALSE(s.cell(500, 200).value().isValid());
     EXPECT_EQ(s.lastRow(), 3);
-    EXPECT_EQ(s.lastColumn(), 11);
+    EXPECT_EQ(s.lastColumn(), 14);
 }
 
 TEST_F(SheetWorkbookTest, FormulasAreComputedWhenReadBack) {
@@ -117,6 +130,100 @@ TEST_F(SheetWorkbookTest, FormulasAreComputedWhenReadBack) {
     EXPECT_EQ(t.cell(8, 1).value(), QVariant(QStringLiteral("#NAME?")));
     EXPECT_EQ(t.cell(4, 4).formula(), QStringLiteral("=A4+B4"));
     EXPECT_DOUBLE_EQ(t.cell(4, 4).number(), 44);
+}
+
+// A cell as the saved file holds it, for readers that take the stored value
+// as it is: `<c r="A4"><f>SUM(A1:A3)</f><v>6</v></c>`.
+QString storedCell(const QString& path, const QString& ref) {
+    const QString sheet =
+        QString::fromUtf8(package::readAll(path).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref));
+    return cell.match(sheet).captured(0);
+}
+
+TEST_F(SheetWorkbookTest, NumbersAreStoredAsTheirFormatsShowThem) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    struct Case {
+        const char* ref;
+        const char* format; // empty: the general form
+        double value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"A1", "#,##0.00", 149105785.70000002, "149105785.7"}, // binary noise of a sum
+        {"A2", "#,##0.00", 2.675, "2.68"},                     // halves away from zero
+        {"A3", "0.00", -2.0 / 3, "-0.67"},
+        {"A4", "#,##0", 2.5, "3"},
+        {"A5", "0.0%", 0.12345, "0.123"},
+        {"A6", "0.0##", 0.12345, "0.123"},
+        {"A7", "", 0.1 + 0.2, "0.3"},
+        {"A8", "", 1234567.891, "1234567.89"},      // general fractions print with two decimals
+        {"A9", "dd.mm.yyyy", 45292.75, "45292.75"}, // a date keeps its time
+        {"A10", "@", 1.23456, "1.23456"},
+        {"A11", "#,##0,", 1234.5, "1234.5"}, // thousands: nothing to round
+    };
+    for (const Case& c : cases) {
+        const auto cell = s.range(QString::fromLatin1(c.ref));
+        if (*c.format) {
+            cell.setNumberFormat(QString::fromLatin1(c.format));
+        }
+        cell.setNumber(c.value);
+    }
+    // The user's own workbook keeps its figures, but loses the noise.
+    auto kept = Workbook::create();
+    kept->setLayoutKept(true);
+    kept->sheet(1).range(QStringLiteral("A1")).setNumberFormat(QStringLiteral("0.00"));
+    kept->sheet(1).range(QStringLiteral("A1")).setNumber(2.0 / 3 + 1e-17);
+    kept->sheet(1).range(QStringLiteral("A2")).setNumber(0.1 + 0.2);
+
+    const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
+    for (const Case& c : cases) {
+        EXPECT_TRUE(storedCell(path, QString::fromLatin1(c.ref))
+                        .contains(QStringLiteral("<v>%1</v>").arg(QString::fromLatin1(c.stored))))
+            << c.ref << " " << storedCell(path, QString::fromLatin1(c.ref)).toStdString();
+    }
+    // What is read back in memory is what the file holds.
+    EXPECT_DOUBLE_EQ(s.range(QStringLiteral("A3")).number(), -0.67);
+    const QString keptPath = kept->saveAs(dir.file(QStringLiteral("kept.xlsx")));
+    EXPECT_TRUE(storedCell(keptPath, QStringLiteral("A1"))
+                    .contains(QStringLiteral("<v>0.666666666666667</v>")));
+    EXPECT_TRUE(storedCell(keptPath, QStringLiteral("A2")).contains(QStringLiteral("<v>0.3</v>")));
+}
+
+TEST_F(SheetWorkbookTest, FormulasAreStoredWithTheirResults) {
+    auto book = Workbook::create(2);
+    Worksheet& s = book->sheet(1);
+    s.range(QStringLiteral("A1")).setNumber(0.1);
+    s.range(QStringLiteral("A2")).setNumber(0.2);
+    s.range(QStringLiteral("A3")).setFormula(QStringLiteral("=SUM(A1:A2)")); // 0.30000000000000004
+    s.range(QStringLiteral("A4")).setFormula(QStringLiteral("=A3*2+Лист2!A1"));
+    book->sheet(2).range(QStringLiteral("A1")).setFormula(QStringLiteral("=10/4"));
+    s.range(QStringLiteral("B1")).setFormula(QStringLiteral("=IF(A3>0,\"есть\",\"нет\")&\" <&>\""));
+    s.range(QStringLiteral("B2")).setFormula(QStringLiteral("=A1>A2"));
+    s.range(QStringLiteral("B3")).setFormula(QStringLiteral("=A1/0"));
+    s.range(QStringLiteral("B4")).setFormula(QStringLiteral("=VLOOKUP(1,A1:A2,1)"));
+    s.range(QStringLiteral("B5")).setFormula(QStringLiteral("=C9")); // an empty cell
+
+    const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
+    const std::pair<const char*, const char*> expected[] = {
+        {"A3", "><f>SUM(A1:A2)</f><v>0.3</v></c>"},
+        {"A4", "><f>A3*2+Лист2!A1</f><v>3.1</v></c>"},
+        {"B1", " t=\"str\"><f>IF(A3&gt;0,&quot;есть&quot;,&quot;нет&quot;)&amp;&quot; "
+               "&lt;&amp;&gt;&quot;</f><v>есть &lt;&amp;&gt;</v></c>"},
+        {"B2", " t=\"b\"><f>A1&gt;A2</f><v>0</v></c>"},
+        {"B3", " t=\"e\"><f>A1/0</f><v>#DIV/0!</v></c>"},
+        // A function the layer does not compute is left to the spreadsheet.
+        {"B4", "><f>VLOOKUP(1,A1:A2,1)</f></c>"},
+        {"B5", "><f>C9</f><v>0</v></c>"},
+    };
+    for (const auto& [ref, tail] : expected) {
+        const QString stored = storedCell(path, QString::fromLatin1(ref));
+        EXPECT_TRUE(stored.endsWith(QString::fromUtf8(tail))) << ref << " " << stored.toStdString();
+    }
+    // The spreadsheet still recalculates on opening.
+    EXPECT_TRUE(QString::fromUtf8(package::readAll(path).value(QStringLiteral("xl/workbook.xml")))
+                    .contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
 }
 
 TEST_F(SheetWorkbookTest, FormatsReadBackAfterSaving) {
