@@ -436,6 +436,13 @@ void Worksheet::settleNumbers(bool toShown) {
     }
 }
 
+void Worksheet::computeResults(const std::vector<Worksheet*>& sheets) {
+    FormulaResults results;
+    for (Worksheet* sheet : sheets) {
+        sheet->computeResults(results);
+    }
+}
+
 void Worksheet::computeResults(FormulaResults& results) {
     results_.clear();
     for (size_t r = 0; r < rows_.size(); ++r) {

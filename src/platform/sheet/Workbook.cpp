@@ -2,7 +2,6 @@
 
 #include "platform/os/Launcher.h"
 #include "platform/os/SystemInfo.h"
-#include "platform/sheet/Evaluator.h"
 #include "platform/sheet/Package.h"
 #include "platform/sheet/XmlUtil.h"
 #include "platform/ui/Dialogs.h"
@@ -810,17 +809,14 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
         }
     }
     // Numbers first, so that the results are computed from what is written.
-    FormulaResults results;
+    std::vector<Worksheet*> written;
     for (SheetEntry& entry : entries_) {
         if (entry.sheet) {
             entry.sheet->settleNumbers(!layoutKept_);
+            written.push_back(entry.sheet.get());
         }
     }
-    for (SheetEntry& entry : entries_) {
-        if (entry.sheet) {
-            entry.sheet->computeResults(results);
-        }
-    }
+    Worksheet::computeResults(written);
     const QString folder = folderOf(workbookPart_);
     const std::string prefix = xml::prefixOf(workbookDoc_.document_element());
 

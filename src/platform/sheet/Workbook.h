@@ -301,6 +301,9 @@ private:
     // reader that does not calculate sees it.
     void settleNumbers(bool toShown);
     void computeResults(FormulaResults& results);
+    // The results of every formula of `sheets`, one workbook's, each formula
+    // computed once.
+    static void computeResults(const std::vector<Worksheet*>& sheets);
 
     Workbook* book_;
     QString name_;
