@@ -145,6 +145,14 @@ QTableView* makeGrid(QWidget* parent, const char* name, SharedList* list,
         }
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, sync);
+    // The grid shows the list's current row whoever moves it, so that what
+    // the user sees highlighted is what the buttons open.
+    QObject::connect(list, &SharedList::scrolled, view, [view, list] {
+        const int row = list->currentRow();
+        if (row >= 0 && view->currentIndex().row() != row) {
+            view->selectRow(row);
+        }
+    });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
                      [list](const QModelIndex& current) {
                          if (current.isValid() && current.row() != list->currentRow()) {
