@@ -96,6 +96,12 @@ void expectFits(QWidget& window, const std::string& row) {
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << row << ": " << nameOf(window) << " at " << text(window.frameGeometry()) << " in "
         << text(area);
+    // Offscreen frames are thin; a window manager's title bar and borders
+    // take up to 48 pixels more, which the window must leave free to open
+    // with its title bar on the screen.
+    EXPECT_LE(window.geometry().height() + 48, area.height())
+        << row << ": " << nameOf(window) << " leaves no room for a title bar, "
+        << text(window.geometry());
     // The title bar holds the title beside the icon and three buttons.
     const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
     EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))

@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WorkClock.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -394,7 +395,9 @@ void TMainAnalizForm::buildLayout() {
         connect(item, &QRadioButton::clicked, this, &TMainAnalizForm::rgTipClick);
     }
     connect(CBTypeCalc, &QComboBox::currentIndexChanged, this, &TMainAnalizForm::CBTypeCalcChange);
-    resize(1280, 760);
+    // Wide grids want the whole of a laptop's screen; its height less a
+    // title bar, so that the window opens with its title bar on the screen.
+    platform::widgets::keepDialogPlacement(*this, QSize(1280, 760));
 }
 
 void TMainAnalizForm::writeGridHeaders() {
