@@ -37,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <memory>
 
 namespace reg {
 
