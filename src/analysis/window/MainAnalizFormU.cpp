@@ -850,7 +850,14 @@ void TMainAnalizForm::runPage(int page) {
         CalcTS3(zr_.MainSDB, lpus, options, out);
         break;
     case 3:
-        CalcTS4(zr_.MainSDB, lpus, options, out);
+        if (CalcTS4(zr_.MainSDB, lpus, options, out) == 0 && book) {
+            // A book of headings alone would pass for a report of nothing.
+            book.reset();
+            platform::ui::information(
+                QStringLiteral("За выбранный период по выбранным ЛПУ не найдено ни одного "
+                               "отчета. Книга не сформирована."),
+                QStringLiteral("Информация"), this);
+        }
         break;
     case 4:
         CalcTS5(zr_.MainSDB, lpus, options, out);
