@@ -102,8 +102,11 @@ void expectFits(QWidget& window, const std::string& row) {
     EXPECT_LE(window.geometry().height() + 48, area.height())
         << row << ": " << nameOf(window) << " leaves no room for a title bar, "
         << text(window.geometry());
-    // The title bar holds the title beside the icon and three buttons.
-    const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
+    // The title bar holds the title, in bold, beside the icon and three
+    // buttons.
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    const int titleBar = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + 90;
     EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))
         << row << ": " << nameOf(window) << " cuts its title";
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
