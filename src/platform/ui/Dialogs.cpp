@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::ui {
@@ -15,7 +16,6 @@ namespace {
 Responder* installed = nullptr;
 // Milliseconds spent waiting on the user since the program began.
 qint64 waitedMSecs = 0;
-int waitDepth = 0;
 
 Responder& widgetResponder() {
     static WidgetResponder real;
@@ -125,15 +125,13 @@ QString folderName(const QString& title, const QString& directory, QWidget* pare
     return askFile(FileDialogKind::Folder, title, directory, QString(), parent);
 }
 
-UserWait::UserWait() : outer_(waitDepth++ == 0) {
+UserWait::UserWait() : waitedAtStart_(waitedMSecs) {
     clock_.start();
 }
 
 UserWait::~UserWait() {
-    --waitDepth;
-    if (outer_) {
-        waitedMSecs += clock_.elapsed();
-    }
+    const qint64 inner = waitedMSecs - waitedAtStart_;
+    waitedMSecs += std::max<qint64>(0, clock_.elapsed() - inner);
 }
 
 WorkClock::WorkClock() : waitedAtStart_(waitedMSecs) {
