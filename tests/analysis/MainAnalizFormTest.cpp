@@ -226,6 +226,26 @@ TEST_F(MainAnalizFormTest, Econ6AndEcon345FromTheWindowWithoutExport) {
     EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
 }
 
+// Institution 2 has no register in March: ЭКОН6 says so and writes no book
+// of headings alone; with a register the book comes as before.
+TEST_F(MainAnalizFormTest, Econ6WithoutARegisterSaysSoAndWritesNoBook) {
+    form->CBExcel->setChecked(true);
+    form->MarkedLPUs = {2};
+    period(3, 3);
+    form->PrepareForItem(QStringLiteral("N61"), 3);
+    form->SpeedButtonCalc->click();
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.lastText(), QStringLiteral("За выбранный период по выбранным ЛПУ не "
+                                                   "найдено ни одного отчета. Книга не "
+                                                   "сформирована."));
+    EXPECT_TRUE(controlsEnabled());
+    period(2, 2);
+    form->SpeedButtonCalc->click();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(responder.messages().size(), 1);
+}
+
 TEST_F(MainAnalizFormTest, OmsWorkbooksFromTheWindow) {
     platform::fb::Query(zr->MainSDB, QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, "
                                                     "N_MONTH, RY_M) values (1, 1, 2, 30)"))

@@ -9,6 +9,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/widgets/NumberText.h"
 #include "support/SettingsFile.h"
 #include "support/TestData.h"
 
@@ -137,6 +138,22 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
     EXPECT_EQ(shownColumns(form->DBGridRep),
               (QStringList{"Месяц", "Иногор.", "Принят", "Случаев", "К/Д", "Сумма листов"}));
     EXPECT_EQ(shownColumns(form->DBGridLPU), (QStringList{"Код ЛПУ", "Наименование ЛПУ"}));
+
+    // The sheets' sum in the form money has in every window: grouped, two
+    // decimals.
+    const QAbstractItemModel& reports = *form->DBGridRep->model();
+    int sum = -1;
+    for (int column = 0; column < reports.columnCount(); ++column) {
+        if (reports.headerData(column, Qt::Horizontal).toString() == "Сумма листов") {
+            sum = column;
+        }
+    }
+    ASSERT_GE(sum, 0);
+    const QVariant stored = form->ZrDBase->Reports->table().value(0, QStringLiteral("OCNCOST"));
+    EXPECT_EQ(reports.index(0, sum).data().toString(),
+              platform::widgets::moneyText(stored.toDouble()));
+    EXPECT_TRUE(reports.index(0, sum).data().toString().contains(QChar(0x00A0)) ||
+                stored.toDouble() < 1000);
 }
 
 TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -332,6 +333,17 @@ TEST_F(ZrDBaseTest, ConnectionListShowsAddressUntilNameComes) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_FALSE(zr->lstConn->resolving());
+    // Users only, never the engine's own threads; times as the user writes them.
+    const QRegularExpression time(QStringLiteral(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
+    for (int row = 0; row < zr->lstConn->rowCount(); ++row) {
+        const auto cell = [&](int column) {
+            return zr->lstConn->index(row, column).data().toString();
+        };
+        EXPECT_NE(cell(ConnectionList::UserName), QStringLiteral("Cache Writer"));
+        EXPECT_NE(cell(ConnectionList::UserName), QStringLiteral("Garbage Collector"));
+        EXPECT_TRUE(time.match(cell(ConnectionList::UserTime)).hasMatch())
+            << cell(ConnectionList::UserTime).toStdString();
+    }
 }
 
 TEST(CostCertificateTest, OneBlockPerInstitutionWithItsSum) {

@@ -1,6 +1,7 @@
 #include "core/data/RunState.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
+#include "platform/widgets/DataGrid.h"
 #include "refbooks/RefBooksWindowFixture.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/institutions/InstitutionCard.h"
@@ -98,4 +99,26 @@ TEST_F(CardEditsTest, ACardDoesNotOverwriteAnotherUsersChange) {
         EXPECT_EQ(c.shown(*form), c.expected);
         form->finish();
     }
+}
+
+// The grid names the payment as its editor does ("ОМС"), not by its code.
+TEST_F(CardEditsTest, TheLicenceGridNamesThePayment) {
+    core::runState().setCareType(1);
+    Query(db(), QStringLiteral("insert into PASS_LPU (LPU_CODE, PROF_CODE, VOZRAST, DATE_BEG, "
+                               "DATE_END, TIP_STAC, MZ, OPLAT) select %1, min(TIP_PROF), 'В', "
+                               "'01.01.2025', '31.12.2025', 1, 1, 1 from PROFIL")
+                    .arg(institution()))
+        .exec();
+    ASSERT_TRUE(form->prepare(rcLicencesLPU, QString(), 0, QDate()));
+    const QAbstractItemModel& model = *form->hospitalLicences->grid->model();
+    int payment = -1;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (model.headerData(column, Qt::Horizontal).toString() == QStringLiteral("Вид оплаты")) {
+            payment = column;
+        }
+    }
+    ASSERT_GE(payment, 0);
+    ASSERT_GE(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, payment).data().toString(), QStringLiteral("ОМС"));
+    form->finish();
 }

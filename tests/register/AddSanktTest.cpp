@@ -85,7 +85,7 @@ TEST_F(AddSanktTest, EachKindKeepsTheCaseSumEqualToTheActsRows) {
 
     // МЭК is prefilled with what is left of the paid sum.
     addThroughDialog(1, [](TfmAddSankt& add) {
-        EXPECT_EQ(add.Edit1->text(), "6000");
+        EXPECT_EQ(add.Edit1->text(), "6\u00a0000.00");
         EXPECT_FALSE(add.Edit1->isEnabled());
         add.rxdblkpcmb2->setCurrentIndex(add.rxdblkpcmb2->findData(12));
         add.Edit4->setText("  проверка ");

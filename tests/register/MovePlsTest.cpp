@@ -264,6 +264,29 @@ TEST_F(MovePlsFormTest, EnterPrefillsSearchesShowsSheetsAndClosesAfter) {
     EXPECT_EQ(form->detailModel().rowCount(), 0);
 }
 
+// Policies today have 16 digits: the search takes the whole number it was
+// opened with and finds the patient's stay by it.
+TEST_F(MovePlsFormTest, ASixteenDigitPolicyIsSearchedWhole) {
+    year.run("update STACION set SERIA = null, NUMBER = '7654321098765432' where ID_ILL = 101;");
+    const QVariantMap row{{"FAMILY", "ИВАНОВ"},
+                          {"NAME", "ИВАН"},
+                          {"NUMBER", "7654321098765432"},
+                          {"POL", 1},
+                          {"DR", QDate(1950, 5, 5)}};
+    form->ReestrValue = [&](const QString& field) { return row.value(field); };
+    ui::ScopedModalHandler modal([&](QDialog&) {
+        EXPECT_EQ(form->EditNUM->text(), "7654321098765432");
+        form->CB1->setChecked(false);
+        form->CB3->setChecked(false);
+        form->CB4->setChecked(false);
+        form->CB5->setChecked(true);
+        form->Button1->click();
+        EXPECT_EQ(foundIds(), (QList<qint64>{101}));
+        return int(QDialog::Rejected);
+    });
+    form->Enter2Search(QDate(2024, 1, 31));
+}
+
 TEST_F(MovePlsFormTest, CriteriaChooseTheStays) {
     struct Case {
         const char* what;

@@ -49,6 +49,8 @@ TEST(SanctionMoney, CapAndTypedSums) {
         EXPECT_EQ(cappedSum(c.wanted, c.paid, c.total), c.result) << c.wanted << " " << c.paid;
     }
     EXPECT_EQ(moneyFromText(" 12,5 "), 12.5);
+    // As the boxes show a sum.
+    EXPECT_EQ(moneyFromText("22\u00a0082.50"), 22082.5);
     EXPECT_EQ(moneyFromText("1e3"), 1000);
     EXPECT_EQ(moneyFromText("двадцать"), 0);
     EXPECT_EQ(moneyFromText(""), 0);
@@ -119,8 +121,8 @@ TEST_F(SanktFormTest, SharedEntriesStandForSumsWithoutActsRows) {
         const char* sums;
         QStringList lines;
     } cases[] = {
-        {"SUM_MEK = 300", {"МЭК, общая (300)"}},
-        {"SUM_EKMP = 700, SMO_EKMP = 200", {"ЭКМП, общая (700)", "ЭКМП, общая (200; ТФОМС к СМО)"}},
+        {"SUM_MEK = 300", {"МЭК, общая (300.00)"}},
+        {"SUM_EKMP = 700, SMO_EKMP = 200", {"ЭКМП, общая (700.00)", "ЭКМП, общая (200.00; ТФОМС к СМО)"}},
     };
     for (const Case& c : cases) {
         setSums(102, "SUM_MEK = null, SUM_EKMP = null, SMO_EKMP = null");
@@ -132,7 +134,7 @@ TEST_F(SanktFormTest, SharedEntriesStandForSumsWithoutActsRows) {
     // A row of the kind hides the shared entries of that kind.
     actsRow(1, 102, 3, 50, "null", 2);
     form->LoadSanctions();
-    EXPECT_EQ(lines(), QStringList{"ЭКМП (50; ТФОМС к МО)"});
+    EXPECT_EQ(lines(), QStringList{"ЭКМП (50.00; ТФОМС к МО)"});
     EXPECT_FALSE(form->HasMEK);
     EXPECT_TRUE(form->HasEKMP);
     EXPECT_DOUBLE_EQ(form->SanctionTotal, 50);
@@ -145,7 +147,7 @@ TEST_F(SanktFormTest, DetailsOfTheChosenEntry) {
     form->LoadSanctions();
 
     form->ListBox1->setCurrentRow(0);
-    EXPECT_EQ(form->Label2->text(), "Санкция: 100");
+    EXPECT_EQ(form->Label2->text(), "Санкция: 100.00");
     EXPECT_EQ(form->Label4->text(), "Основание: 5.1.1 Неверный код");
     EXPECT_EQ(form->Label1->text(), "Комментарий: Ком");
     EXPECT_EQ(form->lb_akt->text(), "Акт не создан");
@@ -216,7 +218,7 @@ TEST_F(SanktFormTest, DeletingOneOfTwoLowersTheSumAndTheLastEmptiesIt) {
     EXPECT_FALSE(caseSum(101, "SUM_MEK").has_value());
     EXPECT_EQ(caseSum(101, "SUM_MEE"), 30);
     EXPECT_EQ(expert(101), "1");
-    EXPECT_EQ(lines(), QStringList{"МЭЭ (30; ТФОМС к МО)"});
+    EXPECT_EQ(lines(), QStringList{"МЭЭ (30.00; ТФОМС к МО)"});
     EXPECT_FALSE(form->HasMEK);
 }
 
@@ -264,7 +266,7 @@ TEST_F(SanktFormTest, ModesShowTheAddresseeAndTheExpertiseButtons) {
         setCase(dialog, caseOf(101, 2500));
         ui::ScopedModalHandler modal([whoDetail](QDialog& shown) {
             auto& f = static_cast<TSanktForm&>(shown);
-            EXPECT_EQ(f.Label5->text(), "Оплачено: 2500");
+            EXPECT_EQ(f.Label5->text(), "Оплачено: 2\u00a0500.00");
             EXPECT_EQ(f.Button2->isEnabled(), whoDetail != 1);
             EXPECT_EQ(f.Button3->isEnabled(), whoDetail != 1);
             EXPECT_EQ(f.rg1->isVisible(), whoDetail == 2);
@@ -338,7 +340,7 @@ TEST_F(SanktFormTest, WithoutTheActsDatabaseTheListComesFromTheDbfFile) {
     ASSERT_EQ(form->SanctionCount(), 2);
     EXPECT_EQ(form->Sanctions.at(0).basisText, "5.1.1 Неверный код");
     EXPECT_EQ(form->Sanctions.at(0).comment, "из файла");
-    EXPECT_EQ(lines(), (QStringList{"МЭК (250.5)", "ЭКМП, общая (70)"}));
+    EXPECT_EQ(lines(), (QStringList{"МЭК (250.50)", "ЭКМП, общая (70.00)"}));
     EXPECT_TRUE(form->HasMEK && !form->HasMEE && form->HasEKMP);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }

@@ -1,4 +1,6 @@
 #include "analysis/window/AnalysisInstall.h"
+#include "core/data/ZrDBaseU.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,8 +96,17 @@ void expectFits(QWidget& window, const std::string& row) {
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << row << ": " << nameOf(window) << " at " << text(window.frameGeometry()) << " in "
         << text(area);
-    // The title bar holds the title beside the icon and three buttons.
-    const int titleBar = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 90;
+    // Offscreen frames are thin; a window manager's title bar and borders
+    // take up to 48 pixels more, which the window must leave free to open
+    // with its title bar on the screen.
+    EXPECT_LE(window.geometry().height() + 48, area.height())
+        << row << ": " << nameOf(window) << " leaves no room for a title bar, "
+        << text(window.geometry());
+    // The title bar holds the title, in bold, beside the icon and three
+    // buttons.
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    const int titleBar = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + 90;
     EXPECT_GE(window.width(), std::min(titleBar, area.width() - 16))
         << row << ": " << nameOf(window) << " cuts its title";
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
@@ -299,6 +311,68 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
     };
     for (const Opening& row : rows) {
         EXPECT_GE(openAndCheck(row), 1 + int(row.within.size())) << row.opener;
+    }
+}
+
+// A form with an institution list walks the shared list for its own choice
+// (ЭКОН 19 starts on institution 27 by itself); the main window's institution
+// is the user's all the same, in its grid and in what its buttons open.
+TEST_F(WindowsOnScreen, AFormsInstitutionNeverBecomesTheMainWindows) {
+    core::SharedList& lpus = *mainForm->ZrDBase->LPUSQL;
+    ASSERT_GE(lpus.rowCount(), 3);
+    // The user's institution: not the first row, not the last, not 27.
+    int chosen = 1;
+    while (lpus.table().value(chosen, QStringLiteral("ID")).toInt() == 27) {
+        ++chosen;
+    }
+    mainForm->DBGridLPU->selectRow(chosen);
+    settle();
+    ASSERT_EQ(lpus.currentRow(), chosen);
+    const QVariant chosenId = lpus.value(QStringLiteral("ID"));
+    const int lastRow = lpus.rowCount() - 1;
+
+    // Each form's institution grid, and the menu item (and the button in the
+    // window it opens) that reaches it.
+    const Opening rows[] = {
+        {"econ19faco", {}}, {"N171", {}}, {"N211", {}},         {"N50", {}},
+        {"N37", {}},        {"N38", {}},  {"N45", {"BitBtn2"}}, {"N110", {}},
+    };
+    int walked = 0;
+    const auto walk = [&](QDialog& form) {
+        for (const char* name : {"RxDBGrid1", "DBGridLPU1"}) {
+            if (auto* grid = form.findChild<platform::widgets::DataGrid*>(name)) {
+                grid->setCurrentSourceRow(lastRow);
+                ++walked;
+            }
+        }
+        if (auto* grid = form.findChild<QTableView*>("DBGridLPUA")) {
+            grid->selectRow(lastRow);
+            ++walked;
+        }
+    };
+    for (const Opening& row : rows) {
+        SCOPED_TRACE(row.opener);
+        walked = 0;
+        QAction* item = mainForm->menuItem(row.opener);
+        ASSERT_TRUE(item != nullptr && item->isEnabled());
+        int depth = 0;
+        platform::ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            ++depth;
+            // The form is the last window of the row.
+            if (depth == 1 + int(row.within.size())) {
+                walk(dialog);
+            } else {
+                for (const char* inner : row.within) {
+                    press(dialog, inner);
+                }
+            }
+            --depth;
+            return int(QDialog::Rejected);
+        });
+        press(*mainForm, row.opener);
+        EXPECT_EQ(walked, 1);
+        EXPECT_EQ(lpus.value(QStringLiteral("ID")).toInt(), chosenId.toInt());
+        EXPECT_EQ(mainForm->DBGridLPU->currentIndex().row(), lpus.currentRow());
     }
 }
 

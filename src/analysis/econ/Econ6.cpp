@@ -50,22 +50,24 @@ public:
         level_.setParam(QStringLiteral("p_date"), options.periodEnd());
     }
 
-    void run(const std::vector<Institution>& lpus) {
+    int run(const std::vector<Institution>& lpus) {
         ClearGrid(grid_, 0, kFirstRow, QString());
         grid_.setRowCount(kFirstRow + 1);
         row_ = kFirstRow;
         if (out_.book != nullptr) {
             PasteEmpty(*out_.book, QStringLiteral("A2:CU4"), out_.cursor, 'R');
         }
-        ForEachReportingInstitution(lpus, options_, finder_, out_, true,
-                                    [this](const Institution& lpu, const auto& registers) {
-                                        institutionBlock(lpu, registers);
-                                    });
+        const int reporting =
+            ForEachReportingInstitution(lpus, options_, finder_, out_, true,
+                                        [this](const Institution& lpu, const auto& registers) {
+                                            institutionBlock(lpu, registers);
+                                        });
         for (const GroupBlock& block : GroupBlocks(options_, true)) {
             ++row_;
             groupBlock(block);
         }
         grid_.setRowCount(std::max(grid_.rowCount(), row_));
+        return reporting;
     }
 
 private:
@@ -215,9 +217,9 @@ void FinishEcon6Sheet(platform::sheet::Worksheet& sheet) {
     sheet.setPrintTitleRows(2, 4);
 }
 
-void CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
-             const PassOptions& options, PassOutput& out) {
-    Econ6Pass(db, options, out).run(lpus);
+int CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
+            const PassOptions& options, PassOutput& out) {
+    return Econ6Pass(db, options, out).run(lpus);
 }
 
 } // namespace analysis

@@ -13,8 +13,9 @@ namespace analysis {
 // Billed bed-days and amounts by care level (РУ, ГУ, КУ) and month with
 // quarter columns (ЭКОН6), in three rows per block: everything, the main
 // disease, the accompanying diseases. Grid SGLevel; template "t6.xlt".
-void CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
-             const PassOptions& options, PassOutput& out);
+// Returns how many institutions had registers in the period.
+int CalcTS4(platform::fb::Database& db, const std::vector<Institution>& lpus,
+            const PassOptions& options, PassOutput& out);
 
 // The finished sheet: its column heads (rows 2 to 4, under the title)
 // repeat on every page of the long list of blocks.

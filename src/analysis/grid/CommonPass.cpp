@@ -152,10 +152,11 @@ RegisterFinder::RegisterFinder(platform::fb::Database& db, const PassOptions& op
 
 RegisterFinder::~RegisterFinder() = default;
 
-void ForEachReportingInstitution(
+int ForEachReportingInstitution(
     const std::vector<Institution>& lpus, const PassOptions& options, RegisterFinder& finder,
     PassOutput& out, bool saysNone,
     const std::function<void(const Institution&, const std::vector<AcceptedRegister>&)>& block) {
+    int reporting = 0;
     for (const Institution& lpu : lpus) {
         if (!TakesInstitution(lpu, options, true)) {
             continue;
@@ -168,9 +169,11 @@ void ForEachReportingInstitution(
             }
             continue;
         }
+        ++reporting;
         block(lpu, registers);
         out.yield();
     }
+    return reporting;
 }
 
 QString RegisterNumberList(const std::vector<AcceptedRegister>& registers) {

@@ -160,8 +160,9 @@ private:
 // Runs block for each institution the options take (Selo groups read)
 // that has accepted registers in the period, telling the output which one
 // it searches; saysNone also tells it which one has none. The output yields
-// after each block so the window stays alive.
-void ForEachReportingInstitution(
+// after each block so the window stays alive. Returns how many institutions
+// had registers.
+int ForEachReportingInstitution(
     const std::vector<Institution>& lpus, const PassOptions& options, RegisterFinder& finder,
     PassOutput& out, bool saysNone,
     const std::function<void(const Institution&, const std::vector<AcceptedRegister>&)>& block);

@@ -42,13 +42,9 @@ void ShowAnalysisPage(core::TMainForm& mainForm, TMainAnalizForm& form, const ch
     if (item == nullptr) {
         return;
     }
-    core::SharedList* lpus = mainForm.ZrDBase->LPUSQL;
-    const QVariant currentId = lpus->value(QStringLiteral("ID"));
+    const core::KeepCurrentRow keep(*mainForm.ZrDBase->LPUSQL);
     form.PrepareForItem(name, item->code);
     platform::ui::execModal(form);
-    if (currentId.isValid()) {
-        lpus->locate(QStringLiteral("ID"), currentId);
-    }
 }
 
 TMainAnalizForm* InstallAnalysisWindow(core::TMainForm& mainForm) {

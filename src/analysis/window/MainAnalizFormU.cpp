@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WorkClock.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -394,7 +395,9 @@ void TMainAnalizForm::buildLayout() {
         connect(item, &QRadioButton::clicked, this, &TMainAnalizForm::rgTipClick);
     }
     connect(CBTypeCalc, &QComboBox::currentIndexChanged, this, &TMainAnalizForm::CBTypeCalcChange);
-    resize(1280, 760);
+    // Wide grids want the whole of a laptop's screen; its height less a
+    // title bar, so that the window opens with its title bar on the screen.
+    platform::widgets::keepDialogPlacement(*this, QSize(1280, 760));
 }
 
 void TMainAnalizForm::writeGridHeaders() {
@@ -847,7 +850,14 @@ void TMainAnalizForm::runPage(int page) {
         CalcTS3(zr_.MainSDB, lpus, options, out);
         break;
     case 3:
-        CalcTS4(zr_.MainSDB, lpus, options, out);
+        if (CalcTS4(zr_.MainSDB, lpus, options, out) == 0 && book) {
+            // A book of headings alone would pass for a report of nothing.
+            book.reset();
+            platform::ui::information(
+                QStringLiteral("За выбранный период по выбранным ЛПУ не найдено ни одного "
+                               "отчета. Книга не сформирована."),
+                QStringLiteral("Информация"), this);
+        }
         break;
     case 4:
         CalcTS5(zr_.MainSDB, lpus, options, out);

@@ -258,6 +258,8 @@ void TfmAdmin::buildConnectionsPage(QWidget* page) {
     auto* captions = new ConnectionCaptions(this);
     captions->setSourceModel(zr_.lstConn);
     gridConn->setModel(captions);
+    // Each column as wide as its head and its entries.
+    gridConn->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     gridConn->horizontalHeader()->setStretchLastSection(true);
     BitBtn2 = new QPushButton(QStringLiteral("Обновить"), page);
     connect(BitBtn2, &QPushButton::clicked, this, &TfmAdmin::RefreshConnections);

@@ -118,7 +118,7 @@ QVariant ConnectionList::data(const QModelIndex& index, int role) const {
     case UserHost:
         return table_.text(index.row(), QStringLiteral("USERHOST"));
     case UserTime:
-        return table_.value(index.row(), QStringLiteral("USERTIME"));
+        return table_.text(index.row(), QStringLiteral("USERTIME"));
     default:
         return {};
     }

@@ -57,9 +57,12 @@ private:
     int pending_ = 0;
 };
 
+// The engine's own attachments (the cache writer, the garbage collector)
+// are no users: mon$system_flag leaves them out.
 inline constexpr const char* lstConnSql =
     "select trim(mon$user) as UserName,trim(mon$remote_address) as UserHost,\r\n"
     "min(mon$timestamp) as UserTime from mon$attachments\r\n"
+    "where mon$system_flag = 0\r\n"
     "group by trim(mon$user),trim(mon$remote_address)\r\n"
     "order by trim(mon$user)";
 

@@ -108,6 +108,19 @@ QVariant SharedList::lookup(const QString& keyColumn, const QVariant& key,
     return row < 0 ? QVariant() : table().value(row, resultColumn);
 }
 
+KeepCurrentRow::KeepCurrentRow(SharedList& list) : list_(list) {
+    if (list.currentRow() >= 0 && list.table().columnCount() > 0) {
+        column_ = list.table().column(0).name;
+        key_ = list.value(column_);
+    }
+}
+
+KeepCurrentRow::~KeepCurrentRow() {
+    if (key_.isValid()) {
+        list_.locate(column_, key_);
+    }
+}
+
 bool FieldEx(platform::fb::Database& database, const QString& relation, const QString& field) {
     Query query(database, QString::fromLatin1(FieldExSql));
     query.setParam(QStringLiteral("RELATION_NAME"), relation);

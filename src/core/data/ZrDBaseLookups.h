@@ -79,6 +79,23 @@ private:
     platform::fb::ResultTableModel model_;
 };
 
+// Puts a list back, when it goes, on the row whose key (first column) was
+// current when it was made. A window that lets the user walk a shared list
+// for its own choice (a report form's institution) moves the list under the
+// other windows; they keep what they showed before it opened.
+class KeepCurrentRow {
+public:
+    explicit KeepCurrentRow(SharedList& list);
+    ~KeepCurrentRow();
+    KeepCurrentRow(const KeepCurrentRow&) = delete;
+    KeepCurrentRow& operator=(const KeepCurrentRow&) = delete;
+
+private:
+    SharedList& list_;
+    QString column_;
+    QVariant key_;
+};
+
 // Whether a relation has a column (exact upper-case names).
 bool FieldEx(platform::fb::Database& database, const QString& relation, const QString& field);
 

@@ -26,6 +26,7 @@
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/NumberText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,13 +58,14 @@ namespace {
 struct GridColumn {
     const char* name;
     const char* caption;
+    bool money = false; // shown as every window shows money
 };
 
 constexpr GridColumn kLpuColumns[] = {{"ID", "Код ЛПУ"}, {"NAME", "Наименование ЛПУ"}};
 // DATE_BEG, DATE_END and SEE3COLOR stay in the list, hidden.
 constexpr GridColumn kReportColumns[] = {{"MONTH", "Месяц"},    {"INOG", "Иногор."},
                                          {"DATE_PR", "Принят"}, {"CNT_CASES", "Случаев"},
-                                         {"KDOMS", "К/Д"},      {"OCNCOST", "Сумма листов"}};
+                                         {"KDOMS", "К/Д"},      {"OCNCOST", "Сумма листов", true}};
 
 // Shows the chosen columns of a list with their captions, in their order,
 // and colours report rows by origin and payment kind.
@@ -94,6 +96,22 @@ public:
                                     static_cast<int>(table.integer(row, QStringLiteral("OPLAT"))));
             const auto& colour = role == Qt::BackgroundRole ? colours.background : colours.text;
             return colour ? QVariant(*colour) : QVariant();
+        }
+        if (role == Qt::DisplayRole || role == Qt::TextAlignmentRole) {
+            const QString name =
+                sourceModel()->headerData(index.column(), Qt::Horizontal).toString();
+            for (const auto& column : columns_) {
+                if (column.money &&
+                    name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0) {
+                    if (role == Qt::TextAlignmentRole) {
+                        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+                    }
+                    const QVariant value = QIdentityProxyModel::data(index, role);
+                    return value.isNull() || value.toString().isEmpty()
+                               ? value
+                               : QVariant(platform::widgets::moneyText(value.toDouble()));
+                }
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -145,6 +163,14 @@ QTableView* makeGrid(QWidget* parent, const char* name, SharedList* list,
         }
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, sync);
+    // The grid shows the list's current row whoever moves it, so that what
+    // the user sees highlighted is what the buttons open.
+    QObject::connect(list, &SharedList::scrolled, view, [view, list] {
+        const int row = list->currentRow();
+        if (row >= 0 && view->currentIndex().row() != row) {
+            view->selectRow(row);
+        }
+    });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
                      [list](const QModelIndex& current) {
                          if (current.isValid() && current.row() != list->currentRow()) {

@@ -3,13 +3,19 @@
 #include "platform/ui/WidgetResponder.h"
 #include "platform/ui/WorkClock.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <vector>
+
 namespace platform::ui {
 namespace {
 
 Responder* installed = nullptr;
 // Milliseconds spent waiting on the user since the program began.
 qint64 waitedMSecs = 0;
-int waitDepth = 0;
 
 Responder& widgetResponder() {
     static WidgetResponder real;
@@ -24,6 +30,34 @@ Message makeMessage(const QString& text, const QString& title, Icon icon, Button
     message.buttons = buttons;
     return message;
 }
+
+// A progress box is modal over the window a message comes from: left on top,
+// it would hide the message and take its clicks. It steps aside while the
+// user answers and comes back if the work goes on.
+class ProgressAside {
+public:
+    ProgressAside() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(window);
+            if (progress != nullptr && progress->isVisible()) {
+                progress->hide();
+                hidden_.emplace_back(progress);
+            }
+        }
+    }
+    ~ProgressAside() {
+        for (const QPointer<QProgressDialog>& progress : hidden_) {
+            if (progress) {
+                progress->show();
+            }
+        }
+    }
+    ProgressAside(const ProgressAside&) = delete;
+    ProgressAside& operator=(const ProgressAside&) = delete;
+
+private:
+    std::vector<QPointer<QProgressDialog>> hidden_;
+};
 
 QString askFile(FileDialogKind kind, const QString& title, const QString& directory,
                 const QString& filter, QWidget* parent) {
@@ -55,6 +89,7 @@ ScopedResponder::~ScopedResponder() {
 }
 
 Button showMessage(const Message& message, QWidget* parent) {
+    const ProgressAside aside;
     UserWait wait;
     return responder().message(message, parent);
 }
@@ -90,15 +125,13 @@ QString folderName(const QString& title, const QString& directory, QWidget* pare
     return askFile(FileDialogKind::Folder, title, directory, QString(), parent);
 }
 
-UserWait::UserWait() : outer_(waitDepth++ == 0) {
+UserWait::UserWait() : waitedAtStart_(waitedMSecs) {
     clock_.start();
 }
 
 UserWait::~UserWait() {
-    --waitDepth;
-    if (outer_) {
-        waitedMSecs += clock_.elapsed();
-    }
+    const qint64 inner = waitedMSecs - waitedAtStart_;
+    waitedMSecs += std::max<qint64>(0, clock_.elapsed() - inner);
 }
 
 WorkClock::WorkClock() : waitedAtStart_(waitedMSecs) {

@@ -5,7 +5,9 @@
 namespace platform::ui {
 
 // Marks the time of its life as spent waiting on the user (a box, a file
-// dialog, a modal window). Scopes may nest; the outer one counts.
+// dialog, a modal window). Scopes may nest: each counts its time less what
+// the scopes inside it counted, so that a box inside a modal window counts
+// once, and for a clock started inside that window too.
 class UserWait {
 public:
     UserWait();
@@ -15,7 +17,7 @@ public:
 
 private:
     QElapsedTimer clock_;
-    bool outer_;
+    qint64 waitedAtStart_;
 };
 
 // A stopwatch of the program's own work: the time the user spends on boxes

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMargins>
@@ -58,10 +60,18 @@ int neededWidth(const QTableView& view) {
 // Room a title bar needs beside the title: the icon and the window's buttons.
 constexpr int kTitleBarControls = 120;
 
-// The width that shows the window's title whole in its title bar.
+// The width that shows the window's title whole in its title bar. Window
+// managers set titles in bold and a size or so larger than the window's
+// text: measured in the window's own font, long titles came out cut.
 int titleWidth(const QWidget& window) {
     const QString title = window.windowTitle();
-    return title.isEmpty() ? 0 : window.fontMetrics().horizontalAdvance(title) + kTitleBarControls;
+    if (title.isEmpty()) {
+        return 0;
+    }
+    QFont font = window.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControls;
 }
 
 // Remembers a dialog's size from its first opening and puts it back, centred,

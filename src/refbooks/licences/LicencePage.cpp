@@ -47,7 +47,7 @@ QList<GridColumn> hospitalColumns() {
             {"VOZRAST", "Возраст ОМС"},
             {"UR_B", "Уровень Бюд"},
             {"VOZ_B", "Возраст Бюд"},
-            {"OPLAT", "Вид оплаты"}};
+            {"OPLATNAME", "Вид оплаты"}};
 }
 
 QList<GridColumn> polyclinicColumns() {

@@ -80,9 +80,9 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addBook(
         "PASS_LPU",
         "select p.*, l.NAME as LPUNAME, pr.NAME as PROFILENAME, ts.NAME as TSNAME, m.NAME as "
-        "MZNAME from PASS_LPU p left join LPU l on l.ID = p.LPU_CODE left join PROFIL pr on "
-        "pr.TIP_PROF = p.PROF_CODE left join STACIONAR ts on ts.ID = p.TIP_STAC left join M_ZAK "
-        "m on m.KOD = p.MZ");
+        "MZNAME, v.NAIM as OPLATNAME from PASS_LPU p left join LPU l on l.ID = p.LPU_CODE left "
+        "join PROFIL pr on pr.TIP_PROF = p.PROF_CODE left join STACIONAR ts on ts.ID = "
+        "p.TIP_STAC left join M_ZAK m on m.KOD = p.MZ left join VIDOPLAT v on v.OPLAT = p.OPLAT");
     addBook("BRANCH", "select * from BRANCH order by ID_TIP, ID_LPU");
     addBook("BRANCHPR", "select * from BRANCHPR");
     addBook("COMPANY", "select c.*, t.TERR_NAME as TN from COMPANY c left join TERR t on "

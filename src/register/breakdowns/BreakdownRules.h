@@ -49,13 +49,16 @@ inline constexpr const char* CompanySQL =
     "%oplat\r\n"
     "group by c.COMP_NAME, POLIS";
 
-// Rows: only the sheets paid from the register's own source.
+// Rows: only the sheets paid from the register's own source. The where
+// line needs the case and its register, so the joins are inner: outer
+// joins from MTL made the engine read every sheet of the year (4.7 s on a
+// region's year) for the same rows.
 inline constexpr const char* CompSQL =
     "select COMPANY.COMP_NAME, POLIS, count(distinct s.id_ill), sum(m.KDOMS) as KDMTL, "
     "sum(m.OCNCOST) as COST\r\n"
     "from MTL m\r\n"
-    "left join STACION s on S.ID_ILL = M.ID_ILL\r\n"
-    "left join REPORTS r on S.REPN = R.REPN\r\n"
+    "join STACION s on S.ID_ILL = M.ID_ILL\r\n"
+    "join REPORTS r on S.REPN = R.REPN\r\n"
     "left join COMPANY on S.POLIS = COMPANY.COMP_CODE\r\n"
     "where\r\n"
     "S.REPN = :p_REPN and r.oplat=M.oplat\r\n"

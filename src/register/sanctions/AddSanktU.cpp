@@ -1,5 +1,7 @@
 #include "register/sanctions/AddSanktU.h"
 
+#include "platform/widgets/NumberText.h"
+
 #include "core/data/ActsLink.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/ui/Dialogs.h"
@@ -103,7 +105,8 @@ void TfmAddSankt::FormActivate() {
     Edit2->setEnabled(false);
     if (SanctionType == core::code(core::SanctionKind::Mek)) {
         fillLists();
-        Edit1->setText(plainNumber(std::max(sankt_.PaidSum - sankt_.SanctionTotal, 0.0)));
+        Edit1->setText(
+            platform::widgets::moneyText(std::max(sankt_.PaidSum - sankt_.SanctionTotal, 0.0)));
         Edit2->setText(QStringLiteral("0"));
         rxdblkpcmb1->hide();
         if (const int none = rxdblkpcmb1->findData(0); none >= 0) {
@@ -147,7 +150,7 @@ AddOutcome TfmAddSankt::AddSanction(bool CheckExisting, int Source) {
     const AddOutcome outcome =
         addSanctionToCase(zr_.MainSDB, zr_.con1.get(), sankt_, sanction, CheckExisting);
     if (outcome.status == AddOutcome::Status::Added && outcome.sum != sanction.sum) {
-        Edit1->setText(plainNumber(outcome.sum));
+        Edit1->setText(platform::widgets::moneyText(outcome.sum));
     }
     return outcome;
 }

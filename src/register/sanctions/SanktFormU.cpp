@@ -1,5 +1,7 @@
 #include "register/sanctions/SanktFormU.h"
 
+#include "platform/widgets/NumberText.h"
+
 #include "core/data/ActsLink.h"
 #include "core/main/AppErrorHandler.h"
 #include "platform/acts/ActsError.h"
@@ -151,7 +153,7 @@ void TSanktForm::FormActivate() {
     } catch (const std::exception& e) {
         core::HandleAppError(e, this);
     }
-    Label5->setText(QStringLiteral("Оплачено: ") + plainNumber(PaidSum));
+    Label5->setText(QStringLiteral("Оплачено: ") + platform::widgets::moneyText(PaidSum));
     resetLabels("Санкция:", "Штраф:", "Комментарий:");
     lbGroup->hide();
     Button2->setEnabled(zr_.WhoDetail != 1);
@@ -206,8 +208,8 @@ void TSanktForm::ListBox1Click() {
         return;
     }
     const rSank& e = Sanctions.at(row);
-    Label2->setText(QStringLiteral("Санкция: ") + plainNumber(e.sum));
-    Label3->setText(QStringLiteral("Штраф: ") + plainNumber(e.penalty));
+    Label2->setText(QStringLiteral("Санкция: ") + platform::widgets::moneyText(e.sum));
+    Label3->setText(QStringLiteral("Штраф: ") + platform::widgets::moneyText(e.penalty));
     lb_akt->setText(e.actNumber.isEmpty() ? QStringLiteral("Акт не создан")
                                           : QStringLiteral("Акт №") + e.actNumber);
     lb_akt->show();

@@ -1,5 +1,7 @@
 #include "register/sanctions/SanktRules.h"
+
 #include "platform/fb/EngineErrorText.h"
+#include "platform/widgets/NumberText.h"
 
 #include "core/acts/ActsDatabase.h"
 #include "core/data/DbfLayouts.h"
@@ -59,23 +61,10 @@ double roundToCents(double value) {
     return std::nearbyint(value * 100.0) / 100.0;
 }
 
-QString plainNumber(double value) {
-    QString text = QString::number(roundToCents(value), 'f', 2);
-    while (text.endsWith(QLatin1Char('0'))) {
-        text.chop(1);
-    }
-    if (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
 double moneyFromText(const QString& text) {
-    QString normal = text.trimmed();
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normal.toDouble(&ok);
-    return ok && std::isfinite(value) ? roundToCents(value) : 0.0;
+    // The boxes show sums grouped ("22 082.50"); the user may type a comma.
+    const std::optional<double> value = platform::widgets::typedNumber(text);
+    return value && std::isfinite(*value) ? roundToCents(*value) : 0.0;
 }
 
 QString sanctionLine(const rSank& entry) {
@@ -84,7 +73,7 @@ QString sanctionLine(const rSank& entry) {
     if (entry.shared) {
         line += QStringLiteral(", общая");
     }
-    line += QStringLiteral(" (") + plainNumber(entry.sum + entry.penalty);
+    line += QStringLiteral(" (") + platform::widgets::moneyText(entry.sum + entry.penalty);
     if (const auto source = core::sanctionSourceFromCode(entry.source)) {
         line += QStringLiteral("; ") + core::sanctionSourceName(*source);
     }

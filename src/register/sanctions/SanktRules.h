@@ -70,8 +70,6 @@ struct rZapList {
 // ---- Texts and money --------------------------------------------------------
 
 double roundToCents(double value);
-// A sum as the list writes it: "1500", "1500.5", "0".
-QString plainNumber(double value);
 // A sum typed as text; 0 when it is not a number.
 double moneyFromText(const QString& text);
 // "МЭЭ, общая (1500; ТФОМС к СМО)".

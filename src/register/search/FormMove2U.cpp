@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +35,8 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace reg {
 
@@ -537,8 +540,10 @@ void TFormMove2::BitBtn5Click() {
         excel_->addSheet();
     }
 
-    platform::ui::Progress progress(QStringLiteral("Формирование списков больных..."),
-                                    static_cast<int>(statistics_.size()), this);
+    // Gone before the book is presented: the book's own box comes on top.
+    auto progress =
+        std::make_unique<platform::ui::Progress>(QStringLiteral("Формирование списков больных..."),
+                                                 static_cast<int>(statistics_.size()), this);
     // Each group's first stay, from one reading of all the stays of the
     // search (the lists name every patient once).
     const platform::fb::ResultTable allStays = readAllStays();
@@ -593,7 +598,7 @@ void TFormMove2::BitBtn5Click() {
         core::SetRangeFont(list, QStringLiteral("A7"), QStringLiteral("H7"), kArial, 10, false,
                            true);
         selectStatRow(i);
-        progress.setStep(i);
+        progress->setStep(i);
         int line = 8;
         for (int group : filteredGroups()) {
             list.cell(line, 1).setValue(line - 7);
@@ -612,6 +617,7 @@ void TFormMove2::BitBtn5Click() {
         core::FrameRange(list, QStringLiteral("A7"), cellName(line - 1, 8));
     }
     const QString saved = excel_->saveAs(result);
+    progress.reset();
     if (sheet::Workbook::desktopOpening()) {
         sheet::Workbook::present(saved);
     }

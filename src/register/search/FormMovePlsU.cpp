@@ -133,7 +133,8 @@ void TFormMovePls::addPersonCriteria(QGridLayout& criteria) {
     CBPOL->addItems({QStringLiteral("муж."), QStringLiteral("жен.")});
     CBPOL->setCurrentIndex(-1);
     EditSER = upperEdit(this, "EditSER", 6, true);
-    EditNUM = upperEdit(this, "EditNUM", 10, false);
+    // Policies today have 16 digits (the register's NUMBER is as wide).
+    EditNUM = upperEdit(this, "EditNUM", 16, false);
 
     criteria.addWidget(CB1, 1, 0);
     criteria.addWidget(EditFIO, 1, 1);

@@ -119,10 +119,15 @@ std::optional<MoveSearch> BuildMoveSearch(const MoveCriteria& c) {
                                                 kinds.join(QLatin1Char(',')) + QStringLiteral(")");
     }
     if (c.byPolicy) {
-        search.macros[QStringLiteral("m_seria")] = QStringLiteral("and STACION.SERIA = :pol_seria");
+        // A policy of the single kind (16 digits) has no series: its number
+        // alone names it.
+        if (!c.seria.trimmed().isEmpty()) {
+            search.macros[QStringLiteral("m_seria")] =
+                QStringLiteral("and STACION.SERIA = :pol_seria");
+            search.params.insert(QStringLiteral("pol_seria"), c.seria.trimmed().rightJustified(6));
+        }
         search.macros[QStringLiteral("m_number")] =
             QStringLiteral("and STACION.NUMBER = :pol_number");
-        search.params.insert(QStringLiteral("pol_seria"), c.seria.trimmed().rightJustified(6));
         search.params.insert(QStringLiteral("pol_number"), c.number.trimmed().rightJustified(10));
     }
     return search;

@@ -60,7 +60,8 @@ void TfmAnDiag::buildLayout() {
     RxDBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
     GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
                    [this](const QVariant& id) { return marked_.count(id.toInt()) != 0; });
-    // The grid moves the shared list, as every institution grid does.
+    // The grid moves the shared list while the form is open; its opener
+    // puts the main window's institution back.
     FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
         zr_.LPUSQL->setCurrentRow(row);
@@ -217,8 +218,9 @@ namespace workbooks {
 std::function<void()> InstallAnDiag(core::TMainForm& mainForm) {
     auto* form = new TfmAnDiag(*mainForm.ZrDBase, &mainForm);
     QPointer<TfmAnDiag> guarded(form);
-    return [guarded] {
+    return [guarded, &zr = *mainForm.ZrDBase] {
         if (guarded) {
+            const core::KeepCurrentRow keep(*zr.LPUSQL);
             platform::ui::execModal(*guarded);
         }
     };

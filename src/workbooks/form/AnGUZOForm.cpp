@@ -69,8 +69,8 @@ void TfmAnGUZO::buildLayout() {
     ShowListColumns(RxDBGrid1, *zr_.LPUSQL, {kLpuCode, kLpuName}, this);
     GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
                    [this](const QVariant& id) { return SelectedLpus.contains(id.toString()); });
-    // The grid moves the shared list itself: the institution under the
-    // cursor here is the main window's afterwards.
+    // The grid moves the shared list while the form is open; Enter2Analiz
+    // puts the main window's institution back when it closes.
     FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
         zr_.LPUSQL->setCurrentRow(row);
@@ -259,6 +259,9 @@ void TfmAnGUZO::Prepare(int n) {
 }
 
 void TfmAnGUZO::Enter2Analiz(int n) {
+    // The form's institution (a number's own, or the user's) is its own
+    // choice; the main window's stays.
+    const core::KeepCurrentRow keep(*zr_.LPUSQL);
     Prepare(n);
     platform::ui::execModal(*this);
 }

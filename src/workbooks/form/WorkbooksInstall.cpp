@@ -76,9 +76,17 @@ ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks experti
     forms.sheets = new TFormColMTL(zr, &mainForm);
     forms.insurers = new TFCMO(zr.MainSDB, &mainForm);
     forms.summary = new TSvodForm(zr, &mainForm);
-    onItem(mainForm, "N37", [d = forms.deaths] { platform::ui::execModal(*d); });
+    // The forms' institution grids walk the shared list for their own
+    // choice; the main window's institution stays.
+    onItem(mainForm, "N37", [d = forms.deaths, &zr] {
+        const core::KeepCurrentRow keep(*zr.LPUSQL);
+        platform::ui::execModal(*d);
+    });
     onItem(mainForm, "N921", [d = forms.district] { platform::ui::execModal(*d); });
-    onItem(mainForm, "N38", [d = forms.address] { platform::ui::execModal(*d); });
+    onItem(mainForm, "N38", [d = forms.address, &zr] {
+        const core::KeepCurrentRow keep(*zr.LPUSQL);
+        platform::ui::execModal(*d);
+    });
     onItem(mainForm, "N81", [d = forms.insurers] { platform::ui::execModal(*d); });
     onItem(mainForm, "N52", [w = forms.sheets] { w->Enter(); });
     onItem(mainForm, "N30", [w = forms.summary] { w->Enter(); });

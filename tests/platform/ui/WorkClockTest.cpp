@@ -48,3 +48,25 @@ TEST(WorkClock, LeavesOutTheTimeSpentOnBoxesDialogsAndModalWindows) {
     EXPECT_LT(clock.elapsedMSecs(), kThinkMSecs);
     EXPECT_GE(clock.elapsedMSecs(), 0);
 }
+
+// The analysis window is itself a modal window: a clock started in it (the
+// calculation) leaves out the boxes the calculation puts up.
+TEST(WorkClock, InsideAModalWindowLeavesOutItsBoxes) {
+    SlowUser user;
+    ScopedResponder scope(user);
+    qint64 work = -1;
+    ScopedModalHandler modal([&](QDialog&) {
+        const WorkClock clock;
+        information(QStringLiteral("Книга сохранена"));
+        work = clock.elapsedMSecs();
+        return int(QDialog::Accepted);
+    });
+    const WorkClock outside;
+    QDialog window;
+    execModal(window);
+    EXPECT_GE(work, 0);
+    EXPECT_LT(work, kThinkMSecs);
+    // The box counts once for a clock around the window.
+    EXPECT_LT(outside.elapsedMSecs(), kThinkMSecs);
+    EXPECT_GE(outside.elapsedMSecs(), 0);
+}
