@@ -43,38 +43,16 @@ const char* const kVovAnaliz = "select v.*, p.NAME prfname\r\n"
                                "left join PROFIL p on p.TIP_PROF = v.PRF\r\n"
                                "order by v.PRF";
 
-QString groupPrefix(int group) {
-    switch (group) {
-    case 0:
-        return QStringLiteral("Вся область, ");
-    case 1:
-        return QStringLiteral("ЦРБ, ");
-    case 2:
-        return QStringLiteral("г.Тальмир, ");
-    case 3:
-        return QStringLiteral("г.Зелвинск, ");
-    case 4:
-        return QStringLiteral("Областные учреждения, ");
-    default:
-        return QStringLiteral("Ведомственные учреждения, ");
-    }
-}
+// The order of the group blocks: the departmental institutions' before
+// the whole region's.
+constexpr std::array<GroupBox, 6> kExtraPaymentBlocks{
+    GroupBox::Crb,      GroupBox::Talmir,       GroupBox::Zelvinsk,
+    GroupBox::Regional, GroupBox::Departmental, GroupBox::WholeRegion};
 
-// The group blocks in their order: ЦРБ, the cities, the regional and the
-// departmental institutions, the whole region last.
-std::vector<int> ticketGroups(const GroupBoxes& g) {
-    std::vector<int> groups;
-    for (const auto& [ticked, code] : std::array<std::pair<bool, int>, 6>{{{g.crb, 1},
-                                                                           {g.talmir, 2},
-                                                                           {g.zelvinsk, 3},
-                                                                           {g.regional, 4},
-                                                                           {g.departmental, 5},
-                                                                           {g.wholeRegion, 0}}}) {
-        if (ticked) {
-            groups.push_back(code);
-        }
-    }
-    return groups;
+QString groupPrefix(GroupBox box) {
+    const QString name = GroupName(box, GroupWording::CitiesClose);
+    const bool institutions = box == GroupBox::Regional || box == GroupBox::Departmental;
+    return name + (institutions ? QStringLiteral(" учреждения, ") : QStringLiteral(", "));
 }
 
 // A profile line of a block: bed-days and amounts, empty where no sheet
@@ -126,8 +104,9 @@ public:
                 }
             }
         }
-        for (int group : ticketGroups(options_.pass.groups)) {
-            block(row, groupsSummed ? groups[group] : read(group, 0), groupPrefix(group));
+        for (GroupBox box : TickedGroups(options_.pass.groups, kExtraPaymentBlocks)) {
+            const int group = GroupCode(box);
+            block(row, groupsSummed ? groups[group] : read(group, 0), groupPrefix(box));
         }
     }
 
@@ -263,7 +242,8 @@ std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
         }
     }
     const GroupBoxes& g = options.pass.groups;
-    if (!(g.crb || g.talmir || g.zelvinsk || g.regional || g.wholeRegion || g.departmental)) {
+    const std::vector<GroupBox> ticked = TickedGroups(g, kExtraPaymentBlocks);
+    if (ticked.empty()) {
         return ids;
     }
     platform::fb::Query find(db, QString::fromUtf8(kFindLpu));
@@ -271,8 +251,8 @@ std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
         find.setMacro(QStringLiteral("lpu_grps"), QString());
     } else {
         QStringList codes;
-        for (int code : ticketGroups(g)) {
-            codes << QString::number(code);
+        for (GroupBox box : ticked) {
+            codes << QString::number(GroupCode(box));
         }
         find.setMacro(QStringLiteral("lpu_grps"), QStringLiteral("and lpu_grps in (") +
                                                       codes.join(QLatin1Char(',')) +

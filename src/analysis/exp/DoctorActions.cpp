@@ -123,33 +123,14 @@ public:
         ClearGrid(grid_, 0, 1, QString());
         grid_.setRowCount(1);
         int row = 2;
-        const GroupBoxes& g = options_.groups;
-        const std::array<std::pair<bool, QString>, 6> groups{{
-            {g.crb, QStringLiteral("ЦРБ, ")},
-            {g.talmir, QStringLiteral("г.Тальмир, ")},
-            {g.zelvinsk, QStringLiteral("г. Зелвинск, ")},
-            {g.regional, QStringLiteral("Областные, ")},
-            {g.wholeRegion, QStringLiteral("Вся область, ")},
-            {g.departmental, QStringLiteral("Ведомственные, ")},
-        }};
-        for (int i = 0; i < 6; ++i) {
-            if (!groups[i].first) {
-                continue;
-            }
-            block(lpus, i + 1, groups[i].second, row);
+        for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrderWithDepartmental)) {
+            block(lpus, box, GroupName(box, GroupWording::TalmirClose) + QStringLiteral(", "), row);
             row += kBlockRows;
         }
     }
 
 private:
-    static bool inGroup(const Institution& lpu, int group) {
-        if (group == 5) {
-            return true;
-        }
-        return lpu.group == (group == 6 ? 5 : group);
-    }
-
-    void block(const std::vector<Institution>& lpus, int group, const QString& prefix, int r) {
+    void block(const std::vector<Institution>& lpus, GroupBox group, const QString& prefix, int r) {
         grid_.setRowCount(grid_.rowCount() + kBlockRows);
         OutHeaderExp3(grid_, r);
         grid_.setCell(0, r - 2,
@@ -162,7 +143,7 @@ private:
         }
         int counter = 1;
         for (const Institution& lpu : lpus) {
-            if (!inGroup(lpu, group)) {
+            if (!InGroup(lpu, group)) {
                 continue;
             }
             out_.line(QStringLiteral("Поиск отчетов по ЛПУ (%1) ...").arg(lpu.id));

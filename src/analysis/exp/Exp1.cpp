@@ -59,33 +59,18 @@ public:
         for (const auto& [group, band] : groups_) {
             addInto(region, band);
         }
-        struct GroupBlockDef {
-            bool ticked;
-            const char* name;
-            int band; // 0: the whole region
-        };
-        const GroupBoxes& g = options_.groups;
-        const std::array<GroupBlockDef, 5> blocks{{{g.crb, "ЦРБ", 1},
-                                                   {g.talmir, "г. Тальмир", 2},
-                                                   {g.zelvinsk, "г. Зелвинск", 3},
-                                                   {g.regional, "Областные", 4},
-                                                   {g.wholeRegion, "Вся область", 0}}};
-        for (int i = 0; i < 5; ++i) {
-            const GroupBlockDef& b = blocks[i];
-            if (!b.ticked) {
-                continue;
-            }
+        for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrder)) {
             grid_.setRowCount(cur_ + 1);
-            const QString title = QString::fromUtf8(b.name) + CareCaptionPart(options_) +
-                                  QStringLiteral(", ") + options_.fromName() +
-                                  QStringLiteral(" - ") + options_.toName() + QStringLiteral(", ") +
-                                  QString::number(options_.workYear) + QStringLiteral(", ") +
-                                  DatabaseStateStamp();
+            const QString title = GroupName(box, GroupWording::CitiesSpaced) +
+                                  CareCaptionPart(options_) + QStringLiteral(", ") +
+                                  options_.fromName() + QStringLiteral(" - ") + options_.toName() +
+                                  QStringLiteral(", ") + QString::number(options_.workYear) +
+                                  QStringLiteral(", ") + DatabaseStateStamp();
             grid_.setCell(0, cur_, title);
             exportTitle(cur_);
             ++cur_;
-            block(b.band == 0 ? region : groups_[b.band],
-                  GetPeopleCount(db_, -(i + 1), options_.population), 52);
+            block(box == GroupBox::WholeRegion ? region : groups_[GroupCode(box)],
+                  GetPeopleCount(db_, -BlockNumber(box), options_.population), 52);
         }
     }
 

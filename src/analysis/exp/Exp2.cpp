@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -22,37 +23,26 @@ public:
         ClearGrid(grid_, 0, 0, QString());
         grid_.setRowCount(1);
         cur_ = 2;
-        const GroupBoxes& g = options_.groups;
-        const std::array<bool, 6> ticked{g.crb,      g.talmir,      g.zelvinsk,
-                                         g.regional, g.wholeRegion, g.departmental};
-        static const std::array<const char*, 6> kPrefixes{"ЦРБ, ",         "г.Тальмир, ",
-                                                          "г. Зелвинск, ", "Областные, ",
-                                                          "Вся область, ", "Ведомственные,"};
+        const std::vector<GroupBox> parts =
+            TickedGroups(options_.groups, kGroupBlockOrderWithDepartmental);
         std::vector<int> read;
         for (const Institution& lpu : lpus) {
-            for (int p = 1; p <= 6; ++p) {
-                if (ticked[p - 1] && inPart(p, lpu)) {
-                    read.push_back(lpu.id);
-                    break;
-                }
+            if (std::any_of(parts.begin(), parts.end(),
+                            [&lpu](GroupBox box) { return InGroup(lpu, box); })) {
+                read.push_back(lpu.id);
             }
         }
         queries_.read(read, read.size() == lpus.size());
-        for (int p = 1; p <= 6; ++p) {
-            if (ticked[p - 1]) {
-                table(p, QString::fromUtf8(kPrefixes[p - 1]), lpus);
-            }
+        for (GroupBox box : parts) {
+            // The departmental table's title has always been written without
+            // the space.
+            const QString separator =
+                box == GroupBox::Departmental ? QStringLiteral(",") : QStringLiteral(", ");
+            table(box, GroupName(box, GroupWording::TalmirClose) + separator, lpus);
         }
     }
 
 private:
-    bool inPart(int part, const Institution& lpu) const {
-        if (part == 5) {
-            return true;
-        }
-        return lpu.group == (part == 6 ? 5 : part);
-    }
-
     void setColumn(int col, int row, const QString& text) {
         if (grid_.colCount() <= col) {
             grid_.setColCount(col + 1);
@@ -122,7 +112,7 @@ private:
         return true;
     }
 
-    void table(int part, const QString& prefix, const std::vector<Institution>& lpus) {
+    void table(GroupBox part, const QString& prefix, const std::vector<Institution>& lpus) {
         const int h = cur_;
         grid_.setRowCount(h + 54);
         OutHeader5(grid_, h);
@@ -138,7 +128,7 @@ private:
         }
         int rowNo = 2;
         for (const Institution& lpu : lpus) {
-            if (inPart(part, lpu) && institution(lpu, rowNo + 1, h)) {
+            if (InGroup(lpu, part) && institution(lpu, rowNo + 1, h)) {
                 ++rowNo;
             }
             out_.yield();
@@ -164,7 +154,7 @@ private:
         return part.isEmpty() ? part : part.mid(2);
     }
 
-    void totals(int part, int h, int t) {
+    void totals(GroupBox part, int h, int t) {
         // Without a standard: the treated less those with one.
         for (int c = 3; c < t; ++c) {
             const double without = CellReal(grid_, c, h + 1) - CellReal(grid_, c, h + 4);
@@ -187,7 +177,7 @@ private:
             grid_.setCell(t, h + k, CentsOrEmpty(sum));
         }
         CalcColR(grid_, h + 1, h + 2, h + 3, 3, t, '/', 'C');
-        const QString population = GetPeopleCount(db_, -part, options_.population);
+        const QString population = GetPeopleCount(db_, -BlockNumber(part), options_.population);
         if (population != QStringLiteral("0")) {
             grid_.setCell(t, h + 49, population);
         }

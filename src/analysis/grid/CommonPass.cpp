@@ -87,8 +87,7 @@ QDate PassOptions::periodStart() const {
 }
 
 QDate PassOptions::periodEnd() const {
-    const QDate first(workYear, toMonth, 1);
-    return first.addDays(first.daysInMonth() - 1);
+    return core::LastDayOfMonth(toMonth, workYear);
 }
 
 QString PassOptions::fromName() const {
@@ -105,6 +104,95 @@ bool TakesInstitution(const Institution& lpu, const PassOptions& options, bool r
            (g.talmir && lpu.group == 2) || (g.zelvinsk && lpu.group == 3) ||
            (g.regional && lpu.group == 4) || (g.departmental && lpu.group == 5) ||
            (readsSelo && g.crbSelo && lpu.rural) || g.wholeRegion;
+}
+
+bool IsTicked(const GroupBoxes& boxes, GroupBox box) {
+    switch (box) {
+    case GroupBox::Crb:
+        return boxes.crb;
+    case GroupBox::Talmir:
+        return boxes.talmir;
+    case GroupBox::Zelvinsk:
+        return boxes.zelvinsk;
+    case GroupBox::Regional:
+        return boxes.regional;
+    case GroupBox::WholeRegion:
+        return boxes.wholeRegion;
+    case GroupBox::Departmental:
+        return boxes.departmental;
+    case GroupBox::CrbSelo:
+        return boxes.crbSelo;
+    }
+    return false;
+}
+
+std::vector<GroupBox> TickedGroups(const GroupBoxes& boxes, std::span<const GroupBox> order) {
+    std::vector<GroupBox> ticked;
+    for (GroupBox box : order) {
+        if (IsTicked(boxes, box)) {
+            ticked.push_back(box);
+        }
+    }
+    return ticked;
+}
+
+int GroupCode(GroupBox box) {
+    switch (box) {
+    case GroupBox::Crb:
+        return 1;
+    case GroupBox::Talmir:
+        return 2;
+    case GroupBox::Zelvinsk:
+        return 3;
+    case GroupBox::Regional:
+        return 4;
+    case GroupBox::Departmental:
+        return 5;
+    case GroupBox::CrbSelo:
+        return 6;
+    case GroupBox::WholeRegion:
+        break;
+    }
+    return 0;
+}
+
+int BlockNumber(GroupBox box) {
+    switch (box) {
+    case GroupBox::WholeRegion:
+        return 5;
+    case GroupBox::Departmental:
+        return 6;
+    case GroupBox::CrbSelo:
+        return 1;
+    default:
+        return GroupCode(box);
+    }
+}
+
+bool InGroup(const Institution& lpu, GroupBox box) {
+    return box == GroupBox::WholeRegion || lpu.group == GroupCode(box);
+}
+
+QString GroupName(GroupBox box, GroupWording wording) {
+    switch (box) {
+    case GroupBox::Crb:
+        return QStringLiteral("ЦРБ");
+    case GroupBox::Talmir:
+        return wording == GroupWording::CitiesSpaced ? QStringLiteral("г. Тальмир")
+                                                     : QStringLiteral("г.Тальмир");
+    case GroupBox::Zelvinsk:
+        return wording == GroupWording::CitiesClose ? QStringLiteral("г.Зелвинск")
+                                                    : QStringLiteral("г. Зелвинск");
+    case GroupBox::Regional:
+        return QStringLiteral("Областные");
+    case GroupBox::WholeRegion:
+        return QStringLiteral("Вся область");
+    case GroupBox::Departmental:
+        return QStringLiteral("Ведомственные");
+    case GroupBox::CrbSelo:
+        return QStringLiteral("ЦРБ Село");
+    }
+    return {};
 }
 
 int AccumulatorGroup(const Institution& lpu, int workYear) {
@@ -196,45 +284,40 @@ std::vector<AcceptedRegister> RegisterFinder::find(int lpu) {
     return registers;
 }
 
-std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo) {
-    const GroupBoxes& g = options.groups;
+namespace {
+
+// A block per ticked group: "ЦРБ Село" stands in the ЦРБ block when the
+// calculation reads it, the whole region's block sums every institution.
+std::vector<GroupBlock> Blocks(const GroupBoxes& g, bool crbSelo, GroupWording wording,
+                               const QString& separator) {
+    GroupBoxes ticked = g;
+    ticked.crb = g.crb || crbSelo;
     std::vector<GroupBlock> blocks;
-    if (g.crb || (readsSelo && g.crbSelo)) {
-        const bool rural = readsSelo && g.crbSelo;
-        blocks.push_back({rural ? QStringLiteral("ЦРБ Село,") : QStringLiteral("ЦРБ,"), 1});
+    for (GroupBox box : TickedGroups(ticked, kGroupBlockOrder)) {
+        const QString name = GroupName(box, wording);
+        blocks.push_back(
+            {name + separator, box == GroupBox::WholeRegion ? kRegionGroup : GroupCode(box)});
     }
-    if (g.talmir) {
-        blocks.push_back({QStringLiteral("г. Тальмир,"), 2});
-    }
-    if (g.zelvinsk) {
-        blocks.push_back({QStringLiteral("г. Зелвинск,"), 3});
-    }
-    if (g.regional) {
-        blocks.push_back({QStringLiteral("Областные,"), 4});
-    }
-    if (g.wholeRegion) {
-        blocks.push_back({QStringLiteral("Вся область,"), kRegionGroup});
+    return blocks;
+}
+
+} // namespace
+
+std::vector<GroupBlock> GroupBlocks(const PassOptions& options, bool readsSelo) {
+    const bool rural = readsSelo && options.groups.crbSelo;
+    std::vector<GroupBlock> blocks =
+        Blocks(options.groups, rural, GroupWording::CitiesSpaced, QStringLiteral(","));
+    if (rural) {
+        blocks.front().prefix = GroupName(GroupBox::CrbSelo, GroupWording::CitiesSpaced) + u',';
     }
     return blocks;
 }
 
 std::vector<GroupBlock> BillGroupBlocks(const PassOptions& options) {
     const GroupBoxes& g = options.groups;
-    std::vector<GroupBlock> blocks;
-    if (g.crb || g.crbSelo) {
-        blocks.push_back({g.crb ? QStringLiteral("ЦРБ") : QStringLiteral("ЦРБ Село"), 1});
-    }
-    if (g.talmir) {
-        blocks.push_back({QStringLiteral("г.Тальмир"), 2});
-    }
-    if (g.zelvinsk) {
-        blocks.push_back({QStringLiteral("г. Зелвинск"), 3});
-    }
-    if (g.regional) {
-        blocks.push_back({QStringLiteral("Областные"), 4});
-    }
-    if (g.wholeRegion) {
-        blocks.push_back({QStringLiteral("Вся область"), kRegionGroup});
+    std::vector<GroupBlock> blocks = Blocks(g, g.crbSelo, GroupWording::TalmirClose, QString());
+    if (!g.crb && g.crbSelo) {
+        blocks.front().prefix = GroupName(GroupBox::CrbSelo, GroupWording::TalmirClose);
     }
     return blocks;
 }

@@ -8,8 +8,11 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform::fb {
@@ -52,6 +55,34 @@ struct GroupBoxes {
     bool departmental = false; // CB6 "Ведомственные": group 5, no block of its own
     bool crbSelo = false;      // CB7 "ЦРБ Село": rural institutions
 };
+
+// One box of the group part, as the blocks after the institutions name it.
+enum class GroupBox { Crb, Talmir, Zelvinsk, Regional, WholeRegion, Departmental, CrbSelo };
+bool IsTicked(const GroupBoxes& boxes, GroupBox box);
+// The ticked boxes of `order`, in that order: the calculations differ in
+// which boxes make a block and where the whole region's block stands.
+std::vector<GroupBox> TickedGroups(const GroupBoxes& boxes, std::span<const GroupBox> order);
+// The four groups and the whole region, as most blocks follow them.
+inline constexpr std::array<GroupBox, 5> kGroupBlockOrder{
+    GroupBox::Crb, GroupBox::Talmir, GroupBox::Zelvinsk, GroupBox::Regional, GroupBox::WholeRegion};
+// The same with the departmental institutions' block last.
+inline constexpr std::array<GroupBox, 6> kGroupBlockOrderWithDepartmental{
+    GroupBox::Crb,      GroupBox::Talmir,      GroupBox::Zelvinsk,
+    GroupBox::Regional, GroupBox::WholeRegion, GroupBox::Departmental};
+// The box's group as LPU_GRPS and the group procedures give it: 1..5, the
+// whole region 0, "ЦРБ Село" 6.
+int GroupCode(GroupBox box);
+// The box's place among the window's blocks, 1..6 (CB1..CB6): the
+// population tables key a group block by it.
+int BlockNumber(GroupBox box);
+// Whether an institution belongs to the box's block (the whole region's
+// takes every one).
+bool InGroup(const Institution& lpu, GroupBox box);
+// The group's name in a block title; the calculations write the cities
+// apart or close: "г. Тальмир" and "г. Зелвинск", "г.Тальмир" and
+// "г. Зелвинск", or "г.Тальмир" and "г.Зелвинск".
+enum class GroupWording { CitiesSpaced, TalmirClose, CitiesClose };
+QString GroupName(GroupBox box, GroupWording wording);
 
 // Patient origin of the registers (the "rg2" items).
 enum class Origin { Local = 0, OutOfRegion = 1, Both = 2 };

@@ -117,17 +117,9 @@ public:
             addInto(region, figures);
         }
         cur_ += 2;
-        static const std::array<const char*, 4> kNames{"ЦРБ", "г.Тальмир", "г. Зелвинск",
-                                                       "Областные"};
-        const GroupBoxes& g = options_.groups;
-        const std::array<bool, 4> ticked{g.crb, g.talmir, g.zelvinsk, g.regional};
-        for (int group = 1; group <= 4; ++group) {
-            if (ticked[group - 1]) {
-                groupBlock(QString::fromUtf8(kNames[group - 1]), groups_[group]);
-            }
-        }
-        if (g.wholeRegion) {
-            groupBlock(QStringLiteral("Вся область"), region);
+        for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrder)) {
+            groupBlock(GroupName(box, GroupWording::TalmirClose),
+                       box == GroupBox::WholeRegion ? region : groups_[GroupCode(box)]);
         }
     }
 

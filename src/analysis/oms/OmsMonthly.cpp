@@ -163,15 +163,9 @@ public:
             }
             out_.yield();
         }
-        static const std::array<const char*, 5> kNames{"ЦРБ", "г.Тальмир", "г. Зелвинск",
-                                                       "Областные", "Вся область"};
-        const GroupBoxes& g = options_.groups;
-        const std::array<bool, 5> ticked{g.crb, g.talmir, g.zelvinsk, g.regional, g.wholeRegion};
-        for (int group = 1; group <= 5; ++group) {
-            if (ticked[group - 1]) {
-                groupBlock(QString::fromUtf8(kNames[group - 1]),
-                           group == 5 ? region_ : groups_[group]);
-            }
+        for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrder)) {
+            groupBlock(GroupName(box, GroupWording::TalmirClose),
+                       box == GroupBox::WholeRegion ? region_ : groups_[GroupCode(box)]);
         }
     }
 

@@ -125,29 +125,15 @@ public:
         }
         part(marked, true);
 
-        struct GroupPart {
-            bool ticked;
-            const char* prefix;
-            int group; // 0: every institution
-        };
-        const GroupBoxes& g = options_.groups;
-        const std::array<GroupPart, 6> parts{{{g.crb, "ЦРБ, ", 1},
-                                              {g.talmir, "г.Тальмир, ", 2},
-                                              {g.zelvinsk, "г.Зелвинск, ", 3},
-                                              {g.regional, "Областные, ", 4},
-                                              {g.wholeRegion, "Вся область, ", 0},
-                                              {g.departmental, "Ведомственные, ", 5}}};
-        for (const GroupPart& p : parts) {
-            if (!p.ticked) {
-                continue;
-            }
+        for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrderWithDepartmental)) {
             std::vector<const VolumeRow*> chosen;
             for (const VolumeRow& row : rows) {
-                if (p.group == 0 || row.group == p.group) {
+                if (box == GroupBox::WholeRegion || row.group == GroupCode(box)) {
                     chosen.push_back(&row);
                 }
             }
-            groupTitle(OmsGroupTitle(QString::fromUtf8(p.prefix), options_));
+            groupTitle(OmsGroupTitle(
+                GroupName(box, GroupWording::CitiesClose) + QStringLiteral(", "), options_));
             part(chosen, false);
         }
     }

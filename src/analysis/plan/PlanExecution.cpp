@@ -364,19 +364,12 @@ private:
     }
 
     void collectGroups() {
-        const GroupBoxes& g = options_.pass.groups;
-        const std::array<std::pair<bool, int>, 7> boxes{{{g.crb, 1},
-                                                         {g.talmir, 2},
-                                                         {g.zelvinsk, 3},
-                                                         {g.regional, 4},
-                                                         {g.wholeRegion, 0},
-                                                         {g.departmental, 5},
-                                                         {g.crbSelo, 6}}};
+        static constexpr std::array<GroupBox, 7> kOrder{
+            GroupBox::Crb,         GroupBox::Talmir,       GroupBox::Zelvinsk, GroupBox::Regional,
+            GroupBox::WholeRegion, GroupBox::Departmental, GroupBox::CrbSelo};
         platform::fb::Query members(db_, QString::fromUtf8(OprGrps));
-        for (const auto& [ticked, code] : boxes) {
-            if (!ticked) {
-                continue;
-            }
+        for (GroupBox box : TickedGroups(options_.pass.groups, kOrder)) {
+            const int code = GroupCode(box);
             Group group;
             group.code = code;
             members.setParam(QStringLiteral("grp"), code);
