@@ -25,13 +25,17 @@ void requireMonth(int month) {
 
 MonthSpan MonthBounds(int month) {
     requireMonth(month);
-    const QDate first(runState().workYear(), month, 1);
-    return {first, first.addMonths(1).addDays(-1)};
+    const int year = runState().workYear();
+    return {QDate(year, month, 1), LastDayOfMonth(month, year)};
 }
 
 int MonthLengths(int month, int year) {
     requireMonth(month);
     return QDate(year, month, 1).daysInMonth();
+}
+
+QDate LastDayOfMonth(int month, int year) {
+    return QDate(year, month, MonthLengths(month, year));
 }
 
 QString MonthName(int month) {

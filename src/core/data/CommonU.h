@@ -24,6 +24,9 @@ MonthSpan MonthBounds(int month);
 // Days of a month in the given year, February included. Throws
 // std::out_of_range for a month outside 1..12.
 int MonthLengths(int month, int year);
+// The last day of a month: where every period that ends with the month ends.
+// Throws std::out_of_range for a month outside 1..12.
+QDate LastDayOfMonth(int month, int year);
 
 // Nominative lower-case Russian name ("январь".."декабрь"); throws
 // std::out_of_range for a month outside 1..12.

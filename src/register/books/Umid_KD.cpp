@@ -28,7 +28,7 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 } // namespace
 
 MidKdMonth MidKdMonthBounds(int month, int year) {
-    return {QDate(year, month, 1), QDate(year, month, core::MonthLengths(month, year))};
+    return {QDate(year, month, 1), core::LastDayOfMonth(month, year)};
 }
 
 MidKdStatus MidKdStatusOf(qint64 bookTotal, qint64 sheetCount) {

@@ -87,8 +87,7 @@ QDate PlanPeriodStart(const GeneratorRun& run) {
 }
 
 QDate PlanPeriodEnd(const GeneratorRun& run) {
-    return QDate(run.workYear, run.options.toMonth,
-                 core::MonthLengths(run.options.toMonth, run.workYear));
+    return core::LastDayOfMonth(run.options.toMonth, run.workYear);
 }
 
 QString LpuInFilter(const QStringList& selected, const QString& head) {

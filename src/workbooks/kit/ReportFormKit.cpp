@@ -37,9 +37,7 @@ std::optional<QString> PeriodProblem(int fromMonth, int toMonth) {
 }
 
 MonthRange MonthRangeOf(int fromMonth, int toMonth, int year) {
-    const QDate first(year, fromMonth, 1);
-    const QDate lastMonth(year, toMonth, 1);
-    return {first, lastMonth.addMonths(1).addDays(-1)};
+    return {QDate(year, fromMonth, 1), core::LastDayOfMonth(toMonth, year)};
 }
 
 QString RunTimeText(const QTime& time) {

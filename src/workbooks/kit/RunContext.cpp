@@ -12,7 +12,7 @@ std::optional<Period> CheckedPeriod(int fromMonth, int toMonth, int workYear) {
     }
     Period period;
     period.start = QDate(workYear, fromMonth, 1);
-    period.end = QDate(workYear, toMonth, core::MonthLengths(toMonth, workYear));
+    period.end = core::LastDayOfMonth(toMonth, workYear);
     period.months = toMonth - fromMonth + 1;
     return period;
 }

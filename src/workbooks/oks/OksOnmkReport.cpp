@@ -177,8 +177,7 @@ MakeOksOnmkWorkbook(platform::fb::Database& db, core::acts::ActsDatabase& acts,
             QDir(templates).filePath(QString::fromLatin1(kOksOnmkTemplate))));
     }
     const QDate from(workYear, fromMonth, 1);
-    const QDate firstOfLast(workYear, toMonth, 1);
-    const QDate to = firstOfLast.addDays(firstOfLast.daysInMonth() - 1);
+    const QDate to = core::LastDayOfMonth(toMonth, workYear);
     const std::vector<OksCase> coronary = ReadOksCases(db, OksKind::Coronary, from, to);
     const std::vector<OksCase> stroke = ReadOksCases(db, OksKind::Stroke, from, to);
     const int total = static_cast<int>(coronary.size() + stroke.size());
