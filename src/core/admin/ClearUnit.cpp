@@ -15,16 +15,17 @@ namespace core {
 QList<int> ClearedMarks(bool letal, bool ovShort, bool repeat, bool ovLong) {
     QList<int> marks;
     if (letal) {
-        marks << 40;
+        marks << code(SelectionMark::Lethal);
     }
     if (ovShort) {
-        marks << 30;
+        marks << code(SelectionMark::OverShortStay);
     }
     if (repeat) {
-        marks << 20 << 21;
+        marks << code(SelectionMark::RepeatedAfter29Days)
+              << code(SelectionMark::RepeatedWithin28Days);
     }
     if (ovLong) {
-        marks << 10;
+        marks << code(SelectionMark::OverLongStay);
     }
     return marks;
 }

@@ -1,17 +1,11 @@
 #include "core/data/CodeSets.h"
 
-#include <algorithm>
-
 namespace core {
 
 std::optional<CareKind> careKindFromCode(int code) {
     if (code >= 1 && code <= 4)
         return static_cast<CareKind>(code);
     return std::nullopt;
-}
-
-bool isDayCare(CareKind kind) {
-    return kind != CareKind::RoundTheClock;
 }
 
 QString careKindCaption(CareKind kind) {
@@ -88,18 +82,6 @@ QString patientOriginShortName(PatientOrigin origin) {
     return origin == PatientOrigin::Local ? QStringLiteral("мест.") : QStringLiteral("иног.");
 }
 
-bool originMatches(OriginChoice choice, PatientOrigin origin) {
-    switch (choice) {
-    case OriginChoice::Local:
-        return origin == PatientOrigin::Local;
-    case OriginChoice::OutOfRegion:
-        return origin == PatientOrigin::OutOfRegion;
-    case OriginChoice::Both:
-        return true;
-    }
-    return false;
-}
-
 QString originCondition(OriginChoice choice, const QString& column) {
     switch (choice) {
     case OriginChoice::Local:
@@ -137,28 +119,6 @@ QString andOriginCondition(bool local, bool outOfRegion, const QString& column) 
 
 int homeTerritory() {
     return QStringLiteral(SQL_HOME_TERRITORY).toInt();
-}
-
-QString homeTerritoryText() {
-    return QStringLiteral(SQL_HOME_TERRITORY);
-}
-
-std::optional<SelectionMark> selectionMarkFromCode(int code) {
-    switch (code) {
-    case 0:
-    case 10:
-    case 20:
-    case 21:
-    case 30:
-    case 40:
-        return static_cast<SelectionMark>(code);
-    default:
-        return std::nullopt;
-    }
-}
-
-int raiseMark(int current, int proposed) {
-    return std::max(current, proposed);
 }
 
 std::optional<SanctionKind> sanctionKindFromCode(int code) {
@@ -230,15 +190,6 @@ std::optional<QString> expertiseCodeText(int code) {
     return std::nullopt;
 }
 
-std::optional<int> expertiseCodeFromText(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    if (text.size() == 1 && text[0] >= QLatin1Char('1') &&
-        text[0] <= QLatin1Char(char('0' + MaxExpertiseCode)))
-        return text[0].unicode() - '0';
-    return std::nullopt;
-}
-
 int careCondition(int careKind, int paymentSource) {
     switch (careKind) {
     case 1:
@@ -261,62 +212,6 @@ int careCondition(int careKind, int paymentSource) {
     }
 }
 
-std::optional<LpuGroup> lpuGroupFromCode(int code) {
-    if (code >= 1 && code <= 5)
-        return static_cast<LpuGroup>(code);
-    return std::nullopt;
-}
-
-std::optional<CareLevel> careLevelFromUrCost(int urCost) {
-    if (urCost >= 1 && urCost <= 5)
-        return static_cast<CareLevel>(urCost);
-    return std::nullopt;
-}
-
-QChar careLevelLetter(CareLevel level) {
-    switch (level) {
-    case CareLevel::District:
-        return QChar(0x0420); // Р
-    case CareLevel::Rural:
-        return QChar(0x0421); // С
-    case CareLevel::City:
-        return QChar(0x0413); // Г
-    case CareLevel::Clinical:
-        return QChar(0x041A); // К
-    case CareLevel::Federal:
-        return QChar(0x0424); // Ф
-    }
-    return {};
-}
-
-std::optional<CareLevel> careLevelFromLetter(const QString& letter) {
-    const QString trimmed = letter.trimmed();
-    if (trimmed.size() != 1)
-        return std::nullopt;
-    for (int urCost = 1; urCost <= 5; ++urCost) {
-        const auto level = static_cast<CareLevel>(urCost);
-        if (trimmed[0] == careLevelLetter(level))
-            return level;
-    }
-    return std::nullopt;
-}
-
-QChar careLevelColumnLetter(CareLevel level) {
-    switch (level) {
-    case CareLevel::District:
-        return QLatin1Char('R');
-    case CareLevel::Rural:
-        return QLatin1Char('S');
-    case CareLevel::City:
-        return QLatin1Char('G');
-    case CareLevel::Clinical:
-        return QLatin1Char('K');
-    case CareLevel::Federal:
-        return QLatin1Char('F');
-    }
-    return {};
-}
-
 QChar auditActionCode(AuditAction action) {
     switch (action) {
     case AuditAction::Login:
@@ -327,35 +222,6 @@ QChar auditActionCode(AuditAction action) {
         return QLatin1Char('P');
     }
     return {};
-}
-
-std::optional<AuditAction> auditActionFromCode(QChar code) {
-    switch (code.unicode()) {
-    case 'C':
-        return AuditAction::Login;
-    case 'D':
-        return AuditAction::Logout;
-    case 'P':
-        return AuditAction::Print;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<PrintKind> printKindFromCode(int code) {
-    if (code >= 1 && code <= 5)
-        return static_cast<PrintKind>(code);
-    return std::nullopt;
-}
-
-std::optional<MtlKind> mtlKindFromCode(int code) {
-    if (code == 0 || code == 1)
-        return static_cast<MtlKind>(code);
-    return std::nullopt;
-}
-
-bool isDeathCase(std::optional<int> result, std::optional<int> outcome) {
-    return result == 6 || outcome == 9;
 }
 
 } // namespace core

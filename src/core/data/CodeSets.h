@@ -27,7 +27,6 @@ std::optional<CareKind> careKindFromCode(int code);
 inline int code(CareKind kind) {
     return static_cast<int>(kind);
 }
-bool isDayCare(CareKind kind);
 // Caption of the main window's radio button ("стационар круглосуточный", ...).
 QString careKindCaption(CareKind kind);
 // The same by code; empty for a code that is no kind.
@@ -94,7 +93,6 @@ QString patientOriginShortName(PatientOrigin origin);
 
 // The origin choice of the selections: 0 local, 1 out-of-region, 2 both.
 enum class OriginChoice { Local = 0, OutOfRegion = 1, Both = 2 };
-bool originMatches(OriginChoice choice, PatientOrigin origin);
 // The SQL condition that keeps the registers of a choice, on the origin
 // column `column` (such as "r.inogor"): "r.inogor = '0'", "r.inogor <> '0'"
 // (every code but "0" is out-of-region), or empty for both. The column is
@@ -116,8 +114,6 @@ QString andOriginCondition(bool local, bool outOfRegion, const QString& column);
 // text). SQL_HOME_TERRITORY is the code as a number in SQL text.
 #define SQL_HOME_TERRITORY "1137"
 int homeTerritory();
-// The code as the text POL_OBL holds: "1137".
-QString homeTerritoryText();
 
 // ---- Selection mark (STACION.VASEXP) ---------------------------------------
 
@@ -130,13 +126,9 @@ enum class SelectionMark {
     Lethal = 40,
 };
 
-std::optional<SelectionMark> selectionMarkFromCode(int code);
 inline int code(SelectionMark mark) {
     return static_cast<int>(mark);
 }
-// The mark a case keeps when a selection proposes another: a selection only
-// raises a mark (an empty VASEXP counts as 0).
-int raiseMark(int current, int proposed);
 
 // ---- Sanctions: kind (sank.S_TIP) and source (sank.S_IST) ------------------
 
@@ -183,9 +175,6 @@ int expertiseCode(SanctionKinds kinds);
 // The one-digit text stored in EXPERT: "1".."6", empty for 0. A code outside
 // 0..6 gives no text.
 std::optional<QString> expertiseCodeText(int code);
-// EXPERT back to its code: empty is 0; anything but "" and "1".."6" gives
-// no value.
-std::optional<int> expertiseCodeFromText(const QString& text);
 
 // ---- Care condition of the acts database (sank.USL_OK) ---------------------
 
@@ -194,47 +183,12 @@ std::optional<int> expertiseCodeFromText(const QString& text);
 // combination gives 0, a condition the acts database does not know.
 int careCondition(int careKind, int paymentSource);
 
-// ---- Institution group (LPU.LPU_GRPS, names in PRINAD) ---------------------
-
-enum class LpuGroup {
-    CentralDistrictHospitals = 1,
-    RegionalCapital = 2, // institutions of the regional capital
-    SecondCity = 3,      // institutions of the second city
-    Regional = 4,        // regional institutions
-    Departmental = 5,
-};
-
-std::optional<LpuGroup> lpuGroupFromCode(int code);
-inline int code(LpuGroup group) {
-    return static_cast<int>(group);
-}
-
-// ---- Care level (LPU.UROV; plan and tariff columns; MTL.UR_COST) -----------
-
-// Numbered as MTL.UR_COST numbers them.
-enum class CareLevel {
-    District = 1, // Р, columns R
-    Rural = 2,    // С, columns S
-    City = 3,     // Г, columns G
-    Clinical = 4, // К, columns K
-    Federal = 5,  // Ф, columns F (group costs only)
-};
-
-std::optional<CareLevel> careLevelFromUrCost(int urCost);
-// The Cyrillic letter of LPU.UROV: Р, С, Г, К, Ф (surrounding blanks
-// ignored).
-std::optional<CareLevel> careLevelFromLetter(const QString& letter);
-QChar careLevelLetter(CareLevel level);
-// The Latin letter of the plan and tariff column names (RY, R_UR, SUM_R...).
-QChar careLevelColumnLetter(CareLevel level);
-
 // ---- Event journal (AUDIT.USER_ACTION, AUDIT.TYPE_P) -----------------------
 
 enum class AuditAction { Login, Logout, Print };
 
 // 'C', 'D', 'P'.
 QChar auditActionCode(AuditAction action);
-std::optional<AuditAction> auditActionFromCode(QChar code);
 
 // What was printed (TYPE_P of a print event).
 enum class PrintKind {
@@ -245,26 +199,8 @@ enum class PrintKind {
     FrequencyAnalysis = 5,
 };
 
-std::optional<PrintKind> printKindFromCode(int code);
 inline int code(PrintKind kind) {
     return static_cast<int>(kind);
 }
-
-// ---- Sheet kind (MTL.VIDMTL) -----------------------------------------------
-
-enum class MtlKind {
-    Ordinary = 0,
-    Service = 1, // a sheet for a service, with MTLUSL rows
-};
-
-std::optional<MtlKind> mtlKindFromCode(int code);
-inline int code(MtlKind kind) {
-    return static_cast<int>(kind);
-}
-
-// ---- Death of a case --------------------------------------------------------
-
-// A case ended by death: result (SRES_LECHEN) 6 or outcome (SISHOD_LECE) 9.
-bool isDeathCase(std::optional<int> result, std::optional<int> outcome);
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include "register/reestr/ReestrClearLabel.h"
 
+#include "core/data/CodeSets.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -31,8 +33,15 @@ TfmClearLabel::TfmClearLabel(QWidget* parent) : QDialog(parent) {
 }
 
 QList<int> TfmClearLabel::Codes() const {
-    return {cb1->isChecked() ? 10 : 0, cb2->isChecked() ? 30 : 0, cb3->isChecked() ? 20 : 0,
-            cb4->isChecked() ? 40 : 0};
+    // An unticked box gives 0. The register clears only the later repeated
+    // stays (20); the administrator's dialog clears both kinds.
+    const auto codeOf = [](const QCheckBox* box, core::SelectionMark mark) {
+        return box->isChecked() ? core::code(mark) : 0;
+    };
+    return {codeOf(cb1, core::SelectionMark::OverLongStay),
+            codeOf(cb2, core::SelectionMark::OverShortStay),
+            codeOf(cb3, core::SelectionMark::RepeatedAfter29Days),
+            codeOf(cb4, core::SelectionMark::Lethal)};
 }
 
 } // namespace reg
