@@ -239,6 +239,96 @@ TEST_F(PlanExchangeTest, AValueNoFieldCanHoldExactlyIsRefusedNotRounded) {
     }
 }
 
+// A number that needs more decimals than a 20-character field leaves
+// beside a large value of its column is the one named: it is written
+// rounded only when the user agreed, every other value exactly, and a
+// refusal leaves no file at all, not even the files before it.
+TEST_F(PlanExchangeTest, AValueThatFitsOnlyRoundedIsWrittenSoOnlyWhenAgreed) {
+    struct Case {
+        const char* table;
+        const char* column;
+        int id;
+        double stored;
+        const char* storedText;
+        const char* neighbour; // a large value of the same column, when not in the fixture
+        const char* undo;
+        const char* line;
+        double written;
+    };
+    const Case cases[] = {
+        // 1234.56 of record 1 leaves 15 decimals: 1/3 needs 16.
+        {"PLANINDEX", "SUM_RY", 11, 1.0 / 3.0, "0.3333333333333333", nullptr,
+         "update PLANINDEX set SUM_RY = null where ID = 11",
+         "Файл ProfPlan.dbf, запись 2, поле SUM_RY: хранится 0.3333333333333333, будет записано "
+         "0.333333333333333",
+         0.333333333333333},
+        // 123456789.5 of record 3 leaves 10 decimals: the stay length needs 12.
+        {"PLANINDEX", "LONGTIMEILL", 11, 324515.0 / 23.0, "14109.347826086956",
+         "update PLANINDEX set LONGTIMEILL = 123456789.5 where ID = 12",
+         "update PLANINDEX set LONGTIMEILL = null where ID in (11, 12)",
+         "Файл ProfPlan.dbf, запись 2, поле LONGTM: хранится 14109.347826086956, будет записано "
+         "14109.3478260870",
+         14109.347826087},
+        // In the second file: the first one must not be written either.
+        {"PLAN2MONTH", "SUM_R", 100, 1.0 / 3.0, "0.3333333333333333",
+         "update PLAN2MONTH set SUM_R = 1234567.89 where ID = 101",
+         "update PLAN2MONTH set SUM_R = 617.28 where ID in (100, 101)",
+         "Файл PlanIdx.dbf, запись 1, поле SUM_R: хранится 0.3333333333333333, будет записано "
+         "0.333333333333",
+         0.333333333333},
+    };
+    const QStringList tables{"PLANINDEX", "PLAN2MONTH", "PLAN_DIV"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        if (c.neighbour) {
+            source.run(c.neighbour);
+        }
+        Query set(
+            source.db(),
+            QStringLiteral("update %1 set %2 = :V where ID = %3").arg(c.table, c.column).arg(c.id));
+        set.setParam("V", c.stored);
+        set.exec();
+        QList<QStringList> before;
+        for (const QString& table : tables) {
+            before.append(refbookstest::everyColumn(source.db(), table));
+        }
+
+        const QStringList roundings = planExportRoundings(source.db());
+        EXPECT_EQ(roundings, QStringList{c.line});
+        EXPECT_TRUE(
+            planExportRoundingQuestion(roundings).endsWith(QString(c.line) + "\nПродолжить?"));
+
+        testsupport::TempDir out;
+        try {
+            exportPlanFiles(source.db(), out.path());
+            ADD_FAILURE() << "a rounding nobody agreed to must not be written";
+        } catch (const PlanExchangeError& e) {
+            const QString place = QString(c.line).section(": ", 0, 0);
+            const QString written = QString(c.line).section(' ', -1);
+            EXPECT_EQ(e.text(), QStringLiteral("Выгрузка плановых показателей невозможна.\n%1: "
+                                               "значение %2 помещается в поле (не более 20 "
+                                               "знаков) только округлённым до %3")
+                                    .arg(place, c.storedText, written));
+        }
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+        exportPlanFiles(source.db(), out.path(), {}, roundings);
+        importPlanFiles(source.db(), out.file("ProfPlan.dbf"), 2025);
+        EXPECT_EQ(
+            rows(source,
+                 QStringLiteral("select %1 from %2 where ID = %3").arg(c.column, c.table).arg(c.id))
+                .number(0, 0),
+            c.written);
+        // Back to the stored value, every column of every row is as it was.
+        set.exec();
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            EXPECT_EQ(refbookstest::everyColumn(source.db(), tables.at(i)), before.at(i))
+                << tables.at(i).toStdString();
+        }
+        source.run(c.undo);
+    }
+}
+
 TEST_F(PlanExchangeTest, ReplacingAYearSaysWhatGoesAndRecreatedRowsKeepWhatIsKnown) {
     source.run("update PLANINDEX set DATEFROM = '01.01.2025', DATETO = '31.12.2025', "
                "YEARMIDBED_CALC = 29.5 where ID = 10;"

@@ -12,8 +12,10 @@
 #include "refbooks/plans/PlanPage.h"
 #include "refbooks/window/RefBooksU.h"
 #include "support/MainWindowStart.h"
+#include "support/TempDir.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +235,36 @@ TEST_F(PlanPagesTest, BedPeriodsFollowTheLatestStart) {
     EXPECT_FALSE(page->postBedPeriod());
     EXPECT_TRUE(responder.lastText().contains("01.02.2025"));
     EXPECT_EQ(scalar("select count(*) from PLAN_KOEK"), 1);
+}
+
+// A number the files hold only rounded is asked about, with its record;
+// "No" writes no file and says so, "Yes" writes them all.
+TEST_F(PlanPagesTest, PlanExportAsksBeforeRoundingAndNoWritesNothing) {
+    form->prepare(30, QString(), 0, QDate());
+    Query(db(), "update PLAN2MONTH set SUM_R = 1234567.89 where PLAN_IDX = 1").exec();
+    Query(db(), "update PLAN2MONTH set SUM_R = 1/3 where PLAN_IDX = 1 and N_MONTH = 2").exec();
+    const QStringList roundings = planExportRoundings(db());
+    ASSERT_EQ(roundings.size(), 1);
+    EXPECT_TRUE(roundings.at(0).contains("запись 2, поле SUM_R")) << roundings.at(0).toStdString();
+
+    testsupport::TempDir out;
+    responder.clear();
+    responder.answerFile(out.path()).answer(platform::ui::Button::No);
+    form->planPage->BitBtn7Click();
+    ASSERT_EQ(responder.messages().size(), 2);
+    EXPECT_EQ(responder.messages().at(0).text, planExportRoundingQuestion(roundings));
+    EXPECT_EQ(responder.messages().at(1).text,
+              "Выгрузка плановых показателей отменена, файлы не записаны.");
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+    responder.clear();
+    responder.answerFile(out.path()).answer(platform::ui::Button::Yes);
+    form->planPage->BitBtn7Click();
+    EXPECT_TRUE(responder.lastText().startsWith("Выгрузка плановых показателей прошла успешно"))
+        << responder.lastText().toStdString();
+    for (const QString& name : planFileNames()) {
+        EXPECT_TRUE(QFile::exists(out.file(name))) << name.toStdString();
+    }
 }
 
 TEST_F(PlanPagesTest, PlanImportSaysBeforehandWhatItRemovesAndStopsOnNo) {

@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace refbooks {
 
@@ -144,60 +146,125 @@ QString numberText(double number, int decimals) {
     return text;
 }
 
-QString tooWide(const QString& file, int record, const QString& text, const FileField& field,
+constexpr int kMaxLength = 20;               // the widest numeric field of a dBase IV file
+constexpr int kMaxDecimals = kMaxLength - 2; // "0." and the decimals
+
+QString tooWide(const QString& file, int record, const QString& text, const QString& field,
                 int width) {
-    return QStringLiteral("Файл %1, запись %2: значение %3 поля %4 не помещается в %5 знаков")
-        .arg(file)
-        .arg(record)
-        .arg(text, QString::fromLatin1(field.name))
+    return QStringLiteral("Выгрузка плановых показателей невозможна.\n%1: значение %2 не "
+                          "помещается в %3 знаков")
+        .arg(recordPlaceText(file, record, field), text)
         .arg(width);
+}
+
+// A number as the user knows it: the shortest text that gives it back.
+QString storedText(double number) {
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// A value that its file field holds only rounded.
+struct Rounding {
+    int record;
+    QString field;
+    double stored;
+    QString written;
+};
+
+// A table as its file takes it: the rows, the fields sized for them and
+// the values that fit only rounded, in the order of the records.
+struct FileTable {
+    QString fileName;
+    platform::fb::ResultTable rows;
+    QList<FileField> fields;
+    QList<Rounding> roundings;
+};
+
+QString roundingLine(const FileTable& table, const Rounding& rounding) {
+    return QStringLiteral("%1: хранится %2, будет записано %3")
+        .arg(recordPlaceText(table.fileName, rounding.record, rounding.field),
+             storedText(rounding.stored), rounding.written);
 }
 
 // The table stores its money and averages as doubles, which may carry more
 // decimals than the field lists give (0.125, 12.333333333333334). A field
 // gets the decimals its values need to come back unchanged, and the length
-// to hold them; a value that no dBase field can hold exactly is refused
-// naming its record, never rounded.
-QList<FileField> sizedForValues(const QList<FileField>& fields,
-                                const platform::fb::ResultTable& rows, const QString& file) {
-    constexpr int kMaxLength = 20; // the widest numeric field of a dBase IV file
-    QList<FileField> sized = fields;
-    for (FileField& field : sized) {
+// to hold them. When a value needs so many (1/3) that another of its column
+// would no longer fit, the field keeps the decimals that leave every value
+// room: the values that fit are still written exactly, and only those that
+// needed more are rounded. A value whose whole part alone is too wide is
+// refused naming its record.
+void sizeForValues(FileTable& table) {
+    for (FileField& field : table.fields) {
         if (field.type != 'N' || field.decimals == 0) {
             continue;
         }
-        const int column = rows.requireColumn(QString::fromLatin1(field.column));
+        const int column = table.rows.requireColumn(QString::fromLatin1(field.column));
+        QList<int> records;
+        QList<double> numbers;
+        for (int row = 0; row < table.rows.rowCount(); ++row) {
+            if (!table.rows.isNull(row, column)) {
+                records.append(row + 1);
+                numbers.append(table.rows.number(row, column));
+            }
+        }
         int decimals = field.decimals;
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            if (rows.isNull(row, column)) {
-                continue;
+        for (const double number : numbers) {
+            while (decimals < kMaxDecimals && numberText(number, decimals).toDouble() != number) {
+                ++decimals;
             }
-            const double number = rows.number(row, column);
-            int needed = decimals;
-            while (needed < kMaxLength - 2 && numberText(number, needed).toDouble() != number) {
-                ++needed;
-            }
-            if (numberText(number, needed).toDouble() != number) {
-                throw PlanExchangeError(
-                    tooWide(file, row + 1, QString::number(number, 'g', 17), field, kMaxLength));
-            }
-            decimals = needed;
+        }
+        const auto tooLong = [&numbers](int places) {
+            return std::find_if(numbers.cbegin(), numbers.cend(), [places](double number) {
+                return numberText(number, places).size() > kMaxLength;
+            });
+        };
+        while (decimals > field.decimals && tooLong(decimals) != numbers.cend()) {
+            --decimals;
+        }
+        if (const auto wide = tooLong(decimals); wide != numbers.cend()) {
+            const auto at = std::distance(numbers.cbegin(), wide);
+            throw PlanExchangeError(tooWide(table.fileName, records.at(at),
+                                            numberText(*wide, decimals),
+                                            QString::fromLatin1(field.name), kMaxLength));
         }
         int length = field.length;
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            if (rows.isNull(row, column)) {
-                continue;
-            }
-            const QString text = numberText(rows.number(row, column), decimals);
-            if (text.size() > kMaxLength) {
-                throw PlanExchangeError(tooWide(file, row + 1, text, field, kMaxLength));
-            }
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString text = numberText(numbers.at(i), decimals);
             length = std::max<int>(length, static_cast<int>(text.size()));
+            if (text.toDouble() != numbers.at(i)) {
+                table.roundings.append(
+                    {records.at(i), QString::fromLatin1(field.name), numbers.at(i), text});
+            }
         }
         field.decimals = decimals;
         field.length = std::max(length, decimals + 2);
     }
-    return sized;
+    std::stable_sort(table.roundings.begin(), table.roundings.end(),
+                     [](const Rounding& a, const Rounding& b) { return a.record < b.record; });
+}
+
+FileTable readTable(Database& db, const QString& fileName, const QList<FileField>& fields,
+                    const QString& select) {
+    FileTable table{fileName, Query(db, select).open(), fields, {}};
+    sizeForValues(table);
+    return table;
+}
+
+// The user agreed to the roundings whose lines are in `agreed`; any other,
+// say of a value changed since the question, refuses the export before a
+// file is written.
+void requireAgreed(const FileTable& table, const QStringList& agreed) {
+    for (const Rounding& rounding : table.roundings) {
+        if (!agreed.contains(roundingLine(table, rounding))) {
+            throw PlanExchangeError(
+                QStringLiteral("Выгрузка плановых показателей невозможна.\n%1: значение %2 "
+                               "помещается в поле (не более %3 знаков) только округлённым до %4")
+                    .arg(recordPlaceText(table.fileName, rounding.record, rounding.field),
+                         storedText(rounding.stored))
+                    .arg(kMaxLength)
+                    .arg(rounding.written));
+        }
+    }
 }
 
 // A table value as its file field takes it; a number that its field cannot
@@ -212,7 +279,8 @@ QVariant fileValue(const FileField& field, const QVariant& value, const QString&
     const double number = value.toDouble();
     const QString text = numberText(number, field.decimals);
     if (text.size() > field.length) {
-        throw PlanExchangeError(tooWide(file, record, text, field, field.length));
+        throw PlanExchangeError(
+            tooWide(file, record, text, QString::fromLatin1(field.name), field.length));
     }
     if (field.decimals == 0) {
         return static_cast<qint64>(std::llround(number));
@@ -220,40 +288,64 @@ QVariant fileValue(const FileField& field, const QVariant& value, const QString&
     return number;
 }
 
-int countRows(Database& db, const QString& table) {
-    return static_cast<int>(Query(db, QStringLiteral("select count(*) as CNT from %1").arg(table))
-                                .open()
-                                .integer(0, 0));
-}
-
-void writeTable(Database& db, const QString& folder, const QString& fileName,
-                const QList<FileField>& fields, const QString& select,
-                const std::function<void()>& step) {
-    const QString path = QDir(folder).filePath(fileName);
-    const auto rows = Query(db, select).open();
-    const QList<FileField> sized = sizedForValues(fields, rows, fileName);
-    std::unique_ptr<DbfWriter> writer;
+// Writes the tables into the folder. Each writer keeps its records in a
+// temporary file until every table is written, so a failure on the way
+// leaves none of the new files beside the old ones.
+void writeTables(const QList<FileTable>& tables, const QString& folder,
+                 const std::function<void()>& step) {
+    QString fileName;
     try {
-        writer = std::make_unique<DbfWriter>(path, fieldList(sized), CodePage::Cp866);
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            QVariantList values;
-            for (const FileField& field : sized) {
-                values.append(fileValue(field, rows.value(row, QString::fromLatin1(field.column)),
-                                        fileName, row + 1));
+        std::vector<std::unique_ptr<DbfWriter>> writers;
+        for (const FileTable& table : tables) {
+            fileName = table.fileName;
+            auto writer = std::make_unique<DbfWriter>(QDir(folder).filePath(fileName),
+                                                      fieldList(table.fields), CodePage::Cp866);
+            for (int row = 0; row < table.rows.rowCount(); ++row) {
+                QVariantList values;
+                for (const FileField& field : table.fields) {
+                    values.append(
+                        fileValue(field, table.rows.value(row, QString::fromLatin1(field.column)),
+                                  fileName, row + 1));
+                }
+                writer->appendRecord(values);
+                if (step) {
+                    step();
+                }
             }
-            writer->appendRecord(values);
-            if (step) {
-                step();
-            }
+            writers.push_back(std::move(writer));
         }
-        writer->commit();
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            fileName = tables.at(static_cast<qsizetype>(i)).fileName;
+            writers.at(i)->commit();
+        }
     } catch (const platform::dbf::DbfError& e) {
-        // The writer leaves no half-written file: it writes a temporary one
-        // and puts it in place only when whole.
         throw PlanExchangeError(
             QStringLiteral("Выгрузка плановых показателей невозможна.\nФайл %1: %2")
                 .arg(fileName, e.problem()));
     }
+}
+
+QList<FileTable> readPlanTables(Database& db) {
+    return {readTable(db, planFileNames().at(0), kProfPlan,
+                      QStringLiteral("select * from planindex order by id")),
+            readTable(db, planFileNames().at(1), kPlanIdx,
+                      QStringLiteral("select * from plan2month order by id")),
+            readTable(db, planFileNames().at(2), kPlanDiv,
+                      QStringLiteral("select * from plan_div pd order by pd.id"))};
+}
+
+// A question listing what an export would write changed; the box shows
+// the first lines and how many more there are, so that it stays on the
+// screen.
+QString changesQuestion(const QString& heading, const QStringList& changes) {
+    constexpr int kShown = 20;
+    QStringList lines{heading};
+    lines.append(changes.mid(0, kShown));
+    if (changes.size() > kShown) {
+        lines.append(QStringLiteral("и ещё %1.").arg(changes.size() - kShown));
+    }
+    lines.append(QStringLiteral("Продолжить?"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The records of a file as column -> value maps, each value as its column
@@ -600,23 +692,39 @@ QString planImportQuestion(const PlanImportSummary& summary, const QString& fold
     return lines.join(QLatin1Char('\n'));
 }
 
-void exportPlanFiles(Database& db, const QString& folder, const ExchangeProgress& progress) {
-    const int total = countRows(db, QStringLiteral("planindex")) +
-                      countRows(db, QStringLiteral("plan2month")) +
-                      countRows(db, QStringLiteral("plan_div"));
+QStringList planExportRoundings(Database& db) {
+    QStringList lines;
+    for (const FileTable& table : readPlanTables(db)) {
+        for (const Rounding& rounding : table.roundings) {
+            lines.append(roundingLine(table, rounding));
+        }
+    }
+    return lines;
+}
+
+QString planExportRoundingQuestion(const QStringList& roundings) {
+    return changesQuestion(
+        QStringLiteral("Числовое поле файла выгрузки вмещает не более %1 знаков; эти значения "
+                       "не помещаются в него точно и будут записаны округлёнными:")
+            .arg(kMaxLength),
+        roundings);
+}
+
+void exportPlanFiles(Database& db, const QString& folder, const ExchangeProgress& progress,
+                     const QStringList& agreedRoundings) {
+    const QList<FileTable> tables = readPlanTables(db);
+    int total = 0;
+    for (const FileTable& table : tables) {
+        requireAgreed(table, agreedRoundings);
+        total += table.rows.rowCount();
+    }
     int done = 0;
-    const auto step = [&] {
+    writeTables(tables, folder, [&] {
         ++done;
         if (progress) {
             progress(done, total);
         }
-    };
-    writeTable(db, folder, planFileNames().at(0), kProfPlan,
-               QStringLiteral("select * from planindex order by id"), step);
-    writeTable(db, folder, planFileNames().at(1), kPlanIdx,
-               QStringLiteral("select * from plan2month order by id"), step);
-    writeTable(db, folder, planFileNames().at(2), kPlanDiv,
-               QStringLiteral("select * from plan_div pd order by pd.id"), step);
+    });
 }
 
 QString missingPlanFile(const QString& chosenFile) {
@@ -735,20 +843,16 @@ QStringList planCommonExportChanges(Database& db) {
 }
 
 QString planExportChangesQuestion(const QStringList& changes) {
-    constexpr int kShown = 20; // the box stays on the screen
-    QStringList lines{QStringLiteral("Кодировка DOS (866) файла выгрузки не вмещает часть текста; "
-                                     "в файл он попадёт изменённым:")};
-    lines.append(changes.mid(0, kShown));
-    if (changes.size() > kShown) {
-        lines.append(QStringLiteral("и ещё %1.").arg(changes.size() - kShown));
-    }
-    lines.append(QStringLiteral("Продолжить?"));
-    return lines.join(QLatin1Char('\n'));
+    return changesQuestion(QStringLiteral("Кодировка DOS (866) файла выгрузки не вмещает часть "
+                                          "текста; в файл он попадёт изменённым:"),
+                           changes);
 }
 
 void exportPlanCommon(Database& db, const QString& folder) {
-    writeTable(db, folder, QString::fromLatin1(kPlanCommonFile), kPlanCommon,
-               QStringLiteral("select * from PISTAC order by ID"), {});
+    const FileTable table = readTable(db, QString::fromLatin1(kPlanCommonFile), kPlanCommon,
+                                      QStringLiteral("select * from PISTAC order by ID"));
+    requireAgreed(table, {});
+    writeTables({table}, folder, {});
 }
 
 int importPlanCommon(Database& db, const QString& file) {

@@ -30,9 +30,22 @@ using ExchangeProgress = std::function<void(int done, int total)>;
 const QStringList& planFileNames(); // ProfPlan, PlanIdx, PlanDiv, in this order
 extern const char* const kPlanCommonFile;
 
-// Writes the three plan files into the folder.
+// The numbers the plan files can hold only rounded: a numeric field of a
+// dBase file takes at most 20 characters, and a value such as 1/3 beside a
+// large one of its column leaves too few for its decimals. One line per
+// record and field ("Файл ProfPlan.dbf, запись 7, поле LONGTM: хранится
+// 0.3333333333333333, будет записано 0.333333333333333"); empty when every
+// number is written as stored.
+QStringList planExportRoundings(platform::fb::Database& db);
+// The question put before an export that rounds (ends with "Продолжить?").
+QString planExportRoundingQuestion(const QStringList& roundings);
+// Writes the three plan files into the folder, all of them or none. A
+// number that fits only rounded is written so when its line (as
+// planExportRoundings gives it) is among `agreedRoundings`; any other
+// refuses the export, naming its file, record and field.
 void exportPlanFiles(platform::fb::Database& db, const QString& folder,
-                     const ExchangeProgress& progress = {});
+                     const ExchangeProgress& progress = {},
+                     const QStringList& agreedRoundings = {});
 // The first of the three plan files missing beside the chosen one; empty
 // when all are there.
 QString missingPlanFile(const QString& chosenFile);

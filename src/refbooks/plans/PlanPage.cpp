@@ -804,13 +804,22 @@ void TPlanPage::BitBtn7Click() {
     }
     std::unique_ptr<ui::Progress> progress;
     try {
-        exportPlanFiles(*ctx_.db, folder, [&progress, this](int done, int total) {
-            if (!progress) {
-                progress = std::make_unique<ui::Progress>(
-                    QStringLiteral("Выгрузка плановых показателей"), total, this);
-            }
-            progress->setStep(done);
-        });
+        const QStringList roundings = planExportRoundings(*ctx_.db);
+        if (!roundings.isEmpty() && !ui::confirm(planExportRoundingQuestion(roundings))) {
+            ui::information(QStringLiteral("Выгрузка плановых показателей отменена, файлы не "
+                                           "записаны."));
+            return;
+        }
+        exportPlanFiles(
+            *ctx_.db, folder,
+            [&progress, this](int done, int total) {
+                if (!progress) {
+                    progress = std::make_unique<ui::Progress>(
+                        QStringLiteral("Выгрузка плановых показателей"), total, this);
+                }
+                progress->setStep(done);
+            },
+            roundings);
     } catch (const PlanExchangeError& error) {
         progress.reset();
         ui::error(error.text());
