@@ -1,7 +1,7 @@
 #include "core/data/CommonU.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/CaseCardTest.h"
+#include "register/sheets/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/StatCardFormU.h"

@@ -1,7 +1,7 @@
 #include "core/data/CostCertificate.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/CaseCardTest.h"
 #include "register/search/uFindPeople.h"
+#include "register/sheets/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/uFormMTLUSL.h"
 

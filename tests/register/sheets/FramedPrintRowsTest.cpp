@@ -1,7 +1,7 @@
 #include "platform/print/Layout.h"
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
-#include "register/CaseCardTest.h"
+#include "register/sheets/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintSU.h"
 #include "register/sheets/PrintMTLUsU.h"

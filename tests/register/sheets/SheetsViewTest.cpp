@@ -3,7 +3,7 @@
 #include "platform/print/ReportPreview.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "register/CaseCardTest.h"
+#include "register/sheets/CaseCardTest.h"
 #include "register/sheets/FormMTLU.h"
 #include "register/sheets/FormPrintMU.h"
 #include "register/sheets/PrintMTLUsU.h"

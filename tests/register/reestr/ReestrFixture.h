@@ -1,7 +1,7 @@
 #pragma once
 
-#include "register/SanktTestFixture.h"
 #include "register/reestr/FormReestrU.h"
+#include "register/sanctions/SanktTestFixture.h"
 
 #include <QString>
 
