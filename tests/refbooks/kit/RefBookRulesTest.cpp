@@ -1,6 +1,9 @@
 #include "refbooks/kit/RefBookRules.h"
 #include "refbooks/dated/DatedBook.h"
 
+#include "platform/fb/Query.h"
+#include "support/TemplateDatabase.h"
+
 #include <gtest/gtest.h>
 
 using namespace refbooks;
@@ -55,9 +58,28 @@ TEST(RefBookRules, PaymentSwitchesRenameCostColumnsOnce) {
     }
 }
 
+// Plans 1-6 differ from one another in one of institution, care type,
+// payment source and reserve flag: each filter takes its own plan alone.
 TEST(RefBookRules, PlanFilterCarriesTheReserveForEveryPaymentSource) {
-    EXPECT_EQ(planIndexFilter(12, 1, 1, 0), "LPU = 12 and TS = 1 and OPLAT = 1 and NSZ = 0");
-    EXPECT_EQ(planIndexFilter(12, 2, 2, 1), "LPU = 12 and TS = 2 and OPLAT = 2 and NSZ = 1");
+    testsupport::YearDatabase year;
+    year.run("insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (1, 12, 1, 1, 0);"
+             "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (2, 12, 1, 1, 1);"
+             "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (3, 12, 2, 2, 1);"
+             "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (4, 12, 2, 1, 1);"
+             "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (5, 13, 1, 1, 0);"
+             "insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (6, 12, 1, 2, 1);");
+    const auto plans = [&year](const QString& filter) {
+        const auto rows =
+            platform::fb::Query(year.db(), "select ID from PLANINDEX where " + filter).open();
+        QList<qint64> ids;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            ids << rows.integer(row, 0);
+        }
+        return ids;
+    };
+    EXPECT_EQ(plans(planIndexFilter(12, 1, 1, 0)), QList<qint64>{1});
+    EXPECT_EQ(plans(planIndexFilter(12, 1, 1, 1)), QList<qint64>{2});
+    EXPECT_EQ(plans(planIndexFilter(12, 2, 2, 1)), QList<qint64>{3});
     EXPECT_EQ(planPageCaption(1), "Плановые показатели (по профилям) ОМС");
     EXPECT_EQ(planPageCaption(2), "Плановые показатели (по профилям) Бюджет");
     EXPECT_EQ(planPageCaption(6), "Плановые показатели (по профилям) ВМП");

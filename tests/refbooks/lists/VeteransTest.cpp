@@ -44,11 +44,26 @@ TEST(VeteranMonthTest, PageDateChoosesTheMonthColumn) {
     }
 }
 
+// Иванов and Петров are listed in February, Иванов alone in April: a
+// column that is none of the four lists April, never what was passed.
 TEST(VeteranMonthTest, OnlyTheFourMonthColumnsReachTheStatement) {
-    EXPECT_TRUE(veteranListSql("m_2").contains("where m_2 = '+'"));
-    const QString forged = veteranListSql("m_1 = '+' or 1=1 --");
-    EXPECT_TRUE(forged.contains("where m_4 = '+'")) << forged.toStdString();
-    EXPECT_FALSE(forged.contains("1=1"));
+    testsupport::YearDatabase year;
+    testsupport::TempDir folder;
+    const QString file = folder.file("vov.dbf");
+    writeVeterans(file, {kIvanov, kPetrov});
+    ASSERT_EQ(loadVeterans(year.db(), file, 2), 2);
+    writeVeterans(file, {kIvanov});
+    ASSERT_EQ(loadVeterans(year.db(), file, 4), 1);
+    const auto listed = [&year](const QString& column) {
+        const auto rows = Query(year.db(), veteranListSql(column)).open();
+        QStringList families;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            families << rows.text(row, "FAMILY");
+        }
+        return families;
+    };
+    EXPECT_EQ(listed("m_2"), QStringList({"Иванов", "Петров"}));
+    EXPECT_EQ(listed("m_1 = '+' or 1=1 --"), QStringList{"Иванов"});
 }
 
 TEST(VeteranMonthTest, DatesOfLoadsAndRemovalsAreChecked) {

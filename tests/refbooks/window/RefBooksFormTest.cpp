@@ -68,7 +68,6 @@ TEST_F(RefBooksFormTest, StandardsOnADatePositionOnTheAskedCode) {
     BookTable* mes = form->book("MES");
     ASSERT_GT(mes->rowCount(), 0);
     EXPECT_EQ(mes->value("KOD").toString().trimmed(), "0101001");
-    EXPECT_EQ(mes->filter(), "DATEFROM <= :ONDATE and (DATETO >= :ONDATE or DATETO is null)");
     for (int row = 0; row < mes->rowCount(); ++row) {
         const QDate from = mes->table().date(row, "DATEFROM");
         const QDate to = mes->table().date(row, "DATETO");
@@ -134,18 +133,43 @@ TEST_F(RefBooksFormTest, InstitutionCardLeavesTheInsurerListAsItFoundIt) {
 }
 
 TEST_F(RefBooksFormTest, PlanPageFollowsPaymentAndReserve) {
+    // A plan of the institution for each payment source and reserve flag.
+    const struct {
+        int id, payment, reserve;
+    } plans[] = {{9001, 2, 0}, {9002, 2, 1}, {9003, 1, 1}, {9004, 1, 0}};
+    for (const auto& p : plans) {
+        Query(db(), QStringLiteral("insert into PLANINDEX (ID, LPU, TS, OPLAT, NSZ) values (%1, "
+                                   "%2, %3, %4, %5)")
+                        .arg(p.id)
+                        .arg(institution())
+                        .arg(core::runState().careType())
+                        .arg(p.payment)
+                        .arg(p.reserve))
+            .exec();
+    }
+    // The plan rows shown: all of the chosen source and flag.
+    const auto shownPlans = [&](int payment, int reserve) {
+        const BookTable* plan = form->book("PLANINDEX");
+        QList<qint64> ids;
+        for (int row = 0; row < plan->rowCount(); ++row) {
+            EXPECT_EQ(plan->table().integer(row, "OPLAT"), payment);
+            EXPECT_EQ(plan->table().integer(row, "NSZ"), reserve);
+            ids << plan->table().integer(row, "ID");
+        }
+        return ids;
+    };
     core::runState().switchPayMode(2);
     form->prepare(10, QString(), 0, QDate());
     EXPECT_EQ(form->visiblePages(), QStringList{"Плановые показатели (по профилям) Бюджет"});
     EXPECT_FALSE(form->book("PLAN2MONTH")->isOpen()); // no monthly details for the budget
-    EXPECT_TRUE(form->book("PLANINDEX")->filter().endsWith("OPLAT = 2 and NSZ = 0"));
+    EXPECT_TRUE(shownPlans(2, 0).contains(9001));
     form->cbNSZ->setChecked(true);
     form->cbNSZClick();
     EXPECT_EQ(form->reserveFlag(), 1);
-    EXPECT_TRUE(form->book("PLANINDEX")->filter().endsWith("OPLAT = 2 and NSZ = 1"));
+    EXPECT_TRUE(shownPlans(2, 1).contains(9002));
     form->rbOMSClick();
     EXPECT_EQ(core::runState().payMode(), 1);
-    EXPECT_TRUE(form->book("PLANINDEX")->filter().endsWith("OPLAT = 1 and NSZ = 1"));
+    EXPECT_TRUE(shownPlans(1, 1).contains(9003));
     core::runState().switchPayMode(6);
     form->prepare(10, QString(), 0, QDate());
     EXPECT_EQ(form->visiblePages(), QStringList{"Плановые показатели (по профилям) ВМП"});

@@ -164,9 +164,6 @@ TEST_F(HistoryFormTest, ListFollowsCareTypeMonthInstitutionAndPayment) {
     EXPECT_EQ(form->HistoryTS, 2);
     choose(3, true, 0);
     EXPECT_EQ(listed(), (QList<qint64>{4}));
-    EXPECT_EQ(zr->ReportsAll->filter(),
-              "TIP_STAC = 2\nand LPU = 10\nand OPLAT = 1\n"
-              "and DATE_BEG >= '01.03.2024'\nand DATE_BEG <= '31.03.2024'");
 }
 
 TEST_F(HistoryFormTest, ChoosingAPaymentKindReloadsTheList) {
@@ -294,15 +291,28 @@ TEST_F(HistoryFormTest, InvoiceColumnsAreShownForOmsFrom2011) {
 }
 
 TEST_F(HistoryFormTest, RegisterButtonOpensTheCurrentRegisterWhateverItsStatus) {
+    // A case in register 6, which is not accepted, and one in register 1
+    // beside it.
+    year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
+             "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, OUT_STAC) values "
+             "(61, 6, 'Шестой', 1, '10.03.2024');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (61, 61, 6, 1, 1, 3);"
+             "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, OUT_STAC) values "
+             "(11, 1, 'Первый', 1, '10.03.2024');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (11, 11, 1, 1, 1, 3);");
     choose(3, true, 4);
-    goTo(2);
+    goTo(6);
     reestr->Conditions.CondReport = false;
     reestr->OnlyRepeat = true;
     int shown = 0;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {
         EXPECT_EQ(&dialog, reestr.get());
         ++shown;
-        EXPECT_EQ(reestr->macroText("m_repn"), "and stacion.repn = 2");
+        QList<qint64> cases;
+        for (int row : reestr->shownRows()) {
+            cases << reestr->valueAt(row, "ID_ILL").toLongLong();
+        }
+        EXPECT_EQ(cases, QList<qint64>{61});
         EXPECT_TRUE(reestr->Conditions.CondReport);
         EXPECT_FALSE(reestr->OnlyRepeat);
         EXPECT_EQ(reestr->LabelLPU->text(), "Больница");

@@ -62,6 +62,19 @@ protected:
 
 TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
     const qint64 lpu = mainForm->ZrDBase->LPUSQL->value("ID").toLongLong();
+    // A budget and a rehabilitation twin of each of the institution's ОМС
+    // registers, so that each kind has registers to show beside the others.
+    for (const int kind : {2, 7}) {
+        platform::fb::Query(mainForm->ZrDBase->MainSDB,
+                            QStringLiteral("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, "
+                                           "INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) select REPN "
+                                           "+ %1, LPU, TIP_STAC, %2, INOGOR, DATE_BEG, DATE_END, "
+                                           "SEE1, SEE2 from REPORTS where OPLAT = 1 and LPU = %3")
+                                .arg(kind * 100000)
+                                .arg(kind)
+                                .arg(lpu))
+            .exec();
+    }
     const struct {
         QRadioButton* kind;
         QString item;
@@ -77,12 +90,11 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
             EXPECT_EQ(history->rgOplatItems->checkedButton()->text(), c.item);
             EXPECT_TRUE(history->CheckBoxLPU->isChecked());
             const auto& table = mainForm->ZrDBase->ReportsAll->table();
+            EXPECT_GT(table.rowCount(), 0);
             for (int row = 0; row < table.rowCount(); ++row) {
                 EXPECT_EQ(table.integer(row, "OPLAT"), c.code);
                 EXPECT_EQ(table.integer(row, "LPU"), lpu);
             }
-            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll->filter().contains("and OPLAT = " +
-                                                                         QString::number(c.code)));
             return int(QDialog::Rejected);
         });
         mainForm->SBHistory->click();
@@ -124,7 +136,10 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
     for (const auto& [button, kind] : kinds) {
         EXPECT_EQ(button->isChecked(), kind == chosen) << kind;
     }
-    EXPECT_TRUE(mainForm->ZrDBase->Reports->filter().endsWith("OPLAT = " + QString::number(chosen)))
-        << mainForm->ZrDBase->Reports->filter().toStdString();
+    const auto& reports = mainForm->ZrDBase->Reports->table();
+    EXPECT_GT(reports.rowCount(), 0);
+    for (int row = 0; row < reports.rowCount(); ++row) {
+        EXPECT_EQ(reports.integer(row, "OPLAT"), chosen);
+    }
     EXPECT_TRUE(mainForm->ZrDBase->Reports->filtered());
 }

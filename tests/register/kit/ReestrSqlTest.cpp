@@ -213,25 +213,72 @@ TEST(ReestrMacros, InListChunks) {
     EXPECT_TRUE(InListChunks({}).isEmpty());
 }
 
+// Cases 1-4 of register 7. By birth date: 4, 2, 1, 3; by history number:
+// 4, 3, 2, 1; cases 1 and 2 share insurer, surname and name and differ in
+// the patronymic.
 TEST(ReestrSort, SameItemTurnsTheDirectionAndCancelEmpties) {
-    const QString order = "ORDER BY STACION.FAMILY";
-    QString macro;
-    QStringList seen;
-    for (int i = 0; i < 3; ++i) {
-        macro = NextSortMacro(macro, order);
-        seen << macro;
+    testsupport::YearDatabase year;
+    QString script = "insert into LPU (ID, NAME) values (10, 'Больница');"
+                     "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');"
+                     "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
+                     "SEE1, SEE2) values (7, 10, 2, 1, '0', '01.03.2024', '31.03.2024', 1, 1);";
+    const struct {
+        int id;
+        const char *nomib, *polis, *family, *name, *father, *dr;
+    } cases[] = {
+        {1, "4", "2778", "Борисов", "Иван", "Андреевич", "01.01.1950"},
+        {2, "3", "2778", "Борисов", "Иван", "Яковлевич", "01.01.1940"},
+        {3, "2", "2779", "Алексеев", "Петр", "Ильич", "01.01.1960"},
+        {4, "1", "2778", "Волков", "Олег", "Ильич", "01.01.1930"},
+    };
+    for (const auto& c : cases) {
+        script += QStringLiteral("insert into STACION (ID_ILL, REPN, NOMIB, POLIS, FAMILY, NAME, "
+                                 "FATHER, DR, MTLCNT, OUT_STAC) values (%1, 7, '%2', '%3', '%4', "
+                                 "'%5', '%6', '%7', 1, '10.03.2024');"
+                                 "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values "
+                                 "(%1, %1, 7, 1, 1, 3);")
+                      .arg(c.id)
+                      .arg(QString::fromUtf8(c.nomib), QString::fromUtf8(c.polis),
+                           QString::fromUtf8(c.family), QString::fromUtf8(c.name),
+                           QString::fromUtf8(c.father), QString::fromUtf8(c.dr));
     }
-    EXPECT_EQ(seen, (QStringList{order + " ASC", order + " DESC", order + " ASC"}));
+    year.run(script);
+    const auto shown = [&year](const QString& sort) {
+        platform::fb::Query q(year.db(), QString::fromUtf8(reestrsql::ReestrSQL));
+        const auto macros = ReestrMacros(reportOne());
+        for (auto it = macros.cbegin(); it != macros.cend(); ++it) {
+            q.setMacro(it.key(), it.value());
+        }
+        q.setMacro("m_SORT", sort);
+        q.setParam("p_date", QDate(2024, 3, 31));
+        const auto rows = q.open();
+        QList<qint64> ids;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            ids << rows.integer(row, "ID_ILL");
+        }
+        return ids;
+    };
+
+    const QString byBirth = SortItemOfDigit(3)->order;
+    QString macro;
+    QList<QList<qint64>> seen;
+    for (int i = 0; i < 3; ++i) {
+        macro = NextSortMacro(macro, byBirth);
+        seen << shown(macro);
+    }
+    EXPECT_EQ(seen, (QList<QList<qint64>>{{4, 2, 1, 3}, {3, 1, 2, 4}, {4, 2, 1, 3}}));
     // Another item after a descending one starts ascending.
-    EXPECT_EQ(NextSortMacro(order + " DESC", "ORDER BY STACION.DR"), "ORDER BY STACION.DR ASC");
-    EXPECT_EQ(NextSortMacro(order + " ASC", ""), "");
+    const QString descending = NextSortMacro(macro, byBirth);
+    EXPECT_EQ(shown(NextSortMacro(descending, SortItemOfDigit(1)->order)),
+              (QList<qint64>{4, 3, 2, 1}));
+    EXPECT_TRUE(NextSortMacro(macro, "").isEmpty());
     // The company order turns its last column only.
     const SortItem* company = SortItemOfDigit(7);
     ASSERT_NE(company, nullptr);
     EXPECT_EQ(company->name, "N11");
-    EXPECT_EQ(NextSortMacro(company->order + " ASC", company->order),
-              "ORDER BY STACION.POLIS ASC, STACION.FAMILY ASC, STACION.NAME ASC, STACION.FATHER "
-              "DESC");
+    const QString byCompany = NextSortMacro({}, company->order);
+    EXPECT_EQ(shown(byCompany), (QList<qint64>{1, 2, 4, 3}));
+    EXPECT_EQ(shown(NextSortMacro(byCompany, company->order)), (QList<qint64>{2, 1, 4, 3}));
     EXPECT_EQ(SortItemOfDigit(1)->name, "N4");
     EXPECT_EQ(SortItemOfDigit(8)->name, "N13");
     EXPECT_EQ(SortItemOfDigit(9), nullptr);

@@ -387,7 +387,6 @@ TEST_F(ReestrFormTest, SortingTurnsAndEveryEntryOrEscCancelsIt) {
         EXPECT_TRUE(form->action("N5")->isChecked());
         form->action("N5")->trigger();
         EXPECT_EQ(shownIds(), (QList<qint64>{103, 102, 101}));
-        EXPECT_EQ(form->macroText("m_SORT"), "ORDER BY STACION.FAMILY DESC");
         form->action("N5")->trigger();
         EXPECT_EQ(shownIds(), (QList<qint64>{101, 102, 103}));
 
@@ -400,16 +399,17 @@ TEST_F(ReestrFormTest, SortingTurnsAndEveryEntryOrEscCancelsIt) {
         form->Selection.interrupt = 1;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(form->RxDBGrid2->view(), &esc);
-        EXPECT_EQ(form->macroText("m_SORT"), "");
         EXPECT_EQ(form->Selection.interrupt, -1);
         EXPECT_EQ(form->RxDBGrid2->sortIndicatorColumn(), -1);
         EXPECT_TRUE(form->isVisible()); // Esc does not close the window
 
+        // By birth date, each case born later than the one before.
         form->action("N6")->trigger();
-        EXPECT_FALSE(form->macroText("m_SORT").isEmpty());
+        EXPECT_EQ(shownIds(), (QList<qint64>{101, 102, 103}));
+        EXPECT_EQ(form->RxDBGrid2->sortIndicatorColumn(), form->reestrModel().columnOf("DR"));
     });
     enter(
-        1, [&] { EXPECT_EQ(form->macroText("m_SORT"), ""); }, false);
+        1, [&] { EXPECT_EQ(form->RxDBGrid2->sortIndicatorColumn(), -1); }, false);
 }
 
 TEST_F(ReestrFormTest, PanelBoxesNarrowTheCasesAndTheBoxFollowsTheFlag) {

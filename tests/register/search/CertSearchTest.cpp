@@ -185,16 +185,6 @@ TEST(CertSearchCriteria, ConditionsInTheirOrderWithTypedTextsAsParameters) {
     }
 }
 
-TEST(CertSearchCriteria, StatementCarriesTheMekMarkFrom2015) {
-    const QString old = CertSearchStatement(2014, " and s.family=:p_family");
-    EXPECT_TRUE(old.contains("s.out_stac, '' isMEK, r.lpu")) << old.toStdString();
-    EXPECT_TRUE(old.contains("sum(m.ocncost) cost, 0.00 mek from"));
-    const QString recent = CertSearchStatement(2015, " and s.family=:p_family");
-    EXPECT_TRUE(recent.contains("iif(s.sum_mek is null,'','МЭК') isMEK"));
-    EXPECT_TRUE(recent.contains("sum(s.sum_mek) mek from"));
-    EXPECT_TRUE(recent.contains("m.oplat=r.oplat\r\n and s.family=:p_family\r\ngroup by"));
-}
-
 TEST(CertSearchCriteria, YearsOutsideThePeriodAreSkipped) {
     struct Case {
         QString from, to;
@@ -379,6 +369,32 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     form->le_day->setText("6");
     form->btn_FindClick();
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 05.05.2015 222 - 20 2"}));
+}
+
+// Case 1 of 2014 has a МЭК sum of 30, which a year before 2015 neither marks
+// nor sums; from 2015 the stay of cases 100 and 101 carries the МЭК of 101.
+// The typed family bounds the stays: Петров's is not among them.
+TEST_F(CertSearchFormTest, StatementCarriesTheMekMarkFrom2015) {
+    const auto stays = [](platform::fb::Database& db, int year) {
+        platform::fb::Query q(db, CertSearchStatement(year, " and s.family=:p_family"));
+        q.setParam("p_family", "ИВАНОВ");
+        const auto found = q.open();
+        QStringList rows;
+        const int mek = found.requireColumn("MEK");
+        for (int row = 0; row < found.rowCount(); ++row) {
+            rows << QStringLiteral("%1 %2|%3|%4")
+                        .arg(found.text(row, "FAMILY"),
+                             found.date(row, "IN_STAC").toString("dd.MM.yyyy"),
+                             found.text(row, "ISMEK"),
+                             found.isNull(row, mek) ? QStringLiteral("-")
+                                                    : QString::number(found.number(row, mek)));
+        }
+        rows.sort();
+        return rows;
+    };
+    EXPECT_EQ(stays(y2014.db(), 2014), QStringList{"ИВАНОВ 03.11.2014||0"});
+    EXPECT_EQ(stays(year.db(), 2015), QStringList({"ИВАНОВ 05.05.2015||-", "ИВАНОВ 05.05.2015||-",
+                                                   "ИВАНОВ 10.03.2015|МЭК|50"}));
 }
 
 TEST_F(CertSearchFormTest, PeriodBoundsTheStaysAndSkipsYearsOutsideIt) {
