@@ -26,13 +26,14 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace reg;
 namespace ui = platform::ui;
 using platform::sheet::Workbook;
 
-// ---- Criteria and statement texts ------------------------------------------------
+// ---- Criteria ------------------------------------------------------------------------
 
 TEST(CertSearchCriteria, ReadingTrimsUppercasesAndDropsIncompleteBirthDates) {
     CertSearchInput input;
@@ -140,51 +141,6 @@ TEST(CertSearchCriteria, EnoughDataNamesAPersonOrAPolicy) {
     }
 }
 
-TEST(CertSearchCriteria, ConditionsInTheirOrderWithTypedTextsAsParameters) {
-    CertSearchCriteria full;
-    full.family = "ИВАНОВ";
-    full.name = "ИВАН";
-    full.father = "ИВАНОВИЧ";
-    full.seria = "'; drop";
-    full.number = "77";
-    full.day = 5;
-    full.month = 3;
-    full.year = 1980;
-    full.fromText = "01.01.2015";
-    full.toText = "31.12.2016";
-    EXPECT_EQ(
-        CertSearchConditions(full),
-        " and upper(s.family)=:p_family and upper(s.name)=:p_name and upper(s.father)=:p_father"
-        " and s.dr='05.03.1980' and s.seria=:p_seria and s.number=:p_number"
-        " and s.out_stac>='01.01.2015' and s.in_stac<='31.12.2016'");
-    const QList<CertSearchParam> params = CertSearchParams(full);
-    ASSERT_EQ(params.size(), 5);
-    EXPECT_EQ(params.at(3).name, "p_seria");
-    EXPECT_EQ(params.at(3).value, "'; drop");
-
-    struct Case {
-        int day, month, year;
-        QString birth;
-    } cases[] = {
-        {0, 2, 2016, " and s.dr>='01.02.2016' and s.dr<='29.02.2016'"},
-        {0, 2, 2015, " and s.dr>='01.02.2015' and s.dr<='28.02.2015'"},
-        {0, 2, 1900, " and s.dr>='01.02.1900' and s.dr<='28.02.1900'"},
-        {0, 4, 1975, " and s.dr>='01.04.1975' and s.dr<='30.04.1975'"},
-        {0, 0, 1975, " and s.dr>='01.01.1975' and s.dr<='31.12.1975'"},
-        {9, 11, 1001, " and s.dr='09.11.1001'"},
-        {9, 11, 1000, ""}, // a year of 1000 or less sets no birth date
-        {0, 0, 0, ""},
-    };
-    for (const Case& c : cases) {
-        CertSearchCriteria criteria;
-        criteria.day = c.day;
-        criteria.month = c.month;
-        criteria.year = c.year;
-        EXPECT_EQ(CertSearchConditions(criteria), c.birth) << c.month << "." << c.year;
-        EXPECT_TRUE(CertSearchParams(criteria).isEmpty());
-    }
-}
-
 TEST(CertSearchCriteria, YearsOutsideThePeriodAreSkipped) {
     struct Case {
         QString from, to;
@@ -204,7 +160,7 @@ TEST(CertSearchCriteria, YearsOutsideThePeriodAreSkipped) {
     }
 }
 
-// ---- The window on three years' databases ------------------------------------------
+// ---- Statements and the window on three years' databases ------------------------------
 
 namespace {
 
@@ -369,6 +325,80 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     form->le_day->setText("6");
     form->btn_FindClick();
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 05.05.2015 222 - 20 2"}));
+}
+
+// Persons born at the bounds of the months and years searched and beside
+// them, each with a stay in register 1. A typed text is a value to compare,
+// never part of the statement.
+TEST_F(CertSearchFormTest, ConditionsFindTheStaysWithTypedTextsAsParameters) {
+    QString born;
+    int id = 200;
+    for (const char* dr :
+         {"31.01.2016", "01.02.2016", "29.02.2016", "01.03.2016", "28.02.2015", "01.03.2015",
+          "31.12.1974", "01.01.1975", "30.04.1975", "01.05.1975", "31.12.1975", "09.11.1001"}) {
+        ++id;
+        born +=
+            stacion(id, 1, "СЕРГЕЕВ", dr, "10.03.2015", "20.03.2015") + sheet(id, id, 1, 1, 100);
+    }
+    year.run(born);
+    // The birth dates of the stays found in 2015's database, in their order.
+    const auto births = [this](const CertSearchCriteria& criteria) {
+        platform::fb::Query q(year.db(), CertSearchStatement(2015, CertSearchConditions(criteria)));
+        for (const CertSearchParam& p : CertSearchParams(criteria)) {
+            q.setParam(p.name, p.value);
+        }
+        const auto found = q.open();
+        QList<QDate> dates;
+        for (int row = 0; row < found.rowCount(); ++row) {
+            dates << found.date(row, "DR");
+        }
+        std::sort(dates.begin(), dates.end());
+        QStringList texts;
+        for (const QDate& date : dates) {
+            texts << date.toString("dd.MM.yyyy");
+        }
+        return texts;
+    };
+
+    struct Case {
+        int day, month, year;
+        QStringList found;
+    } cases[] = {
+        {0, 2, 2016, {"01.02.2016", "29.02.2016"}},
+        {0, 2, 2015, {"28.02.2015"}},
+        {0, 2, 1900, {}},
+        {0, 4, 1975, {"30.04.1975"}},
+        {0, 0, 1975, {"01.01.1975", "30.04.1975", "01.05.1975", "31.12.1975"}},
+        {9, 11, 1001, {"09.11.1001"}},
+    };
+    for (const Case& c : cases) {
+        CertSearchCriteria criteria;
+        criteria.day = c.day;
+        criteria.month = c.month;
+        criteria.year = c.year;
+        EXPECT_EQ(births(criteria), c.found) << c.month << "." << c.year;
+    }
+    // A year of 1000 or less sets no birth date.
+    CertSearchCriteria early;
+    early.day = 9;
+    early.month = 11;
+    early.year = 1000;
+    EXPECT_EQ(births(early), births(CertSearchCriteria{}));
+
+    CertSearchCriteria full;
+    full.family = "ИВАНОВ";
+    full.name = "ИВАН";
+    full.father = "ИВАНОВИЧ";
+    full.seria = "АБ";
+    full.number = "556677";
+    full.day = 5;
+    full.month = 3;
+    full.year = 1980;
+    full.fromText = "01.01.2015";
+    full.toText = "31.12.2016";
+    EXPECT_EQ(births(full), QStringList({"05.03.1980", "05.03.1980"}));
+    full.seria = "'; drop";
+    EXPECT_TRUE(births(full).isEmpty());
 }
 
 // Case 1 of 2014 has a МЭК sum of 30, which a year before 2015 neither marks
