@@ -32,10 +32,10 @@ TEST(SanctionLine, KindSharedMarkAmountAndSource) {
         e.shared = shared;
         return e;
     };
-    EXPECT_EQ(sanctionLine(entry(2, 3, 1500, 0, true)), "МЭЭ, общая (1500; ТФОМС к СМО)");
-    EXPECT_EQ(sanctionLine(entry(1, 2, 100, 50.5, false)), "МЭК (150.5; ТФОМС к МО)");
-    EXPECT_EQ(sanctionLine(entry(3, 1, 0.1 + 0.2, 0, false)), "ЭКМП (0.3; СМО к МО)");
-    EXPECT_EQ(sanctionLine(entry(3, 0, 0, 0, false)), "ЭКМП (0)");
+    EXPECT_EQ(sanctionLine(entry(2, 3, 1500, 0, true)), "МЭЭ, общая (1\u00a0500.00; ТФОМС к СМО)");
+    EXPECT_EQ(sanctionLine(entry(1, 2, 100, 50.5, false)), "МЭК (150.50; ТФОМС к МО)");
+    EXPECT_EQ(sanctionLine(entry(3, 1, 0.1 + 0.2, 0, false)), "ЭКМП (0.30; СМО к МО)");
+    EXPECT_EQ(sanctionLine(entry(3, 0, 0, 0, false)), "ЭКМП (0.00)");
 }
 
 TEST(SanctionMoney, CapAndTypedSums) {
@@ -122,7 +122,8 @@ TEST_F(SanktFormTest, SharedEntriesStandForSumsWithoutActsRows) {
         QStringList lines;
     } cases[] = {
         {"SUM_MEK = 300", {"МЭК, общая (300.00)"}},
-        {"SUM_EKMP = 700, SMO_EKMP = 200", {"ЭКМП, общая (700.00)", "ЭКМП, общая (200.00; ТФОМС к СМО)"}},
+        {"SUM_EKMP = 700, SMO_EKMP = 200",
+         {"ЭКМП, общая (700.00)", "ЭКМП, общая (200.00; ТФОМС к СМО)"}},
     };
     for (const Case& c : cases) {
         setSums(102, "SUM_MEK = null, SUM_EKMP = null, SMO_EKMP = null");
