@@ -43,11 +43,12 @@ foreach(line IN LISTS lines)
     list(APPEND registered_suites "${test_name}")
     add_test("${test_name}" "${program}" "--gtest_filter=${suite}.*")
     # A suite whose every test was skipped (a program it needs is missing)
-    # shows as skipped; one with a passing test passes.
+    # shows as skipped (the test programs' main ends with 77 then); one with
+    # a passing test passes, and one with a failing test fails.
     set_tests_properties("${test_name}" PROPERTIES
       WORKING_DIRECTORY "${working_dir}"
       ENVIRONMENT "${environment}"
-      SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\."
+      SKIP_RETURN_CODE 77
       TIMEOUT 900)
   endif()
 endforeach()

@@ -1,4 +1,5 @@
 #include "analysis/window/AnalysisInstall.h"
+#include "app/ExpertiseThroughSanctions.h"
 #include "core/main/MainFormU.h"
 #include "core/main/ProgramRun.h"
 #include "platform/os/MemoryAllocator.h"
@@ -14,49 +15,9 @@
 #include "register/breakdowns/Breakdowns.h"
 #include "register/history/FormHistoryU.h"
 #include "register/reestr/FormReestrU.h"
-#include "register/sanctions/SanktRules.h"
 #include "register/search/FormMove2U.h"
 #include "register/search/uFindPeople.h"
 #include "workbooks/form/WorkbooksInstall.h"
-
-namespace {
-
-// ---- The deaths list hands its cases to the sanctions here, so that the
-// report forms need not link the register.
-workbooks::ExpertiseHooks ExpertiseThroughSanctions(core::TZrDBase& zr) {
-    constexpr int ekmp = 3;
-    workbooks::ExpertiseHooks hooks;
-    hooks.mayAdd = [&zr] { return reg::mayHandleKind(zr.WhoDetail, ekmp); };
-    hooks.add = [&zr](const workbooks::ExpertiseCase& e) {
-        reg::SanctionCase c;
-        c.UslOk = e.UslOk;
-        c.Repn = e.Repn;
-        c.IdCase = e.IdCase;
-        c.DateEnd = e.DateEnd;
-        c.ExpertCode = e.ExpertCode;
-        c.Mcod = e.Mcod;
-        c.PaidSum = e.PaidSum;
-        c.IdIll = e.IdIll;
-        c.SmoCode = e.SmoCode;
-        reg::NewSanction sanction;
-        sanction.kind = ekmp;
-        sanction.source = e.Source;
-        sanction.reasonGroup = e.ParamGroup;
-        const reg::AddOutcome added =
-            reg::addSanctionToCase(zr.MainSDB, zr.con1.get(), c, sanction, true);
-        workbooks::ExpertiseOutcome outcome;
-        outcome.message = added.message;
-        outcome.status = added.status == reg::AddOutcome::Status::Added
-                             ? workbooks::ExpertiseOutcome::Status::Added
-                         : added.status == reg::AddOutcome::Status::Skipped
-                             ? workbooks::ExpertiseOutcome::Status::Skipped
-                             : workbooks::ExpertiseOutcome::Status::Failed;
-        return outcome;
-    };
-    return hooks;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     // Before the application object starts threads of its own: a signal that
@@ -81,7 +42,7 @@ int main(int argc, char* argv[]) {
         workbooks::InstallWorkbooks(mainForm, [&mainForm](int monthFrom, int monthTo) {
             reg::ShowInvoiceRegister(*mainForm.ZrDBase, monthFrom, monthTo, false, true);
         });
-        workbooks::InstallReportForms(mainForm, ExpertiseThroughSanctions(*mainForm.ZrDBase));
+        workbooks::InstallReportForms(mainForm, app::ExpertiseThroughSanctions(*mainForm.ZrDBase));
         // ---- Morbidity, the data-entry workbook, ОКС/ОНМК; the diagnosis
         // groups' book opens the morbidity window.
         if (auto openAnDiag = workbooks::InstallDiagInputOks(mainForm)) {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The exit code ctest takes for "skipped" (tests/SuiteTests.cmake).
+constexpr int kAllSkipped = 77;
+
 // ctest runs many test programs at once, and the program names its files
 // alike in every process: the workbooks it shows go to its temp folder under
 // fixed names, and the test-mode settings live under the home folder. Each
@@ -53,5 +56,12 @@ int main(int argc, char** argv) {
     // The engine's threads must be gone before the leak checker stops the
     // world at exit; one still winding down can crash its tracer.
     platform::fb::shutdownEngine();
+    // Tests that were all skipped (a program or database they need is
+    // missing) say so by the exit code, which ctest shows as skipped; by the
+    // output alone a suite whose only test failed would look the same.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0) {
+        return kAllSkipped;
+    }
     return result;
 }

@@ -4,7 +4,7 @@
 #include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
-#include "register/SanktTestFixture.h"
+#include "register/sanctions/SanktTestFixture.h"
 #include "register/books/InvoiceRegisterMenu.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"

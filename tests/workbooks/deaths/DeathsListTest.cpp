@@ -5,13 +5,13 @@
 #include "workbooks/kit/ReportFormKit.h"
 
 #include "../WorkbookFixture.h"
+#include "app/ExpertiseThroughSanctions.h"
 #include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/widgets/DataGrid.h"
-#include "register/sanctions/SanktRules.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
 #include "support/TemplateDatabase.h"
@@ -119,36 +119,6 @@ protected:
         return hooks;
     }
 
-    // The sanctions as the program wires them.
-    ExpertiseHooks throughSanctions() {
-        ExpertiseHooks hooks;
-        hooks.mayAdd = [this] { return reg::mayHandleKind(zr->WhoDetail, 3); };
-        hooks.add = [this](const ExpertiseCase& e) {
-            reg::SanctionCase c;
-            c.UslOk = e.UslOk;
-            c.Repn = e.Repn;
-            c.IdCase = e.IdCase;
-            c.DateEnd = e.DateEnd;
-            c.ExpertCode = e.ExpertCode;
-            c.Mcod = e.Mcod;
-            c.PaidSum = e.PaidSum;
-            c.IdIll = e.IdIll;
-            c.SmoCode = e.SmoCode;
-            reg::NewSanction s;
-            s.kind = 3;
-            s.source = e.Source;
-            s.reasonGroup = e.ParamGroup;
-            const reg::AddOutcome added =
-                reg::addSanctionToCase(zr->MainSDB, zr->con1.get(), c, s, true);
-            using S = ExpertiseOutcome::Status;
-            return ExpertiseOutcome{added.status == reg::AddOutcome::Status::Added     ? S::Added
-                                    : added.status == reg::AddOutcome::Status::Skipped ? S::Skipped
-                                                                                       : S::Failed,
-                                    added.message};
-        };
-        return hooks;
-    }
-
     std::unique_ptr<platform::sheet::Workbook> readBack(platform::sheet::Workbook& book) {
         return platform::sheet::Workbook::open(
             book.saveAs(folder.file(QStringLiteral("back.xlsx"))));
@@ -249,7 +219,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
     o.local = true;
     o.outOfRegion = false;
     dialogs.answer(ui::Button::Yes);
-    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions(), talk));
+    ASSERT_TRUE(BuildDeathsList(*zr, o, app::ExpertiseThroughSanctions(*zr), talk));
     // 1001 had a МЭК: МЭК + ЭКМП is 6; 1002 had nothing: ЭКМП alone is 2.
     EXPECT_EQ(caseField(1001, "EXPERT"), "6");
     EXPECT_EQ(caseField(1002, "EXPERT"), "2");
@@ -269,7 +239,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
 
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
-    ASSERT_TRUE(BuildDeathsList(*zr, o, throughSanctions(), talk));
+    ASSERT_TRUE(BuildDeathsList(*zr, o, app::ExpertiseThroughSanctions(*zr), talk));
     EXPECT_EQ(zr->con1->sanctionsOfCaseKey(1001).size(), 1);
     EXPECT_EQ(caseField(1001, "EXPERT"), "6");
     EXPECT_EQ(dialogs.lastText(), "Формирование завершено\nНайдено случаев: 2.\nОтметка 40 "
@@ -292,7 +262,7 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
     dialogs.clear();
     zr->WhoDetail = 1;
     o.whoDetail = 1;
-    EXPECT_FALSE(BuildDeathsList(*zr, o, throughSanctions(), talk));
+    EXPECT_FALSE(BuildDeathsList(*zr, o, app::ExpertiseThroughSanctions(*zr), talk));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.lastText(), "Добавлять санкции МЭЭ и ЭКМП в этом режиме нельзя.");
     EXPECT_EQ(marks(), (QStringList{"10", "30", "40", "", "", "", ""}));

@@ -4,9 +4,11 @@
 #include "workbooks/diag/AnDiagForm.h"
 
 #include "core/data/RunState.h"
+#include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/DataModuleTest.h"
+#include "support/TemplateDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,13 +36,41 @@ TEST(MorbidityCodes, ListsSplitIntoTrimmedItems) {
     }
 }
 
+// Sheets 1-5 of one case with the diagnoses I19.9, I20, I25.9, I26 and
+// K35.1: a range takes its upper code's whole category, a quote typed into
+// an item stays part of its value, and a group without items takes nothing.
 TEST(MorbidityCodes, ItemsReachTheStatementAsValues) {
-    const DiagCondition diag = BuildDiagCondition({"I20-I25", "K35' or '1'='1"});
-    EXPECT_EQ(diag.params.value("d0_from"), QVariant("I20"));
-    EXPECT_EQ(diag.params.value("d0_to"), QVariant("I259"));
-    EXPECT_EQ(diag.params.value("d1"), QVariant("K35' or '1'='1"));
-    EXPECT_FALSE(diag.sql.contains(u'\'')) << diag.sql.toStdString();
-    EXPECT_EQ(BuildDiagCondition({}).sql, "(1 = 0)");
+    testsupport::YearDatabase year;
+    year.run("insert into LPU (ID, NAME) values (1, 'Больница');"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (1, 1, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
+             "insert into STACION (ID_ILL, REPN) values (1, 1);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG) values "
+             "(1, 1, 1, 1, 1, 'I19.9');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG) values "
+             "(2, 1, 1, 2, 1, 'I20');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG) values "
+             "(3, 1, 1, 3, 1, 'I25.9');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG) values "
+             "(4, 1, 1, 4, 1, 'I26');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, STAC_DIAG) values "
+             "(5, 1, 1, 5, 1, 'K35.1');");
+    const auto sheets = [&year](const DiagCondition& diag) {
+        platform::fb::Query q(year.db(),
+                              "select m.ID from MTL m where " + diag.sql + " order by 1");
+        for (auto it = diag.params.cbegin(); it != diag.params.cend(); ++it) {
+            q.setParam(it.key(), it.value());
+        }
+        const auto rows = q.open();
+        QList<qint64> ids;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            ids << rows.integer(row, 0);
+        }
+        return ids;
+    };
+    EXPECT_EQ(sheets(BuildDiagCondition({"I20-I25", "K35' or '1'='1"})), (QList<qint64>{2, 3}));
+    EXPECT_EQ(sheets(BuildDiagCondition({"I20-I25", "K35"})), (QList<qint64>{2, 3, 5}));
+    EXPECT_TRUE(sheets(BuildDiagCondition({})).isEmpty());
 }
 
 TEST(MorbidityCodes, InstitutionChoice) {
