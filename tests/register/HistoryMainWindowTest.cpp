@@ -61,7 +61,7 @@ protected:
 } // namespace
 
 TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
-    const qint64 lpu = mainForm->ZrDBase->LPUSQL->value("ID").toLongLong();
+    const qint64 lpu = mainForm->ZrDBase->LPUSQL()->value("ID").toLongLong();
     const struct {
         QRadioButton* kind;
         QString item;
@@ -76,13 +76,13 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
             ++shown;
             EXPECT_EQ(history->rgOplatItems->checkedButton()->text(), c.item);
             EXPECT_TRUE(history->CheckBoxLPU->isChecked());
-            const auto& table = mainForm->ZrDBase->ReportsAll->table();
+            const auto& table = mainForm->ZrDBase->ReportsAll()->table();
             for (int row = 0; row < table.rowCount(); ++row) {
                 EXPECT_EQ(table.integer(row, "OPLAT"), c.code);
                 EXPECT_EQ(table.integer(row, "LPU"), lpu);
             }
-            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll->filter().contains("and OPLAT = " +
-                                                                         QString::number(c.code)));
+            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll()->filter().contains(
+                "and OPLAT = " + QString::number(c.code)));
             return int(QDialog::Rejected);
         });
         mainForm->SBHistory->click();
@@ -90,7 +90,7 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
     }
     // The main window's register reads the whole list again.
     mainForm->rbOMS->click();
-    ASSERT_FALSE(mainForm->ZrDBase->Reports->isEmpty());
+    ASSERT_FALSE(mainForm->ZrDBase->Reports()->isEmpty());
     EXPECT_TRUE(mainForm->MakeDetailRep());
 }
 
@@ -105,7 +105,7 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
         history->setPaymentItem(4); // every payment kind, every institution
         history->ButtonSel->click();
         testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
-        const auto& all = mainForm->ZrDBase->ReportsAll->table();
+        const auto& all = mainForm->ZrDBase->ReportsAll()->table();
         for (int row = 0; row < all.rowCount() && chosen == 0; ++row) {
             if (all.integer(row, "OPLAT") != 1) {
                 chosen = int(all.integer(row, "OPLAT"));
@@ -124,7 +124,8 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
     for (const auto& [button, kind] : kinds) {
         EXPECT_EQ(button->isChecked(), kind == chosen) << kind;
     }
-    EXPECT_TRUE(mainForm->ZrDBase->Reports->filter().endsWith("OPLAT = " + QString::number(chosen)))
-        << mainForm->ZrDBase->Reports->filter().toStdString();
-    EXPECT_TRUE(mainForm->ZrDBase->Reports->filtered());
+    EXPECT_TRUE(
+        mainForm->ZrDBase->Reports()->filter().endsWith("OPLAT = " + QString::number(chosen)))
+        << mainForm->ZrDBase->Reports()->filter().toStdString();
+    EXPECT_TRUE(mainForm->ZrDBase->Reports()->filtered());
 }
