@@ -91,10 +91,7 @@ public:
 protected:
     // The start reads these and fills them in.
     platform::os::IniFile iniFile_;
-    platform::fb::ConnectParams ibDBParams_;
     ConnectionList* lstConn_ = nullptr;
-    QList<rPath> dataBaseList_;
-    int dataBaseCount_ = 0;
     QString serverVersion_;
     QString programFolder_;
     // What MainSDB was last attached with; an empty user, password or role
@@ -108,6 +105,9 @@ private:
     platform::fb::Query ibq1_{ibDB_};
     platform::fb::Query ibq33_{ibDB_};
     platform::fb::Query ibq34_{ibDB_};
+    platform::fb::ConnectParams ibDBParams_;
+    QList<rPath> dataBaseList_;
+    int dataBaseCount_ = 0;
     int whoDetail_ = 1;
     QString stacionarPath_;
     bool stacionarPathChanged_ = false;

@@ -182,11 +182,12 @@ bool TZrDBase::chooseDatabase(QString& chosenKey) {
     }
     DatabaseChoiceRequest request;
     request.loginMode = runState().loginMode();
+    QList<rPath> databases = DataBaseList();
     for (const DatabaseEntry& entry : entries) {
         request.captions << entry.caption;
-        dataBaseList_.append(entry.path);
+        databases.append(entry.path);
     }
-    dataBaseCount_ = static_cast<int>(dataBaseList_.size());
+    setDataBaseList(databases);
     request.preselected = iniFile_.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
     if (runState().appRegistry()) {
         request.userName = runState().appRegistry()->value(QStringLiteral("UserName"));
@@ -315,14 +316,16 @@ void TZrDBase::MainSDBAfterConnect() {
     // The second connection follows the main one in every mode: the commands
     // that need it attach with the run's own user.
     ibDB().detach();
-    ibDBParams_ = platform::fb::ConnectParams{mainParams_.path, runState().user(),
-                                              runState().password(), QString()};
+    setIbDBParams(platform::fb::ConnectParams{mainParams_.path, runState().user(),
+                                              runState().password(), QString()});
     if (!runState().loginMode()) {
         return;
     }
     const auto user = Query(MainSDB(), QString::fromLatin1(startupsql::GetCurrentUser)).open();
     runState().setUser(user.text(0, QStringLiteral("USERNAME")).trimmed());
-    ibDBParams_.user = runState().user();
+    platform::fb::ConnectParams params = ibDBParams();
+    params.user = runState().user();
+    setIbDBParams(params);
     if (platform::os::AppRegistry* registry = runState().appRegistry()) {
         registry->setValue(QStringLiteral("PATH"), platform::os::programFile());
         registry->setDateTimeValue(QStringLiteral("LastStart"),
