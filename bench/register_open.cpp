@@ -253,10 +253,10 @@ int main(int argc, char** argv) {
             platform::ui::ScriptedResponder dialogs;
             platform::ui::ScopedResponder scope(dialogs);
             core::TZrDBase zr(hooks, dir.path());
-            bench::attachFile(zr.MainSDB, database);
-            zr.TS->open(zr.MainSDB);
-            zr.ReportsAll->open(zr.MainSDB);
-            zr.ReportsAll->locate("REPN", largest.repn);
+            bench::attachFile(zr.MainSDB(), database);
+            zr.TS()->open(zr.MainSDB());
+            zr.ReportsAll()->open(zr.MainSDB());
+            zr.ReportsAll()->locate("REPN", largest.repn);
             core::runState().setWorkYear(static_cast<std::uint16_t>(largest.year));
             core::runState().setCareType(static_cast<std::uint8_t>(largest.report.tipStac));
             core::runState().setStartPayMode(largest.oplat);

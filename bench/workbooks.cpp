@@ -569,8 +569,8 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
                       const QString& out) {
     bench::NoMainWindow hooks;
     core::TZrDBase zr(hooks, out);
-    bench::attachFile(zr.MainSDB, database);
-    zr.RAYON->open(zr.MainSDB);
+    bench::attachFile(zr.MainSDB(), database);
+    zr.RAYON()->open(zr.MainSDB());
     const checks::ReportForms forms(zr, workYear, lpuId, sheets);
     printTableHead();
     const bench::TwinScope scope{workYear, QDate(workYear, 1, 1), QDate(workYear, 12, 31), lpuId};
@@ -589,8 +589,8 @@ bool benchReportForms(const QString& database, int workYear, int lpuId, const QS
             });
         }
         // A form without a reading of its own has only its twin to be judged by.
-        allMet =
-            judgeRow(form.name, run, form.reading ? read : run, file, zr.MainSDB, scope) && allMet;
+        allMet = judgeRow(form.name, run, form.reading ? read : run, file, zr.MainSDB(), scope) &&
+                 allMet;
     }
     return allMet;
 }

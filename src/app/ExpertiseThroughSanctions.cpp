@@ -8,7 +8,7 @@ namespace app {
 workbooks::ExpertiseHooks ExpertiseThroughSanctions(core::TZrDBase& zr) {
     constexpr int ekmp = 3;
     workbooks::ExpertiseHooks hooks;
-    hooks.mayAdd = [&zr] { return reg::mayHandleKind(zr.WhoDetail, ekmp); };
+    hooks.mayAdd = [&zr] { return reg::mayHandleKind(zr.WhoDetail(), ekmp); };
     hooks.add = [&zr](const workbooks::ExpertiseCase& e) {
         reg::SanctionCase c;
         c.UslOk = e.UslOk;
@@ -25,7 +25,7 @@ workbooks::ExpertiseHooks ExpertiseThroughSanctions(core::TZrDBase& zr) {
         sanction.source = e.Source;
         sanction.reasonGroup = e.ParamGroup;
         const reg::AddOutcome added =
-            reg::addSanctionToCase(zr.MainSDB, zr.con1.get(), c, sanction, true);
+            reg::addSanctionToCase(zr.MainSDB(), zr.con1(), c, sanction, true);
         workbooks::ExpertiseOutcome outcome;
         outcome.message = added.message;
         outcome.status = added.status == reg::AddOutcome::Status::Added

@@ -55,8 +55,8 @@ protected:
         fixture.db().detach();
         platform::fb::ConnectParams params;
         params.path = fixture.path();
-        zr->MainSDB.attach(params);
-        zr->LPUSQL->open(zr->MainSDB);
+        zr->MainSDB().attach(params);
+        zr->LPUSQL()->open(zr->MainSDB());
         form = std::make_unique<TMainAnalizForm>(*zr);
         form->showWorkbook = [this](platform::sheet::Workbook& book) {
             const QString path =
@@ -247,8 +247,8 @@ TEST_F(MainAnalizFormTest, Econ6WithoutARegisterSaysSoAndWritesNoBook) {
 }
 
 TEST_F(MainAnalizFormTest, OmsWorkbooksFromTheWindow) {
-    platform::fb::Query(zr->MainSDB, QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, "
-                                                    "N_MONTH, RY_M) values (1, 1, 2, 30)"))
+    platform::fb::Query(zr->MainSDB(), QStringLiteral("insert into PLAN2MONTH (ID, PLAN_IDX, "
+                                                      "N_MONTH, RY_M) values (1, 1, 2, 30)"))
         .exec();
     form->MarkedLPUs = {1, 2};
     period(1, 3);
@@ -354,7 +354,7 @@ TEST_F(AnalysisMenuTest, Econ2FromItsMenuItem) {
         EXPECT_TRUE(mainForm->menuItem(QString::fromLatin1(item))->isEnabled()) << item;
     }
     analysisForm->showWorkbook = [](platform::sheet::Workbook&) { return QString(); };
-    const int before = mainForm->ZrDBase->LPUSQL->currentRow();
+    const int before = mainForm->ZrDBase->LPUSQL()->currentRow();
     bool ran = false;
     platform::ui::ScopedModalHandler modal([&](QDialog& dialog) {
         auto& f = static_cast<TMainAnalizForm&>(dialog);
@@ -370,7 +370,7 @@ TEST_F(AnalysisMenuTest, Econ2FromItsMenuItem) {
     });
     mainForm->menuItem(QStringLiteral("N23"))->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(mainForm->ZrDBase->LPUSQL->currentRow(), before);
+    EXPECT_EQ(mainForm->ZrDBase->LPUSQL()->currentRow(), before);
 }
 
 } // namespace

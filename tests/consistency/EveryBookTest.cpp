@@ -163,9 +163,9 @@ TEST(DemoYear, EveryBookShowsFigures) {
     acts.db().detach();
     platform::fb::ConnectParams params;
     params.path = year.path();
-    zr.MainSDB.attach(params);
-    zr.RAYON->open(zr.MainSDB);
-    platform::fb::Database& db = zr.MainSDB;
+    zr.MainSDB().attach(params);
+    zr.RAYON()->open(zr.MainSDB());
+    platform::fb::Database& db = zr.MainSDB();
 
     BookJudge judge(folder.path(), workYear);
 

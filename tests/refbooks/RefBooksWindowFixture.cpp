@@ -15,11 +15,11 @@ void RefBooksWindowTest::SetUp() {
 }
 
 platform::fb::Database& RefBooksWindowTest::db() {
-    return mainForm->ZrDBase->MainSDB;
+    return mainForm->ZrDBase->MainSDB();
 }
 
 int RefBooksWindowTest::institution() {
-    return mainForm->ZrDBase->LPUSQL->value("ID").toInt();
+    return mainForm->ZrDBase->LPUSQL()->value("ID").toInt();
 }
 
 void RefBooksWindowTest::screenshot(const QString& name) {

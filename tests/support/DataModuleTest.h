@@ -41,7 +41,7 @@ protected:
         zr = std::make_unique<core::TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
-        zr->MainSDB.attach(params);
+        zr->MainSDB().attach(params);
     }
 
     void TearDown() override { core::ResetRunState(); }
@@ -58,8 +58,8 @@ protected:
     // The data module told of the acts database, as a configured start
     // leaves it; the connection is not open yet.
     void configureActs() {
-        zr->AktDBConfigured = true;
-        zr->con1 = core::acts::createActsDatabase(acts.path());
+        zr->configureActsDatabase(acts.path());
+        zr->setActsDatabase(core::acts::createActsDatabase(acts.path()));
     }
 };
 

@@ -318,7 +318,7 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
 // (ЭКОН 19 starts on institution 27 by itself); the main window's institution
 // is the user's all the same, in its grid and in what its buttons open.
 TEST_F(WindowsOnScreen, AFormsInstitutionNeverBecomesTheMainWindows) {
-    core::SharedList& lpus = *mainForm->ZrDBase->LPUSQL;
+    core::SharedList& lpus = *mainForm->ZrDBase->LPUSQL();
     ASSERT_GE(lpus.rowCount(), 3);
     // The user's institution: not the first row, not the last, not 27.
     int chosen = 1;

@@ -55,9 +55,9 @@ protected:
         fixture.db().detach();
         platform::fb::ConnectParams params;
         params.path = fixture.path();
-        zr->MainSDB.attach(params);
-        zr->LPUSQL->open(zr->MainSDB);
-        zr->MONTH->open(zr->MainSDB);
+        zr->MainSDB().attach(params);
+        zr->LPUSQL()->open(zr->MainSDB());
+        zr->MONTH()->open(zr->MainSDB());
         form = makeForm();
     }
 
@@ -77,7 +77,7 @@ protected:
     }
 
     void selectRowOf(int id) {
-        ASSERT_TRUE(zr->LPUSQL->locate(QStringLiteral("ID"), id));
+        ASSERT_TRUE(zr->LPUSQL()->locate(QStringLiteral("ID"), id));
         form->DBGridLPUADbClick();
     }
 
@@ -226,9 +226,9 @@ TEST_F(AnalysisFormTest, PresetsOfTheNumbers) {
 
 TEST_F(AnalysisFormTest, PresetInstitutionAndCareType) {
     // 27: institution 25 and "При стационаре", whatever was current.
-    zr->LPUSQL->locate(QStringLiteral("ID"), 3);
+    zr->LPUSQL()->locate(QStringLiteral("ID"), 3);
     form->Prepare(27);
-    EXPECT_EQ(zr->LPUSQL->value(QStringLiteral("ID")).toInt(), 25);
+    EXPECT_EQ(zr->LPUSQL()->value(QStringLiteral("ID")).toInt(), 25);
     EXPECT_EQ(form->rgTS->itemIndex(), 3);
     // 41 from the first care type: "При поликлинике", care type 2.
     form = makeForm();
@@ -351,7 +351,7 @@ TEST_F(AnalysisFormTest, ExclusiveCareTypeBoxes) {
 }
 
 TEST_F(AnalysisFormTest, RunFromTheFormShowsTheWorkbook) {
-    zr->LPUSQL->locate(QStringLiteral("ID"), 27);
+    zr->LPUSQL()->locate(QStringLiteral("ID"), 27);
     platform::ui::ScopedModalHandler modal([this](QDialog& dialog) {
         EXPECT_EQ(&dialog, form.get());
         EXPECT_EQ(dialog.windowTitle(),

@@ -317,11 +317,12 @@ ReportForms::ReportForms(core::TZrDBase& zr, int workYear, int lpuId, const QStr
          {},
          [base, &o, sheets] {
              auto book = OpenReportTemplate(sheets, QStringLiteral("t27.xlt"));
-             FillDistrictPlan(*base, *book,
-                              DistrictsOfRun(DistrictListFrom(base->IniFile, base->RAYON->table(),
-                                                              DistrictHospitals(*base)),
-                                             o.district),
-                              o.district);
+             FillDistrictPlan(
+                 *base, *book,
+                 DistrictsOfRun(DistrictListFrom(base->IniFile(), base->RAYON()->table(),
+                                                 DistrictHospitals(*base)),
+                                o.district),
+                 o.district);
              return book;
          }},
         {"address",
@@ -331,23 +332,24 @@ ReportForms::ReportForms(core::TZrDBase& zr, int workYear, int lpuId, const QStr
              FillAddressList(*base, *book, o.address);
              return book;
          }},
-        {"sheets", [base, &o] { CountCasesBySheets(base->MainSDB, o.counts); },
+        {"sheets", [base, &o] { CountCasesBySheets(base->MainSDB(), o.counts); },
          [base, &o, sheets] {
              auto book = OpenReportTemplateOrNew(sheets, QStringLiteral("t28.xlt"));
              WriteSheetCountWorkbook(
-                 *book, SheetCountGrid(CountCasesBySheets(base->MainSDB, o.counts)), o.counts);
+                 *book, SheetCountGrid(CountCasesBySheets(base->MainSDB(), o.counts)), o.counts);
              return book;
          }},
-        {"insurers", [base, &o] { ReadPerInsurer(base->MainSDB, o.insurers); },
+        {"insurers", [base, &o] { ReadPerInsurer(base->MainSDB(), o.insurers); },
          [base, &o, sheets] {
              auto book = OpenReportTemplateOrNew(sheets, QStringLiteral("t23.xlt"));
-             WritePerInsurerWorkbook(*book, ReadPerInsurer(base->MainSDB, o.insurers), o.insurers);
+             WritePerInsurerWorkbook(*book, ReadPerInsurer(base->MainSDB(), o.insurers),
+                                     o.insurers);
              return book;
          }},
-        {"summary", [base, &o] { ReadRegisterSummary(base->MainSDB, o.summary); },
+        {"summary", [base, &o] { ReadRegisterSummary(base->MainSDB(), o.summary); },
          [base, &o, sheets, workYear, now] {
              auto book = OpenReportTemplateOrNew(sheets, QStringLiteral("t17.xlt"));
-             WriteRegisterSummary(*book, ReadRegisterSummary(base->MainSDB, o.summary).rows, 0,
+             WriteRegisterSummary(*book, ReadRegisterSummary(base->MainSDB(), o.summary).rows, 0,
                                   QStringLiteral("январь"), workYear, {}, now);
              return book;
          }},

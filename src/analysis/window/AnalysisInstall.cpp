@@ -42,7 +42,7 @@ void ShowAnalysisPage(core::TMainForm& mainForm, TMainAnalizForm& form, const ch
     if (item == nullptr) {
         return;
     }
-    const core::KeepCurrentRow keep(*mainForm.ZrDBase->LPUSQL);
+    const core::KeepCurrentRow keep(*mainForm.ZrDBase->LPUSQL());
     form.PrepareForItem(name, item->code);
     platform::ui::execModal(form);
 }

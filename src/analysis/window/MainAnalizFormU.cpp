@@ -278,7 +278,7 @@ void TMainAnalizForm::buildLayout() {
     DBGridLPUA = new QTableView(this);
     DBGridLPUA->setObjectName(QStringLiteral("DBGridLPUA"));
     lpuModel_ = new MarkedLpuModel(MarkedLPUs, this);
-    lpuModel_->setSourceModel(zr_.LPUSQL->dataSource());
+    lpuModel_->setSourceModel(zr_.LPUSQL()->dataSource());
     DBGridLPUA->setModel(lpuModel_);
     DBGridLPUA->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridLPUA->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -749,11 +749,11 @@ PassOptions TMainAnalizForm::collectOptions() const {
     options.typeCalc = CBTypeCalc->currentIndex();
     const QString section = QStringLiteral("Params");
     options.population.talmir =
-        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuTalmir"), 34);
+        zr_.IniFile().intValue(section, QStringLiteral("PopulationLpuTalmir"), 34);
     options.population.zelvinsk =
-        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuZelvinsk"), 69);
+        zr_.IniFile().intValue(section, QStringLiteral("PopulationLpuZelvinsk"), 69);
     options.population.region =
-        zr_.IniFile.intValue(section, QStringLiteral("PopulationLpuRegion"), 25);
+        zr_.IniFile().intValue(section, QStringLiteral("PopulationLpuRegion"), 25);
     return options;
 }
 
@@ -840,17 +840,17 @@ void TMainAnalizForm::runPage(int page) {
     TextGrid& grid = pageGrid(page);
     PassOutput out{grid, [this](const QString& line) { memo(line); }, book.get(), cursor,
                    [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }};
-    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL->table());
+    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL()->table());
     std::vector<PlanBlockRows> planBlocks;
     switch (page) {
     case 1:
-        CalcTS2(zr_.MainSDB, lpus, options, out);
+        CalcTS2(zr_.MainSDB(), lpus, options, out);
         break;
     case 2:
-        CalcTS3(zr_.MainSDB, lpus, options, out);
+        CalcTS3(zr_.MainSDB(), lpus, options, out);
         break;
     case 3:
-        if (CalcTS4(zr_.MainSDB, lpus, options, out) == 0 && book) {
+        if (CalcTS4(zr_.MainSDB(), lpus, options, out) == 0 && book) {
             // A book of headings alone would pass for a report of nothing.
             book.reset();
             platform::ui::information(
@@ -860,28 +860,28 @@ void TMainAnalizForm::runPage(int page) {
         }
         break;
     case 4:
-        CalcTS5(zr_.MainSDB, lpus, options, out);
+        CalcTS5(zr_.MainSDB(), lpus, options, out);
         break;
     case 5:
-        CalcTS6(zr_.MainSDB, lpus, options, out);
+        CalcTS6(zr_.MainSDB(), lpus, options, out);
         break;
     case 6:
-        CalcTS7(zr_.MainSDB, lpus, options, out);
+        CalcTS7(zr_.MainSDB(), lpus, options, out);
         break;
     case 7:
-        CalcTS8(zr_.MainSDB, options, out, &planBlocks);
+        CalcTS8(zr_.MainSDB(), options, out, &planBlocks);
         break;
     case 8:
-        CalcTS9(zr_.MainSDB, lpus, options, out);
+        CalcTS9(zr_.MainSDB(), lpus, options, out);
         break;
     case 9:
-        CalcTS10(zr_.MainSDB, lpus, options, out);
+        CalcTS10(zr_.MainSDB(), lpus, options, out);
         break;
     case 10:
-        CalcTS11(zr_.MainSDB, lpus, options, out);
+        CalcTS11(zr_.MainSDB(), lpus, options, out);
         break;
     case 14:
-        CalcTS15(zr_.MainSDB, options, out);
+        CalcTS15(zr_.MainSDB(), options, out);
         break;
     default:
         break;
@@ -896,7 +896,7 @@ void TMainAnalizForm::runPage(int page) {
             FinishStructureSheet(book->sheet(1), page == 14, options);
         }
         if (page == 7 && options.payments == QList<int>{1} && options.workYear > 2009) {
-            AddOMS2PlanColumns(zr_.MainSDB, book->sheet(1), planBlocks,
+            AddOMS2PlanColumns(zr_.MainSDB(), book->sheet(1), planBlocks,
                                out.cursor.startRow - branch->keptRows - 1, 3, options);
         }
         lastWorkbookPath = showWorkbook(*book);

@@ -120,9 +120,9 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
     }
     TextGrid& grid = pageGrid(page);
     PassOutput out{grid, [this](const QString& line) { memo(line); }, book.get(), cursor, idle};
-    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL->table());
+    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL()->table());
     if (page == 11) {
-        CalcTS12(zr_.MainSDB, lpus, options, out);
+        CalcTS12(zr_.MainSDB(), lpus, options, out);
     } else if (page == 15) {
         if (book && !options.marked.isEmpty()) {
             const auto marked = std::find_if(lpus.begin(), lpus.end(), [&](const Institution& l) {
@@ -132,19 +132,19 @@ bool TMainAnalizForm::runOwnGridPage(int page) {
                 book->activeSheet().cell(3, 1).setText(marked->name);
             }
         }
-        if (CalcTS16(zr_.MainSDB, options, out) == 0) {
+        if (CalcTS16(zr_.MainSDB(), options, out) == 0) {
             // The log already says that nothing was found; a book of
             // headings alone would only repeat it.
             book.reset();
         }
     } else if (page == 12) {
-        CalcTS13(zr_.MainSDB, lpus, options, out);
+        CalcTS13(zr_.MainSDB(), lpus, options, out);
     } else if (page == 13) {
         Econ8Options econ8;
         econ8.pass = options;
         econ8.payments = payments;
         econ8.byProfile = CBPrf->isChecked();
-        CalcTS14(zr_.MainSDB, lpus, econ8, out);
+        CalcTS14(zr_.MainSDB(), lpus, econ8, out);
     }
     refreshGrid(page);
     if (book) {
@@ -184,7 +184,7 @@ bool TMainAnalizForm::runOwnPage(int page) {
         return true;
     }
     const PassOptions options = collectOptions();
-    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL->table());
+    const std::vector<Institution> lpus = InstitutionsFromTable(zr_.LPUSQL()->table());
     const auto memoLine = [this](const QString& line) { memo(line); };
     std::unique_ptr<platform::sheet::Workbook> book;
 
@@ -205,14 +205,14 @@ bool TMainAnalizForm::runOwnPage(int page) {
         BedCountRows beds;
         plan.byStandard = CBProf->isChecked();
         plan.sourceOne = true;
-        CalcTS1(zr_.MainSDB, lpus, plan, out, &beds);
+        CalcTS1(zr_.MainSDB(), lpus, plan, out, &beds);
         // The pass with the run's payment source differs only where the
         // licence's basic level stands in for a missing one; after the pass
         // by the standards' profiles it adds the table by bed profile.
         if (options.careType != 1 || plan.byStandard) {
             plan.byStandard = false;
             plan.sourceOne = false;
-            CalcTS1(zr_.MainSDB, lpus, plan, out, &beds);
+            CalcTS1(zr_.MainSDB(), lpus, plan, out, &beds);
         }
         refreshGrid(page);
         if (book) {
@@ -249,8 +249,8 @@ bool TMainAnalizForm::runOwnPage(int page) {
             core::runState().excelPath(), dayCare
                                               ? PlanTemplateForVersion(core::runState().dbVersion())
                                               : PlanTemplateForYear(core::runState().workYear()));
-        if (!CalcPlanExecution(zr_.MainSDB, plan, dayCare ? 5 : core::runState().careType(), *book,
-                               memoLine)) {
+        if (!CalcPlanExecution(zr_.MainSDB(), plan, dayCare ? 5 : core::runState().careType(),
+                               *book, memoLine)) {
             platform::ui::information(QStringLiteral("Не выбрано ни одного ЛПУ"),
                                       QStringLiteral("Информация"), this);
             return true;
@@ -264,9 +264,9 @@ bool TMainAnalizForm::runOwnPage(int page) {
             core::runState().excelPath(),
             page == kParentStayPage ? QStringLiteral("t37.xlt") : QStringLiteral("t40.xlt"));
         if (page == kParentStayPage) {
-            CalcParentStay(zr_.MainSDB, extra, *book);
+            CalcParentStay(zr_.MainSDB(), extra, *book);
         } else {
-            CalcVeteranCheckups(zr_.MainSDB, extra, *book);
+            CalcVeteranCheckups(zr_.MainSDB(), extra, *book);
         }
         book->setAuthor(QString::fromLatin1(kGeneratorMark));
     }

@@ -97,8 +97,8 @@ private:
 // The second connection, attached to the main database when it is not yet.
 void ensureSecondConnection(TZrDBase& zr) {
     // Another command may have left it on another year's database.
-    const QString path = zr.MainSDB.params().path;
-    if (zr.ibDB.isAttached() && zr.ibDB.params().path == path) {
+    const QString path = zr.MainSDB().params().path;
+    if (zr.ibDB().isAttached() && zr.ibDB().params().path == path) {
         return;
     }
     if (!zr.ConnectIBX(path)) {
@@ -109,13 +109,13 @@ void ensureSecondConnection(TZrDBase& zr) {
 
 // The acts database, opened on demand; an error goes to the caller.
 ActsDatabase& actsOnDemand(TZrDBase& zr) {
-    if (!zr.con1) {
+    if (!zr.con1()) {
         throw ActsError(ActsError::Kind::NotOpen, QStringLiteral("База актов не подключена"));
     }
-    if (!zr.con1->isOpen()) {
-        zr.con1->open();
+    if (!zr.con1()->isOpen()) {
+        zr.con1()->open();
     }
-    return *zr.con1;
+    return *zr.con1();
 }
 
 std::optional<int> optionalInt(const ResultTable& table, int row, const QString& column) {
@@ -218,24 +218,24 @@ QString ActsErrorFilePath(const QString& programFolder) {
 }
 
 ActsRepairOutcome FixSanctionSource(TZrDBase& zr) {
-    const int changed = actsOnDemand(zr).fillUnknownSource(SourceForUnknown(zr.WhoDetail));
+    const int changed = actsOnDemand(zr).fillUnknownSource(SourceForUnknown(zr.WhoDetail()));
     return {changed, QStringLiteral("Исправление завершено")};
 }
 
 ActsRepairOutcome CheckReportStatuses(TZrDBase& zr) {
-    if (zr.con1 && !zr.con1->isOpen() && zr.AktDBConfigured) {
+    if (zr.con1() && !zr.con1()->isOpen() && zr.AktDBConfigured()) {
         try {
-            zr.con1->open();
+            zr.con1()->open();
         } catch (const std::exception&) {
-            zr.con1->close();
+            zr.con1()->close();
         }
     }
-    if (!zr.con1 || !zr.con1->isOpen()) {
+    if (!zr.con1() || !zr.con1()->isOpen()) {
         return {-1, QStringLiteral("Отсутствует подключение к базе актов")};
     }
-    Query reportState(zr.MainSDB, QString::fromUtf8(sql::reportState));
+    Query reportState(zr.MainSDB(), QString::fromUtf8(sql::reportState));
     int changed = 0;
-    for (const core::acts::RegisterActState& state : zr.con1->registersWithFreeSanctions()) {
+    for (const core::acts::RegisterActState& state : zr.con1()->registersWithFreeSanctions()) {
         reportState.setParam(QStringLiteral("repn"), state.report.reportNo);
         reportState.setParam(QStringLiteral("dend"), state.report.reportDate);
         const ResultTable found = reportState.open();
@@ -248,8 +248,8 @@ ActsRepairOutcome CheckReportStatuses(TZrDBase& zr) {
             continue;
         }
         // Sanctions already in an act keep it: only the free ones are marked.
-        zr.con1->markFreeSanctions({state.report.reportNo, found.date(0, 0)},
-                                   repair == ActMarkRepair::MarkFree);
+        zr.con1()->markFreeSanctions({state.report.reportNo, found.date(0, 0)},
+                                     repair == ActMarkRepair::MarkFree);
         ++changed;
     }
     return {changed, rowsFixed(changed) + QStringLiteral(" в базе актов")};
@@ -263,12 +263,12 @@ QString RepeatedExpertisesQuestion() {
 ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr) {
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
-    BorrowedQuery ibq1(zr.ibq1);
+    BorrowedQuery ibq1(zr.ibq1());
     const ResultTable registers = ibq1.open(sql::localAcceptedRegisters);
-    Query withExpertise(zr.MainSDB, QStringLiteral("select s.id_ill from stacion s where "
-                                                   "s.repn=:repn and s.sum_ekmp is not null"));
-    Query setCase(zr.MainSDB, QStringLiteral("update stacion set sum_ekmp=:sum, expert=:exp "
-                                             "where id_ill=:id_ill"));
+    Query withExpertise(zr.MainSDB(), QStringLiteral("select s.id_ill from stacion s where "
+                                                     "s.repn=:repn and s.sum_ekmp is not null"));
+    Query setCase(zr.MainSDB(), QStringLiteral("update stacion set sum_ekmp=:sum, expert=:exp "
+                                               "where id_ill=:id_ill"));
     int deleted = 0;
     for (int r = 0; r < registers.rowCount(); ++r) {
         const core::acts::RegisterRef report{int(registers.integer(r, QStringLiteral("REPN"))),
@@ -299,7 +299,7 @@ ActsRepairOutcome DeleteRepeatedExpertises(TZrDBase& zr) {
 ActsRepairOutcome RekeySanctionsToMainDatabase(TZrDBase& zr) {
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
-    BorrowedQuery ibq1(zr.ibq1);
+    BorrowedQuery ibq1(zr.ibq1());
     const ResultTable rows = ibq1.open(sql::casesWithSums);
     for (int r = 0; r < rows.rowCount(); ++r) {
         // A case the acceptance program gave no key of its own has nothing to move.
@@ -325,7 +325,7 @@ SanctionCheckOutcome CheckSanctions(TZrDBase& zr) {
     QTextStream errors(&errorFile);
     ensureSecondConnection(zr);
     ActsDatabase& acts = actsOnDemand(zr);
-    BorrowedQuery ibq1(zr.ibq1);
+    BorrowedQuery ibq1(zr.ibq1());
     SanctionCheckCounts counts;
 
     ibq1.query().setSql(QString::fromUtf8(sql::sumsOfCase));

@@ -30,7 +30,7 @@ bool ActsRepairClick(TZrDBase& zr, const QString& itemName, QWidget* parent) {
     }
     // Whoever calls, the repairs rewrite the acts database wholesale: the
     // database says whether the user may, before anything is read.
-    if (!RequireDatabaseAdministrator(zr.MainSDB, parent)) {
+    if (!RequireDatabaseAdministrator(zr.MainSDB(), parent)) {
         return true;
     }
     if (itemName == QLatin1String("N108")) {

@@ -41,7 +41,7 @@ void ClearSelectionMarks(DataConnections& zrDBase, const QList<int>& marks) {
         params.insert(QStringLiteral("v%1").arg(i + 1), marks[i]);
     }
     platform::fb::Query query(
-        zrDBase.MainSDB,
+        zrDBase.MainSDB(),
         QStringLiteral(
             "update stacion s set s.vasexp=null where s.repn in (select r.repn from "
             "reports r where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat<>2) and s.vasexp in (") +

@@ -65,8 +65,8 @@ bool ticked(const QListWidget* list, int row) {
 struct SecondConnectionGuard {
     DataConnections& zr;
     ~SecondConnectionGuard() {
-        if (zr.ibDB.isAttached()) {
-            zr.ibDB.detach();
+        if (zr.ibDB().isAttached()) {
+            zr.ibDB().detach();
         }
     }
 };
@@ -190,9 +190,9 @@ bool HostInRange(const QString& host, std::uint32_t from, std::uint32_t to) {
 
 TfmAdmin::TfmAdmin(DataConnections& zrDBase, QWidget* parent)
     : QDialog(parent),
-      ibUsers(platform::fb::ConnectParams{zrDBase.MainSDB.params().path, runState().user(),
+      ibUsers(platform::fb::ConnectParams{zrDBase.MainSDB().params().path, runState().user(),
                                           runState().password(), QString()}),
-      qJ(zrDBase.MainSDB, QString::fromLatin1(qJSql)), zr_(zrDBase) {
+      qJ(zrDBase.MainSDB(), QString::fromLatin1(qJSql)), zr_(zrDBase) {
     setObjectName(QStringLiteral("fmAdmin"));
     setWindowTitle(kCaption);
 
@@ -256,7 +256,7 @@ void TfmAdmin::buildConnectionsPage(QWidget* page) {
     gridConn->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridConn->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* captions = new ConnectionCaptions(this);
-    captions->setSourceModel(zr_.lstConn);
+    captions->setSourceModel(zr_.lstConn());
     gridConn->setModel(captions);
     // Each column as wide as its head and its entries.
     gridConn->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -378,7 +378,7 @@ void TfmAdmin::ListUsers() {
 }
 
 void TfmAdmin::FillUserRoles() {
-    const auto roles = Query(zr_.MainSDB, QString::fromLatin1(getRoleListSql)).open();
+    const auto roles = Query(zr_.MainSDB(), QString::fromLatin1(getRoleListSql)).open();
     for (int i = 0; i < listUsers->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = listUsers->topLevelItem(i);
         const QString user = item->text(0).trimmed();
@@ -399,7 +399,7 @@ void TfmAdmin::EditUser(bool add) {
     }
     requireAdministrator();
     const QString rowRole = add ? QString() : selectedRole();
-    TfmUserInfo info(zr_.MainSDB, add ? AccountDialogMode::Add : AccountDialogMode::Change, this);
+    TfmUserInfo info(zr_.MainSDB(), add ? AccountDialogMode::Add : AccountDialogMode::Change, this);
     {
         ActiveService active(ibUsers);
         if (!add) {
@@ -460,7 +460,7 @@ void TfmAdmin::DeleteUser() {
 
 void TfmAdmin::DefineRole(const QString& userName, const QString& roleName) {
     requireAdministrator();
-    Query defineRole(zr_.MainSDB,
+    Query defineRole(zr_.MainSDB(),
                      QStringLiteral("execute procedure DEFINE_ROLE :USERNAME, :ROLENAME"));
     defineRole.setParam(QStringLiteral("USERNAME"), userName);
     defineRole.setParam(QStringLiteral("ROLENAME"), roleName.trimmed());
@@ -473,7 +473,7 @@ void TfmAdmin::RefreshConnections() {
     gridConn->setUpdatesEnabled(false);
     QCoreApplication::processEvents();
     try {
-        zr_.lstConn->refresh(zr_.ibDB);
+        zr_.lstConn()->refresh(zr_.ibDB());
     } catch (...) {
         gridConn->setUpdatesEnabled(true);
         throw;
@@ -616,7 +616,7 @@ void ShowAdmin(DataConnections& zrDBase, const QString& itemName, QWidget* paren
     } else if (itemName == QLatin1String("N66")) {
         form.pcAdmin->setCurrentIndex(TfmAdmin::ConnectionsPage);
         form.setWindowTitle(form.windowTitle() + QStringLiteral(" - Текущие подключения"));
-        const QString path = zrDBase.MainSDB.params().path;
+        const QString path = zrDBase.MainSDB().params().path;
         if (!zrDBase.ConnectIBX(path)) {
             zrDBase.ConnectIBXAsAdministrator(path);
         }

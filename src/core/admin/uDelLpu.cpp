@@ -54,19 +54,19 @@ QString KeepOnlyInstitution(ReportQueries& zrDBase, const QVariant& keepId) {
     {
         // Nothing is deleted unless everything is; the transaction rolls back
         // when it goes out of scope uncommitted.
-        platform::fb::Transaction transaction(zrDBase.MainSDB);
-        zrDBase.delLpu.setParam(QStringLiteral("id"), keepId);
-        zrDBase.delLpu.exec(&transaction);
+        platform::fb::Transaction transaction(zrDBase.MainSDB());
+        zrDBase.delLpu().setParam(QStringLiteral("id"), keepId);
+        zrDBase.delLpu().exec(&transaction);
         transaction.commit();
     }
-    SharedList& list = *zrDBase.LPUSQL;
+    SharedList& list = *zrDBase.LPUSQL();
     list.close();
-    list.open(zrDBase.MainSDB);
+    list.open(zrDBase.MainSDB());
     return list.isEmpty() ? QString() : list.table().text(0, QStringLiteral("NAME")).trimmed();
 }
 
 void ShowDelLpu(ReportQueries& zrDBase, QWidget* parent) {
-    TfmDellpu dialog(*zrDBase.LPUSQL, parent);
+    TfmDellpu dialog(*zrDBase.LPUSQL(), parent);
     if (platform::ui::execModal(dialog) != QDialog::Accepted) {
         return;
     }

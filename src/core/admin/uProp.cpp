@@ -75,8 +75,8 @@ bool TfmProp::event(QEvent* event) {
 }
 
 void TfmProp::FormActivate() {
-    lbledt1->setText(zr_.StacionarPath);
-    lbledt2->setText(zr_.POLIS.folder());
+    lbledt1->setText(zr_.StacionarPath());
+    lbledt2->setText(zr_.POLIS().folder());
 }
 
 bool TfmProp::SetPath(QString& path) {
@@ -104,19 +104,9 @@ void TfmProp::btn4Click() {
 
 void TfmProp::btn2Click() {
     // Stored exactly as typed: a folder is only a path, checked when next used.
-    if (lbledt1->text() != zr_.StacionarPath) {
-        zr_.StacionarPath = lbledt1->text();
-        zr_.StacionarPathChanged = true;
-    }
+    zr_.changeStacionarPath(lbledt1->text());
     // The archive lies beside the register: both cursors on it follow.
-    if (lbledt2->text() != zr_.POLIS.folder()) {
-        zr_.POLIS.setFolder(lbledt2->text());
-        zr_.ARCHIVE.close();
-        zr_.ARCHIVE.setFolder(lbledt2->text());
-        zr_.DARCHIVE.close();
-        zr_.DARCHIVE.setFolder(lbledt2->text());
-        zr_.PolPathChanged = true;
-    }
+    zr_.changeInsuredFolder(lbledt2->text());
     accept();
 }
 

@@ -88,15 +88,15 @@ void TfmUserMenu::Button1Click() {
     }
     // The user changes his own password on his own attachment: no other
     // account's password is needed on his workstation for it.
-    if (!LoadOwnAccount(zr_.MainSDB)) {
+    if (!LoadOwnAccount(zr_.MainSDB())) {
         return;
     }
     const QString newPassword = edNewPass->text();
-    ChangeOwnPassword(zr_.MainSDB, newPassword);
+    ChangeOwnPassword(zr_.MainSDB(), newPassword);
     // The run goes on with the new password: the next change asks for it as
     // the old one, and the second connection attaches with it.
     runState().setChangedPassword(newPassword);
-    zr_.ibDBParams.password = newPassword;
+    zr_.setIbDBPassword(newPassword);
     edoldPass->clear();
     edNewPass->clear();
     edConfPass->clear();

@@ -178,12 +178,12 @@ AnketFillResult FillQuestionnaire(TZrDBase& zrDBase, int year) {
                 informationBox(QStringLiteral("Таблица заполняется по базе %1 года. Укажите год %1")
                                    .arg(runState().workYear()))};
     }
-    const QList<core::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB, year);
+    const QList<core::acts::SelectionRow> rows = QuestionnaireCounts(zrDBase.MainSDB(), year);
     if (rows.isEmpty()) {
         return {AnketOutcome::NoData,
                 informationBox(QStringLiteral("За указанный период данных не найдено"))};
     }
-    core::acts::ActsDatabase* acts = zrDBase.con1.get();
+    core::acts::ActsDatabase* acts = zrDBase.con1();
     try {
         if (acts == nullptr) {
             throw platform::acts::ActsError(platform::acts::ActsError::Kind::Connection, {});
@@ -216,16 +216,16 @@ QString RegisterPersonKey(const platform::dbf::DbfDataset& table, const QString&
 
 AddressFillCounts FillAddressCodes(TZrDBase& zrDBase) {
     AddressFillCounts counts;
-    const QString folder = zrDBase.POLIS.folder();
+    const QString folder = zrDBase.POLIS().folder();
     if (folder.isEmpty()) {
         counts.refusal = informationBox(QStringLiteral("Не указан путь к базе застрахованных"));
         return counts;
     }
-    const NameOrder polisOrder(zrDBase.POLIS);
-    const NameOrder archiveOrder(zrDBase.ARCHIVE);
+    const NameOrder polisOrder(zrDBase.POLIS());
+    const NameOrder archiveOrder(zrDBase.ARCHIVE());
     try {
-        openByNames(zrDBase.POLIS, polisFioIndex(), folder);
-        openByNames(zrDBase.ARCHIVE, archiveFioIndex(), folder);
+        openByNames(zrDBase.POLIS(), polisFioIndex(), folder);
+        openByNames(zrDBase.ARCHIVE(), archiveFioIndex(), folder);
     } catch (const platform::dbf::DbfError& error) {
         counts.refusal = errorBox(QString::fromUtf8(error.what()));
         return counts;
@@ -238,7 +238,7 @@ AddressFillCounts FillAddressCodes(TZrDBase& zrDBase) {
         return counts;
     }
 
-    platform::fb::Database& db = zrDBase.MainSDB;
+    platform::fb::Database& db = zrDBase.MainSDB();
     {
         platform::fb::Transaction transaction(db);
         Query territories(db, QString::fromLatin1(kTerritories));
@@ -269,8 +269,8 @@ AddressFillCounts FillAddressCodes(TZrDBase& zrDBase) {
         Query full(db, QString::fromLatin1(kSetPersonCodes));
         Query kindOnly(db, QString::fromLatin1(kSetSettlementKind));
         const auto table = cases.open(&transaction);
-        platform::dbf::DbfDataset& polis = zrDBase.POLIS;
-        platform::dbf::DbfDataset& archive = zrDBase.ARCHIVE;
+        platform::dbf::DbfDataset& polis = zrDBase.POLIS();
+        platform::dbf::DbfDataset& archive = zrDBase.ARCHIVE();
         for (int r = 0; r < table.rowCount(); ++r) {
             const QString family = table.text(r, QStringLiteral("FAMILY"));
             const QString name = table.text(r, QStringLiteral("NAME"));

@@ -1,5 +1,6 @@
 #include "core/data/ActsLink.h"
 
+#include "core/acts/ActsBackend.h"
 #include "core/data/ZrDBaseLookups.h"
 #include "platform/acts/ActsError.h"
 #include "platform/fb/ResultTableModel.h"
@@ -14,23 +15,39 @@ ActsLink::ActsLink() = default;
 
 ActsLink::~ActsLink() = default;
 
+void ActsLink::configureActsDatabase(const QString& connectionString) {
+    aktConnectionString_ = connectionString;
+    aktDBConfigured_ = !connectionString.isEmpty();
+}
+
+void ActsLink::setActsDatabase(std::unique_ptr<core::acts::ActsDatabase> acts) {
+    con1_ = std::move(acts);
+}
+
+core::acts::ActsDatabase* ActsLink::ensureActsDatabase() {
+    if (!con1_) {
+        con1_ = core::acts::createActsDatabase(aktConnectionString_);
+    }
+    return con1_.get();
+}
+
 void ActsLink::createSanctionLists(QObject* owner) {
-    RxQuery1 = new SharedList(QStringLiteral("RxQuery1"),
-                              QStringLiteral("select trim(p.osn)||' '||p.komment lst_komment, "
-                                             "p.kod, p.osn, p.komment from protkaz p"),
-                              owner);
-    qryPrich = new platform::fb::ResultTableModel(owner);
-    qryPrich->setObjectName(QStringLiteral("qryPrich"));
+    rxQuery1_ = new SharedList(QStringLiteral("RxQuery1"),
+                               QStringLiteral("select trim(p.osn)||' '||p.komment lst_komment, "
+                                              "p.kod, p.osn, p.komment from protkaz p"),
+                               owner);
+    qryPrich_ = new platform::fb::ResultTableModel(owner);
+    qryPrich_->setObjectName(QStringLiteral("qryPrich"));
 }
 
 void ActsLink::OpenSanctionLists() {
-    if (!MainSDB.isAttached()) {
-        MainSDB.reattach();
+    if (!MainSDB().isAttached()) {
+        MainSDB().reattach();
     }
-    RxQuery1->close();
-    RxQuery1->open(MainSDB);
-    qryPrich->setTable(ResultTable());
-    if (!con1) {
+    rxQuery1_->close();
+    rxQuery1_->open(MainSDB());
+    qryPrich_->setTable(ResultTable());
+    if (!con1_) {
         throw platform::acts::ActsError(platform::acts::ActsError::Kind::NotOpen,
                                         QStringLiteral("База актов не подключена"));
     }
@@ -38,13 +55,13 @@ void ActsLink::OpenSanctionLists() {
     ColumnInfo fullName{QStringLiteral("FULLNAME"), {}, {}, ColumnType::Text, 0, 250};
     ColumnInfo idName{QStringLiteral("ID_NAME"), {}, {}, ColumnType::Text, 0, 260};
     ResultTable groups(QList<ColumnInfo>{id, fullName, idName});
-    for (const core::acts::ReasonGroup& group : con1->reasonGroups()) {
+    for (const core::acts::ReasonGroup& group : con1_->reasonGroups()) {
         groups.appendRow();
         groups.setInteger(0, group.id);
         groups.setText(1, group.fullName);
         groups.setText(2, group.text);
     }
-    qryPrich->setTable(std::move(groups));
+    qryPrich_->setTable(std::move(groups));
 }
 
 } // namespace core

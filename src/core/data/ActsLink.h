@@ -18,13 +18,21 @@ public:
 
     // The acts database; null when the settings name none. It stays closed
     // when it could not be opened at the start.
-    std::unique_ptr<core::acts::ActsDatabase> con1;
-    bool AktDBConfigured = false;
-    QString AktConnectionString;
+    core::acts::ActsDatabase* con1() const { return con1_.get(); }
+    bool AktDBConfigured() const { return aktDBConfigured_; }
+    const QString& AktConnectionString() const { return aktConnectionString_; }
+    // Takes the connection string of the setting AKTConStr; an empty one
+    // means the run has no acts database.
+    void configureActsDatabase(const QString& connectionString);
+    // The acts database the run works with from now on (closed or open).
+    void setActsDatabase(std::unique_ptr<core::acts::ActsDatabase> acts);
+    // Creates the acts database of the connection string when there is none
+    // yet (the start may have failed to); null when none could be made.
+    core::acts::ActsDatabase* ensureActsDatabase();
 
     // The sanction bases (PROTKAZ) and the reason groups of the acts database.
-    SharedList* RxQuery1 = nullptr;
-    platform::fb::ResultTableModel* qryPrich = nullptr;
+    SharedList* RxQuery1() const { return rxQuery1_; }
+    platform::fb::ResultTableModel* qryPrich() const { return qryPrich_; }
     // Opens the sanction bases (main database) and the reason groups (acts
     // database); errors go to the caller.
     void OpenSanctionLists();
@@ -32,6 +40,13 @@ public:
 protected:
     // The lists become children of owner.
     void createSanctionLists(QObject* owner);
+
+private:
+    std::unique_ptr<core::acts::ActsDatabase> con1_;
+    bool aktDBConfigured_ = false;
+    QString aktConnectionString_;
+    SharedList* rxQuery1_ = nullptr;
+    platform::fb::ResultTableModel* qryPrich_ = nullptr;
 };
 
 } // namespace core

@@ -5,29 +5,41 @@
 
 namespace core {
 
+void InsuredRegister::changeInsuredFolder(const QString& folder) {
+    if (folder == polis_.folder()) {
+        return;
+    }
+    polis_.setFolder(folder);
+    archive_.close();
+    archive_.setFolder(folder);
+    darchive_.close();
+    darchive_.setFolder(folder);
+    polPathChanged_ = true;
+}
+
 void InsuredRegister::testInsuredPersonsFolder() {
-    PolisOpened = false;
+    polisOpened_ = false;
     const QString params = QStringLiteral("Params");
-    if (!IniFile.contains(params, QStringLiteral("PolPath"))) {
+    if (!IniFile().contains(params, QStringLiteral("PolPath"))) {
         return;
     }
     const QString folder =
-        platform::os::mapWindowsPath(IniFile.value(params, QStringLiteral("PolPath")));
-    POLIS.setFolder(folder);
-    ARCHIVE.setFolder(folder);
+        platform::os::mapWindowsPath(IniFile().value(params, QStringLiteral("PolPath")));
+    polis_.setFolder(folder);
+    archive_.setFolder(folder);
     if (folder.isEmpty()) {
         return;
     }
     try {
-        POLIS.open();
-        ARCHIVE.open();
-        POLIS.close();
-        ARCHIVE.close();
-        PolisOpened = true;
+        polis_.open();
+        archive_.open();
+        polis_.close();
+        archive_.close();
+        polisOpened_ = true;
     } catch (const platform::dbf::DbfError&) {
-        POLIS.close();
-        ARCHIVE.close();
-        POLIS.setFolder(QString()); // for this run only; the settings file keeps its value
+        polis_.close();
+        archive_.close();
+        polis_.setFolder(QString()); // for this run only; the settings file keeps its value
     }
 }
 

@@ -8,17 +8,35 @@
 namespace core {
 
 ReportQueries::ReportQueries() {
-    qSmert.setMacro(QStringLiteral("vmtl"), QString::fromLatin1(modulesql::qSmertVmtlDefault));
+    qSmert_.setMacro(QStringLiteral("vmtl"), QString::fromLatin1(modulesql::qSmertVmtlDefault));
 }
 
 ReportQueries::~ReportQueries() = default;
 
+void ReportQueries::setCostCertificateRows(QList<CostCertificateRow> rows) {
+    dsF1_ = std::move(rows);
+}
+
+const CostCertificateRow& ReportQueries::toggleCostCertificateRow(int row) {
+    CostCertificateRow& stay = dsF1_[row];
+    stay.check = !stay.check;
+    return stay;
+}
+
+void ReportQueries::openCostCertificateWorkbook() {
+    excelApp_ = platform::sheet::Workbook::openTemplate(runState().excelPath(),
+                                                        QStringLiteral("CostSpr.xlt"));
+}
+
+void ReportQueries::releaseWorkbook() {
+    excelApp_.reset();
+}
+
 void ReportQueries::PrintCostCertificate(int sheet, const QString& from, const QString& to) {
-    if (!ExcelApp) {
-        ExcelApp = platform::sheet::Workbook::openTemplate(runState().excelPath(),
-                                                           QStringLiteral("CostSpr.xlt"));
+    if (!excelApp_) {
+        openCostCertificateWorkbook();
     }
-    WriteCostCertificate(*ExcelApp, sheet, from, to, dsF1, QDate::currentDate());
+    WriteCostCertificate(*excelApp_, sheet, from, to, dsF1_, QDate::currentDate());
 }
 
 } // namespace core

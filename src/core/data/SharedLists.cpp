@@ -14,55 +14,56 @@ void SharedLists::createSharedLists(QObject* owner,
     const auto table = [owner](const char* name, const char* sql) {
         return new SharedList(QString::fromLatin1(name), QString::fromLatin1(sql), owner);
     };
-    LPUSQL = table("LPUSQL", "");
+    lpuSql_ = table("LPUSQL", "");
     // Until the start knows the database's columns.
-    LPUSQL->setSql(LpuSqlText(QString::fromLatin1(LpuWhereWithHospital), {}));
-    SEEOMS = table("SEEOMS", "select * from SEEOMS order by ID");
-    SEEECON = table("SEEECON", "select * from SEEECON order by ID");
-    SEEEXP = table("SEEEXP", "select * from SEEEXP order by ID");
-    TS = table("TS", "select * from STACIONAR order by ID");
-    Kuracia = table("Kuracia", "select * from KURACIA order by MYKEY");
-    MKB = table("MKB", "select * from NOZOLOG order by CODE");
-    MONTH = table("MONTH", "select * from MONTHS order by ID");
-    Profile = table("Profile", "select * from PROFIL order by TIP_PROF");
-    ProfileLST = table("ProfileLST", "select * from LST_KOIKI order by TIP");
-    Comp = table("Comp", "select * from COMPANY order by ID");
-    Comp->setFilter(QStringLiteral("TERR_CODE = " SQL_HOME_TERRITORY));
-    LpuGrps = table("LpuGrps", "select * from PRINAD order by PRIN_CODE");
-    RAYON = table("RAYON", "select * from RAYON order by ID");
-    LinkLPU = table("LinkLPU", "select * from LINKLPU order by ID");
-    OwnerLPU = table("OwnerLPU", "select * from OWNERLPU order by ID");
-    Spez = table("Spez", "select * from SPEZ order by KOD_ST");
-    VIDOPLAT = table("VIDOPLAT", "select * from VIDOPLAT order by OPLAT");
-    M_ZAK = table("M_ZAK", "select * from M_ZAK order by KOD");
-    DAY_TYPE = table("DAY_TYPE", "select * from DAY_TYPE order by CODE");
-    DBVers = table("DBVers", "select * from DBVERSIONS");
+    lpuSql_->setSql(LpuSqlText(QString::fromLatin1(LpuWhereWithHospital), {}));
+    seeOms_ = table("SEEOMS", "select * from SEEOMS order by ID");
+    seeEcon_ = table("SEEECON", "select * from SEEECON order by ID");
+    seeExp_ = table("SEEEXP", "select * from SEEEXP order by ID");
+    ts_ = table("TS", "select * from STACIONAR order by ID");
+    kuracia_ = table("Kuracia", "select * from KURACIA order by MYKEY");
+    mkb_ = table("MKB", "select * from NOZOLOG order by CODE");
+    month_ = table("MONTH", "select * from MONTHS order by ID");
+    profile_ = table("Profile", "select * from PROFIL order by TIP_PROF");
+    profileLst_ = table("ProfileLST", "select * from LST_KOIKI order by TIP");
+    comp_ = table("Comp", "select * from COMPANY order by ID");
+    comp_->setFilter(QStringLiteral("TERR_CODE = " SQL_HOME_TERRITORY));
+    lpuGrps_ = table("LpuGrps", "select * from PRINAD order by PRIN_CODE");
+    rayon_ = table("RAYON", "select * from RAYON order by ID");
+    linkLpu_ = table("LinkLPU", "select * from LINKLPU order by ID");
+    ownerLpu_ = table("OwnerLPU", "select * from OWNERLPU order by ID");
+    spez_ = table("Spez", "select * from SPEZ order by KOD_ST");
+    vidOplat_ = table("VIDOPLAT", "select * from VIDOPLAT order by OPLAT");
+    mZak_ = table("M_ZAK", "select * from M_ZAK order by KOD");
+    dayType_ = table("DAY_TYPE", "select * from DAY_TYPE order by CODE");
+    dbVers_ = table("DBVers", "select * from DBVERSIONS");
 
-    Reports = new ReportList(ReportList::Kind::Reports, QStringLiteral("Reports"), owner);
-    Reports->setFilter(QStringLiteral(SQL_ACCEPTED_REGISTER("") " and TIP_STAC = 1"));
-    Reports->setFiltered(true);
-    ReportsAll = new ReportList(ReportList::Kind::ReportsAll, QStringLiteral("ReportsAll"), owner);
-    Reports->setRulesContext(rules);
-    ReportsAll->setRulesContext(rules);
+    reports_ = new ReportList(ReportList::Kind::Reports, QStringLiteral("Reports"), owner);
+    reports_->setFilter(QStringLiteral(SQL_ACCEPTED_REGISTER("") " and TIP_STAC = 1"));
+    reports_->setFiltered(true);
+    reportsAll_ = new ReportList(ReportList::Kind::ReportsAll, QStringLiteral("ReportsAll"), owner);
+    reports_->setRulesContext(rules);
+    reportsAll_->setRulesContext(rules);
 
     // Reports is the detail of the institution list.
-    QObject::connect(LPUSQL, &SharedList::scrolled, owner, [this] {
-        const QVariant lpu = LPUSQL->value(QStringLiteral("ID"));
-        if (lpu == Reports->masterLpu()) {
+    QObject::connect(lpuSql_, &SharedList::scrolled, owner, [this] {
+        const QVariant lpu = lpuSql_->value(QStringLiteral("ID"));
+        if (lpu == reports_->masterLpu()) {
             return;
         }
-        Reports->setMasterLpu(lpu);
-        if (Reports->isOpen() && MainSDB.isAttached()) {
-            Reports->open(MainSDB);
+        reports_->setMasterLpu(lpu);
+        if (reports_->isOpen() && MainSDB().isAttached()) {
+            reports_->open(MainSDB());
         }
     });
-    QObject::connect(ReportsAll, &SharedList::scrolled, owner, [this] { ReportsAllAfterScroll(); });
+    QObject::connect(reportsAll_, &SharedList::scrolled, owner,
+                     [this] { ReportsAllAfterScroll(); });
 }
 
 QString SharedLists::LpuSqlFor(const QString& where) {
     LpuOptionalColumns columns;
-    columns.oldGrps = FieldEx(MainSDB, QStringLiteral("LPU"), QStringLiteral("OLD_GRPS"));
-    columns.lpuSelo = FieldEx(MainSDB, QStringLiteral("LPU"), QStringLiteral("LPU_SELO"));
+    columns.oldGrps = FieldEx(MainSDB(), QStringLiteral("LPU"), QStringLiteral("OLD_GRPS"));
+    columns.lpuSelo = FieldEx(MainSDB(), QStringLiteral("LPU"), QStringLiteral("LPU_SELO"));
     return LpuSqlText(where, columns);
 }
 
@@ -71,24 +72,40 @@ QString SharedLists::LpuSqlOld() {
 }
 
 void SharedLists::OpenSharedTables() {
-    LPUSQL->setFiltered(!LPUSQL->filter().isEmpty());
-    LPUSQL->open(MainSDB);
+    lpuSql_->setFiltered(!lpuSql_->filter().isEmpty());
+    lpuSql_->open(MainSDB());
     for (SharedList* list :
-         {SEEOMS, SEEECON, SEEEXP, TS, Kuracia, MKB, MONTH, Profile, ProfileLST, Comp, LpuGrps,
-          RAYON, LinkLPU, OwnerLPU, Spez, VIDOPLAT, M_ZAK, DAY_TYPE, DBVers}) {
-        list->open(MainSDB);
+         {seeOms_, seeEcon_, seeExp_, ts_, kuracia_, mkb_, month_, profile_, profileLst_, comp_,
+          lpuGrps_, rayon_, linkLpu_, ownerLpu_, spez_, vidOplat_, mZak_, dayType_, dbVers_}) {
+        list->open(MainSDB());
     }
 }
 
+void SharedLists::setLpuWhere(const QString& where) {
+    lpuWhere_ = where;
+    lpuSql_->setSql(LpuSqlFor(where));
+}
+
+void SharedLists::attachHistoryWindow(std::function<bool()> visible,
+                                      std::function<void(bool)> setCompanyButton) {
+    historyVisible_ = std::move(visible);
+    setHistoryCompanyButton_ = std::move(setCompanyButton);
+}
+
+void SharedLists::detachHistoryWindow() {
+    historyVisible_ = nullptr;
+    setHistoryCompanyButton_ = nullptr;
+}
+
 void SharedLists::ReportsAllAfterScroll() {
-    if (!HistoryVisible || !HistoryVisible()) {
+    if (!historyVisible_ || !historyVisible_()) {
         return;
     }
-    const int oplat = ReportsAll->value(QStringLiteral("OPLAT")).toInt();
-    if (SetHistoryCompanyButton) {
-        SetHistoryCompanyButton(oplat == 1);
+    const int oplat = reportsAll_->value(QStringLiteral("OPLAT")).toInt();
+    if (setHistoryCompanyButton_) {
+        setHistoryCompanyButton_(oplat == 1);
     }
-    if (!ReportsAll->isEmpty()) {
+    if (!reportsAll_->isEmpty()) {
         runState().switchPayMode(oplat);
     }
 }

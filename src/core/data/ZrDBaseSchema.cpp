@@ -20,16 +20,16 @@ using platform::fb::Query;
 
 bool TZrDBase::AddFieldIfMissing(const QString& table, const QString& field,
                                  const QString& script) {
-    if (FieldExists(MainSDB, table, field)) {
+    if (FieldExists(MainSDB(), table, field)) {
         return false;
     }
-    RunSchemaScript(MainSDB, script);
+    RunSchemaScript(MainSDB(), script);
     return true;
 }
 
 bool TZrDBase::AddReportsNSt(const QString& table, const QString& field, QString& failure) {
     failure.clear();
-    if (FieldExists(MainSDB, table, field)) {
+    if (FieldExists(MainSDB(), table, field)) {
         return false;
     }
     // The columns go in through the second connection as the administrator,
@@ -38,32 +38,33 @@ bool TZrDBase::AddReportsNSt(const QString& table, const QString& field, QString
     bool added = false;
     QString reason;
     try {
-        if (!ConnectIBXAsAdministrator(MainSDB.params().path)) {
+        if (!ConnectIBXAsAdministrator(MainSDB().params().path)) {
             reason = QStringLiteral("нет подключения с правами администратора");
         } else {
             if (table == QLatin1String("REPORTS") && field == QLatin1String("N_ST")) {
-                Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD N_ST VARCHAR(30) CHARACTER SET "
-                                           "WIN1251 COLLATE WIN1251"))
-                    .exec(&ibTr);
-                Query(ibDB, QStringLiteral("ALTER TABLE REPORTS ADD D_ST DATE")).exec(&ibTr);
+                Query(ibDB(),
+                      QStringLiteral("ALTER TABLE REPORTS ADD N_ST VARCHAR(30) CHARACTER SET "
+                                     "WIN1251 COLLATE WIN1251"))
+                    .exec(&ibTr());
+                Query(ibDB(), QStringLiteral("ALTER TABLE REPORTS ADD D_ST DATE")).exec(&ibTr());
                 added = true;
             }
-            ibTr.commit();
+            ibTr().commit();
         }
     } catch (const std::exception& error) {
         added = false;
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
         reason = engine != nullptr ? platform::fb::engineErrorText(*engine)
                                    : QString::fromUtf8(error.what());
-        if (ibTr.isActive()) {
+        if (ibTr().isActive()) {
             try {
-                ibTr.rollback();
+                ibTr().rollback();
             } catch (const std::exception&) {
                 // The connection goes next anyway.
             }
         }
     }
-    ibDB.detach();
+    ibDB().detach();
     if (!reason.isEmpty()) {
         failure = QStringLiteral("Не удалось добавить в таблицу REPORTS поля N_ST и D_ST (номер и "
                                  "дата счёта): ") +
@@ -124,7 +125,7 @@ bool TZrDBase::ConvertSchema() {
     }
     showStep(QStringLiteral("Конвертация схемы..."));
     QCoreApplication::processEvents();
-    RunSchemaScript(MainSDB, ConversionScript(runState().workYear()));
+    RunSchemaScript(MainSDB(), ConversionScript(runState().workYear()));
     showStep(QStringLiteral("Подключение..."));
     QCoreApplication::processEvents();
     return true;
@@ -134,17 +135,17 @@ void TZrDBase::BringSchemaUpToDate() {
     const bool administrator = runState().user() == QLatin1String("SYSDBA");
     if (administrator) {
         // So that every user can read the role memberships at login.
-        Query(MainSDB, QStringLiteral("grant select on rdb$user_privileges to public")).exec();
+        Query(MainSDB(), QStringLiteral("grant select on rdb$user_privileges to public")).exec();
     }
-    if (ConversionNeeded(MainSDB, runState().workYear()) && !ConvertSchema()) {
+    if (ConversionNeeded(MainSDB(), runState().workYear()) && !ConvertSchema()) {
         // Ends the run untouched, so that the database can be backed up first.
         throw ProgramExit(0);
     }
     if (administrator) {
         UpgradeSchema();
     }
-    if (runState().loginMode() && !ProcedureExists(MainSDB, QStringLiteral("DEFINE_ROLE"))) {
-        RunSchemaScript(MainSDB, schemascripts::DefineRoleCreation(MainSDB));
+    if (runState().loginMode() && !ProcedureExists(MainSDB(), QStringLiteral("DEFINE_ROLE"))) {
+        RunSchemaScript(MainSDB(), schemascripts::DefineRoleCreation(MainSDB()));
     }
 }
 

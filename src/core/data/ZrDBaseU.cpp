@@ -45,10 +45,10 @@ void endIfTerminationRequested() {
 TZrDBase::TZrDBase(MainWindowHooks& mainForm, QString programFolder, QObject* owner)
     : DataConnections(std::move(programFolder)), QObject(owner), mainForm_(mainForm) {
     setObjectName(QStringLiteral("ZrDBase"));
-    lstConn = new ConnectionList(this);
-    lstConn->setObjectName(QStringLiteral("lstConn"));
+    lstConn_ = new ConnectionList(this);
+    lstConn_->setObjectName(QStringLiteral("lstConn"));
     createSharedLists(this, [this] {
-        return ReportRulesContext{&MainSDB, con1.get(), AktDBConfigured};
+        return ReportRulesContext{&MainSDB(), con1(), AktDBConfigured()};
     });
     createSanctionLists(this);
 }
@@ -74,7 +74,7 @@ void TZrDBase::ZrDBaseCreate(StartupPrompts& prompts) {
     // The fund's domain is a setting of the installation kept in the settings
     // file, so the file is read before login mode is decided.
     const QString settingsFile = programFolder_ + QStringLiteral("/trellant.ini");
-    if (!IniFile.load(settingsFile)) {
+    if (!iniFile_.load(settingsFile)) {
         // Read as empty it would look like a file without database entries.
         failure(QStringLiteral("Не удаётся прочитать файл настроек «%1».\nПроверьте, что он "
                                "существует и доступен для чтения.")
@@ -82,17 +82,13 @@ void TZrDBase::ZrDBaseCreate(StartupPrompts& prompts) {
                 QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
-    runState().setFundDomainName(ReadFundDomain(IniFile));
+    runState().setFundDomainName(ReadFundDomain(iniFile_));
 
-    runState().setLoginMode(LoginModeProbe ? LoginModeProbe() : IsDomainLogon());
+    runState().setLoginMode(loginModeProbe_ ? loginModeProbe_() : IsDomainLogon());
     SetBDEInterbaseDefaults();
     runState().setAppRegistry(platform::os::AppRegistry::open());
     openActsDatabase();
-    WhoDetail = IniFile.intValue(kParams, QStringLiteral("Who_Detail"), 1);
-    if (!IniFile.contains(kParams, QStringLiteral("StacionarPath"))) {
-        IniFile.setValue(kParams, QStringLiteral("StacionarPath"), QString());
-    }
-    StacionarPath = IniFile.value(kParams, QStringLiteral("StacionarPath"));
+    readWorkstationSettings();
     testInsuredPersonsFolder();
     if (runState().loginMode() &&
         QFileInfo::exists(programFolder_ + QStringLiteral("/no_auth.key"))) {
@@ -105,33 +101,33 @@ void TZrDBase::ZrDBaseCreate(StartupPrompts& prompts) {
     }
 
     runState().setKavelPath(
-        IniFile.value(kParams, QStringLiteral("KavelPath"),
-                      QStringLiteral("укажите в ini файле путь к программе kavel")));
+        iniFile_.value(kParams, QStringLiteral("KavelPath"),
+                       QStringLiteral("укажите в ini файле путь к программе kavel")));
     runState().setReportsPath(
-        IniFile.value(kParams, QStringLiteral("ReportsPath"),
-                      QStringLiteral("укажите в ini файле путь к программе reports")));
+        iniFile_.value(kParams, QStringLiteral("ReportsPath"),
+                       QStringLiteral("укажите в ini файле путь к программе reports")));
     runState().setExcelPath(WithoutTrailingBackslash(
-        IniFile.value(kParams, QStringLiteral("ExcelPath"),
-                      QStringLiteral("укажите в ini файле путь к шаблонам Excel"))));
+        iniFile_.value(kParams, QStringLiteral("ExcelPath"),
+                       QStringLiteral("укажите в ini файле путь к шаблонам Excel"))));
     runState().setLicenseGuardJournal(
-        WithoutTrailingBackslash(IniFile.value(kParams, QStringLiteral("LicenseGuardJournal"))));
-    if (IniFile.sectionExists(QStringLiteral("Ext"))) {
+        WithoutTrailingBackslash(iniFile_.value(kParams, QStringLiteral("LicenseGuardJournal"))));
+    if (iniFile_.sectionExists(QStringLiteral("Ext"))) {
         mainForm_.setAnalysisN49Visible(
-            IniFile.intValue(QStringLiteral("Ext"), QStringLiteral("GVV"), 0) == 1);
+            iniFile_.intValue(QStringLiteral("Ext"), QStringLiteral("GVV"), 0) == 1);
     }
     runState().setComputerName(LocalComputerName());
     runState().setMayEditLicences(MayEditLicencesOn(
-        runState().computerName(), IniFile.value(kParams, QStringLiteral("LicenseManagerComp"))));
+        runState().computerName(), iniFile_.value(kParams, QStringLiteral("LicenseManagerComp"))));
 
-    if (const QString problem = ChosenEntryYearProblem(IniFile, chosenKey); !problem.isEmpty()) {
+    if (const QString problem = ChosenEntryYearProblem(iniFile_, chosenKey); !problem.isEmpty()) {
         failure(problem, QStringLiteral("Ошибка"));
         throw ProgramExit(1);
     }
-    const rPath chosen = ChosenEntry(IniFile, chosenKey, QDate::currentDate().year());
+    const rPath chosen = ChosenEntry(iniFile_, chosenKey, QDate::currentDate().year());
     runState().setWorkYear(static_cast<quint16>(chosen.Year));
     const QString inputData = platform::os::mapWindowsPath(
-        IniFile.value(QStringLiteral("Ext"), QStringLiteral("InputDataPath"),
-                      QStringLiteral("P:\\ОтчетЛПУ\\Ввод данных.xls")));
+        iniFile_.value(QStringLiteral("Ext"), QStringLiteral("InputDataPath"),
+                       QStringLiteral("P:\\ОтчетЛПУ\\Ввод данных.xls")));
     mainForm_.setInputDataN59Visible(QFileInfo::exists(inputData) && runState().payMode() == 1 &&
                                      runState().workYear() > 2010);
     runState().setMtlPaySplit(runState().workYear() > 2005 ? 1 : 0);
@@ -147,14 +143,12 @@ void TZrDBase::ZrDBaseCreate(StartupPrompts& prompts) {
     if (runState().appRegistry()) {
         runState().appRegistry()->setValue(QStringLiteral("DataBase"), shownPath);
     }
-    LpuWhere = QString::fromLatin1(LpuWhereWithHospital);
-    LPUSQL->setSql(LpuSqlFor(LpuWhere));
+    setLpuWhere(QString::fromLatin1(LpuWhereWithHospital));
 }
 
 void TZrDBase::openActsDatabase() {
-    AktConnectionString = IniFile.value(kParams, QStringLiteral("AKTConStr"));
-    AktDBConfigured = !AktConnectionString.isEmpty();
-    if (!AktDBConfigured) {
+    configureActsDatabase(iniFile_.value(kParams, QStringLiteral("AKTConStr")));
+    if (!AktDBConfigured()) {
         return;
     }
     // The connection may take a while (a server that does not answer holds
@@ -164,9 +158,9 @@ void TZrDBase::openActsDatabase() {
     prompts_->showStep(QStringLiteral("Подключение к базе актов"));
     endIfTerminationRequested();
     try {
-        con1 = core::acts::createActsDatabase(AktConnectionString);
-        if (con1) {
-            core::acts::ActsDatabase& acts = *con1;
+        setActsDatabase(core::acts::createActsDatabase(AktConnectionString()));
+        if (con1()) {
+            core::acts::ActsDatabase& acts = *con1();
             prompts_->waitOrEnd(
                 QStringLiteral("Ожидание базы актов"),
                 QStringLiteral("Подключение к базе актов %1 длится дольше обычного: сервер не "
@@ -181,19 +175,20 @@ void TZrDBase::openActsDatabase() {
 }
 
 bool TZrDBase::chooseDatabase(QString& chosenKey) {
-    const QList<DatabaseEntry> entries = ReadDatabaseEntries(IniFile);
+    const QList<DatabaseEntry> entries = ReadDatabaseEntries(iniFile_);
     if (entries.isEmpty()) {
         failure(QStringLiteral("В файле конфигурации нет ссылок на БД"), QStringLiteral("Ошибка"));
         return false;
     }
     DatabaseChoiceRequest request;
     request.loginMode = runState().loginMode();
+    QList<rPath> databases = DataBaseList();
     for (const DatabaseEntry& entry : entries) {
         request.captions << entry.caption;
-        DataBaseList.append(entry.path);
+        databases.append(entry.path);
     }
-    DataBaseCount = static_cast<int>(DataBaseList.size());
-    request.preselected = IniFile.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
+    setDataBaseList(databases);
+    request.preselected = iniFile_.intValue(kParams, QStringLiteral("DefaultDatabase"), 0);
     if (runState().appRegistry()) {
         request.userName = runState().appRegistry()->value(QStringLiteral("UserName"));
     }
@@ -222,7 +217,7 @@ void TZrDBase::takeRole(const QString& path) {
     if (!runState().loginMode() || runState().user().toUpper() == QLatin1String("SYSDBA")) {
         return;
     }
-    Query getRole(MainSDB, QString::fromLatin1(startupsql::getRole));
+    Query getRole(MainSDB(), QString::fromLatin1(startupsql::getRole));
     getRole.setParam(QStringLiteral("username"), runState().user());
     const auto roles = getRole.open();
     if (roles.rowCount() == 0) {
@@ -238,7 +233,7 @@ void TZrDBase::takeRole(const QString& path) {
 
 void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QString& password,
                              const QString& role) {
-    MainSDB.detach();
+    MainSDB().detach();
     mainParams_.path = path;
     if (!user.isEmpty()) {
         mainParams_.user = user;
@@ -258,7 +253,7 @@ void TZrDBase::ConnectMainDB(const QString& path, const QString& user, const QSt
         }
         // The embedded engine waits without limit while another process
         // holds the database's lock; a server may not answer for long.
-        const auto attach = [this, &params] { MainSDB.attach(params); };
+        const auto attach = [this, &params] { MainSDB().attach(params); };
         if (prompts_) {
             prompts_->waitOrEnd(
                 QStringLiteral("Ожидание базы данных"),
@@ -301,7 +296,7 @@ void TZrDBase::refuseOtherKindOfDatabase(const QString& entryKey, const QString&
     // database, say) must not get that far.
     bool yearDatabase = false;
     try {
-        yearDatabase = IsYearDatabase(MainSDB);
+        yearDatabase = IsYearDatabase(MainSDB());
     } catch (const EngineError&) {
         yearDatabase = false;
     }
@@ -320,25 +315,27 @@ void TZrDBase::MainSDBAfterConnect() {
     runState().setDbConnected(true);
     // The second connection follows the main one in every mode: the commands
     // that need it attach with the run's own user.
-    ibDB.detach();
-    ibDBParams = platform::fb::ConnectParams{mainParams_.path, runState().user(),
-                                             runState().password(), QString()};
+    ibDB().detach();
+    setIbDBParams(platform::fb::ConnectParams{mainParams_.path, runState().user(),
+                                              runState().password(), QString()});
     if (!runState().loginMode()) {
         return;
     }
-    const auto user = Query(MainSDB, QString::fromLatin1(startupsql::GetCurrentUser)).open();
+    const auto user = Query(MainSDB(), QString::fromLatin1(startupsql::GetCurrentUser)).open();
     runState().setUser(user.text(0, QStringLiteral("USERNAME")).trimmed());
-    ibDBParams.user = runState().user();
+    platform::fb::ConnectParams params = ibDBParams();
+    params.user = runState().user();
+    setIbDBParams(params);
     if (platform::os::AppRegistry* registry = runState().appRegistry()) {
         registry->setValue(QStringLiteral("PATH"), platform::os::programFile());
         registry->setDateTimeValue(QStringLiteral("LastStart"),
                                    QDateTime(QDate::currentDate(), QTime(0, 0)));
         registry->setValue(QStringLiteral("UserName"), runState().user());
     }
-    ServerVersion.clear();
+    serverVersion_.clear();
     if (!ServerNameOf(mainParams_.path).isEmpty()) {
         try {
-            ServerVersion = platform::fb::serverVersion(MainSDB);
+            serverVersion_ = platform::fb::serverVersion(MainSDB());
         } catch (const EngineError& error) {
             // Counts as a failure of the connection that is not the engine's own.
             throw std::runtime_error(platform::fb::engineErrorText(error).toStdString());

@@ -50,8 +50,9 @@ public:
                        const QString& role);
     void MainSDBAfterConnect();
 
-    // Decides login mode at the start; tests put a fixed answer here.
-    std::function<bool()> LoginModeProbe;
+    // Decides login mode at the start in place of the domain logon; tests
+    // give a fixed answer.
+    void setLoginModeProbe(std::function<bool()> probe) { loginModeProbe_ = std::move(probe); }
 
     // ---- Schema conversion and field upgrades (ZrDBaseSchema.cpp).
     // The rest of the start's schema work, after the role is taken: the grant
@@ -82,6 +83,7 @@ private:
     // Tells the user an error of the start (after most of them it ends).
     void failure(const QString& text, const QString& title);
 
+    std::function<bool()> loginModeProbe_;
     MainWindowHooks& mainForm_;
     // Set while the start runs.
     StartupPrompts* prompts_ = nullptr;

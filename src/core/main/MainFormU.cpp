@@ -310,7 +310,7 @@ void TMainForm::buildLayout() {
 
     // Left: institutions, database version, type of care.
     auto* left = new QVBoxLayout;
-    DBGridLPU = makeGrid(page, "DBGridLPU", ZrDBase->LPUSQL, kLpuColumns, false);
+    DBGridLPU = makeGrid(page, "DBGridLPU", ZrDBase->LPUSQL(), kLpuColumns, false);
     // Institutions are told apart by the end of their names as often as by
     // the start ("... больница №2"), and this grid is narrow: the names wrap
     // in the column that takes the grid's width.
@@ -347,7 +347,7 @@ void TMainForm::buildLayout() {
 
     // Right: reports, required version, commands.
     auto* right = new QVBoxLayout;
-    DBGridRep = makeGrid(page, "DBGridRep", ZrDBase->Reports, kReportColumns, true);
+    DBGridRep = makeGrid(page, "DBGridRep", ZrDBase->Reports(), kReportColumns, true);
     connect(DBGridRep, &QAbstractItemView::doubleClicked, this,
             [this] { SpeedButtonReestrClick(); });
     right->addWidget(DBGridRep, 1);
@@ -445,24 +445,24 @@ void TMainForm::FormCreate(const QString& programFolder) {
                         ui::Button::Ok});
         throw ProgramExit(1);
     }
-    if (!ZrDBase->MainSDB.isAttached()) {
+    if (!ZrDBase->MainSDB().isAttached()) {
         throw ProgramExit(0);
     }
 
     runState().setDbVersion(QStringLiteral("<не установлена>"));
     try {
-        ZrDBase->DBVers->close();
-        ZrDBase->DBVers->open(ZrDBase->MainSDB);
-        if (!ZrDBase->DBVers->isEmpty()) {
+        ZrDBase->DBVers()->close();
+        ZrDBase->DBVers()->open(ZrDBase->MainSDB());
+        if (!ZrDBase->DBVers()->isEmpty()) {
             runState().setDbVersion(
-                ZrDBase->DBVers->table().text(0, QStringLiteral("DBVER")).left(25));
+                ZrDBase->DBVers()->table().text(0, QStringLiteral("DBVER")).left(25));
         }
     } catch (const std::exception&) {
         // A database without the version table is simply unversioned.
     }
 
     if (runState().workYear() < 2016) {
-        ZrDBase->LPUSQL->setSql(ZrDBase->LpuSqlOld());
+        ZrDBase->LPUSQL()->setSql(ZrDBase->LpuSqlOld());
     }
     try {
         ZrDBase->OpenSharedTables();
@@ -530,17 +530,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormCloseQuery() {
     const QString params = QStringLiteral("Params");
-    if (ZrDBase->StacionarPathChanged) {
-        ZrDBase->IniFile.setValue(params, QStringLiteral("StacionarPath"), ZrDBase->StacionarPath);
+    if (ZrDBase->StacionarPathChanged()) {
+        ZrDBase->setSetting(params, QStringLiteral("StacionarPath"), ZrDBase->StacionarPath());
     }
-    if (ZrDBase->PolPathChanged) {
-        ZrDBase->IniFile.setValue(params, QStringLiteral("PolPath"), ZrDBase->POLIS.folder());
+    if (ZrDBase->PolPathChanged()) {
+        ZrDBase->setSetting(params, QStringLiteral("PolPath"), ZrDBase->POLIS().folder());
     }
-    if (ZrDBase->IniFile.isModified()) {
-        ZrDBase->IniFile.save();
-    }
+    ZrDBase->saveSettings();
 
-    if (runState().kavelPath().isEmpty() || ZrDBase->StacionarPath.isEmpty()) {
+    if (runState().kavelPath().isEmpty() || ZrDBase->StacionarPath().isEmpty()) {
         return;
     }
     const QString kavelIni = KavelIniPath(platform::os::mapWindowsPath(runState().kavelPath()));
@@ -550,7 +548,7 @@ void TMainForm::FormCloseQuery() {
     platform::os::IniFile kavel(kavelIni);
     const QString options = QStringLiteral("Options");
     if (kavel.value(options, QStringLiteral("StacionarPath")).isEmpty()) {
-        kavel.setValue(options, QStringLiteral("StacionarPath"), ZrDBase->StacionarPath);
+        kavel.setValue(options, QStringLiteral("StacionarPath"), ZrDBase->StacionarPath());
         kavel.save();
     }
 }
@@ -564,15 +562,15 @@ void TMainForm::RadioButtonS1Click(QObject* sender) {
         }
     }
     runState().setCareType(kind);
-    ZrDBase->Reports->setFilter(ReportListFilter(runState().careType(), runState().payMode()));
+    ZrDBase->Reports()->setFilter(ReportListFilter(runState().careType(), runState().payMode()));
 }
 
 void TMainForm::reopenReports() {
-    ReportList* reports = ZrDBase->Reports;
+    ReportList* reports = ZrDBase->Reports();
     reports->close();
     reports->setFilter(ReportListFilter(runState().careType(), runState().payMode()));
     reports->setFiltered(true);
-    reports->open(ZrDBase->MainSDB);
+    reports->open(ZrDBase->MainSDB());
 }
 
 void TMainForm::showPayMode() {
@@ -598,17 +596,17 @@ void TMainForm::SetPayMode(int kind) {
 }
 
 bool TMainForm::MakeDetailRep() {
-    ReportList* all = ZrDBase->ReportsAll;
+    ReportList* all = ZrDBase->ReportsAll();
     all->close();
     // The report history leaves its record filter on the list.
     all->setFiltered(false);
-    all->open(ZrDBase->MainSDB);
-    return all->locate(QStringLiteral("REPN"), ZrDBase->Reports->value(QStringLiteral("REPN")));
+    all->open(ZrDBase->MainSDB());
+    return all->locate(QStringLiteral("REPN"), ZrDBase->Reports()->value(QStringLiteral("REPN")));
 }
 
 void TMainForm::SpeedButtonReestrClick() {
     // The register reads its conditions itself when entered from here.
-    if (!ZrDBase->Reports->isEmpty() && MakeDetailRep() && EnterReestr) {
+    if (!ZrDBase->Reports()->isEmpty() && MakeDetailRep() && EnterReestr) {
         EnterReestr();
     }
 }
@@ -618,7 +616,7 @@ void TMainForm::OwnFormClick(const QString& itemName) {
     // that changes data wholesale asks the database who the user is.
     static const QStringList administrative = ActsRepairItems() + QStringList{"N67", "N16", "N118"};
     if (administrative.contains(itemName) &&
-        !RequireDatabaseAdministrator(ZrDBase->MainSDB, this)) {
+        !RequireDatabaseAdministrator(ZrDBase->MainSDB(), this)) {
         return;
     }
     if (itemName == QLatin1String("N105")) {
@@ -649,7 +647,7 @@ void TMainForm::N117Click() {
     // The year database is the only source of the counts, so it is offered.
     AnketYear = std::int16_t(runState().workYear());
     AnketConfirmed = false;
-    if (!ZrDBase->AktDBConfigured) {
+    if (!ZrDBase->AktDBConfigured()) {
         return;
     }
     {
@@ -670,13 +668,13 @@ void TMainForm::N118Click() {
 }
 
 void TMainForm::SpeedButton1Click() {
-    if (!ZrDBase->Reports->isEmpty() && MakeDetailRep() && EnterProfile) {
+    if (!ZrDBase->Reports()->isEmpty() && MakeDetailRep() && EnterProfile) {
         EnterProfile();
     }
 }
 
 void TMainForm::SpeedButton2Click() {
-    if (!ZrDBase->Reports->isEmpty() && MakeDetailRep() && EnterCompany) {
+    if (!ZrDBase->Reports()->isEmpty() && MakeDetailRep() && EnterCompany) {
         EnterCompany();
     }
 }
@@ -693,7 +691,7 @@ void TMainForm::SBHistoryClick() {
     if (EnterHistory) {
         EnterHistory(item);
     }
-    ReportList* all = ZrDBase->ReportsAll;
+    ReportList* all = ZrDBase->ReportsAll();
     // An edit left in the history (an invoice date) is written now; one
     // the rules refuse is dropped rather than left pending on the list.
     if (all->isEditing()) {
@@ -708,17 +706,16 @@ void TMainForm::SBHistoryClick() {
         // payment box; the report list follows it, or the breakdowns would
         // read a report of the old kind.
         reopenReports();
-    } else if (ZrDBase->Reports->isOpen()) {
-        ZrDBase->Reports->refresh(ZrDBase->MainSDB);
+    } else if (ZrDBase->Reports()->isOpen()) {
+        ZrDBase->Reports()->refresh(ZrDBase->MainSDB());
     }
 }
 
 void TMainForm::ShowLpuClick(const QString& itemName) {
-    ZrDBase->LpuWhere =
-        itemName == QStringLiteral("N125") ? QStringLiteral("where is_stac = 1") : QString();
-    ZrDBase->LPUSQL->close();
-    ZrDBase->LPUSQL->setSql(ZrDBase->LpuSqlFor(ZrDBase->LpuWhere));
-    ZrDBase->LPUSQL->open(ZrDBase->MainSDB);
+    ZrDBase->LPUSQL()->close();
+    ZrDBase->setLpuWhere(itemName == QStringLiteral("N125") ? QStringLiteral("where is_stac = 1")
+                                                            : QString());
+    ZrDBase->LPUSQL()->open(ZrDBase->MainSDB());
 }
 
 void TMainForm::N12Click(const QString& itemName) {

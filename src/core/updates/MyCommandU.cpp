@@ -55,11 +55,11 @@ bool RunCommand(TZrDBase& zrDBase, const QString& commandText, QString& errorTex
 }
 
 bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
-    if (zrDBase.WhoDetail == 1) {
+    if (zrDBase.WhoDetail() == 1) {
         return true;
     }
-    auto* acts = zrDBase.con1.get();
-    if (acts != nullptr && !acts->isOpen() && zrDBase.AktDBConfigured) {
+    auto* acts = zrDBase.con1();
+    if (acts != nullptr && !acts->isOpen() && zrDBase.AktDBConfigured()) {
         try {
             acts->open();
         } catch (const platform::acts::ActsError&) {
@@ -77,7 +77,7 @@ bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
         for (const core::acts::CaseWithoutCost& item : acts->casesWithoutCost()) {
             if (item.year != handledYear) {
                 handledYear = item.year;
-                zrDBase.ibDB.detach();
+                zrDBase.ibDB().detach();
                 if (!zrDBase.ConnectYearDB(item.year)) {
                     CommandError =
                         QStringLiteral("Отсутствует подключение к базе экспертизы стационаров ") +
@@ -86,7 +86,7 @@ bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
                     break;
                 }
             }
-            platform::fb::Query cost(zrDBase.ibDB, QString::fromUtf8(kCaseCost));
+            platform::fb::Query cost(zrDBase.ibDB(), QString::fromUtf8(kCaseCost));
             cost.setParam(QStringLiteral("idcase"), item.caseId);
             const auto table = cost.open();
             if (table.rowCount() > 0) {
@@ -97,7 +97,7 @@ bool UpdActSum2016(TZrDBase& zrDBase, QString& CommandError) {
         CommandError = platform::fb::failureText(error);
         ok = false;
     }
-    zrDBase.ibDB.detach();
+    zrDBase.ibDB().detach();
     return ok;
 }
 

@@ -13,7 +13,7 @@ namespace core::updates {
 namespace ui = platform::ui;
 
 bool UpdateDatabaseFromFile(TZrDBase& zrDBase, QWidget* parent) {
-    if (!RequireDatabaseAdministrator(zrDBase.MainSDB, parent)) {
+    if (!RequireDatabaseAdministrator(zrDBase.MainSDB(), parent)) {
         return false;
     }
     ui::showMessage(
@@ -39,7 +39,7 @@ bool UpdateDatabaseFromFile(TZrDBase& zrDBase, QWidget* parent) {
         return RunCommand(zrDBase, text, error);
     };
     environment.debug = QCoreApplication::arguments().value(1) == QLatin1String("-debug");
-    const UpdateOutcome outcome = RunUpdateFileAt(zrDBase.MainSDB, path, environment);
+    const UpdateOutcome outcome = RunUpdateFileAt(zrDBase.MainSDB(), path, environment);
     for (const ui::Message& notice : outcome.notices) {
         ui::showMessage(notice, parent);
     }

@@ -146,7 +146,7 @@ QWidget* TInstitutionCard::makeEditor(const CardField& field) {
 }
 
 void TInstitutionCard::fillChoices() {
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     const auto fill = fillChoiceBox;
     auto fromList = [&db](core::SharedList* list, const char* key, const char* name) {
         return choicesFromList(db, *list, key, name);
@@ -156,13 +156,13 @@ void TInstitutionCard::fillChoices() {
     auto* gs = static_cast<QComboBox*>(editors_.value(QStringLiteral("GS")));
     fill(gs, {{"g", "g"}, {"s", "s"}, {"h", "h"}});
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("LPU_GRPS"))),
-         fromList(dm_.LpuGrps, "PRIN_CODE", "PRIN_NAME"));
+         fromList(dm_.LpuGrps(), "PRIN_CODE", "PRIN_NAME"));
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("RAYON"))),
-         fromList(dm_.RAYON, "ID", "NAME"));
+         fromList(dm_.RAYON(), "ID", "NAME"));
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("LINKLPU"))),
-         fromList(dm_.LinkLPU, "ID", "NAME"));
+         fromList(dm_.LinkLPU(), "ID", "NAME"));
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("OWNERLPU"))),
-         fromList(dm_.OwnerLPU, "ID", "NAME"));
+         fromList(dm_.OwnerLPU(), "ID", "NAME"));
     QList<std::pair<QVariant, QString>> institutions;
     for (int row = 0; row < copy_.rowCount(); ++row) {
         institutions.append({copy_.table().value(row, QStringLiteral("ID")),
@@ -170,7 +170,7 @@ void TInstitutionCard::fillChoices() {
     }
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("LPURECEIVER"))), institutions);
     fill(static_cast<QComboBox*>(editors_.value(QStringLiteral("CURCMO"))),
-         fromList(dm_.Comp, "COMP_CODE", "COMP_NAME"));
+         fromList(dm_.Comp(), "COMP_CODE", "COMP_NAME"));
 }
 
 void TInstitutionCard::load() {
@@ -290,11 +290,11 @@ bool TInstitutionCard::SBSaveClick() {
             }
         }
         try {
-            platform::fb::writeRowEdit(dm_.MainSDB, edit);
+            platform::fb::writeRowEdit(dm_.MainSDB(), edit);
         } catch (const platform::fb::EditConflict& conflict) {
             ui::warning(conflict.text(), QStringLiteral("Внимание"), firstPage);
             if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
-                book_.refreshOrOpen(dm_.MainSDB);
+                book_.refreshOrOpen(dm_.MainSDB());
                 book_.locate(QStringLiteral("ID"), loadedId_);
                 load();
             }
@@ -308,8 +308,8 @@ bool TInstitutionCard::SBSaveClick() {
         for (const QString& column : columns) {
             params.append(QLatin1Char(':') + column);
         }
-        platform::fb::Query post(dm_.MainSDB, QStringLiteral("insert into LPU (%1) values (%2)")
-                                                  .arg(columns.join(", "), params.join(", ")));
+        platform::fb::Query post(dm_.MainSDB(), QStringLiteral("insert into LPU (%1) values (%2)")
+                                                    .arg(columns.join(", "), params.join(", ")));
         for (const QString& column : columns) {
             post.setParam(column, values.value(column));
         }
@@ -326,16 +326,16 @@ bool TInstitutionCard::SBSaveClick() {
 }
 
 void TInstitutionCard::afterPost(const QVariant& institution) {
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     book_.refreshOrOpen(db);
     book_.locate(QStringLiteral("ID"), institution);
     copy_.refreshOrOpen(db);
     // The institution list of the program follows: the one it was on stays
     // current, so that a changed name shows at once.
-    const QVariant current = dm_.LPUSQL->value(QStringLiteral("ID"));
-    dm_.LPUSQL->close();
-    dm_.LPUSQL->open(db);
-    dm_.LPUSQL->locate(QStringLiteral("ID"), current);
+    const QVariant current = dm_.LPUSQL()->value(QStringLiteral("ID"));
+    dm_.LPUSQL()->close();
+    dm_.LPUSQL()->open(db);
+    dm_.LPUSQL()->locate(QStringLiteral("ID"), current);
     emit closeRequested();
 }
 
@@ -343,7 +343,7 @@ bool TInstitutionCard::mayDelete() {
     if (!core::runState().mayEditLicences()) {
         return false;
     }
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     return db.isEmbedded() || core::IsDatabaseAdministrator(db);
 }
 
@@ -361,7 +361,7 @@ void TInstitutionCard::SBEraseClick() {
     if (ui::showMessage(question, firstPage) != ui::Button::Yes) {
         return;
     }
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     const QVariant institution = book_.value(QStringLiteral("ID"));
     platform::fb::Transaction transaction(db);
     try {
@@ -378,8 +378,8 @@ void TInstitutionCard::SBEraseClick() {
     }
     book_.refreshOrOpen(db);
     copy_.refreshOrOpen(db);
-    dm_.LPUSQL->close();
-    dm_.LPUSQL->open(db);
+    dm_.LPUSQL()->close();
+    dm_.LPUSQL()->open(db);
     emit closeRequested();
 }
 

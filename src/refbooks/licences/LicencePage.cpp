@@ -175,23 +175,23 @@ TLicencePage::TLicencePage(LicenceKind kind, core::SharedLists& dataModule, Book
 TLicencePage::~TLicencePage() = default;
 
 void TLicencePage::fillChoices() {
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     const auto fill = fillChoiceBox;
     auto fromList = [&db](core::SharedList* list, const char* key, const char* name) {
         return choicesFromList(db, *list, key, name);
     };
     const QList<std::pair<QVariant, QString>> ages{{"В", "В"}, {"Д", "Д"}, {"О", "О"}};
     const QList<std::pair<QVariant, QString>> levels{{"Г", "Г"}, {"К", "К"}, {"Р", "Р"}};
-    fill(choice("PROF_CODE"), fromList(dm_.Profile, "TIP_PROF", "NAME"));
-    fill(choice("TIP_STAC"), fromList(dm_.TS, "ID", "NAME"));
-    fill(choice("SPEZ_CODE"), fromList(dm_.Spez, "KOD_ST", "NAME_ST"));
+    fill(choice("PROF_CODE"), fromList(dm_.Profile(), "TIP_PROF", "NAME"));
+    fill(choice("TIP_STAC"), fromList(dm_.TS(), "ID", "NAME"));
+    fill(choice("SPEZ_CODE"), fromList(dm_.Spez(), "KOD_ST", "NAME_ST"));
     fill(choice("KATEGOR"), {{"В", "В"}, {"С", "С"}, {"О", "О"}});
-    fill(choice("MZ"), fromList(dm_.M_ZAK, "KOD", "NAME"));
+    fill(choice("MZ"), fromList(dm_.M_ZAK(), "KOD", "NAME"));
     fill(choice("UROV"), levels);
     fill(choice("VOZRAST"), ages);
     fill(choice("UR_B"), levels);
     fill(choice("VOZ_B"), ages);
-    fill(choice("OPLAT"), fromList(dm_.VIDOPLAT, "OPLAT", "NAIM"));
+    fill(choice("OPLAT"), fromList(dm_.VIDOPLAT(), "OPLAT", "NAIM"));
 }
 
 void TLicencePage::prepare(int lpu, int careType) {
@@ -262,9 +262,10 @@ bool TLicencePage::journal(JournalAction action, const QVariantMap& before,
     if (kind_ != LicenceKind::Hospital) {
         return true;
     }
-    const QString line = licenceJournalLine(
-        {core::runState().computerName(), dm_.MainSDB.params().user, QDateTime::currentDateTime()},
-        action, before, after);
+    const QString line =
+        licenceJournalLine({core::runState().computerName(), dm_.MainSDB().params().user,
+                            QDateTime::currentDateTime()},
+                           action, before, after);
     if (!appendLicenceJournal(core::runState().licenseGuardJournal(), line)) {
         ui::error(QStringLiteral("Не удалось записать журнал изменений лицензий LicenseGJ.txt"),
                   QStringLiteral("Ошибка"), this);
@@ -307,7 +308,7 @@ bool TLicencePage::saveClick() {
     const QVariantMap before = inserting_ ? QVariantMap() : storedRow();
     try {
         if (inserting_) {
-            Query post(dm_.MainSDB, sqltext::insertStatement(table, columns));
+            Query post(dm_.MainSDB(), sqltext::insertStatement(table, columns));
             for (const QString& column : columns) {
                 post.setParam(column, row.value(column));
             }
@@ -322,12 +323,12 @@ bool TLicencePage::saveClick() {
                     edit.read.insert(column, licences_.value(column));
                 }
             }
-            platform::fb::writeRowEdit(dm_.MainSDB, edit);
+            platform::fb::writeRowEdit(dm_.MainSDB(), edit);
         }
     } catch (const platform::fb::EditConflict& conflict) {
         ui::warning(conflict.text(), QStringLiteral("Внимание"), this);
         if (conflict.kind() == platform::fb::EditConflict::Kind::Changed) {
-            licences_.refreshOrOpen(dm_.MainSDB);
+            licences_.refreshOrOpen(dm_.MainSDB());
         }
         return false;
     } catch (const platform::fb::EngineError& error) {
@@ -338,7 +339,7 @@ bool TLicencePage::saveClick() {
     }
     journal(inserting_ ? JournalAction::Insert : JournalAction::Update, before, row);
     inserting_ = false;
-    licences_.refreshOrOpen(dm_.MainSDB);
+    licences_.refreshOrOpen(dm_.MainSDB());
     return true;
 }
 
@@ -352,7 +353,7 @@ void TLicencePage::deleteClick() {
     const QVariantMap before = storedRow();
     const QString table =
         kind_ == LicenceKind::Hospital ? QStringLiteral("PASS_LPU") : QStringLiteral("PASS_POL");
-    Query erase(dm_.MainSDB, QStringLiteral("delete from %1 where ID = :ID").arg(table));
+    Query erase(dm_.MainSDB(), QStringLiteral("delete from %1 where ID = :ID").arg(table));
     erase.setParam(QStringLiteral("ID"), licences_.value(QStringLiteral("ID")));
     try {
         erase.exec();
@@ -363,7 +364,7 @@ void TLicencePage::deleteClick() {
         return;
     }
     journal(JournalAction::Delete, before, {});
-    licences_.refreshOrOpen(dm_.MainSDB);
+    licences_.refreshOrOpen(dm_.MainSDB());
 }
 
 void TLicencePage::exportClick() {
@@ -377,9 +378,9 @@ void TLicencePage::exportClick() {
                              cbDate->isChecked() ? DEExport->date() : QDate()};
     try {
         if (kind_ == LicenceKind::Hospital) {
-            exportHospitalLicences(dm_.MainSDB, lpu_, what);
+            exportHospitalLicences(dm_.MainSDB(), lpu_, what);
         } else {
-            exportPolyclinicLicences(dm_.MainSDB, lpu_, what);
+            exportPolyclinicLicences(dm_.MainSDB(), lpu_, what);
         }
     } catch (const LoadError& error) {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
@@ -409,14 +410,14 @@ void TLicencePage::loadClick() {
     }
     int loaded = 0;
     try {
-        loaded = kind_ == LicenceKind::Hospital ? loadHospitalLicences(dm_.MainSDB, lpu_, file)
-                                                : loadPolyclinicLicences(dm_.MainSDB, lpu_, file);
+        loaded = kind_ == LicenceKind::Hospital ? loadHospitalLicences(dm_.MainSDB(), lpu_, file)
+                                                : loadPolyclinicLicences(dm_.MainSDB(), lpu_, file);
     } catch (const LoadError& error) {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
         return;
     }
     journal(JournalAction::Insert, {}, {{"LPU_CODE", lpu_}});
-    licences_.refreshOrOpen(dm_.MainSDB);
+    licences_.refreshOrOpen(dm_.MainSDB());
     QApplication::beep();
     ui::information(QString::fromUtf8(kind_ == LicenceKind::Hospital ? lictext::hospitalLoaded
                                                                      : lictext::polyclinicLoaded) +
@@ -435,14 +436,14 @@ void TLicencePage::removeBudgetClick() {
         return;
     }
     try {
-        removeBudgetPart(dm_.MainSDB, lpu_,
+        removeBudgetPart(dm_.MainSDB(), lpu_,
                          kind_ == LicenceKind::Hospital ? LicenceTable::Hospital
                                                         : LicenceTable::Polyclinic);
     } catch (const platform::fb::EngineError& error) {
         ui::error(platform::fb::engineErrorText(error), QStringLiteral("Ошибка"), this);
     }
     journal(JournalAction::Delete, {{"LPU_CODE", lpu_}}, {});
-    licences_.refreshOrOpen(dm_.MainSDB);
+    licences_.refreshOrOpen(dm_.MainSDB());
 }
 
 std::unique_ptr<platform::print::Report>
@@ -470,7 +471,7 @@ TLicencePage::makeReport(const QVariant& lpu, const QVariant& second, const QVar
     if (hospital && profile.isValid()) {
         sql += QStringLiteral(" and p.PROF_CODE = :PROFILE");
     }
-    Query query(dm_.MainSDB, sql + QStringLiteral(" order by l.NAME, p.ID"));
+    Query query(dm_.MainSDB(), sql + QStringLiteral(" order by l.NAME, p.ID"));
     if (lpu.isValid()) {
         query.setParam(QStringLiteral("LPU"), lpu);
     }
@@ -549,22 +550,22 @@ void TLicencePage::printClick() {
         }
     };
     fill(byLpu,
-         Query(dm_.MainSDB, QStringLiteral("select ID, NAME from LPU order by NAME")).open());
+         Query(dm_.MainSDB(), QStringLiteral("select ID, NAME from LPU order by NAME")).open());
     byLpu->setCurrentIndex(std::max(0, byLpu->findData(lpu_)));
     form->addRow(QStringLiteral("По ЛПУ"), byLpu);
     if (kind_ == LicenceKind::Hospital) {
         fill(bySecond,
-             Query(dm_.MainSDB, QStringLiteral("select ID, NAME from STACIONAR order by ID"))
+             Query(dm_.MainSDB(), QStringLiteral("select ID, NAME from STACIONAR order by ID"))
                  .open());
-        fill(byProfile, Query(dm_.MainSDB,
+        fill(byProfile, Query(dm_.MainSDB(),
                               QStringLiteral("select TIP_PROF, NAME from PROFIL order by TIP_PROF"))
                             .open());
         form->addRow(QStringLiteral("По типу стац."), bySecond);
         form->addRow(QStringLiteral("По профилю"), byProfile);
     } else {
-        fill(bySecond,
-             Query(dm_.MainSDB, QStringLiteral("select KOD_ST, NAME_ST from SPEZ order by KOD_ST"))
-                 .open());
+        fill(bySecond, Query(dm_.MainSDB(),
+                             QStringLiteral("select KOD_ST, NAME_ST from SPEZ order by KOD_ST"))
+                           .open());
         form->addRow(QStringLiteral("По специальности"), bySecond);
         byProfile->hide();
     }

@@ -15,7 +15,7 @@ namespace refbooks {
 
 TRefBooksForm* InstallRefBooks(core::TMainForm& mainForm) {
     auto* form = new TRefBooksForm(*mainForm.ZrDBase, &mainForm);
-    auto* dm = new TDM(mainForm.ZrDBase->MainSDB, &mainForm);
+    auto* dm = new TDM(mainForm.ZrDBase->MainSDB(), &mainForm);
     core::SetRefBookEntry([form](int code, const QString& text, int number, const QDate& date) {
         form->Enter2RefBook(code, text, number, date);
     });

@@ -74,7 +74,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     // buttons and boxes stay within reach on a laptop.
     layout->addWidget(platform::widgets::scrollable(PCRefBooks, this), 1);
 
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     // Every book is fetched through its own statement; the pages below show
     // and edit these lists.
     addBook(
@@ -123,7 +123,7 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     companyPage = new TCompanyPage(db, *book("COMPANY"), PCRefBooks);
     addPage(companyPage, QStringLiteral("Компании"));
     searchBoxes_.insert(QStringLiteral("Компании"), companyPage->SEComp);
-    koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile, *dm_.TS, PCRefBooks);
+    koikiPage = new TKoikiPage(db, *FormMESWork, *dm_.Profile(), *dm_.TS(), PCRefBooks);
     PCRefBooks->addTab(koikiPage, QStringLiteral("\"koiki.dbf\""));
     pages_.insert(QStringLiteral("\"koiki.dbf\""), koikiPage);
     books_.insert(QStringLiteral("KOIKI"), koikiPage->KOIKI);
@@ -132,10 +132,10 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     addPage(institutionCard->secondPage, QStringLiteral("Остальные реквизиты ЛПУ (продолжение)"));
     connect(institutionCard, &TInstitutionCard::closeRequested, this, &QDialog::accept);
     auto* profiles = new DataGrid(PCRefBooks);
-    dm_.Profile->dataSource()->setTitles({{"TIP_PROF", "Код профиля"},
-                                          {"NAME", "Наименование профиля"},
-                                          {"PROF_MES", "Профиль МЭС"}});
-    profiles->setModel(dm_.Profile->dataSource());
+    dm_.Profile()->dataSource()->setTitles({{"TIP_PROF", "Код профиля"},
+                                            {"NAME", "Наименование профиля"},
+                                            {"PROF_MES", "Профиль МЭС"}});
+    profiles->setModel(dm_.Profile()->dataSource());
     PCRefBooks->addTab(profiles, QStringLiteral("Профили"));
     pages_.insert(QStringLiteral("Профили"), profiles);
     territoryPage = new TTerritoryPage(db, *book("TERR"), PCRefBooks);
@@ -177,13 +177,13 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
     planContext.plans = book("PLANINDEX");
     planContext.months = book("PLAN2MONTH");
     planContext.beds = book("PLAN_KOEK");
-    planContext.profiles = dm_.Profile;
+    planContext.profiles = dm_.Profile();
     planContext.stamp = [this] {
         return PlanStamp{institution(), core::runState().careType(), core::runState().payMode(),
                          core::runState().workYear(), reserveFlag_};
     };
     planContext.institutionName = [this] {
-        return dm_.LPUSQL->value(QStringLiteral("NAME")).toString();
+        return dm_.LPUSQL()->value(QStringLiteral("NAME")).toString();
     };
     planContext.reopenPlans = [this] { reopenPlan(); };
     planPage = new TPlanPage(std::move(planContext), plan);
@@ -207,8 +207,8 @@ TRefBooksForm::TRefBooksForm(core::TZrDBase& dataModule, QWidget* parent)
         QStringLiteral("Операции, анастезия, осложнения"));
     allTablesPage = new TAllTablesPage(db, PCRefBooks);
     addPage(allTablesPage, QStringLiteral("Все справочники"));
-    holidaysPage = new THolidaysPage(db, *book("HOLIDAY"), *book("HOLIDAY_EXCEPT"), *dm_.LPUSQL,
-                                     *dm_.DAY_TYPE, PCRefBooks);
+    holidaysPage = new THolidaysPage(db, *book("HOLIDAY"), *book("HOLIDAY_EXCEPT"), *dm_.LPUSQL(),
+                                     *dm_.DAY_TYPE(), PCRefBooks);
     addPage(holidaysPage, QStringLiteral("Праздники"));
     requisitesPage = new TRequisitesPage(db, *book("ZIZAD"), PCRefBooks);
     addPage(requisitesPage, QStringLiteral("Реквизиты"));
@@ -283,7 +283,7 @@ QWidget* TRefBooksForm::makeDiagGroupsPage() {
     auto* model = new EditableColumnsModel(*book("DIAGNOZ"),
                                            {{"NAME", "Название группы заболеваний"},
                                             {"MKB", "Коды МКБ-10 (через запятую без пробелов)"}},
-                                           dm_.MainSDB, QStringLiteral("DIAGNOZ"),
+                                           dm_.MainSDB(), QStringLiteral("DIAGNOZ"),
                                            QStringLiteral("ID"), {"NAME", "MKB"}, page);
     diagModel_ = model;
     showRefusals(model);
@@ -330,19 +330,19 @@ QWidget* TRefBooksForm::makeProfileMatchPage() {
     layout->addLayout(row);
     searchBoxes_.insert(QStringLiteral("Соответствие профилей"), box);
     auto* grid = new DataGrid(page);
-    dm_.ProfileLST->dataSource()->setTitles(
+    dm_.ProfileLST()->dataSource()->setTitles(
         {{"TIP", "Код профиля коек"}, {"PROFIL", "Профиль коек"}, {"OMS", "Профиль по ОМС"}});
-    grid->setModel(dm_.ProfileLST->dataSource());
+    grid->setModel(dm_.ProfileLST()->dataSource());
     layout->addWidget(grid, 1);
-    connect(dm_.ProfileLST, &core::SharedList::scrolled, grid, [this, grid] {
-        const int current = dm_.ProfileLST->currentRow();
+    connect(dm_.ProfileLST(), &core::SharedList::scrolled, grid, [this, grid] {
+        const int current = dm_.ProfileLST()->currentRow();
         if (current >= 0 && grid->currentSourceRow() != current) {
             grid->setCurrentSourceRow(current);
         }
     });
     connect(box, &QLineEdit::textChanged, this, [this](const QString& typed) {
-        if (!typed.trimmed().isEmpty() && dm_.ProfileLST->isOpen()) {
-            dm_.ProfileLST->locate(QStringLiteral("TIP"), typed.trimmed().toLongLong());
+        if (!typed.trimmed().isEmpty() && dm_.ProfileLST()->isOpen()) {
+            dm_.ProfileLST()->locate(QStringLiteral("TIP"), typed.trimmed().toLongLong());
         }
     });
     return page;
@@ -388,7 +388,7 @@ QStringList TRefBooksForm::visiblePages() const {
 }
 
 int TRefBooksForm::institution() const {
-    return dm_.LPUSQL->value(QStringLiteral("ID")).toInt();
+    return dm_.LPUSQL()->value(QStringLiteral("ID")).toInt();
 }
 
 void TRefBooksForm::Enter2RefBook(int code, const QString& text, int number, const QDate& date) {
@@ -410,11 +410,11 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
     branchLoading_ = false;
     currentCode_ = code;
     setResult(QDialog::Rejected);
-    LLpuName->setText(dm_.LPUSQL->value(QStringLiteral("NAME")).toString());
+    LLpuName->setText(dm_.LPUSQL()->value(QStringLiteral("NAME")).toString());
     // Only the extra KSG page hides it, and only while it is shown.
     setHeaderLineVisible(true);
     // Remembered before the book changes it, so that the book can put it back.
-    savedCompFiltered_ = dm_.Comp->filtered();
+    savedCompFiltered_ = dm_.Comp()->filtered();
     shown_ = true;
     for (const QString& page : pageNamesFor(code)) {
         showPage(code == rcPlanProfiles ? QString::fromUtf8(kPlanPage) : page);
@@ -424,7 +424,7 @@ bool TRefBooksForm::prepare(int code, const QString& text, int number, const QDa
 }
 
 void TRefBooksForm::prepareBook(int code, const QString& text, int number, const QDate& date) {
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     const int lpu = institution();
     const int careType = core::runState().careType();
     auto openOrFail = [&db](BookTable* table, const char* message) {
@@ -470,24 +470,24 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
     case rcLPU:
     case rcProfileMatch:
         if (code == rcLPU) {
-            dm_.Comp->setFiltered(true);
-            dm_.Comp->refresh(db);
+            dm_.Comp()->setFiltered(true);
+            dm_.Comp()->refresh(db);
             book("LPU2")->refreshOrOpen(db);
             book("LPU")->refreshOrOpen(db);
             if (!book("LPU")->locate(QStringLiteral("ID"), lpu)) {
-                dm_.Comp->setFiltered(savedCompFiltered_);
-                dm_.Comp->refresh(db);
+                dm_.Comp()->setFiltered(savedCompFiltered_);
+                dm_.Comp()->refresh(db);
                 shown_ = false;
             } else {
                 institutionCard->load();
             }
         } else {
-            if (!dm_.ProfileLST->isOpen()) {
-                dm_.ProfileLST->open(db);
+            if (!dm_.ProfileLST()->isOpen()) {
+                dm_.ProfileLST()->open(db);
             }
             if (number != 0) {
                 searchBox("Соответствие профилей")->setText(QString::number(number));
-                dm_.ProfileLST->locate(QStringLiteral("TIP"), number);
+                dm_.ProfileLST()->locate(QStringLiteral("TIP"), number);
             }
         }
         break;
@@ -542,8 +542,8 @@ void TRefBooksForm::prepareBook(int code, const QString& text, int number, const
         if (core::runState().workYear() > 2009) {
             book("HOLIDAY_EXCEPT")->refreshOrOpen(db);
         }
-        if (!dm_.DAY_TYPE->isOpen()) {
-            dm_.DAY_TYPE->open(db);
+        if (!dm_.DAY_TYPE()->isOpen()) {
+            dm_.DAY_TYPE()->open(db);
         }
         holidaysPage->setExceptionsAvailable(core::runState().workYear() > 2009);
         break;
@@ -624,7 +624,7 @@ void TRefBooksForm::reopenPlan() {
     plan->setFilter(planIndexFilter(institution(), core::runState().careType(),
                                     core::runState().payMode(), reserveFlag_));
     plan->setFiltered(true);
-    plan->open(dm_.MainSDB);
+    plan->open(dm_.MainSDB());
 }
 
 void TRefBooksForm::rbOMSClick() {
@@ -715,7 +715,7 @@ bool TRefBooksForm::headerLineVisible() const {
 }
 
 void TRefBooksForm::finish() {
-    auto& db = dm_.MainSDB;
+    auto& db = dm_.MainSDB();
     switch (currentCode_) {
     case rcPlanProfiles:
     case rcPlanBeds:
@@ -749,10 +749,10 @@ void TRefBooksForm::finish() {
         if (currentCode_ == rcLPU) {
             institutionCard->cancel();
         }
-        if (dm_.Comp->filtered() != savedCompFiltered_) {
-            dm_.Comp->setFiltered(savedCompFiltered_);
-            if (dm_.Comp->isOpen()) {
-                dm_.Comp->refresh(db);
+        if (dm_.Comp()->filtered() != savedCompFiltered_) {
+            dm_.Comp()->setFiltered(savedCompFiltered_);
+            if (dm_.Comp()->isOpen()) {
+                dm_.Comp()->refresh(db);
             }
         }
         break;

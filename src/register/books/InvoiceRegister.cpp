@@ -255,7 +255,7 @@ InvoiceExport ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, i
             if (notAttached && name == QStringLiteral("СП")) {
                 continue;
             }
-            withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB, name, monthFrom, monthTo,
+            withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB(), name, monthFrom, monthTo,
                                             notAttached, planned, core::runState().workYear());
         }
         if (withFigures == 0) {

@@ -19,7 +19,7 @@ void ShowInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bo
 }
 
 void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName) {
-    const core::ReportList* reports = zrDBase.Reports;
+    const core::ReportList* reports = zrDBase.Reports();
     if (reports == nullptr || !reports->isOpen() || reports->currentRow() < 0) {
         return;
     }

@@ -127,9 +127,9 @@ void InsertMidKdMonth(platform::fb::Database& db, platform::fb::Transaction& tra
 // ---- The window ------------------------------------------------------------------
 
 TFmid_KD::TFmid_KD(core::DataConnections& zrDBase, QWidget* parent)
-    : QDialog(parent), qmid(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qmid)),
-      qMidStat(zrDBase.MainSDB, QString::fromUtf8(midkdsql::qMidStat)), qInsMKD(zrDBase.MainSDB),
-      zrDBase_(zrDBase) {
+    : QDialog(parent), qmid(zrDBase.MainSDB(), QString::fromUtf8(midkdsql::qmid)),
+      qMidStat(zrDBase.MainSDB(), QString::fromUtf8(midkdsql::qMidStat)),
+      qInsMKD(zrDBase.MainSDB()), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("Fmid_KD"));
     setWindowTitle(QStringLiteral("Средняя продолжительность лечения"));
     platform::widgets::keepDialogPlacement(*this);
@@ -191,7 +191,7 @@ void TFmid_KD::FormActivate() {
     // An empty month box left both commands greyed with nothing to say why;
     // a first opening offers the month the book is most likely wanted for.
     if (cbMonth->currentIndex() < 0 && core::runState().workYear() > 0 &&
-        zrDBase_.MainSDB.isAttached()) {
+        zrDBase_.MainSDB().isAttached()) {
         chooseDefaultMonth();
     }
     if (cbMonth->currentIndex() >= 0) {
@@ -206,7 +206,7 @@ void TFmid_KD::FormActivate() {
 
 void TFmid_KD::chooseDefaultMonth() {
     const int year = core::runState().workYear();
-    platform::fb::Query latest(zrDBase_.MainSDB, QString::fromUtf8(midkdsql::latestMonth));
+    platform::fb::Query latest(zrDBase_.MainSDB(), QString::fromUtf8(midkdsql::latestMonth));
     latest.setParam(QStringLiteral("ybeg"), QDate(year, 1, 1));
     latest.setParam(QStringLiteral("yend"), QDate(year, 12, 31));
     const platform::fb::ResultTable rows = latest.open();
@@ -254,7 +254,7 @@ void TFmid_KD::Button1Click() {
     // One transaction: a failure part-way leaves the month's book as it was,
     // instead of a half-written current computation that the register would
     // already compare stays with.
-    platform::fb::Transaction transaction(zrDBase_.MainSDB);
+    platform::fb::Transaction transaction(zrDBase_.MainSDB());
     auto bindMonth = [this] {
         qInsMKD.setParam(QStringLiteral("dbeg"), bounds_.first);
         qInsMKD.setParam(QStringLiteral("dend"), bounds_.last);
@@ -272,7 +272,7 @@ void TFmid_KD::Button1Click() {
     qInsMKD.setSql(QString::fromUtf8(midkdsql::maxKod));
     const qint64 kod = qInsMKD.open(&transaction).integer(0, 0) + 1;
 
-    InsertMidKdMonth(zrDBase_.MainSDB, transaction, sheets_, bounds_, kod);
+    InsertMidKdMonth(zrDBase_.MainSDB(), transaction, sheets_, bounds_, kod);
     transaction.commit();
 
     status_ = MidKdStatus::Computed;

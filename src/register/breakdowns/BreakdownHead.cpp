@@ -9,10 +9,10 @@
 namespace reg {
 
 BreakdownHeader BreakdownHeaderOf(core::SharedLists& zrDBase) {
-    const core::ReportList* all = zrDBase.ReportsAll;
+    const core::ReportList* all = zrDBase.ReportsAll();
     BreakdownHeader header;
     header.lpu = all->value(QStringLiteral("LPUNAME")).toString();
-    const QVariant careType = zrDBase.TS->lookup(
+    const QVariant careType = zrDBase.TS()->lookup(
         QStringLiteral("ID"), all->value(QStringLiteral("TIP_STAC")), QStringLiteral("NAME"));
     header.careType = careType.isValid() ? careType.toString() : QStringLiteral("нет данных");
     header.month = all->value(QStringLiteral("MONTH")).toString();

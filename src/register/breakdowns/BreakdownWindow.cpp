@@ -51,7 +51,7 @@ platform::widgets::DataGrid* BreakdownWindow::addGrid(QVBoxLayout* layout, const
 }
 
 core::ReportList* BreakdownWindow::currentReport() {
-    core::ReportList* all = zrDBase_.ReportsAll;
+    core::ReportList* all = zrDBase_.ReportsAll();
     if (all->isEmpty() || all->currentRow() < 0) {
         return nullptr;
     }

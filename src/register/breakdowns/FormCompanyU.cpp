@@ -63,7 +63,7 @@ void TFormCompany::Enter2Company() {
     }
 
     CompanyBreakdown breakdown =
-        LoadCompanyBreakdown(zrDBase_.MainSDB, all->value(QStringLiteral("REPN")),
+        LoadCompanyBreakdown(zrDBase_.MainSDB(), all->value(QStringLiteral("REPN")),
                              core::runState().mtlPaySplit(), core::runState().payMode());
     const CompanyTotals totals = breakdown.totals;
     TotalCases = totals.cases;

@@ -100,7 +100,7 @@ void TFormProfile::Enter2Profile() {
     }
 
     ProfileBreakdown breakdown =
-        LoadProfileBreakdown(zrDBase_.MainSDB, all->value(QStringLiteral("REPN")),
+        LoadProfileBreakdown(zrDBase_.MainSDB(), all->value(QStringLiteral("REPN")),
                              core::runState().mtlPaySplit(), core::runState().payMode());
     const ProfileTotals totals = breakdown.totals;
     showRows(std::move(breakdown.rows), *DBGridEh1);

@@ -395,7 +395,7 @@ TfltrForm::TfltrForm(core::SharedLists& zrDBase, QWidget* parent)
     }
     const auto typedCode = [this](QComboBox* lookup, const QString& text) {
         if (lookup->count() == 0) {
-            fillLookup(lookup, zrDBase_.MKB, QStringLiteral("CODE"),
+            fillLookup(lookup, zrDBase_.MKB(), QStringLiteral("CODE"),
                        {QStringLiteral("CODE"), QStringLiteral("NAIM")});
         }
         // A text that is no code of the book leaves the lookup empty rather
@@ -598,11 +598,11 @@ void TfltrForm::buildSeriaPage(QWidget* p) {
     u.DBLCBComp->installEventFilter(
         new widgets::FocusWatcher(u.DBLCBComp, [&u] { u.rbSeriaComp->setChecked(true); }));
     connect(u.CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
-        core::SharedList* comp = zrDBase_.Comp;
+        core::SharedList* comp = zrDBase_.Comp();
         if (comp) {
             comp->setFiltered(on);
-            if (zrDBase_.MainSDB.isAttached()) {
-                comp->open(zrDBase_.MainSDB);
+            if (zrDBase_.MainSDB().isAttached()) {
+                comp->open(zrDBase_.MainSDB());
             }
         }
         if (on) {
@@ -865,29 +865,29 @@ void TfltrForm::ShowPage(int page) {
     // The lookups show the data module's lists as they are now.
     switch (page) {
     case pgKuracia:
-        fillLookup(u.DBLCBKuracia, zrDBase_.Kuracia, QStringLiteral("MYKEY"),
+        fillLookup(u.DBLCBKuracia, zrDBase_.Kuracia(), QStringLiteral("MYKEY"),
                    {QStringLiteral("NAME")});
         break;
     case pgMkb:
-        fillLookup(u.DBLCBFrom, zrDBase_.MKB, QStringLiteral("CODE"),
+        fillLookup(u.DBLCBFrom, zrDBase_.MKB(), QStringLiteral("CODE"),
                    {QStringLiteral("CODE"), QStringLiteral("NAIM")});
-        fillLookup(u.DBLCBTo, zrDBase_.MKB, QStringLiteral("CODE"),
+        fillLookup(u.DBLCBTo, zrDBase_.MKB(), QStringLiteral("CODE"),
                    {QStringLiteral("CODE"), QStringLiteral("NAIM")});
         break;
     case pgSeria:
-        fillLookup(u.DBLCBComp, zrDBase_.Comp, QStringLiteral("COMP_CODE"),
+        fillLookup(u.DBLCBComp, zrDBase_.Comp(), QStringLiteral("COMP_CODE"),
                    {QStringLiteral("COMP_NAME")});
         break;
     case pgProf:
-        fillLookup(u.DBLCBProfile, zrDBase_.Profile, QStringLiteral("TIP_PROF"),
+        fillLookup(u.DBLCBProfile, zrDBase_.Profile(), QStringLiteral("TIP_PROF"),
                    {QStringLiteral("NAME")});
         break;
     case pgRaion: {
         const QString typed = u.RxLE->currentText();
         const QSignalBlocker block(u.RxLE);
         u.RxLE->clear();
-        if (zrDBase_.RAYON && zrDBase_.RAYON->isOpen()) {
-            const platform::fb::ResultTable& t = zrDBase_.RAYON->table();
+        if (zrDBase_.RAYON() && zrDBase_.RAYON()->isOpen()) {
+            const platform::fb::ResultTable& t = zrDBase_.RAYON()->table();
             for (int r = 0; r < t.rowCount(); ++r) {
                 u.RxLE->addItem(t.text(r, QStringLiteral("NAME")).trimmed());
             }
@@ -899,8 +899,8 @@ void TfltrForm::ShowPage(int page) {
     case pgComp:
         for (int i = 0; i < 3; ++i) {
             QString name;
-            if (zrDBase_.Comp && zrDBase_.Comp->isOpen()) {
-                name = zrDBase_.Comp
+            if (zrDBase_.Comp() && zrDBase_.Comp()->isOpen()) {
+                name = zrDBase_.Comp()
                            ->lookup(QStringLiteral("COMP_CODE"), QString::number(kInsurers[i]),
                                     QStringLiteral("COMP_NAME"))
                            .toString()

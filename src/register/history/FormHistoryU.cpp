@@ -2,7 +2,6 @@
 
 #include "core/admin/AdminGuard.h"
 
-#include "core/acts/ActsBackend.h"
 #include "core/data/CommonU.h"
 #include "core/data/RunState.h"
 #include "core/data/ZrDBaseU.h"
@@ -84,15 +83,16 @@ TFormHistory::TFormHistory(core::TZrDBase& zrDBase, TFormReestr& reestr, QWidget
     : QDialog(parent), zrDBase_(zrDBase), reestr_(reestr) {
     setObjectName(QStringLiteral("FormHistory"));
     setWindowTitle(QStringLiteral("История отчетов"));
-    model_ = new HistoryModel(*zrDBase_.ReportsAll, *zrDBase_.SEEOMS, *zrDBase_.SEEECON,
-                              *zrDBase_.SEEEXP, this);
+    model_ = new HistoryModel(*zrDBase_.ReportsAll(), *zrDBase_.SEEOMS(), *zrDBase_.SEEECON(),
+                              *zrDBase_.SEEEXP(), this);
     model_->setRowEditable([this](int row) { return RowEditable(row); });
     buildLayout();
     buildDateDialog();
 
-    zrDBase_.HistoryVisible = [this] { return isVisible(); };
-    zrDBase_.SetHistoryCompanyButton = [this](bool on) { setCompanyButton(on); };
-    connect(zrDBase_.ReportsAll, &core::SharedList::scrolled, this, &TFormHistory::syncGridToList);
+    zrDBase_.attachHistoryWindow([this] { return isVisible(); },
+                                 [this](bool on) { setCompanyButton(on); });
+    connect(zrDBase_.ReportsAll(), &core::SharedList::scrolled, this,
+            &TFormHistory::syncGridToList);
     // Both belong to the main window, which may destroy the data module first.
     connect(&zrDBase_, &QObject::destroyed, this, [this] {
         zrDBaseGone_ = true;
@@ -102,8 +102,7 @@ TFormHistory::TFormHistory(core::TZrDBase& zrDBase, TFormReestr& reestr, QWidget
 
 TFormHistory::~TFormHistory() {
     if (!zrDBaseGone_) {
-        zrDBase_.HistoryVisible = nullptr;
-        zrDBase_.SetHistoryCompanyButton = nullptr;
+        zrDBase_.detachHistoryWindow();
     }
 }
 
@@ -256,7 +255,7 @@ int TFormHistory::MakeReport() {
     }
     HistoryTS = core::runState().careType();
 
-    const QVariant dateBeg = zrDBase_.Reports->value(QStringLiteral("DATE_BEG"));
+    const QVariant dateBeg = zrDBase_.Reports()->value(QStringLiteral("DATE_BEG"));
     const QDate reportDate = dateBeg.toDate();
     const int month = reportDate.isValid() ? reportDate.month() : QDate::currentDate().month();
     ComboBoxM->setCurrentIndex(month - 1);
@@ -275,7 +274,7 @@ int TFormHistory::MakeReport() {
 }
 
 bool TFormHistory::ButtonSelClick() {
-    core::ReportList* all = zrDBase_.ReportsAll;
+    core::ReportList* all = zrDBase_.ReportsAll();
     if (all->isEditing()) {
         const core::ReportChange change = all->post();
         if (!change) {
@@ -290,7 +289,7 @@ bool TFormHistory::ButtonSelClick() {
     HistoryFilter filter;
     filter.careType = HistoryTS;
     if (CheckBoxLPU->isChecked()) {
-        const QVariant lpu = zrDBase_.LPUSQL->value(QStringLiteral("ID"));
+        const QVariant lpu = zrDBase_.LPUSQL()->value(QStringLiteral("ID"));
         if (lpu.isValid() && !lpu.isNull()) {
             filter.lpu = lpu.toLongLong();
         }
@@ -306,7 +305,7 @@ bool TFormHistory::ButtonSelClick() {
 
     RxDBGrid1->setDetached(true);
     try {
-        all->open(zrDBase_.MainSDB);
+        all->open(zrDBase_.MainSDB());
     } catch (...) {
         RxDBGrid1->setDetached(false);
         throw;
@@ -318,7 +317,7 @@ bool TFormHistory::ButtonSelClick() {
 }
 
 void TFormHistory::showCount() {
-    LabelRALL->setText(QString::number(zrDBase_.ReportsAll->rowCount()));
+    LabelRALL->setText(QString::number(zrDBase_.ReportsAll()->rowCount()));
 }
 
 void TFormHistory::RadioButtonS1Click(QObject* sender) {
@@ -364,7 +363,7 @@ bool TFormHistory::RowEditable(int sourceRow) const {
         return true;
     }
     const QVariant closed =
-        zrDBase_.MONTH->lookup(QStringLiteral("ID"), begin.month(), QStringLiteral("CLOSEM"));
+        zrDBase_.MONTH()->lookup(QStringLiteral("ID"), begin.month(), QStringLiteral("CLOSEM"));
     return !(closed.isValid() && !closed.isNull() && closed.toInt() == 1);
 }
 
@@ -397,12 +396,12 @@ void TFormHistory::syncGridToList() {
         return;
     }
     syncing_ = true;
-    RxDBGrid1->setCurrentSourceRow(zrDBase_.ReportsAll->currentRow());
+    RxDBGrid1->setCurrentSourceRow(zrDBase_.ReportsAll()->currentRow());
     syncing_ = false;
 }
 
 void TFormHistory::gridRowChanged(int sourceRow) {
-    core::ReportList* all = zrDBase_.ReportsAll;
+    core::ReportList* all = zrDBase_.ReportsAll();
     if (syncing_ || sourceRow < 0 || sourceRow == all->currentRow()) {
         return;
     }
@@ -425,7 +424,7 @@ void TFormHistory::gridRowChanged(int sourceRow) {
 
 void TFormHistory::RxDBGrid1CellClick(int sourceRow, int column) {
     if (model_->fieldOf(column) != QLatin1String("D_ST") || sourceRow < 0 ||
-        sourceRow != zrDBase_.ReportsAll->currentRow() || !RowEditable(sourceRow)) {
+        sourceRow != zrDBase_.ReportsAll()->currentRow() || !RowEditable(sourceRow)) {
         return;
     }
     const QDate current = model_->value(sourceRow, QStringLiteral("D_ST")).toDate();
@@ -436,7 +435,7 @@ void TFormHistory::RxDBGrid1CellClick(int sourceRow, int column) {
 }
 
 void TFormHistory::de1AcceptDate(const QDate& date) {
-    core::ReportList* all = zrDBase_.ReportsAll;
+    core::ReportList* all = zrDBase_.ReportsAll();
     if (!all->edit()) {
         return;
     }
@@ -445,7 +444,7 @@ void TFormHistory::de1AcceptDate(const QDate& date) {
 }
 
 void TFormHistory::DeleteCurrentRegister() {
-    core::ReportList* all = zrDBase_.ReportsAll;
+    core::ReportList* all = zrDBase_.ReportsAll();
     if (all->currentRow() < 0) {
         return;
     }
@@ -523,13 +522,11 @@ bool TFormHistory::FormActivate() {
         break;
     }
 
-    if (zrDBase_.AktDBConfigured) {
+    if (zrDBase_.AktDBConfigured()) {
         try {
-            if (!zrDBase_.con1) {
-                zrDBase_.con1 = core::acts::createActsDatabase(zrDBase_.AktConnectionString);
-            }
-            if (zrDBase_.con1 && !zrDBase_.con1->isOpen()) {
-                zrDBase_.con1->open();
+            core::acts::ActsDatabase* acts = zrDBase_.ensureActsDatabase();
+            if (acts && !acts->isOpen()) {
+                acts->open();
             }
         } catch (const platform::acts::ActsError&) {
             ui::showMessage(ui::Message{QStringLiteral("Невозможно подключиться к базе актов."),
@@ -542,10 +539,10 @@ bool TFormHistory::FormActivate() {
 
     // The corrections change the acts database wholesale: only the
     // administrator's own marker file asks for them.
-    if (zrDBase_.con1 && zrDBase_.con1->isOpen() &&
-        core::IsDatabaseAdministrator(zrDBase_.MainSDB)) {
+    if (zrDBase_.con1() && zrDBase_.con1()->isOpen() &&
+        core::IsDatabaseAdministrator(zrDBase_.MainSDB())) {
         if (const std::optional<KeySetCommand> command = TakeKeySet(zrDBase_.programFolder())) {
-            const QString text = RunKeySetCommand(*command, zrDBase_.MainSDB, *zrDBase_.con1);
+            const QString text = RunKeySetCommand(*command, zrDBase_.MainSDB(), *zrDBase_.con1());
             if (!text.isEmpty()) {
                 ui::showMessage(
                     ui::Message{text, QString(), ui::Icon::None, ui::Button::Ok, ui::Button::Ok},
@@ -558,8 +555,8 @@ bool TFormHistory::FormActivate() {
 }
 
 void TFormHistory::FormClose() {
-    if (zrDBase_.con1) {
-        zrDBase_.con1->close();
+    if (zrDBase_.con1()) {
+        zrDBase_.con1()->close();
     }
 }
 

@@ -112,12 +112,12 @@ QString errorText(const std::exception& error) {
 } // namespace
 
 TFormReestr::TFormReestr(core::TZrDBase& zrDBase, QWidget* parent)
-    : QDialog(parent), ReestrSQL(zrDBase.MainSDB, QString::fromUtf8(reestrsql::ReestrSQL)),
-      ReestrSQLMTL(zrDBase.MainSDB), getParentsID(zrDBase.MainSDB, reestrsql::getParentsID),
-      Parents(zrDBase.MainSDB, reestrsql::Parents),
-      getAppList(zrDBase.MainSDB, reestrsql::getAppList),
-      col_mtl(zrDBase.MainSDB, reestrsql::col_mtl), upExpert(zrDBase.MainSDB, reestrsql::upExpert),
-      zrDBase_(zrDBase) {
+    : QDialog(parent), ReestrSQL(zrDBase.MainSDB(), QString::fromUtf8(reestrsql::ReestrSQL)),
+      ReestrSQLMTL(zrDBase.MainSDB()), getParentsID(zrDBase.MainSDB(), reestrsql::getParentsID),
+      Parents(zrDBase.MainSDB(), reestrsql::Parents),
+      getAppList(zrDBase.MainSDB(), reestrsql::getAppList),
+      col_mtl(zrDBase.MainSDB(), reestrsql::col_mtl),
+      upExpert(zrDBase.MainSDB(), reestrsql::upExpert), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormReestr"));
     setWindowTitle(QStringLiteral("Реестр пролеченных больных"));
     setMinimumSize(800, 500);
@@ -416,7 +416,7 @@ void TFormReestr::connectCommands() {
 // ---- Entering -------------------------------------------------------------------
 
 ReestrReport TFormReestr::currentReport() const {
-    const core::ReportList* all = zrDBase_.ReportsAll;
+    const core::ReportList* all = zrDBase_.ReportsAll();
     ReestrReport report;
     report.repn = all->value("REPN").toLongLong();
     report.lpu = all->value("LPU").toLongLong();
@@ -427,11 +427,11 @@ ReestrReport TFormReestr::currentReport() const {
 }
 
 void TFormReestr::Enter2Reestr(bool Reset) {
-    if (zrDBase_.ReportsAll->isEmpty() || zrDBase_.ReportsAll->currentRow() < 0) {
+    if (zrDBase_.ReportsAll()->isEmpty() || zrDBase_.ReportsAll()->currentRow() < 0) {
         return;
     }
     ShowConditionLabels();
-    reportEnd_ = zrDBase_.ReportsAll->value("DATE_END").toDate();
+    reportEnd_ = zrDBase_.ReportsAll()->value("DATE_END").toDate();
     if (Reset) {
         MarkedList.clear();
         ParentsList.clear();
@@ -455,8 +455,8 @@ void TFormReestr::Enter2Reestr(bool Reset) {
 }
 
 void TFormReestr::applyModernisationColumns() {
-    Query rep_wmod(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::rep_wmod));
-    rep_wmod.setParam("repn", zrDBase_.ReportsAll->value("REPN"));
+    Query rep_wmod(zrDBase_.MainSDB(), QString::fromUtf8(reestrsql::rep_wmod));
+    rep_wmod.setParam("repn", zrDBase_.ReportsAll()->value("REPN"));
     const auto sums = rep_wmod.open();
     for (const char* field : {"FFOMS", "ZIZAD", "TRAIN", "ONECH_COST"}) {
         const QString name = QString::fromLatin1(field);
@@ -465,11 +465,11 @@ void TFormReestr::applyModernisationColumns() {
 }
 
 void TFormReestr::ShowConditionLabels() {
-    const core::ReportList* all = zrDBase_.ReportsAll;
+    const core::ReportList* all = zrDBase_.ReportsAll();
     LabelLPU->setText(Conditions.CondLPU ? all->value("LPUNAME").toString()
                                          : QStringLiteral("Все ЛПУ"));
     if (Conditions.CondTS) {
-        const QVariant name = zrDBase_.TS->lookup("ID", all->value("TIP_STAC"), "NAME");
+        const QVariant name = zrDBase_.TS()->lookup("ID", all->value("TIP_STAC"), "NAME");
         LabelTS->setText(name.isValid() ? name.toString() : QStringLiteral("нет данных"));
     } else {
         LabelTS->setText(QStringLiteral("все типы стационаров"));
@@ -503,7 +503,7 @@ void TFormReestr::RefreshReestr() {
 
     openReestr();
 
-    const QVariant repn = zrDBase_.ReportsAll->value("REPN");
+    const QVariant repn = zrDBase_.ReportsAll()->value("REPN");
     // Both lists belong to the report opened now, never to an earlier one.
     ParentsList.clear();
     if (core::runState().workYear() > 2008) {
@@ -588,7 +588,7 @@ void TFormReestr::loadCaseSums() {
             byCase.try_emplace(table.integer(row, idColumn));
         }
         const auto sheets =
-            Query(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::sheetTerms)).open();
+            Query(zrDBase_.MainSDB(), QString::fromUtf8(reestrsql::sheetTerms)).open();
         for (int row = 0; row < sheets.rowCount(); ++row) {
             const auto it = byCase.find(sheets.integer(row, 0));
             if (it == byCase.end()) {
@@ -613,7 +613,7 @@ void TFormReestr::loadCaseSums() {
                 repns << repn;
             }
         }
-        Query sums(zrDBase_.MainSDB);
+        Query sums(zrDBase_.MainSDB());
         sums.setRawText(true);
         for (const QString& chunk : InListChunks(repns)) {
             sums.setSql(QString::fromUtf8(reestrsql::caseSums).replace("%REPNS", chunk));
@@ -703,7 +703,7 @@ void TFormReestr::refreshDetail() {
     ReestrSQLMTL.setParam("p_ONDATE", reportEnd_);
     detailModel_->setTable(ReestrSQLMTL.open());
     if (columnShown("FFOMS")) {
-        Query chModern(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::chModern));
+        Query chModern(zrDBase_.MainSDB(), QString::fromUtf8(reestrsql::chModern));
         chModern.setParam("id_ill", id);
         const auto costs = chModern.open();
         for (int r = 0; r < costs.rowCount(); ++r) {
@@ -859,8 +859,8 @@ void TFormReestr::updateSelCount() {
 }
 
 void TFormReestr::RaiseSampleMarks() {
-    Query& qUp1 = zrDBase_.qUp1;
-    platform::fb::Transaction transaction(zrDBase_.MainSDB);
+    Query& qUp1 = zrDBase_.qUp1();
+    platform::fb::Transaction transaction(zrDBase_.MainSDB());
     const QList<int> rows = shownRows();
     for (int row : rows) {
         qUp1.setParam("exp", SampleMark);
@@ -878,8 +878,8 @@ void TFormReestr::N16Click() {
         return;
     }
     const QList<int> codes = fmClearLabel->Codes();
-    Query RxQ1(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::RxQ1));
-    platform::fb::Transaction transaction(zrDBase_.MainSDB);
+    Query RxQ1(zrDBase_.MainSDB(), QString::fromUtf8(reestrsql::RxQ1));
+    platform::fb::Transaction transaction(zrDBase_.MainSDB());
     qint64 cleared = 0;
     for (int row : shownRows()) {
         // An unticked box matches no mark (a 0 would "clear" unmarked cases).
@@ -1059,7 +1059,7 @@ void TFormReestr::N19Click() {
     runMenuPage(int(TfltrForm::MenuPage::StandardVsProfile), [this](TfltrForm&) {
         applyMenuMacro("m_ID_ILL",
                        " and STACION.ID_ILL in (" + QString::fromUtf8(fltrsql::get_m_id_ill) + ") ",
-                       {{"repn", zrDBase_.ReportsAll->value("REPN")}});
+                       {{"repn", zrDBase_.ReportsAll()->value("REPN")}});
     });
 }
 
@@ -1071,7 +1071,7 @@ void TFormReestr::N20Click() {
         }
         applyMenuMacro(
             "m_ID_ILL", " and STACION.ID_ILL in (" + QString::fromUtf8(fltrsql::get_stac_id) + ") ",
-            {{"repn", zrDBase_.ReportsAll->value("REPN")}, {"out_stac", form.DischargeDate()}});
+            {{"repn", zrDBase_.ReportsAll()->value("REPN")}, {"out_stac", form.DischargeDate()}});
     });
 }
 
@@ -1157,8 +1157,8 @@ void TFormReestr::FormActivate() {
 
 void TFormReestr::FormClose() {
     ResetFilter();
-    if (zrDBase_.con1 && zrDBase_.con1->isOpen()) {
-        zrDBase_.con1->close();
+    if (zrDBase_.con1() && zrDBase_.con1()->isOpen()) {
+        zrDBase_.con1()->close();
     }
 }
 

@@ -212,7 +212,7 @@ SelectionParts TFormReestr::DescribeSelection() {
     }
     const QString insurer = rangeOf(Filters, QStringLiteral("fltCOMP_NAME")).from;
     if (!insurer.isEmpty()) {
-        Query name(zrDBase_.MainSDB,
+        Query name(zrDBase_.MainSDB(),
                    QStringLiteral("select COMP_NAME from COMPANY where COMP_CODE = :code"));
         name.setParam(QStringLiteral("code"), insurer);
         const auto found = name.open();
@@ -239,11 +239,11 @@ QString TFormReestr::PrintReestr() {
         ui::error(QStringLiteral("Печать невозможна"), QStringLiteral("Ошибка"), this);
         return {};
     }
-    const core::ReportList* all = zrDBase_.ReportsAll;
+    const core::ReportList* all = zrDBase_.ReportsAll();
     ReestrPrintHeader header;
     header.lpu = LabelLPU->text();
     {
-        Query ogrn(zrDBase_.MainSDB, QStringLiteral("select OGPH from lpu where id=:id"));
+        Query ogrn(zrDBase_.MainSDB(), QStringLiteral("select OGPH from lpu where id=:id"));
         ogrn.setParam(QStringLiteral("id"), all->value(QStringLiteral("LPU")));
         const auto found = ogrn.open();
         header.ogrn = found.rowCount() > 0 ? found.text(0, 0).trimmed() : QString();
@@ -268,17 +268,17 @@ QString TFormReestr::PrintReestr() {
 
     const bool afterReform = core::runState().workYear() > 2011;
     const bool mesSelected = !macroText(QStringLiteral("m_mes")).trimmed().isEmpty();
-    Query sheets(zrDBase_.MainSDB, QString::fromUtf8(reestrsql::ReestrSQLMTL));
-    Query sheetSums(zrDBase_.MainSDB,
+    Query sheets(zrDBase_.MainSDB(), QString::fromUtf8(reestrsql::ReestrSQLMTL));
+    Query sheetSums(zrDBase_.MainSDB(),
                     afterReform ? QStringLiteral("select m.ocncost, m.onech_cost, m.cost_trp, "
                                                  "m.pr_oms from mtl m where (m.id_ill=:II) and "
                                                  "(m.nom_mtl=:NM)")
                                 : QStringLiteral("select m.ocncost, m.onech_cost, m.pr_oms from "
                                                  "mtl m where (m.id_ill=:II) and (m.nom_mtl=:NM)"));
-    Query diagnosis(zrDBase_.MainSDB,
+    Query diagnosis(zrDBase_.MainSDB(),
                     QStringLiteral("select n.naim from nozolog n where n.code=:CO"));
-    Query jointStay(zrDBase_.MainSDB, QStringLiteral("select sum(m.app_kd) as sumkd from mtl m "
-                                                     "where m.id_ill=:id_ill and m.oplat=1"));
+    Query jointStay(zrDBase_.MainSDB(), QStringLiteral("select sum(m.app_kd) as sumkd from mtl m "
+                                                       "where m.id_ill=:id_ill and m.oplat=1"));
     QList<ReestrPrintLine> lines;
     for (int source : rows) {
         const QVariant id = valueAt(source, QStringLiteral("ID_ILL"));
@@ -380,8 +380,7 @@ QString TFormReestr::PrintReestr() {
 
 int TFormReestr::N17Click() {
     try {
-        zrDBase_.ExcelApp = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
-                                                                    QStringLiteral("CostSpr.xlt"));
+        zrDBase_.openCostCertificateWorkbook();
     } catch (const std::exception&) {
         ui::error(QStringLiteral("Для экспорта данных в программу Excel необходимо установить эту "
                                  "программу, либо сбросить флаг \"Экспортировать результаты в "
@@ -410,11 +409,11 @@ int TFormReestr::N17Click() {
         row.tipStac = v("TIP_STAC").toInt();
         row.lpuName = v("LPU_NAME").toString().trimmed();
         row.check = true;
-        zrDBase_.dsF1 = {row};
+        zrDBase_.setCostCertificateRows({row});
         zrDBase_.PrintCostCertificate(n, textOfDate(v("IN_STAC")), textOfDate(v("OUT_STAC")));
     }
-    LastCertificateFile = zrDBase_.ExcelApp->show();
-    zrDBase_.ExcelApp.reset();
+    LastCertificateFile = zrDBase_.ExcelApp()->show();
+    zrDBase_.releaseWorkbook();
     ui::information(QStringLiteral("Печать справок завершена!"), QStringLiteral("Информация"),
                     this);
     return n;
@@ -422,7 +421,7 @@ int TFormReestr::N17Click() {
 
 void TFormReestr::RxSpeedButton1Click() {
     const QString name =
-        zrDBase_.ReportsAll->value(QStringLiteral("FILE_OSH")).toString().trimmed();
+        zrDBase_.ReportsAll()->value(QStringLiteral("FILE_OSH")).toString().trimmed();
     const QFileInfo file(platform::os::mapWindowsPath(name));
     // Only an existing plain file goes to the editor, as an argument, never
     // through a shell.
@@ -441,7 +440,7 @@ void TFormReestr::sbParentsClick() {
     if (currentRow() < 0) {
         return;
     }
-    TfmParents dialog(zrDBase_.MainSDB, value(QStringLiteral("ID_ILL")), this);
+    TfmParents dialog(zrDBase_.MainSDB(), value(QStringLiteral("ID_ILL")), this);
     platform::ui::execModal(dialog);
 }
 
@@ -485,7 +484,7 @@ bool TFormReestr::RxDBGrid1DblClick(int row, const QString& field) {
         const int profile = detailModel_->value(row, QStringLiteral("RPROF")).toInt();
         if (profile != 0) {
             jump(5, QString::number(profile),
-                 zrDBase_.ReportsAll->value(QStringLiteral("TIP_STAC")).toInt(), reportEnd_);
+                 zrDBase_.ReportsAll()->value(QStringLiteral("TIP_STAC")).toInt(), reportEnd_);
             return true;
         }
     }

@@ -17,8 +17,8 @@ void TFormReestr::N32Click() {
     if (currentRow() < 0) {
         return;
     }
-    auto& acts = zrDBase_.con1;
-    if (zrDBase_.AktDBConfigured && acts && !acts->isOpen()) {
+    core::acts::ActsDatabase* acts = zrDBase_.con1();
+    if (zrDBase_.AktDBConfigured() && acts && !acts->isOpen()) {
         try {
             acts->open();
         } catch (const std::exception&) {

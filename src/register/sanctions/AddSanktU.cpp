@@ -93,11 +93,11 @@ void TfmAddSankt::showEvent(QShowEvent* event) {
 }
 
 void TfmAddSankt::fillLists() {
-    const platform::fb::ResultTable& bases = zr_.RxQuery1->table();
+    const platform::fb::ResultTable& bases = zr_.RxQuery1()->table();
     const int osn = bases.columnIndex(QStringLiteral("OSN"));
     fillBox(rxdblkpcmb2, bases, QStringLiteral("LST_KOMMENT"), QStringLiteral("KOD"),
             [&](int row) { return osn < 0 || isMekBasis(bases.text(row, osn)); });
-    fillBox(rxdblkpcmb1, zr_.qryPrich->table(), QStringLiteral("ID_NAME"), QStringLiteral("ID"));
+    fillBox(rxdblkpcmb1, zr_.qryPrich()->table(), QStringLiteral("ID_NAME"), QStringLiteral("ID"));
 }
 
 void TfmAddSankt::FormActivate() {
@@ -148,7 +148,7 @@ AddOutcome TfmAddSankt::AddSanction(bool CheckExisting, int Source) {
     sanction.source = Source;
     sanction.reasonGroup = ParamGroup;
     const AddOutcome outcome =
-        addSanctionToCase(zr_.MainSDB, zr_.con1.get(), sankt_, sanction, CheckExisting);
+        addSanctionToCase(zr_.MainSDB(), zr_.con1(), sankt_, sanction, CheckExisting);
     if (outcome.status == AddOutcome::Status::Added && outcome.sum != sanction.sum) {
         Edit1->setText(platform::widgets::moneyText(outcome.sum));
     }
@@ -182,7 +182,7 @@ bool TfmAddSankt::SendMarkedCases(int kind, const QList<rZapList>& items) {
     if (items.isEmpty()) {
         return false;
     }
-    if (!mayHandleKind(zr_.WhoDetail, kind)) {
+    if (!mayHandleKind(zr_.WhoDetail(), kind)) {
         ui::warning(QString::fromUtf8(sanktmsg::AddNotAllowed), QStringLiteral("Внимание"), this);
         return false;
     }
@@ -212,7 +212,7 @@ void TfmAddSankt::btn1Click() {
         }
     } else {
         LastBatch = AddToMarkedCases(false, sankt_.DefaultSource);
-        zr_.qryPrich->setTable(platform::fb::ResultTable());
+        zr_.qryPrich()->setTable(platform::fb::ResultTable());
         const bool allAdded = std::all_of(LastBatch.cbegin(), LastBatch.cend(), [](const auto& o) {
             return o.outcome.status == AddOutcome::Status::Added;
         });

@@ -93,7 +93,7 @@ TSanktForm::TSanktForm(core::ActsLink& zrDBase, QWidget* parent) : QDialog(paren
     connect(Button2, &QPushButton::clicked, this, [this] { AddClick(2); });
     connect(Button3, &QPushButton::clicked, this, [this] { AddClick(3); });
 
-    DefaultSource = defaultSourceFor(zr_.WhoDetail);
+    DefaultSource = defaultSourceFor(zr_.WhoDetail());
     fmAddSankt = new TfmAddSankt(zr_, *this, this);
     platform::widgets::keepDialogPlacement(*this);
 }
@@ -145,7 +145,7 @@ void TSanktForm::FormActivate() {
             zr_.OpenSanctionLists();
         } catch (const platform::acts::ActsError&) {
             // Without the acts database the list comes from "sank.dbf".
-            if (zr_.con1 && zr_.con1->isOpen()) {
+            if (zr_.con1() && zr_.con1()->isOpen()) {
                 throw;
             }
         }
@@ -156,10 +156,10 @@ void TSanktForm::FormActivate() {
     Label5->setText(QStringLiteral("Оплачено: ") + platform::widgets::moneyText(PaidSum));
     resetLabels("Санкция:", "Штраф:", "Комментарий:");
     lbGroup->hide();
-    Button2->setEnabled(zr_.WhoDetail != 1);
-    Button3->setEnabled(zr_.WhoDetail != 1);
+    Button2->setEnabled(zr_.WhoDetail() != 1);
+    Button3->setEnabled(zr_.WhoDetail() != 1);
     rg1Institution->setChecked(true);
-    rg1->setVisible(zr_.WhoDetail == 2);
+    rg1->setVisible(zr_.WhoDetail() == 2);
     lb_akt->hide();
     if (fromDbf_) {
         // The file is a read-only copy: the dialog only hands its kinds back.
@@ -173,15 +173,15 @@ void TSanktForm::LoadSanctions() {
     fromDbf_ = false;
     loaded_ = false;
     SetList();
-    const platform::fb::ResultTable& bases = zr_.RxQuery1->table();
-    core::acts::ActsDatabase* acts = zr_.con1.get();
+    const platform::fb::ResultTable& bases = zr_.RxQuery1()->table();
+    core::acts::ActsDatabase* acts = zr_.con1();
     if (acts != nullptr && acts->isOpen()) {
         Sanctions = sanctionsFromActs(*acts, *this, bases);
-    } else if (!zr_.StacionarPath.isEmpty()) {
+    } else if (!zr_.StacionarPath().isEmpty()) {
         fromDbf_ = true;
-        Sanctions = sanctionsFromDbf(zr_.StacionarPath, *this, bases);
+        Sanctions = sanctionsFromDbf(zr_.StacionarPath(), *this, bases);
     }
-    appendSharedEntries(Sanctions, readCaseColumns(zr_.MainSDB, IdIll), kindsOf(Sanctions));
+    appendSharedEntries(Sanctions, readCaseColumns(zr_.MainSDB(), IdIll), kindsOf(Sanctions));
     SetList();
     loaded_ = true;
 }
@@ -231,7 +231,7 @@ void TSanktForm::DeleteChosen() {
         return;
     }
     const rSank e = Sanctions.at(row);
-    if (!mayHandleKind(zr_.WhoDetail, e.kind)) {
+    if (!mayHandleKind(zr_.WhoDetail(), e.kind)) {
         ui::warning(QString::fromUtf8(sanktmsg::KindNotAllowed), QStringLiteral("Внимание"), this);
         return;
     }
@@ -241,7 +241,7 @@ void TSanktForm::DeleteChosen() {
         return;
     }
     try {
-        core::acts::ActsDatabase* acts = zr_.con1.get();
+        core::acts::ActsDatabase* acts = zr_.con1();
         if (acts == nullptr) {
             throw platform::acts::ActsError(platform::acts::ActsError::Kind::NotOpen,
                                             QStringLiteral("База актов не подключена"));
@@ -284,7 +284,7 @@ void TSanktForm::DeleteChosen() {
             }
         }
         try {
-            syncCaseSum(zr_.MainSDB, *acts, *this, e.kind);
+            syncCaseSum(zr_.MainSDB(), *acts, *this, e.kind);
         } catch (const std::exception& failure) {
             ui::error(QStringLiteral("Санкция удалена из базы актов, но сумма %1 случая %2 в "
                                      "основной базе не изменена (%3). Сумма случая расходится с "
@@ -302,7 +302,7 @@ void TSanktForm::DeleteChosen() {
 }
 
 void TSanktForm::AddClick(int kind) {
-    if (!mayHandleKind(zr_.WhoDetail, kind)) {
+    if (!mayHandleKind(zr_.WhoDetail(), kind)) {
         return;
     }
     fmAddSankt->SanctionType = kind;
@@ -319,7 +319,7 @@ void TSanktForm::AddClick(int kind) {
 void TSanktForm::FormClose() {
     try {
         // A list that failed to load says nothing about the case's kinds.
-        if (zr_.WhoDetail != 1 && loaded_) {
+        if (zr_.WhoDetail() != 1 && loaded_) {
             const bool has[] = {HasMEK, HasMEE, HasEKMP};
             QStringList clauses;
             for (int k = 0; k < 3; ++k) {
@@ -332,9 +332,9 @@ void TSanktForm::FormClose() {
             if (!clauses.isEmpty()) {
                 // Only the dialog's own case, whichever row the register is on now.
                 platform::fb::Query update(
-                    zr_.MainSDB, QString::fromLatin1(sanktsql::RxQuery2CloseHead) +
-                                     clauses.join(QStringLiteral(",\r")) + QStringLiteral("\r") +
-                                     QString::fromLatin1(sanktsql::RxQuery2CloseTail));
+                    zr_.MainSDB(), QString::fromLatin1(sanktsql::RxQuery2CloseHead) +
+                                       clauses.join(QStringLiteral(",\r")) + QStringLiteral("\r") +
+                                       QString::fromLatin1(sanktsql::RxQuery2CloseTail));
                 update.setParam(QStringLiteral("id_ill"), IdIll);
                 update.exec();
             }
@@ -342,8 +342,8 @@ void TSanktForm::FormClose() {
     } catch (const std::exception& e) {
         core::HandleAppError(e, this);
     }
-    zr_.RxQuery1->close();
-    zr_.qryPrich->setTable(platform::fb::ResultTable());
+    zr_.RxQuery1()->close();
+    zr_.qryPrich()->setTable(platform::fb::ResultTable());
 }
 
 } // namespace reg

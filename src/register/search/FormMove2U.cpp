@@ -84,8 +84,8 @@ QVariant fieldValue(const platform::fb::ResultTable& table, int row, const QStri
 } // namespace
 
 TFormMove2::TFormMove2(core::SharedLists& zrDBase, QWidget* parent)
-    : QDialog(parent), SQLMove2Grp1(zrDBase.MainSDB), SQLMove2Grp0(zrDBase.MainSDB),
-      SQLMove2MTL(zrDBase.MainSDB, QString::fromLatin1(kSqlMtl)), zrDBase_(zrDBase) {
+    : QDialog(parent), SQLMove2Grp1(zrDBase.MainSDB()), SQLMove2Grp0(zrDBase.MainSDB()),
+      SQLMove2MTL(zrDBase.MainSDB(), QString::fromLatin1(kSqlMtl)), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormMove2"));
     setWindowTitle(QStringLiteral("Анализ частоты госпитализации"));
     buildLayout();
@@ -385,7 +385,7 @@ void TFormMove2::BitBtn2Click() {
     searched_ = c;
     const QDate from = core::MonthBounds(c.monthFrom).first;
     const QDate to = core::MonthBounds(c.monthTo).last;
-    const QVariant lpu = zrDBase_.LPUSQL->value(QStringLiteral("ID"));
+    const QVariant lpu = zrDBase_.LPUSQL()->value(QStringLiteral("ID"));
     for (platform::fb::Query* q : {&SQLMove2Grp1, &SQLMove2Grp0}) {
         q->clearParams();
         q->setSql(q == &SQLMove2Grp1 ? groupsSql : FreqStaysSql(c));
@@ -524,7 +524,7 @@ void TFormMove2::BitBtnStatClick() {
 // ---- Workbooks -----------------------------------------------------------------------
 
 QString TFormMove2::institutionName() const {
-    return zrDBase_.LPUSQL->value(QStringLiteral("NAME")).toString();
+    return zrDBase_.LPUSQL()->value(QStringLiteral("NAME")).toString();
 }
 
 void TFormMove2::BitBtn5Click() {
@@ -624,7 +624,7 @@ void TFormMove2::BitBtn5Click() {
 }
 
 platform::fb::ResultTable TFormMove2::readAllStays() {
-    platform::fb::Query query(zrDBase_.MainSDB, FreqAllStaysSql(searched_));
+    platform::fb::Query query(zrDBase_.MainSDB(), FreqAllStaysSql(searched_));
     for (const QString& name : SQLMove2Grp1.paramNames()) {
         query.setParam(name, SQLMove2Grp1.param(name));
     }

@@ -73,8 +73,8 @@ const char* const kSearchError = "Ошибка поиска в реестрах"
 } // namespace
 
 TFormMovePls::TFormMovePls(core::SharedLists& zrDBase, QWidget* parent)
-    : QDialog(parent), SearchSQL(zrDBase.MainSDB, QString::fromUtf8(movesql::SearchSQL)),
-      MTLDETAILSQL(zrDBase.MainSDB, QString::fromUtf8(movesql::MTLDETAILSQL)), zrDBase_(zrDBase) {
+    : QDialog(parent), SearchSQL(zrDBase.MainSDB(), QString::fromUtf8(movesql::SearchSQL)),
+      MTLDETAILSQL(zrDBase.MainSDB(), QString::fromUtf8(movesql::MTLDETAILSQL)), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("FormMovePls"));
     setWindowTitle(QStringLiteral("Поиск больного за выбранный период"));
     searchModel_ = new ReestrFieldModel(searchColumns(), this);
@@ -101,7 +101,7 @@ QLayout* TFormMovePls::buildPeriod() {
     DBLCFrom = widgets::named(new QComboBox(this), "DBLCFrom");
     DBLCTo = widgets::named(new QComboBox(this), "DBLCTo");
     for (QComboBox* box : {DBLCFrom, DBLCTo}) {
-        box->setModel(zrDBase_.MONTH->dataSource());
+        box->setModel(zrDBase_.MONTH()->dataSource());
         box->setModelColumn(1);
         box->setCurrentIndex(-1);
     }
@@ -214,7 +214,7 @@ void TFormMovePls::CB1Click() {
 }
 
 void TFormMovePls::setMonth(QComboBox* box, int id) {
-    const platform::fb::ResultTable& months = zrDBase_.MONTH->table();
+    const platform::fb::ResultTable& months = zrDBase_.MONTH()->table();
     box->setModelColumn(std::max(0, months.columnIndex(QStringLiteral("NAME"))));
     for (int row = 0; row < months.rowCount(); ++row) {
         if (months.integer(row, QStringLiteral("ID")) == id) {
@@ -227,7 +227,7 @@ void TFormMovePls::setMonth(QComboBox* box, int id) {
 
 int TFormMovePls::monthOf(const QComboBox* box) const {
     const int row = box->currentIndex();
-    const platform::fb::ResultTable& months = zrDBase_.MONTH->table();
+    const platform::fb::ResultTable& months = zrDBase_.MONTH()->table();
     if (row < 0 || row >= months.rowCount()) {
         return 0;
     }
@@ -301,7 +301,7 @@ void TFormMovePls::Button1Click() {
     criteria.number = EditNUM->text();
     criteria.allLpu = CBLPU->isChecked();
     if (!criteria.allLpu) {
-        criteria.lpu = zrDBase_.ReportsAll->value(QStringLiteral("LPU")).toLongLong();
+        criteria.lpu = zrDBase_.ReportsAll()->value(QStringLiteral("LPU")).toLongLong();
     }
     criteria.careKinds = {CBTS1->isChecked(), CBTS2->isChecked(), CBTS3->isChecked(),
                           CBTS4->isChecked()};
@@ -367,7 +367,7 @@ void TFormMovePls::SBPrintFindClick() {
     const MovePrintHeader header = MovePrintHeaderOf(
         EditFIO->text(), CBPOL->currentText(), QString::number(SEDR->value()),
         DBLCFrom->currentText(), DBLCTo->currentText(), core::runState().workYear(),
-        CBLPU->isChecked(), zrDBase_.ReportsAll->value(QStringLiteral("LPUNAME")).toString());
+        CBLPU->isChecked(), zrDBase_.ReportsAll()->value(QStringLiteral("LPUNAME")).toString());
     WriteMovePrint(*book, header, *searchModel_);
     book->show();
 }

@@ -51,7 +51,7 @@ const QStringList& monthItems() {
 // through the window, which keeps the selection totals with it.
 class CertStaysModel : public QAbstractTableModel {
 public:
-    CertStaysModel(QList<core::CostCertificateRow>& rows, QObject* parent)
+    CertStaysModel(const QList<core::CostCertificateRow>& rows, QObject* parent)
         : QAbstractTableModel(parent), rows_(rows) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    QList<core::CostCertificateRow>& rows_;
+    const QList<core::CostCertificateRow>& rows_;
 };
 
 TfmFindPeople::TfmFindPeople(core::ReportQueries& zrDBase, QWidget* parent)
@@ -183,7 +183,7 @@ TfmFindPeople::TfmFindPeople(core::ReportQueries& zrDBase, QWidget* parent)
     btn_Find->setAutoDefault(false);
     criteria->addWidget(btn_Find, 3, 5);
 
-    model_ = new CertStaysModel(zrDBase_.dsF1, this);
+    model_ = new CertStaysModel(zrDBase_.dsF1(), this);
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
@@ -256,27 +256,30 @@ void TfmFindPeople::btn_FindClick() {
         toText_ = criteria.toText;
 
         QList<CertSearchDatabase> databases;
-        for (const core::rPath& entry : zrDBase_.DataBaseList) {
+        for (const core::rPath& entry : zrDBase_.DataBaseList()) {
             databases.append({entry.Path, entry.Year});
         }
         model_->beginReset();
-        zrDBase_.dsF1.clear();
+        zrDBase_.setCostCertificateRows({});
+        QList<core::CostCertificateRow> found;
         btn_Find->setText(QStringLiteral("Идёт поиск"));
         btn_Find->repaint();
         // Whatever happens, the rows read stay listed and counted and the
         // button reads as before.
         struct Finish {
             TfmFindPeople& form;
+            QList<core::CostCertificateRow>& found;
             ~Finish() {
+                form.zrDBase_.setCostCertificateRows(std::move(found));
                 form.model_->endReset();
                 form.CalcZap(0, 0);
                 form.btn_Find->setText(QStringLiteral("Начать поиск"));
-                form.zrDBase_.ConnectIBX(form.zrDBase_.MainSDB.params().path);
+                form.zrDBase_.ConnectIBX(form.zrDBase_.MainSDB().params().path);
             }
-        } finish{*this};
+        } finish{*this, found};
         const CertSearchPeriod period = SearchCertificateStays(
-            zrDBase_.ibDB, [this](const QString& path) { return zrDBase_.ConnectIBX(path); },
-            databases, criteria, zrDBase_.dsF1);
+            zrDBase_.ibDB(), [this](const QString& path) { return zrDBase_.ConnectIBX(path); },
+            databases, criteria, found);
         fromText_ = period.fromText;
         toText_ = period.toText;
     } catch (const std::exception& error) {
@@ -285,11 +288,10 @@ void TfmFindPeople::btn_FindClick() {
 }
 
 void TfmFindPeople::DBGridEh1CellClick(int row, int column) {
-    if (column != kCheckColumn || row < 0 || row >= zrDBase_.dsF1.size()) {
+    if (column != kCheckColumn || row < 0 || row >= zrDBase_.dsF1().size()) {
         return;
     }
-    core::CostCertificateRow& stay = zrDBase_.dsF1[row];
-    stay.check = !stay.check;
+    const core::CostCertificateRow& stay = zrDBase_.toggleCostCertificateRow(row);
     CalcZap(stay.check ? 1 : 2, stay.cost);
     model_->rowChanged(row);
 }
@@ -299,7 +301,7 @@ void TfmFindPeople::CalcZap(int mode, double cost) {
     case 0:
         selectedCount_ = 0;
         selectedSum_ = 0;
-        for (const core::CostCertificateRow& stay : zrDBase_.dsF1) {
+        for (const core::CostCertificateRow& stay : zrDBase_.dsF1()) {
             if (stay.check) {
                 ++selectedCount_;
                 selectedSum_ += stay.cost;
@@ -324,16 +326,15 @@ void TfmFindPeople::CalcZap(int mode, double cost) {
 void TfmFindPeople::btnPrintClick() {
     const QString templateName = core::runState().excelPath() + QStringLiteral("/CostSpr.xlt");
     try {
-        zrDBase_.ExcelApp = platform::sheet::Workbook::openTemplate(core::runState().excelPath(),
-                                                                    QStringLiteral("CostSpr.xlt"));
+        zrDBase_.openCostCertificateWorkbook();
         zrDBase_.PrintCostCertificate(0, fromText_, toText_);
-        zrDBase_.ExcelApp->show();
+        zrDBase_.ExcelApp()->show();
     } catch (const std::exception&) {
         ui::showMessage(
             ui::Message{QStringLiteral("Не удаётся открыть файл ") + templateName, QString()},
             this);
     }
-    zrDBase_.ExcelApp.reset();
+    zrDBase_.releaseWorkbook();
 }
 
 void TfmFindPeople::hideEvent(QHideEvent* event) {
@@ -347,7 +348,7 @@ void TfmFindPeople::FormClose() {
     // The result goes with the window: a certificate printed after reopening
     // would otherwise stand on rows the grid no longer offers.
     model_->beginReset();
-    zrDBase_.dsF1.clear();
+    zrDBase_.setCostCertificateRows({});
     model_->endReset();
     CalcZap(0, 0);
 }

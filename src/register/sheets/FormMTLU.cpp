@@ -336,12 +336,12 @@ BedDayKey BedDayKeyOf(const QString& kodMes) {
 // ---- The view ---------------------------------------------------------------------------
 
 TFormMTL::TFormMTL(core::DataConnections& zrDBase, CaseCard& card)
-    : QDialog(nullptr), SheetSet(sheetCalculatedFields()), MTLSQLQuery(zrDBase.MainSDB),
-      MTLSQL2Query(zrDBase.MainSDB, MTLSQL2Text), qMesITQuery(zrDBase.MainSDB, qMesITText),
-      OTPUSKSQLQuery(zrDBase.MainSDB, OTPUSKSQLText),
-      qDiagsQuery(zrDBase.MainSDB, QString::fromUtf8(qDiagsText)),
-      get_costonekd(zrDBase.MainSDB, QString::fromUtf8(get_costonekdText)),
-      qVRdata(zrDBase.MainSDB, qVRdataText),
+    : QDialog(nullptr), SheetSet(sheetCalculatedFields()), MTLSQLQuery(zrDBase.MainSDB()),
+      MTLSQL2Query(zrDBase.MainSDB(), MTLSQL2Text), qMesITQuery(zrDBase.MainSDB(), qMesITText),
+      OTPUSKSQLQuery(zrDBase.MainSDB(), OTPUSKSQLText),
+      qDiagsQuery(zrDBase.MainSDB(), QString::fromUtf8(qDiagsText)),
+      get_costonekd(zrDBase.MainSDB(), QString::fromUtf8(get_costonekdText)),
+      qVRdata(zrDBase.MainSDB(), qVRdataText),
       MtlVariant(MtlSqlVariant(core::runState().dbVersion())), zrDBase_(zrDBase), card_(card) {
     setObjectName(QStringLiteral("FormMTL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
@@ -573,7 +573,7 @@ double TFormMTL::bedDayCost(int row) {
     get_costonekd.setParam("ur", 0);
     // The tariff is the case's own institution's, whatever the main window shows.
     platform::fb::Query institution(
-        zrDBase_.MainSDB, QStringLiteral("select r.lpu from reports r where r.repn=:repn"));
+        zrDBase_.MainSDB(), QStringLiteral("select r.lpu from reports r where r.repn=:repn"));
     institution.setParam(QStringLiteral("repn"), t.value(row, t.requireColumn("REPN")));
     const platform::fb::ResultTable lpu = institution.open();
     get_costonekd.setParam("lpu", lpu.rowCount() > 0 ? lpu.value(0, 0) : QVariant());

@@ -178,9 +178,9 @@ bool SickLeaveShown(const QString& openingDateText) {
 // ---- The card -----------------------------------------------------------------------
 
 TStatCardForm::TStatCardForm(core::DataConnections& zrDBase, QWidget* parent)
-    : QDialog(parent), StatSQLQuery(zrDBase.MainSDB, QString::fromUtf8(StatSQLText)),
-      StacSQLOperQuery(zrDBase.MainSDB, stacSqlOperText()),
-      StacSQLOper14Query(zrDBase.MainSDB, stacSqlOper14Text()), StatSQL(cardCalculatedFields()),
+    : QDialog(parent), StatSQLQuery(zrDBase.MainSDB(), QString::fromUtf8(StatSQLText)),
+      StacSQLOperQuery(zrDBase.MainSDB(), stacSqlOperText()),
+      StacSQLOper14Query(zrDBase.MainSDB(), stacSqlOper14Text()), StatSQL(cardCalculatedFields()),
       StacSQLOper(operationCalculatedFields()), StacSQLOper14(operationCalculatedFields()),
       StatSQLOperDS(&StacSQLOper), zrDBase_(zrDBase) {
     setObjectName(QStringLiteral("StatCardForm"));

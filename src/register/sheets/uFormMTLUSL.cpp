@@ -35,7 +35,7 @@ const char* const qMTLUSText =
 } // namespace
 
 TfmMTLUSL::TfmMTLUSL(SheetSet& sheets)
-    : QDialog(nullptr), qMTLUSQuery(sheets.zrDBase().MainSDB, qMTLUSText), sheets_(sheets) {
+    : QDialog(nullptr), qMTLUSQuery(sheets.zrDBase().MainSDB(), qMTLUSText), sheets_(sheets) {
     setObjectName(QStringLiteral("fmMTLUSL"));
     setWindowTitle(QStringLiteral("Просмотр МТЛ больного"));
     platform::widgets::keepDialogPlacement(*this);

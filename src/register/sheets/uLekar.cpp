@@ -44,8 +44,8 @@ QString MedicinePeriod(const QString& dbeg, const QString& dend) {
 }
 
 TfmLekar::TfmLekar(core::DataConnections& zrDBase)
-    : QDialog(nullptr), qLekarQuery(zrDBase.MainSDB, QString::fromUtf8(qLekarText)),
-      q1Query(zrDBase.MainSDB, QString::fromUtf8(q1Text)), qLekar({"Period"}) {
+    : QDialog(nullptr), qLekarQuery(zrDBase.MainSDB(), QString::fromUtf8(qLekarText)),
+      q1Query(zrDBase.MainSDB(), QString::fromUtf8(q1Text)), qLekar({"Period"}) {
     setObjectName(QStringLiteral("fmLekar"));
     setWindowTitle(QStringLiteral("Список назначенных препаратов"));
     // The panels are built as the window shows, after its first size is

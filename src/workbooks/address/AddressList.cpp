@@ -49,7 +49,7 @@ int FillAddressList(core::ReportQueries& zr, platform::sheet::Workbook& book,
     sheet.cell(4, 3).setText(RunTimeText(options.now.time()));
 
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
-    platform::fb::Query rows(zr.MainSDB, QString::fromLatin1(kAddressRows));
+    platform::fb::Query rows(zr.MainSDB(), QString::fromLatin1(kAddressRows));
     rows.setParam(QStringLiteral("lpu"), options.lpuId);
     rows.setParam(QStringLiteral("p_b"), period.first);
     rows.setParam(QStringLiteral("p_e"), period.last);

@@ -44,7 +44,7 @@ TfAdresRegZ::TfAdresRegZ(core::ReportQueries& zrDBase, QWidget* parent)
 }
 
 void TfAdresRegZ::showEvent(QShowEvent* event) {
-    DBGridLPU1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
+    DBGridLPU1->setCurrentSourceRow(zr_.LPUSQL()->currentRow());
     QDialog::showEvent(event);
 }
 
@@ -55,7 +55,7 @@ void TfAdresRegZ::AllLPUClick() {
 AddressListOptions TfAdresRegZ::Options() const {
     AddressListOptions o;
     readPeriod(o);
-    o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
+    o.lpuId = zr_.LPUSQL()->value(QStringLiteral("ID")).toInt();
     return o;
 }
 

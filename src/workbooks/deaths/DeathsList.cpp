@@ -106,7 +106,7 @@ QString InsurerFirstOrder(const QString& sql) {
 }
 
 QList<DeathCase> ReadDeathCases(core::ReportQueries& zr, const DeathsOptions& options) {
-    Query& q = zr.qSmert;
+    Query& q = zr.qSmert();
     SqlRestorer restore(q);
     if (options.smoSort) {
         q.setSql(InsurerFirstOrder(q.sql()));
@@ -136,9 +136,9 @@ QList<DeathCase> ReadDeathCases(core::ReportQueries& zr, const DeathsOptions& op
 int RaiseLethalMarks(core::ReportQueries& zr, const QList<DeathCase>& cases) {
     int raised = 0;
     for (const DeathCase& c : cases) {
-        zr.qUp1.setParam(QStringLiteral("id_ill"), c.idIll);
-        zr.qUp1.setParam(QStringLiteral("exp"), kLethalMark);
-        raised += zr.qUp1.exec() > 0 ? 1 : 0;
+        zr.qUp1().setParam(QStringLiteral("id_ill"), c.idIll);
+        zr.qUp1().setParam(QStringLiteral("exp"), kLethalMark);
+        raised += zr.qUp1().exec() > 0 ? 1 : 0;
     }
     return raised;
 }
@@ -155,9 +155,9 @@ ExpertiseCase ExpertiseCaseOf(core::ReportQueries& zr, const DeathCase& c, int w
     e.Source = ExpertiseSource(whoDetail);
     // The paid sum is what this register paid (the sheets of its source);
     // the code is the one the case has now, not when the list was read.
-    Query q(zr.MainSDB, QStringLiteral("select s.expert, (select sum(m.ocncost) from mtl m "
-                                       "where m.id_ill = s.id_ill and m.oplat = :oplat) paid "
-                                       "from stacion s where s.id_ill = :id_ill"));
+    Query q(zr.MainSDB(), QStringLiteral("select s.expert, (select sum(m.ocncost) from mtl m "
+                                         "where m.id_ill = s.id_ill and m.oplat = :oplat) paid "
+                                         "from stacion s where s.id_ill = :id_ill"));
     q.setParam(QStringLiteral("oplat"), c.oplat);
     q.setParam(QStringLiteral("id_ill"), c.idIll);
     const ResultTable t = q.open();
@@ -198,7 +198,7 @@ QString DeathsReportText(const DeathsReport& report, bool toExpertise) {
 
 QMap<QString, QString> RegionalInsurerNames(core::ReportQueries& zr) {
     QMap<QString, QString> names;
-    Query q(zr.MainSDB,
+    Query q(zr.MainSDB(),
             QStringLiteral("select trim(comp_code) code, min(comp_name) name from company "
                            "where trim(comp_code) in (%1) group by 1")
                 .arg(core::insurerCodeList(

@@ -54,7 +54,7 @@ TfAnSmert::TfAnSmert(core::ReportQueries& zrDBase, ExpertiseHooks hooks, QWidget
 
 void TfAnSmert::showEvent(QShowEvent* event) {
     // The list of institutions may have been reopened since the last showing.
-    DBGridLPU1->setCurrentSourceRow(zr_.LPUSQL->currentRow());
+    DBGridLPU1->setCurrentSourceRow(zr_.LPUSQL()->currentRow());
     QDialog::showEvent(event);
 }
 
@@ -68,13 +68,13 @@ DeathsOptions TfAnSmert::Options() const {
     readPeriod(o);
     o.payMode = core::runState().payMode();
     o.allLpu = AllLPU->isChecked();
-    o.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
+    o.lpuId = zr_.LPUSQL()->value(QStringLiteral("ID")).toInt();
     o.smoSort = cbSMOgrp->isChecked();
     o.local = cb1->isChecked();
     o.outOfRegion = cb2->isChecked();
     o.toExpertise = chk1->isChecked();
     o.expFilter = cbExpFiltr->isChecked();
-    o.whoDetail = zr_.WhoDetail;
+    o.whoDetail = zr_.WhoDetail();
     o.excelPath = core::runState().excelPath();
     return o;
 }

@@ -54,17 +54,17 @@ void TfmAnDiag::buildLayout() {
 
     RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setToolTip(QStringLiteral("Двойной щелчок отмечает ЛПУ или снимает отметку"));
-    ShowListColumns(RxDBGrid1, *zr_.LPUSQL, {kLpuName}, this);
+    ShowListColumns(RxDBGrid1, *zr_.LPUSQL(), {kLpuName}, this);
     RxDBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     RxDBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
-    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
+    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL(),
                    [this](const QVariant& id) { return marked_.count(id.toInt()) != 0; });
     // The grid moves the shared list while the form is open; its opener
     // puts the main window's institution back.
-    FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
+    FollowSharedList(RxDBGrid1, *zr_.LPUSQL(), this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
-        zr_.LPUSQL->setCurrentRow(row);
+        zr_.LPUSQL()->setCurrentRow(row);
         RxDBGrid1DblClick();
     });
     PopupMenu1 = new QMenu(this);
@@ -124,7 +124,7 @@ void TfmAnDiag::buildLayout() {
 }
 
 void TfmAnDiag::RxDBGrid1DblClick() {
-    const QVariant id = zr_.LPUSQL->value(QStringLiteral("ID"));
+    const QVariant id = zr_.LPUSQL()->value(QStringLiteral("ID"));
     if (!id.isValid()) {
         return;
     }
@@ -146,7 +146,7 @@ void TfmAnDiag::BitBtn1Click() {
     RunningGuard guard(running_, BitBtn1);
     try {
         MorbidityRequest request;
-        request.groups = ReadDiagGroups(zr_.MainSDB);
+        request.groups = ReadDiagGroups(zr_.MainSDB());
         if (request.groups.isEmpty()) {
             platform::ui::showMessage({QStringLiteral("Справочник групп диагнозов пуст!"),
                                        QStringLiteral("Ошибка"), platform::ui::Icon::Error},
@@ -184,7 +184,7 @@ void TfmAnDiag::BitBtn1Click() {
         pb1->setVisible(true);
         pb1->setRange(0, 0);
         const MorbidityResult result =
-            ComputeMorbidity(zr_.MainSDB, request, [] { QCoreApplication::processEvents(); });
+            ComputeMorbidity(zr_.MainSDB(), request, [] { QCoreApplication::processEvents(); });
         pb1->setVisible(false);
         if (result.institutions.empty()) {
             platform::ui::showMessage(
@@ -220,7 +220,7 @@ std::function<void()> InstallAnDiag(core::TMainForm& mainForm) {
     QPointer<TfmAnDiag> guarded(form);
     return [guarded, &zr = *mainForm.ZrDBase] {
         if (guarded) {
-            const core::KeepCurrentRow keep(*zr.LPUSQL);
+            const core::KeepCurrentRow keep(*zr.LPUSQL());
             platform::ui::execModal(*guarded);
         }
     };

@@ -27,11 +27,11 @@ TfAdrRegZ2::TfAdrRegZ2(core::ReportQueries& zrDBase, QWidget* parent)
     setObjectName(QStringLiteral("fAdrRegZ2"));
     setWindowTitle(QStringLiteral("Анализ выполнения МЗ по ОМС"));
     QVBoxLayout* choices = buildFrame(new QHBoxLayout(this), "Label1", "Label2");
-    ShowListColumns(DBGridLPU1, *zr_.RAYON, {{QStringLiteral("NAME"), QStringLiteral("Район")}},
+    ShowListColumns(DBGridLPU1, *zr_.RAYON(), {{QStringLiteral("NAME"), QStringLiteral("Район")}},
                     this);
     connect(DBGridLPU1, &platform::widgets::DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
-            zr_.RAYON->setCurrentRow(row);
+            zr_.RAYON()->setCurrentRow(row);
         }
     });
     AllLPU = platform::widgets::checkBox(this, "AllLPU", QStringLiteral("все районы"));
@@ -45,13 +45,13 @@ DistrictPlanOptions TfAdrRegZ2::Options() const {
     readPeriod(o);
     o.payMode = core::runState().payMode();
     o.allDistricts = AllLPU->isChecked();
-    o.rayonId = zr_.RAYON->value(QStringLiteral("ID")).toInt();
+    o.rayonId = zr_.RAYON()->value(QStringLiteral("ID")).toInt();
     o.excelPath = core::runState().excelPath();
     return o;
 }
 
 QList<DistrictEntry> TfAdrRegZ2::DistrictList() const {
-    return DistrictListFrom(zr_.IniFile, zr_.RAYON->table(), DistrictHospitals(zr_));
+    return DistrictListFrom(zr_.IniFile(), zr_.RAYON()->table(), DistrictHospitals(zr_));
 }
 
 void TfAdrRegZ2::BitBtn2Click() {

@@ -43,9 +43,9 @@ double roundToCents(double value) {
 } // namespace
 
 QMap<int, int> DistrictHospitals(core::ReportQueries& zr) {
-    platform::fb::Query q(zr.MainSDB, QStringLiteral("select rayon, min(id) from lpu where "
-                                                     "lpu_grps = 1 and rayon is not null "
-                                                     "group by rayon"));
+    platform::fb::Query q(zr.MainSDB(), QStringLiteral("select rayon, min(id) from lpu where "
+                                                       "lpu_grps = 1 and rayon is not null "
+                                                       "group by rayon"));
     const ResultTable t = q.open();
     QMap<int, int> hospitals;
     for (int r = 0; r < t.rowCount(); ++r) {
@@ -216,7 +216,7 @@ ResultTable readDistrictRows(core::ReportQueries& zr, const QList<DistrictEntry>
         return {}; // no district with a spelling has residents to find
     }
     const MonthRange period = MonthRangeOf(options.fromMonth, options.toMonth, options.workYear);
-    platform::fb::Query query(zr.MainSDB, RunQueryText(static_cast<int>(spellings.size())));
+    platform::fb::Query query(zr.MainSDB(), RunQueryText(static_cast<int>(spellings.size())));
     query.setParam(QStringLiteral("oplat"), options.payMode);
     query.setParam(QStringLiteral("p_b"), period.first);
     query.setParam(QStringLiteral("p_e"), period.last);
@@ -263,9 +263,9 @@ ProfileFigures districtFigures(const DistrictRows& rows, const DistrictEntry& en
 }
 
 double populationOf(core::ReportQueries& zr, int hospital) {
-    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU"), hospital);
-    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU_GRPS"), -1);
-    const ResultTable t = zr.GetPlsCountSQL.open();
+    zr.GetPlsCountSQL().setParam(QStringLiteral("p_LPU"), hospital);
+    zr.GetPlsCountSQL().setParam(QStringLiteral("p_LPU_GRPS"), -1);
+    const ResultTable t = zr.GetPlsCountSQL().open();
     return t.rowCount() > 0 && !t.isNull(0, 0) ? t.number(0, 0) : 0.0;
 }
 

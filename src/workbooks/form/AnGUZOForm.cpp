@@ -35,8 +35,9 @@ namespace workbooks {
 namespace {
 
 QString monthText(core::TZrDBase& zr, int month) {
-    if (zr.MONTH != nullptr && zr.MONTH->isOpen()) {
-        const QVariant name = zr.MONTH->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
+    if (zr.MONTH() != nullptr && zr.MONTH()->isOpen()) {
+        const QVariant name =
+            zr.MONTH()->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
         if (name.isValid() && !name.toString().trimmed().isEmpty()) {
             return name.toString().trimmed();
         }
@@ -66,14 +67,14 @@ void TfmAnGUZO::buildLayout() {
     auto* left = new QVBoxLayout;
     RxDBGrid1 = named(new platform::widgets::DataGrid(this), "RxDBGrid1");
     RxDBGrid1->setToolTip(QStringLiteral("DoubleClick Для выбора ЛПУ"));
-    ShowListColumns(RxDBGrid1, *zr_.LPUSQL, {kLpuCode, kLpuName}, this);
-    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL,
+    ShowListColumns(RxDBGrid1, *zr_.LPUSQL(), {kLpuCode, kLpuName}, this);
+    GreyMarkedRows(RxDBGrid1, *zr_.LPUSQL(),
                    [this](const QVariant& id) { return SelectedLpus.contains(id.toString()); });
     // The grid moves the shared list while the form is open; Enter2Analiz
     // puts the main window's institution back when it closes.
-    FollowSharedList(RxDBGrid1, *zr_.LPUSQL, this);
+    FollowSharedList(RxDBGrid1, *zr_.LPUSQL(), this);
     connect(RxDBGrid1, &platform::widgets::DataGrid::rowActivated, this, [this](int row) {
-        zr_.LPUSQL->setCurrentRow(row);
+        zr_.LPUSQL()->setCurrentRow(row);
         DBGridLPUADbClick();
     });
     left->addWidget(RxDBGrid1, 1);
@@ -229,7 +230,7 @@ void TfmAnGUZO::Prepare(int n) {
         MultiSelectLpu = p.multiSelectLpu;
         ExclusiveCareTypes = p.exclusiveCareTypes;
         if (p.currentLpu != 0) {
-            zr_.LPUSQL->locate(QStringLiteral("ID"), p.currentLpu);
+            zr_.LPUSQL()->locate(QStringLiteral("ID"), p.currentLpu);
         }
         if (p.fixedFrom != 0) {
             setMonth(DBCFrom, p.fixedFrom);
@@ -261,7 +262,7 @@ void TfmAnGUZO::Prepare(int n) {
 void TfmAnGUZO::Enter2Analiz(int n) {
     // The form's institution (a number's own, or the user's) is its own
     // choice; the main window's stays.
-    const core::KeepCurrentRow keep(*zr_.LPUSQL);
+    const core::KeepCurrentRow keep(*zr_.LPUSQL());
     Prepare(n);
     platform::ui::execModal(*this);
 }
@@ -270,7 +271,7 @@ void TfmAnGUZO::DBGridLPUADbClick() {
     if (!MultiSelectLpu) {
         return;
     }
-    const QVariant id = zr_.LPUSQL->value(QStringLiteral("ID"));
+    const QVariant id = zr_.LPUSQL()->value(QStringLiteral("ID"));
     if (!id.isValid()) {
         return;
     }
@@ -360,12 +361,12 @@ std::optional<RunContext> TfmAnGUZO::CheckedRunContext() const {
 }
 
 void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& context) {
-    GeneratorRun run(zr_.MainSDB, context, Options());
+    GeneratorRun run(zr_.MainSDB(), context, Options());
     run.workYear = core::runState().workYear();
     run.payMode = core::runState().payMode();
     run.excelPath = core::runState().excelPath();
-    run.lpuId = zr_.LPUSQL->value(QStringLiteral("ID")).toInt();
-    run.lpuName = zr_.LPUSQL->value(QStringLiteral("NAME")).toString();
+    run.lpuId = zr_.LPUSQL()->value(QStringLiteral("ID")).toInt();
+    run.lpuName = zr_.LPUSQL()->value(QStringLiteral("NAME")).toString();
     run.selectedLpus = SelectedLpus;
     run.parent = this;
     run.talk = TalkThroughDialogs(this);
@@ -381,9 +382,9 @@ void TfmAnGUZO::runGenerator(const Generator& generator, const RunContext& conte
     // until the run ends.
     run.idle = [] { QCoreApplication::processEvents(); };
     run.exportInvoiceRegister = hooks_.exportInvoiceRegister;
-    run.insuredFolder = zr_.POLIS.folder();
-    run.insuredOpened = zr_.PolisOpened;
-    run.whoDetail = zr_.WhoDetail;
+    run.insuredFolder = zr_.POLIS().folder();
+    run.insuredOpened = zr_.PolisOpened();
+    run.whoDetail = zr_.WhoDetail();
 
     RunningGuard guard(running_, BitBtn2);
     try {

@@ -74,17 +74,17 @@ ReportForms InstallReportForms(core::TMainForm& mainForm, ExpertiseHooks experti
     forms.district = new TfAdrRegZ2(zr, &mainForm);
     forms.address = new TfAdresRegZ(zr, &mainForm);
     forms.sheets = new TFormColMTL(zr, &mainForm);
-    forms.insurers = new TFCMO(zr.MainSDB, &mainForm);
+    forms.insurers = new TFCMO(zr.MainSDB(), &mainForm);
     forms.summary = new TSvodForm(zr, &mainForm);
     // The forms' institution grids walk the shared list for their own
     // choice; the main window's institution stays.
     onItem(mainForm, "N37", [d = forms.deaths, &zr] {
-        const core::KeepCurrentRow keep(*zr.LPUSQL);
+        const core::KeepCurrentRow keep(*zr.LPUSQL());
         platform::ui::execModal(*d);
     });
     onItem(mainForm, "N921", [d = forms.district] { platform::ui::execModal(*d); });
     onItem(mainForm, "N38", [d = forms.address, &zr] {
-        const core::KeepCurrentRow keep(*zr.LPUSQL);
+        const core::KeepCurrentRow keep(*zr.LPUSQL());
         platform::ui::execModal(*d);
     });
     onItem(mainForm, "N81", [d = forms.insurers] { platform::ui::execModal(*d); });

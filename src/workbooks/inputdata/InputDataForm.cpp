@@ -61,8 +61,9 @@ TfmInputData::TfmInputData(core::SharedLists& zrDBase, QWidget* parent)
     lcMonth = named(new QComboBox(GroupBox1), "lcMonth");
     for (int m = 1; m <= 12; ++m) {
         QString name;
-        if (zr_.MONTH != nullptr && zr_.MONTH->isOpen()) {
-            name = zr_.MONTH->lookup(QStringLiteral("ID"), m, QStringLiteral("NAME"))
+        if (zr_.MONTH() != nullptr && zr_.MONTH()->isOpen()) {
+            name = zr_.MONTH()
+                       ->lookup(QStringLiteral("ID"), m, QStringLiteral("NAME"))
                        .toString()
                        .trimmed();
         }
@@ -99,7 +100,7 @@ void TfmInputData::BitBtn1Click() {
     {
         BusyGuard busy(running_, BitBtn1);
         try {
-            outcome = ExportInputData(zr_.MainSDB, InputDataPathSetting(zr_.IniFile), month(),
+            outcome = ExportInputData(zr_.MainSDB(), InputDataPathSetting(zr_.IniFile()), month(),
                                       core::runState().workYear(), converter,
                                       [] { QApplication::processEvents(); });
         } catch (const std::exception& error) {

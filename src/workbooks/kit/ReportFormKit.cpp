@@ -45,8 +45,9 @@ QString RunTimeText(const QTime& time) {
 }
 
 QString MonthTitle(core::SharedLists& zr, int month) {
-    if (zr.MONTH != nullptr && zr.MONTH->isOpen()) {
-        const QVariant name = zr.MONTH->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
+    if (zr.MONTH() != nullptr && zr.MONTH()->isOpen()) {
+        const QVariant name =
+            zr.MONTH()->lookup(QStringLiteral("ID"), month, QStringLiteral("NAME"));
         if (name.isValid() && !name.toString().trimmed().isEmpty()) {
             return name.toString().trimmed();
         }
@@ -84,8 +85,8 @@ QGroupBox* MonthPeriodBox(QWidget* owner, core::SharedLists& zr, QComboBox*& fro
 }
 
 void BindLpuGrid(platform::widgets::DataGrid* grid, core::SharedLists& zr, QWidget* owner) {
-    ShowListColumns(grid, *zr.LPUSQL, {kLpuName}, owner);
-    FollowSharedList(grid, *zr.LPUSQL, owner);
+    ShowListColumns(grid, *zr.LPUSQL(), {kLpuName}, owner);
+    FollowSharedList(grid, *zr.LPUSQL(), owner);
 }
 
 ReportTemplateMissing::ReportTemplateMissing(const QString& path)

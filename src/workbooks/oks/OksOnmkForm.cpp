@@ -73,7 +73,7 @@ TfmOKS_ONMK::TfmOKS_ONMK(core::ActsLink& zrDBase, QWidget* parent) : QDialog(par
 TfmOKS_ONMK::~TfmOKS_ONMK() = default;
 
 bool TfmOKS_ONMK::actsReachable() {
-    if (!zr_.con1) {
+    if (!zr_.con1()) {
         platform::ui::showMessage(
             {QStringLiteral("Не задано подключение к базе актов экспертиз (параметр AKTConStr "
                             "раздела [Params] файла trellant.ini). ") +
@@ -82,16 +82,16 @@ bool TfmOKS_ONMK::actsReachable() {
             this);
         return false;
     }
-    if (zr_.con1->isOpen()) {
+    if (zr_.con1()->isOpen()) {
         return true;
     }
     try {
-        zr_.con1->open();
+        zr_.con1()->open();
         return true;
     } catch (const platform::acts::ActsError& error) {
         platform::ui::showMessage(
             {QStringLiteral("Нет подключения к базе актов экспертиз (%1): %2\n")
-                     .arg(zr_.con1->description(), error.message()) +
+                     .arg(zr_.con1()->description(), error.message()) +
                  QString::fromUtf8(kNotBuilt),
              QStringLiteral("Ошибка"), platform::ui::Icon::Warning},
             this);
@@ -119,7 +119,7 @@ void TfmOKS_ONMK::btnStartClick() {
     RunningGuard guard(running_, btnStart);
     try {
         auto book =
-            MakeOksOnmkWorkbook(zr_.MainSDB, *zr_.con1, core::runState().excelPath(), from, to,
+            MakeOksOnmkWorkbook(zr_.MainSDB(), *zr_.con1(), core::runState().excelPath(), from, to,
                                 core::runState().workYear(), [this](int done, int total) {
                                     pb1->setMaximum(std::max(total, 1));
                                     pb1->setValue(done);

@@ -139,7 +139,7 @@ void TFormColMTL::RzBitBtn2Click() {
         return;
     }
     try {
-        result_ = SheetCountGrid(CountCasesBySheets(zr_.MainSDB, options));
+        result_ = SheetCountGrid(CountCasesBySheets(zr_.MainSDB(), options));
         resultOptions_ = options;
     } catch (const std::exception& error) {
         core::HandleAppError(error, this);

@@ -102,7 +102,8 @@ int TSvodForm::CareKind() const {
 }
 
 QString TSvodForm::HeadOfDepartment() const {
-    return zr_.IniFile.value(QStringLiteral("Params"), QStringLiteral("HeadOfDepartment"))
+    return zr_.IniFile()
+        .value(QStringLiteral("Params"), QStringLiteral("HeadOfDepartment"))
         .trimmed();
 }
 
@@ -117,7 +118,7 @@ void TSvodForm::BitBtn1Click() {
     options.workYear = core::runState().workYear();
     RegisterSummary summary;
     try {
-        summary = ReadRegisterSummary(zr_.MainSDB, options);
+        summary = ReadRegisterSummary(zr_.MainSDB(), options);
     } catch (const std::exception& error) {
         core::HandleAppError(error, this);
         return;

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         ResetRunState();
         openDataModule();
-        zr->ibDBParams = zr->MainSDB.params();
+        zr->setIbDBParams(zr->MainSDB().params());
         configureActs();
     }
 
@@ -157,7 +157,7 @@ TEST_F(ActsRepairTest, SourceFixFillsOnlyUnknownSourcesOfHandledCare) {
     sank(1, 1, "31.03.2024", 100, 1, 10, "null", 0);
     sank(2, 1, "31.03.2024", 100, 1, 10, "null", 0, 13);
     sank(3, 1, "31.03.2024", 100, 1, 10, "null", 1);
-    zr->WhoDetail = 2;
+    zr->setWhoDetail(2);
     EXPECT_TRUE(ActsRepairClick(*zr, QStringLiteral("N108")));
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Исправление завершено"));
     const auto t = actsRows(QStringLiteral("select S_IST from SANK order by S_CODE"));
@@ -165,7 +165,7 @@ TEST_F(ActsRepairTest, SourceFixFillsOnlyUnknownSourcesOfHandledCare) {
     EXPECT_EQ(t.integer(1, 0), 0); // care condition 13 is not handled
     EXPECT_EQ(t.integer(2, 0), 1);
 
-    zr->WhoDetail = 1;
+    zr->setWhoDetail(1);
     sank(4, 1, "31.03.2024", 100, 1, 10, "null", 0);
     ActsRepairClick(*zr, QStringLiteral("N108"));
     EXPECT_EQ(actsRows(QStringLiteral("select S_IST from SANK where S_CODE = 4")).integer(0, 0), 1);
@@ -179,7 +179,7 @@ TEST_F(ActsRepairTest, ReportStatusCheckFollowsAcceptance) {
     sank(4, 4, "31.03.2024", 400, 1, 5);        // accepted and free: left alone
     sank(5, 1, "29.02.2024", 100, 1, 10, "-1"); // no such register in this year
     // The connection is opened for the command when it is closed.
-    ASSERT_FALSE(zr->con1->isOpen());
+    ASSERT_FALSE(zr->con1()->isOpen());
     ActsRepairOutcome outcome = CheckReportStatuses(*zr);
     EXPECT_EQ(outcome.handled, 2);
     EXPECT_EQ(outcome.report, QStringLiteral("Исправлено 2 записей в базе актов"));
@@ -202,8 +202,8 @@ TEST_F(ActsRepairTest, ReportStatusCheckWithoutActsDatabaseSaysSo) {
         std::function<void()> arrange;
     } cases[] = {
         {"unreachable",
-         [&] { zr->con1 = core::acts::createActsDatabase(folder.file("missing.fdb")); }},
-        {"not configured", [&] { zr->con1.reset(); }},
+         [&] { zr->setActsDatabase(core::acts::createActsDatabase(folder.file("missing.fdb"))); }},
+        {"not configured", [&] { zr->setActsDatabase(nullptr); }},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -223,7 +223,7 @@ TEST_F(ActsRepairTest, RepeatedExpertisesGoFromAcceptedLocalRegisters) {
     sank(6, 1, "31.03.2024", 100, 2, 0);            // МЭЭ
     sank(7, 1, "31.03.2024", 100, 3, 0, "7");       // already in an act
     sank(8, 1, "31.03.2024", 101, 3, 30);           // the only ЭКМП of case 101: deleted
-    const QString previous = zr->ibq1.sql();
+    const QString previous = zr->ibq1().sql();
     // Refused, nothing goes.
     dialogs.answer(ui::Button::No);
     ActsRepairClick(*zr, QStringLiteral("N119"));
@@ -238,8 +238,8 @@ TEST_F(ActsRepairTest, RepeatedExpertisesGoFromAcceptedLocalRegisters) {
                            .open();
     EXPECT_TRUE(cases.isNull(0, 1));
     EXPECT_EQ(cases.text(0, 2), "");
-    EXPECT_TRUE(zr->ibDB.isAttached());
-    EXPECT_EQ(zr->ibq1.sql(), previous);
+    EXPECT_TRUE(zr->ibDB().isAttached());
+    EXPECT_EQ(zr->ibq1().sql(), previous);
 }
 
 TEST_F(ActsRepairTest, RepeatedExpertisesOfAnEmptyYear) {
@@ -317,7 +317,7 @@ TEST_F(ActsRepairTest, SanctionCheckStopsWhenItsFileCannotBeWritten) {
     zr = std::make_unique<TZrDBase>(hooks, folder.file("no/such/folder"));
     EXPECT_THROW(CheckSanctions(*zr), std::runtime_error);
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_FALSE(zr->ibDB.isAttached());
+    EXPECT_FALSE(zr->ibDB().isAttached());
 }
 
 TEST(ActsRepairItems, OnlyTheFiveCommandsAreServed) {

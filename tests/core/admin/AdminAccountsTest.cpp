@@ -141,8 +141,8 @@ protected:
         runState().setLoginMode(true);
         runState().setLogin("SYSDBA", FirebirdServer::instance().sysdbaPassword());
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        zr->MainSDB.attach(server->params(runState().user(), runState().password()));
-        zr->ibDBParams = server->params(runState().user(), runState().password());
+        zr->MainSDB().attach(server->params(runState().user(), runState().password()));
+        zr->setIbDBParams(server->params(runState().user(), runState().password()));
     }
 
     void TearDown() override {
@@ -233,7 +233,7 @@ TEST_F(AdminAccountsTest, AddsAnAccountWithItsNamesAndRole) {
 TEST_F(AdminAccountsTest, ChangeSendsOnlyWhatWasTyped) {
     const QString user = account(2);
     {
-        SecurityService service(zr->MainSDB.params());
+        SecurityService service(zr->MainSDB().params());
         service.add(AccountChange{user, QString("first1"), QString("Петров"), QString("Пётр"),
                                   QString("Петрович")});
     }
@@ -270,7 +270,8 @@ TEST_F(AdminAccountsTest, ChangeSendsOnlyWhatWasTyped) {
 
 TEST_F(AdminAccountsTest, DeletesOnlyAfterYes) {
     const QString user = account(3);
-    SecurityService(zr->MainSDB.params()).add(AccountChange{user, QString("secret1"), {}, {}, {}});
+    SecurityService(zr->MainSDB().params())
+        .add(AccountChange{user, QString("secret1"), {}, {}, {}});
     TfmAdmin form(*zr);
     form.ListUsers();
     for (ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
@@ -334,7 +335,7 @@ TEST_F(AdminAccountsTest, MenuItemsPrepareTheirPage) {
                 EXPECT_GT(form.listUsers->topLevelItemCount(), 0);
                 EXPECT_FALSE(form.ibUsers.isActive());
             } else if (c.page == TfmAdmin::ConnectionsPage) {
-                EXPECT_TRUE(zr->ibDB.isAttached());
+                EXPECT_TRUE(zr->ibDB().isAttached());
                 const auto* model = form.gridConn->model();
                 EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "IP - адрес");
                 bool sysdba = false;
@@ -356,6 +357,6 @@ TEST_F(AdminAccountsTest, MenuItemsPrepareTheirPage) {
         });
         ShowAdmin(*zr, c.item);
         EXPECT_TRUE(shown) << c.item.toStdString();
-        EXPECT_FALSE(zr->ibDB.isAttached()) << c.item.toStdString();
+        EXPECT_FALSE(zr->ibDB().isAttached()) << c.item.toStdString();
     }
 }

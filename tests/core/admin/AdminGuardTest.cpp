@@ -38,8 +38,8 @@ TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
         testsupport::TempDir folder;
         testsupport::NoMainWindowHooks hooks;
         TZrDBase zr(hooks, folder.path());
-        zr.MainSDB.attach(server.params(user, "guard1"));
-        EXPECT_FALSE(IsDatabaseAdministrator(zr.MainSDB));
+        zr.MainSDB().attach(server.params(user, "guard1"));
+        EXPECT_FALSE(IsDatabaseAdministrator(zr.MainSDB()));
         EXPECT_FALSE(updates::UpdateDatabaseFromFile(zr));
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.lastText(), "Эта команда доступна только администратору базы данных");
@@ -51,8 +51,8 @@ TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
         testsupport::ActsDatabase acts;
         acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, "
                  "S_TIP, S_IST) values (1, 1, 1, '31.03.2024', 500, 10, 3, 0);");
-        zr.con1 = core::acts::createActsDatabase(acts.path());
-        zr.AktDBConfigured = true;
+        zr.setActsDatabase(core::acts::createActsDatabase(acts.path()));
+        zr.configureActsDatabase(acts.path());
         for (const QString& item : ActsRepairItems()) {
             dialogs.clear();
             EXPECT_TRUE(ActsRepairClick(zr, item)) << item.toStdString();
@@ -63,7 +63,7 @@ TEST(AdminGuard, AnOrdinaryUserIsRefusedBeforeAnythingRuns) {
         const auto sank = left.open();
         EXPECT_EQ(sank.integer(0, 0), 1);
         EXPECT_EQ(sank.integer(0, 1), 0);
-        zr.con1.reset();
+        zr.setActsDatabase(nullptr);
     }
     platform::fb::Query drop(server.db(), "drop user " + user);
     drop.setRawText(true);

@@ -119,7 +119,7 @@ protected:
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
-        zr->MainSDB.attach(params);
+        zr->MainSDB().attach(params);
         form = std::make_unique<TfmAdmin>(*zr);
         form->SetJournalUsers(
             {{"IVANOV", {}, {}, {}}, {"PETROV", {}, {}, {}}, {"O'HARA", {}, {}, {}}});

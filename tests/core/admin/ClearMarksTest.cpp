@@ -57,7 +57,7 @@ protected:
     // Case id -> mark (-1 for none).
     std::map<int, int> marks() {
         const auto t =
-            Query(zr->MainSDB, QStringLiteral("select ID_ILL, coalesce(VASEXP, -1) from STACION"))
+            Query(zr->MainSDB(), QStringLiteral("select ID_ILL, coalesce(VASEXP, -1) from STACION"))
                 .open();
         std::map<int, int> result;
         for (int row = 0; row < t.rowCount(); ++row) {

@@ -34,12 +34,13 @@ protected:
             "insert into LPU (ID, NAME, IS_STAC) values (40, 'Поликлиника', 0);"
             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, "
             "SEE1, SEE2) values (1, 10, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);");
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QString::fromLatin1(LpuWhereWithHospital)));
-        zr->LPUSQL->open(zr->MainSDB);
+        zr->LPUSQL()->setSql(zr->LpuSqlFor(QString::fromLatin1(LpuWhereWithHospital)));
+        zr->LPUSQL()->open(zr->MainSDB());
     }
 
     QList<int> institutions() {
-        const auto t = Query(zr->MainSDB, QStringLiteral("select ID from LPU order by ID")).open();
+        const auto t =
+            Query(zr->MainSDB(), QStringLiteral("select ID from LPU order by ID")).open();
         QList<int> ids;
         for (int row = 0; row < t.rowCount(); ++row) {
             ids << static_cast<int>(t.integer(row, 0));
@@ -74,7 +75,7 @@ const QList<int> kAll{10, 20, 30, 40};
 TEST_F(DelLpuTest, KeepsOnlyTheChosenInstitution) {
     prune(1, QStringLiteral("OK"));
     EXPECT_EQ(institutions(), QList<int>{20});
-    EXPECT_EQ(zr->LPUSQL->rowCount(), 1);
+    EXPECT_EQ(zr->LPUSQL()->rowCount(), 1);
     ASSERT_EQ(dialogs.messages().size(), 1);
     const ui::Message& m = dialogs.messages().first();
     EXPECT_EQ(m.text, "Все ЛПУ, кроме ЦРБ, были успешно удалены");
@@ -82,7 +83,8 @@ TEST_F(DelLpuTest, KeepsOnlyTheChosenInstitution) {
     EXPECT_EQ(m.icon, ui::Icon::Information);
     // Registers name institutions without a foreign key and stay.
     EXPECT_EQ(
-        Query(zr->MainSDB, QStringLiteral("select count(*) from REPORTS")).open().integer(0, 0), 1);
+        Query(zr->MainSDB(), QStringLiteral("select count(*) from REPORTS")).open().integer(0, 0),
+        1);
 }
 
 TEST_F(DelLpuTest, NoChoiceOrCancelDeletesNothingAndSaysNothing) {

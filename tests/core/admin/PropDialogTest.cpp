@@ -22,9 +22,10 @@ protected:
     void SetUp() override {
         ResetRunState();
         openDataModule();
-        zr->StacionarPath = QStringLiteral("/fund/sank/");
-        zr->POLIS.setFolder(QStringLiteral("/fund/polis/"));
-        zr->ARCHIVE.setFolder(QStringLiteral("/fund/polis/"));
+        zr->setSetting("Params", "StacionarPath", "/fund/sank/");
+        zr->readWorkstationSettings();
+        zr->POLIS().setFolder(QStringLiteral("/fund/polis/"));
+        zr->ARCHIVE().setFolder(QStringLiteral("/fund/polis/"));
     }
 
     // Shows the dialog; `act` plays the user and presses a button.
@@ -61,9 +62,9 @@ TEST_F(PropDialogTest, AcceptingWithoutChangesSetsNoFlag) {
         EXPECT_EQ(f.lbledt2->text(), "/fund/polis/");
         f.btn2->click();
     });
-    EXPECT_FALSE(zr->StacionarPathChanged);
-    EXPECT_FALSE(zr->PolPathChanged);
-    EXPECT_EQ(zr->StacionarPath, "/fund/sank/");
+    EXPECT_FALSE(zr->StacionarPathChanged());
+    EXPECT_FALSE(zr->PolPathChanged());
+    EXPECT_EQ(zr->StacionarPath(), "/fund/sank/");
 }
 
 TEST_F(PropDialogTest, ChosenFileGivesItsFolderAndCancelledChoiceKeepsTheEdit) {
@@ -80,12 +81,12 @@ TEST_F(PropDialogTest, ChosenFileGivesItsFolderAndCancelledChoiceKeepsTheEdit) {
     EXPECT_TRUE(dialogs.fileRequests()[0].filter.isEmpty());
     EXPECT_EQ(dialogs.fileRequests()[0].directory, "/fund/polis/");
 
-    EXPECT_EQ(zr->POLIS.folder(), "/mnt/new polis/");
-    EXPECT_TRUE(zr->PolPathChanged);
-    EXPECT_FALSE(zr->StacionarPathChanged);
+    EXPECT_EQ(zr->POLIS().folder(), "/mnt/new polis/");
+    EXPECT_TRUE(zr->PolPathChanged());
+    EXPECT_FALSE(zr->StacionarPathChanged());
     // The archive lies beside the register and follows it at once.
-    EXPECT_EQ(zr->ARCHIVE.folder(), "/mnt/new polis/");
-    EXPECT_EQ(zr->DARCHIVE.folder(), "/mnt/new polis/");
+    EXPECT_EQ(zr->ARCHIVE().folder(), "/mnt/new polis/");
+    EXPECT_EQ(zr->DARCHIVE().folder(), "/mnt/new polis/");
 }
 
 TEST_F(PropDialogTest, TypedFolderIsStoredAsTypedAndCancelChangesNothing) {
@@ -94,9 +95,9 @@ TEST_F(PropDialogTest, TypedFolderIsStoredAsTypedAndCancelChangesNothing) {
         f.lbledt2->setText(QString());
         f.btn3->click();
     });
-    EXPECT_FALSE(zr->StacionarPathChanged);
-    EXPECT_FALSE(zr->PolPathChanged);
-    EXPECT_EQ(zr->StacionarPath, "/fund/sank/");
+    EXPECT_FALSE(zr->StacionarPathChanged());
+    EXPECT_FALSE(zr->PolPathChanged());
+    EXPECT_EQ(zr->StacionarPath(), "/fund/sank/");
 
     // Each showing starts from the module's values, not from the last edits.
     show([](TfmProp& f) {
@@ -105,8 +106,8 @@ TEST_F(PropDialogTest, TypedFolderIsStoredAsTypedAndCancelChangesNothing) {
         f.lbledt2->setText(QString());
         f.btn2->click();
     });
-    EXPECT_EQ(zr->StacionarPath, " C:\\Нет такой\\ ");
-    EXPECT_TRUE(zr->StacionarPathChanged);
-    EXPECT_EQ(zr->POLIS.folder(), "");
-    EXPECT_TRUE(zr->PolPathChanged);
+    EXPECT_EQ(zr->StacionarPath(), " C:\\Нет такой\\ ");
+    EXPECT_TRUE(zr->StacionarPathChanged());
+    EXPECT_EQ(zr->POLIS().folder(), "");
+    EXPECT_TRUE(zr->PolPathChanged());
 }

@@ -63,8 +63,8 @@ protected:
         runState().setLoginMode(true);
         runState().setLogin(user, "login1");
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
-        zr->MainSDB.attach(server->params(user, "login1"));
-        zr->ibDBParams = server->params(user, "login1");
+        zr->MainSDB().attach(server->params(user, "login1"));
+        zr->setIbDBParams(server->params(user, "login1"));
     }
 
     void TearDown() override {

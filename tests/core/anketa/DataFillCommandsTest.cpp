@@ -38,11 +38,11 @@ protected:
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
-        zr->MainSDB.attach(params);
-        zr->ibDBParams = params;
-        zr->AktDBConfigured = true;
-        zr->WhoDetail = 2;
-        zr->con1 = core::acts::createActsDatabase(acts.path());
+        zr->MainSDB().attach(params);
+        zr->setIbDBParams(params);
+        zr->configureActsDatabase(acts.path());
+        zr->setWhoDetail(2);
+        zr->setActsDatabase(core::acts::createActsDatabase(acts.path()));
     }
     void TearDown() override { ResetRunState(); }
 
@@ -70,7 +70,7 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
         "99);";
     older.run(QString::fromLatin1(cases).arg(2023).arg(300).arg(1));
     year.run(QString::fromLatin1(cases).arg(2024).arg(700).arg(1));
-    zr->DataBaseList = {{older.path(), 2023}, {year.path(), 2024}};
+    zr->setDataBaseList({{older.path(), 2023}, {year.path(), 2024}});
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
              "S_IST) values (1, 1, 1, '31.03.2023', 500, 10, 1, 2);"
              "insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
@@ -83,7 +83,7 @@ TEST_F(DataFillTest, CaseCostsOfSanctionsComeFromTheirYearsDatabase) {
     EXPECT_DOUBLE_EQ(sums.number(0, 1), 300);
     EXPECT_DOUBLE_EQ(sums.number(1, 1), 700);
     EXPECT_DOUBLE_EQ(sums.number(2, 1), 5) << "a sanction with a cost keeps it";
-    EXPECT_FALSE(zr->ibDB.isAttached());
+    EXPECT_FALSE(zr->ibDB().isAttached());
 
     // A year without a database stops the command with its name.
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP, "
@@ -109,7 +109,7 @@ TEST_F(DataFillTest, QuestionnaireCountsPersonsByGroupAndRefusesBeforeDeleting) 
     const AnketFillResult otherYear = FillQuestionnaire(*zr, 2016);
     EXPECT_EQ(otherYear.outcome, AnketOutcome::Refused);
     EXPECT_EQ(otherYear.notice.text, "Таблица заполняется по базе 2024 года. Укажите год 2024");
-    zr->con1->open();
+    zr->con1()->open();
     EXPECT_EQ(rows(acts.db(), "select count(*) from SELECTIONS").integer(0, 0), 1);
 
     // One man of 60 with two stays counts once; a local woman of 57 in day
@@ -205,7 +205,7 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
     platform::dbf::NtxIndex::create(
         platform::dbf::DbfTable(folder.file("archive.dbf"), archiveLayout().codePage),
         folder.file("archive_fio.ntx"), expression);
-    zr->POLIS.setFolder(folder.path());
+    zr->POLIS().setFolder(folder.path());
     runState().setDbVersion("ZrUpd!_2017.12.26_0000634");
     year.run("insert into KLADR (ID, C_REG, C_RAYON, C_GOROD, C_PUNKT, C_STREET, OKATD) values "
              "(1, '45', '010', '000', '000', '0000', '37401');"
@@ -230,8 +230,8 @@ TEST_F(DataFillTest, AddressCodesComeFromTheTerritoryThenTheRegister) {
     EXPECT_EQ(counts.territories, 1);
     EXPECT_EQ(counts.fromRegister, 1);
     EXPECT_EQ(counts.fromArchive, 1);
-    const auto cases = rows(zr->MainSDB, "select ID_ILL, G_S, KL_REG, KL_RAY, KL_STREET from "
-                                         "STACION order by ID_ILL");
+    const auto cases = rows(zr->MainSDB(), "select ID_ILL, G_S, KL_REG, KL_RAY, KL_STREET from "
+                                           "STACION order by ID_ILL");
     EXPECT_EQ(cases.text(0, 3), "002") << "the first row by district";
     EXPECT_EQ(cases.integer(1, 1), 2);
     EXPECT_EQ(cases.text(1, 4), "0004");

@@ -81,7 +81,7 @@ protected:
         zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
-        zr->MainSDB.attach(params);
+        zr->MainSDB().attach(params);
     }
 
     QVariant vasexp(int idIll) {
@@ -98,13 +98,13 @@ protected:
     }
 
     void setSmertParams(int inog, int expf) {
-        zr->qSmert.setParam(QStringLiteral("p_b"), kMarch1);
-        zr->qSmert.setParam(QStringLiteral("p_e"), kMarch31);
-        zr->qSmert.setParam(QStringLiteral("p_v_o"), 1);
-        zr->qSmert.setMacro(QStringLiteral("inog"),
-                            core::andOriginCondition(static_cast<core::OriginChoice>(inog),
-                                                     QStringLiteral("r.inogor")));
-        zr->qSmert.setParam(QStringLiteral("expf"), expf);
+        zr->qSmert().setParam(QStringLiteral("p_b"), kMarch1);
+        zr->qSmert().setParam(QStringLiteral("p_e"), kMarch31);
+        zr->qSmert().setParam(QStringLiteral("p_v_o"), 1);
+        zr->qSmert().setMacro(QStringLiteral("inog"),
+                              core::andOriginCondition(static_cast<core::OriginChoice>(inog),
+                                                       QStringLiteral("r.inogor")));
+        zr->qSmert().setParam(QStringLiteral("expf"), expf);
     }
 };
 
@@ -117,9 +117,9 @@ TEST_F(ZrDBaseQueriesTest, QUp1RaisesAMarkButNeverLowersIt) {
     };
     // 102: 10 -> 20; 103: none -> 20; 101: 21 stays; 100: 40 stays.
     for (const Case& c : {Case{102, 20}, Case{103, 20}, Case{101, 21}, Case{100, 40}}) {
-        zr->qUp1.setParam(QStringLiteral("exp"), 20);
-        zr->qUp1.setParam(QStringLiteral("id_ill"), c.idIll);
-        zr->qUp1.exec();
+        zr->qUp1().setParam(QStringLiteral("exp"), 20);
+        zr->qUp1().setParam(QStringLiteral("id_ill"), c.idIll);
+        zr->qUp1().exec();
         EXPECT_EQ(vasexp(c.idIll).toInt(), c.expected.toInt()) << c.idIll;
     }
     EXPECT_TRUE(vasexp(104).isNull()) << "only the named case changes";
@@ -132,17 +132,17 @@ TEST_F(ZrDBaseQueriesTest, GetPlsCountSQLSumsAnInstitutionOrAGroup) {
         double expected;
     };
     for (const Case& c : {Case{10, -1, 4.0}, Case{-1, 1, 7.0}, Case{30, -1, 10.0}}) {
-        zr->GetPlsCountSQL.setParam(QStringLiteral("p_LPU"), c.lpu);
-        zr->GetPlsCountSQL.setParam(QStringLiteral("p_LPU_GRPS"), c.group);
-        const ResultTable t = zr->GetPlsCountSQL.open();
+        zr->GetPlsCountSQL().setParam(QStringLiteral("p_LPU"), c.lpu);
+        zr->GetPlsCountSQL().setParam(QStringLiteral("p_LPU_GRPS"), c.group);
+        const ResultTable t = zr->GetPlsCountSQL().open();
         ASSERT_EQ(t.rowCount(), 1);
         EXPECT_DOUBLE_EQ(t.number(0, QStringLiteral("CNT")), c.expected) << c.lpu << c.group;
     }
 }
 
 TEST_F(ZrDBaseQueriesTest, RepGospListsRepeatedStaysOfAcceptedRegisters) {
-    setRepGospParams(zr->rep_gosp, 1, 0);
-    ResultTable t = zr->rep_gosp.open();
+    setRepGospParams(zr->rep_gosp(), 1, 0);
+    ResultTable t = zr->rep_gosp().open();
     // Case 104 is in an unaccepted register; C50 stays do not count.
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.text(0, QStringLiteral("FAMILY")), QStringLiteral("Иванов"));
@@ -151,17 +151,17 @@ TEST_F(ZrDBaseQueriesTest, RepGospListsRepeatedStaysOfAcceptedRegisters) {
     EXPECT_EQ(t.integer(0, QStringLiteral("CNT")), 2);
 
     // With the expertise filter case 101 (a МЭК sum) drops out, leaving one stay.
-    setRepGospParams(zr->rep_gosp, 1, 1);
-    EXPECT_EQ(zr->rep_gosp.open().rowCount(), 0);
+    setRepGospParams(zr->rep_gosp(), 1, 1);
+    EXPECT_EQ(zr->rep_gosp().open().rowCount(), 0);
     // 5 is every day-care kind: the round-the-clock register does not match.
-    setRepGospParams(zr->rep_gosp, 5, 0);
-    EXPECT_EQ(zr->rep_gosp.open().rowCount(), 0);
+    setRepGospParams(zr->rep_gosp(), 5, 0);
+    EXPECT_EQ(zr->rep_gosp().open().rowCount(), 0);
     year.run("update REPORTS set TIP_STAC = 3 where REPN = 1;");
-    EXPECT_EQ(zr->rep_gosp.open().rowCount(), 1);
+    EXPECT_EQ(zr->rep_gosp().open().rowCount(), 1);
 }
 
 TEST_F(ZrDBaseQueriesTest, RepGospTakesTheInsurerInsertionOfItsCaller) {
-    const QString text = zr->rep_gosp.sql();
+    const QString text = zr->rep_gosp().sql();
     ASSERT_EQ(text.count(QStringLiteral("group by"), Qt::CaseInsensitive), 1);
     ASSERT_EQ(text.count(QStringLiteral("order by"), Qt::CaseInsensitive), 1);
     QString split = text;
@@ -169,13 +169,13 @@ TEST_F(ZrDBaseQueriesTest, RepGospTakesTheInsurerInsertionOfItsCaller) {
                  QStringLiteral(" s.polis,"));
     split.insert(split.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive) + 8,
                  QStringLiteral(" s.polis,"));
-    zr->rep_gosp.setSql(split);
-    setRepGospParams(zr->rep_gosp, 1, 0);
-    EXPECT_EQ(zr->rep_gosp.open().rowCount(), 1);
+    zr->rep_gosp().setSql(split);
+    setRepGospParams(zr->rep_gosp(), 1, 0);
+    EXPECT_EQ(zr->rep_gosp().open().rowCount(), 1);
 }
 
 TEST_F(ZrDBaseQueriesTest, RgDetListsTheSheetsOfOnePatientAndDiagnosisByFinish) {
-    Query& q = zr->rg_det;
+    Query& q = zr->rg_det();
     q.setParam(QStringLiteral("PDB"), kMarch1);
     q.setParam(QStringLiteral("PDE"), kMarch31);
     q.setParam(QStringLiteral("TIP_STAC"), 1);
@@ -204,7 +204,7 @@ TEST_F(ZrDBaseQueriesTest, RgDetListsTheSheetsOfOnePatientAndDiagnosisByFinish) 
 
 TEST_F(ZrDBaseQueriesTest, QSmertListsDeathsWithTheClosingSheetAndTheCaseCost) {
     setSmertParams(0, 0);
-    ResultTable t = zr->qSmert.open();
+    ResultTable t = zr->qSmert().open();
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.integer(0, QStringLiteral("ID_ILL")), 100);
     EXPECT_EQ(t.integer(0, QStringLiteral("ID")), 10);
@@ -230,40 +230,40 @@ TEST_F(ZrDBaseQueriesTest, QSmertListsDeathsWithTheClosingSheetAndTheCaseCost) {
         {"", 0, 1, 1},               // mark 40 is still listed
     };
     for (const Case& c : cases) {
-        zr->qSmert.setMacro(QStringLiteral("vmtl"), QString::fromUtf8(c.vmtl));
+        zr->qSmert().setMacro(QStringLiteral("vmtl"), QString::fromUtf8(c.vmtl));
         setSmertParams(c.inog, c.expf);
-        EXPECT_EQ(zr->qSmert.open().rowCount(), c.rows) << c.vmtl << " inog " << c.inog;
+        EXPECT_EQ(zr->qSmert().open().rowCount(), c.rows) << c.vmtl << " inog " << c.inog;
     }
     // A register of origin code 2 is out of the region too.
     year.run("update REPORTS set INOGOR = '2' where REPN = 1;");
     for (const auto& [inog, rows] : {std::pair{0, 0}, {1, 1}, {2, 1}}) {
         setSmertParams(inog, 0);
-        EXPECT_EQ(zr->qSmert.open().rowCount(), rows) << "origin 2, inog " << inog;
+        EXPECT_EQ(zr->qSmert().open().rowCount(), rows) << "origin 2, inog " << inog;
     }
     year.run("update REPORTS set INOGOR = '0' where REPN = 1;");
     year.run("update STACION set VASEXP = 41 where ID_ILL = 100;");
     setSmertParams(0, 1);
-    EXPECT_EQ(zr->qSmert.open().rowCount(), 0);
+    EXPECT_EQ(zr->qSmert().open().rowCount(), 0);
     // A last sheet that does not end on the discharge date is no closing sheet.
     year.run("update MTL set FINISH = '09.03.2025' where ID = 2;");
     setSmertParams(0, 0);
-    EXPECT_EQ(zr->qSmert.open().rowCount(), 0);
+    EXPECT_EQ(zr->qSmert().open().rowCount(), 0);
 }
 
 // The deaths form finds both clauses with a case-sensitive search.
 TEST_F(ZrDBaseQueriesTest, QSmertTextTakesTheInsurerInsertion) {
-    QString text = zr->qSmert.sql();
+    QString text = zr->qSmert().sql();
     ASSERT_EQ(text.count(QStringLiteral("group by"), Qt::CaseInsensitive), 1);
     ASSERT_EQ(text.count(QStringLiteral("order by"), Qt::CaseInsensitive), 1);
     text.insert(text.indexOf(QStringLiteral("group by")) + 8, QStringLiteral(" s.polis,"));
     text.insert(text.indexOf(QStringLiteral("order by")) + 8, QStringLiteral(" s.polis,"));
-    zr->qSmert.setSql(text);
+    zr->qSmert().setSql(text);
     setSmertParams(0, 0);
-    EXPECT_EQ(zr->qSmert.open().rowCount(), 1);
+    EXPECT_EQ(zr->qSmert().open().rowCount(), 1);
 }
 
 TEST_F(ZrDBaseQueriesTest, QAdrRegGivesOneRowPerSheetOfTheInstitutionsAcceptedCases) {
-    Query& q = zr->qAdrReg;
+    Query& q = zr->qAdrReg();
     q.setParam(QStringLiteral("lpu"), 10);
     q.setParam(QStringLiteral("p_b"), kMarch1);
     q.setParam(QStringLiteral("p_e"), kMarch31);
@@ -289,40 +289,40 @@ TEST_F(ZrDBaseQueriesTest, ForRaloReadsItsIntegerFieldsFromTheCallersText) {
                        "where r.inogor=0 and r.see1=1 and r.see2=1 and r.oplat=1\r\n"
                        "and (mtl.oplat=1) and r.tip_stac=1 and r.lpu%1\r\n"
                        "group by mtl.pr_oms");
-    zr->For_Ralo.setSql(perProfile.arg(QStringLiteral("=10")));
-    ResultTable own = zr->For_Ralo.open();
+    zr->For_Ralo().setSql(perProfile.arg(QStringLiteral("=10")));
+    ResultTable own = zr->For_Ralo().open();
     ASSERT_EQ(own.rowCount(), 1);
     EXPECT_EQ(own.integer(0, QStringLiteral("PR")), 5);
     EXPECT_EQ(own.integer(0, QStringLiteral("K_MTL")), 5); // sheets 1 to 5
     EXPECT_EQ(own.integer(0, QStringLiteral("K_KD")), 9 + 9 + 4 + 3 + 2);
-    zr->For_Ralo1.setSql(perProfile.arg(QStringLiteral("<>10")));
-    EXPECT_EQ(zr->For_Ralo1.open().rowCount(), 0);
+    zr->For_Ralo1().setSql(perProfile.arg(QStringLiteral("<>10")));
+    EXPECT_EQ(zr->For_Ralo1().open().rowCount(), 0);
 
-    zr->For_Ralo.setSql(QStringLiteral("select 1 PR, 2 K_MTL from rdb$database"));
-    EXPECT_THROW(zr->For_Ralo.open(), EngineError);
-    zr->For_Ralo.setSql(QStringLiteral("select 1 PR, 2 K_MTL, 'x' K_KD from rdb$database"));
-    EXPECT_THROW(zr->For_Ralo.open(), EngineError);
+    zr->For_Ralo().setSql(QStringLiteral("select 1 PR, 2 K_MTL from rdb$database"));
+    EXPECT_THROW(zr->For_Ralo().open(), EngineError);
+    zr->For_Ralo().setSql(QStringLiteral("select 1 PR, 2 K_MTL, 'x' K_KD from rdb$database"));
+    EXPECT_THROW(zr->For_Ralo().open(), EngineError);
 }
 
 TEST_F(ZrDBaseQueriesTest, IbqQueriesRunInIbTrAndNeverWaitForALock) {
     platform::fb::ConnectParams params;
     params.path = year.path();
-    zr->ibDB.attach(params);
-    zr->ibq33.setSql(QStringLiteral("update stacion s set s.g_s=:gs where s.id_ill=:id_ill"));
-    zr->ibq33.setParam(QStringLiteral("gs"), 2);
-    zr->ibq33.setParam(QStringLiteral("id_ill"), 100);
-    EXPECT_EQ(zr->ibq33.exec(&zr->ibTr), 1);
-    zr->ibq1.setSql(QStringLiteral("select s.g_s from stacion s where s.id_ill=:id_ill"));
-    zr->ibq1.setParam(QStringLiteral("id_ill"), 100);
-    EXPECT_EQ(zr->ibq1.open(&zr->ibTr).integer(0, 0), 2);
-    zr->ibTr.commit();
+    zr->ibDB().attach(params);
+    zr->ibq33().setSql(QStringLiteral("update stacion s set s.g_s=:gs where s.id_ill=:id_ill"));
+    zr->ibq33().setParam(QStringLiteral("gs"), 2);
+    zr->ibq33().setParam(QStringLiteral("id_ill"), 100);
+    EXPECT_EQ(zr->ibq33().exec(&zr->ibTr()), 1);
+    zr->ibq1().setSql(QStringLiteral("select s.g_s from stacion s where s.id_ill=:id_ill"));
+    zr->ibq1().setParam(QStringLiteral("id_ill"), 100);
+    EXPECT_EQ(zr->ibq1().open(&zr->ibTr()).integer(0, 0), 2);
+    zr->ibTr().commit();
 
     // Another workstation holds the row: the update fails at once.
-    platform::fb::Transaction other(zr->MainSDB);
-    Query hold(zr->MainSDB, QStringLiteral("update stacion set g_s = 1 where id_ill = 100"));
+    platform::fb::Transaction other(zr->MainSDB());
+    Query hold(zr->MainSDB(), QStringLiteral("update stacion set g_s = 1 where id_ill = 100"));
     hold.exec(&other);
-    EXPECT_THROW(zr->ibq33.exec(&zr->ibTr), EngineError);
-    zr->ibTr.rollback();
+    EXPECT_THROW(zr->ibq33().exec(&zr->ibTr()), EngineError);
+    zr->ibTr().rollback();
     other.rollback();
 }
 
@@ -338,46 +338,46 @@ TEST(ZrDBaseQueriesOnTestData, EveryTextRunsOnGeneratedData) {
     TZrDBase zr(hooks, folder.path());
     platform::fb::ConnectParams params;
     params.path = data.yearPath();
-    zr.MainSDB.attach(params);
+    zr.MainSDB().attach(params);
     const QDate from(testsupport::TestDataDatabases::kYear, 1, 1);
     const QDate to(testsupport::TestDataDatabases::kYear, 12, 31);
 
-    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU"), -1);
-    zr.GetPlsCountSQL.setParam(QStringLiteral("p_LPU_GRPS"), 1);
-    EXPECT_NO_THROW(zr.GetPlsCountSQL.open());
+    zr.GetPlsCountSQL().setParam(QStringLiteral("p_LPU"), -1);
+    zr.GetPlsCountSQL().setParam(QStringLiteral("p_LPU_GRPS"), 1);
+    EXPECT_NO_THROW(zr.GetPlsCountSQL().open());
 
     for (int tipStac : {1, 5}) {
-        zr.rep_gosp.setParam(QStringLiteral("pDB"), from);
-        zr.rep_gosp.setParam(QStringLiteral("pDE"), to);
-        zr.rep_gosp.setParam(QStringLiteral("TIP_STAC"), tipStac);
-        zr.rep_gosp.setParam(QStringLiteral("EXPF"), 1);
+        zr.rep_gosp().setParam(QStringLiteral("pDB"), from);
+        zr.rep_gosp().setParam(QStringLiteral("pDE"), to);
+        zr.rep_gosp().setParam(QStringLiteral("TIP_STAC"), tipStac);
+        zr.rep_gosp().setParam(QStringLiteral("EXPF"), 1);
         ResultTable groups;
-        ASSERT_NO_THROW(groups = zr.rep_gosp.open());
+        ASSERT_NO_THROW(groups = zr.rep_gosp().open());
         for (int row = 0; row < std::min(groups.rowCount(), 3); ++row) {
             EXPECT_GT(groups.integer(row, QStringLiteral("CNT")), 1);
             for (const char* name : {"FAMILY", "NAME", "FATHER", "DR", "STAC_DIAG"}) {
-                zr.rg_det.setParam(QString::fromLatin1(name),
-                                   groups.value(row, QString::fromLatin1(name)));
+                zr.rg_det().setParam(QString::fromLatin1(name),
+                                     groups.value(row, QString::fromLatin1(name)));
             }
-            zr.rg_det.setParam(QStringLiteral("PDB"), from);
-            zr.rg_det.setParam(QStringLiteral("PDE"), to);
-            zr.rg_det.setParam(QStringLiteral("TIP_STAC"), tipStac);
-            zr.rg_det.setParam(QStringLiteral("expf"), 1);
-            EXPECT_GE(zr.rg_det.open().rowCount(), 1);
+            zr.rg_det().setParam(QStringLiteral("PDB"), from);
+            zr.rg_det().setParam(QStringLiteral("PDE"), to);
+            zr.rg_det().setParam(QStringLiteral("TIP_STAC"), tipStac);
+            zr.rg_det().setParam(QStringLiteral("expf"), 1);
+            EXPECT_GE(zr.rg_det().open().rowCount(), 1);
         }
     }
 
-    zr.qSmert.setParam(QStringLiteral("p_b"), from);
-    zr.qSmert.setParam(QStringLiteral("p_e"), to);
-    zr.qSmert.setParam(QStringLiteral("p_v_o"), 1);
-    zr.qSmert.setParam(QStringLiteral("expf"), 0);
-    EXPECT_NO_THROW(zr.qSmert.open()) << "with the default macro";
+    zr.qSmert().setParam(QStringLiteral("p_b"), from);
+    zr.qSmert().setParam(QStringLiteral("p_e"), to);
+    zr.qSmert().setParam(QStringLiteral("p_v_o"), 1);
+    zr.qSmert().setParam(QStringLiteral("expf"), 0);
+    EXPECT_NO_THROW(zr.qSmert().open()) << "with the default macro";
 
-    Query firstLpu(zr.MainSDB, QStringLiteral("select min(LPU) from REPORTS"));
-    zr.qAdrReg.setParam(QStringLiteral("lpu"), firstLpu.open().value(0, 0));
-    zr.qAdrReg.setParam(QStringLiteral("p_b"), from);
-    zr.qAdrReg.setParam(QStringLiteral("p_e"), to);
-    EXPECT_NO_THROW(zr.qAdrReg.open());
+    Query firstLpu(zr.MainSDB(), QStringLiteral("select min(LPU) from REPORTS"));
+    zr.qAdrReg().setParam(QStringLiteral("lpu"), firstLpu.open().value(0, 0));
+    zr.qAdrReg().setParam(QStringLiteral("p_b"), from);
+    zr.qAdrReg().setParam(QStringLiteral("p_e"), to);
+    EXPECT_NO_THROW(zr.qAdrReg().open());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ protected:
                  "ID_AKT)"
                  " values (2, 1, 1, '31.03.2024', 100, 20, 2, 7);");
         configureActs();
-        zr->con1->open();
+        zr->con1()->open();
     }
 
     QVariant actMark(int code) {
@@ -77,14 +77,14 @@ protected:
         return t.rowCount() == 0 ? QVariant(QStringLiteral("gone")) : t.value(0, 0);
     }
     int reportCount() {
-        return static_cast<int>(Query(zr->MainSDB, QStringLiteral("select count(*) from REPORTS"))
+        return static_cast<int>(Query(zr->MainSDB(), QStringLiteral("select count(*) from REPORTS"))
                                     .open()
                                     .integer(0, 0));
     }
     // Every column of every register, to compare two states whole.
     QStringList reportsSnapshot() {
         const auto rows =
-            Query(zr->MainSDB, QStringLiteral("select * from REPORTS order by REPN")).open();
+            Query(zr->MainSDB(), QStringLiteral("select * from REPORTS order by REPN")).open();
         QStringList lines;
         for (int row = 0; row < rows.rowCount(); ++row) {
             QStringList values;
@@ -96,8 +96,8 @@ protected:
         return lines;
     }
     void openAll() {
-        zr->ReportsAll->open(zr->MainSDB);
-        ASSERT_TRUE(zr->ReportsAll->locate(QStringLiteral("REPN"), 1));
+        zr->ReportsAll()->open(zr->MainSDB());
+        ASSERT_TRUE(zr->ReportsAll()->locate(QStringLiteral("REPN"), 1));
     }
 };
 
@@ -142,20 +142,20 @@ TEST(LpuSqlText, OneRowPerInstitutionWithTheChosenColumns) {
 }
 
 TEST_F(ZrDBaseTest, InstitutionListFollowsTheWhereLine) {
-    zr->LPUSQL->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
+    zr->LPUSQL()->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
     zr->OpenSharedTables();
-    EXPECT_EQ(zr->LPUSQL->rowCount(), 1);
-    EXPECT_EQ(zr->MONTH->rowCount(), 12);
-    zr->LPUSQL->setSql(zr->LpuSqlOld());
-    zr->LPUSQL->open(zr->MainSDB);
-    EXPECT_EQ(zr->LPUSQL->rowCount(), 2);
-    EXPECT_EQ(zr->LPUSQL->table().columnIndex("OLD_GRPS"), 4);
+    EXPECT_EQ(zr->LPUSQL()->rowCount(), 1);
+    EXPECT_EQ(zr->MONTH()->rowCount(), 12);
+    zr->LPUSQL()->setSql(zr->LpuSqlOld());
+    zr->LPUSQL()->open(zr->MainSDB());
+    EXPECT_EQ(zr->LPUSQL()->rowCount(), 2);
+    EXPECT_EQ(zr->LPUSQL()->table().columnIndex("OLD_GRPS"), 4);
 }
 
 TEST_F(ZrDBaseTest, ReportSumsCountOnlyTheRegistersOwnSource) {
     runState().switchPayMode(2); // the run's source must not matter
     openAll();
-    const auto& all = *zr->ReportsAll;
+    const auto& all = *zr->ReportsAll();
     EXPECT_EQ(all.value("ALLKDOMS").toInt(), 5);
     EXPECT_DOUBLE_EQ(all.value("FFOMS").toDouble(), 100);
     EXPECT_DOUBLE_EQ(all.value("ONECHANEL").toDouble(), 10);
@@ -165,65 +165,65 @@ TEST_F(ZrDBaseTest, ReportSumsCountOnlyTheRegistersOwnSource) {
     EXPECT_EQ(all.value("INOG").toString(), "мест.");
 
     zr->OpenSharedTables();
-    zr->Reports->open(zr->MainSDB);
-    ASSERT_EQ(zr->Reports->rowCount(), 1); // only the accepted register of institution 10
-    EXPECT_EQ(zr->Reports->value("CNT_CASES").toInt(), 1);
-    EXPECT_DOUBLE_EQ(zr->Reports->value("OCNCOST").toDouble(), 600);
+    zr->Reports()->open(zr->MainSDB());
+    ASSERT_EQ(zr->Reports()->rowCount(), 1); // only the accepted register of institution 10
+    EXPECT_EQ(zr->Reports()->value("CNT_CASES").toInt(), 1);
+    EXPECT_DOUBLE_EQ(zr->Reports()->value("OCNCOST").toDouble(), 600);
 }
 
 TEST_F(ZrDBaseTest, SecondAcceptedRegisterOfTheMonthIsRefused) {
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
-    zr->ReportsAll->setField("SEE2", 1);
-    const core::ReportChange refused = zr->ReportsAll->post();
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
+    zr->ReportsAll()->setField("SEE2", 1);
+    const core::ReportChange refused = zr->ReportsAll()->post();
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.refusal, "За данный месяц уже есть принятый отчет!");
     EXPECT_TRUE(refused.warning);
     EXPECT_TRUE(dialogs.lastText().isEmpty()) << "the window tells the user, not the list";
-    EXPECT_TRUE(zr->ReportsAll->isEditing());
+    EXPECT_TRUE(zr->ReportsAll()->isEditing());
 
     // the same register posted again is no duplicate of itself
-    zr->ReportsAll->cancel();
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
-    zr->ReportsAll->setField("N_ST", "15");
-    EXPECT_TRUE(zr->ReportsAll->post());
+    zr->ReportsAll()->cancel();
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
+    zr->ReportsAll()->setField("N_ST", "15");
+    EXPECT_TRUE(zr->ReportsAll()->post());
 }
 
 TEST_F(ZrDBaseTest, PostingMarksFreeSanctionsAndLeavesActedOnes) {
     openAll();
-    zr->ReportsAll->setField("SEE1", 0);
-    ASSERT_TRUE(zr->ReportsAll->post());
+    zr->ReportsAll()->setField("SEE1", 0);
+    ASSERT_TRUE(zr->ReportsAll()->post());
     EXPECT_EQ(actMark(1).toInt(), -1);
     EXPECT_EQ(actMark(2).toInt(), 7);
 
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
-    zr->ReportsAll->setField("SEE1", 1);
-    ASSERT_TRUE(zr->ReportsAll->post());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
+    zr->ReportsAll()->setField("SEE1", 1);
+    ASSERT_TRUE(zr->ReportsAll()->post());
     EXPECT_TRUE(actMark(1).isNull());
-    EXPECT_TRUE(zr->ReportsAll->value("DATE_PRIN").isNull()); // SEE2 was not touched
+    EXPECT_TRUE(zr->ReportsAll()->value("DATE_PRIN").isNull()); // SEE2 was not touched
 }
 
 TEST_F(ZrDBaseTest, StatusChangeWithoutActsDatabaseIsRefused) {
-    zr->con1->close();
+    zr->con1()->close();
     openAll();
-    zr->ReportsAll->setField("SEE1", 0);
-    const core::ReportChange refused = zr->ReportsAll->post();
+    zr->ReportsAll()->setField("SEE1", 0);
+    const core::ReportChange refused = zr->ReportsAll()->post();
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.refusal, "Нельзя изменить статус отчёта без подключения к базе актов!");
-    zr->ReportsAll->refresh(zr->MainSDB);
-    EXPECT_EQ(zr->ReportsAll->value("SEE1").toInt(), 1);
+    zr->ReportsAll()->refresh(zr->MainSDB());
+    EXPECT_EQ(zr->ReportsAll()->value("SEE1").toInt(), 1);
 }
 
 TEST_F(ZrDBaseTest, EconStatusSetsTheAcceptanceDate) {
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
-    zr->ReportsAll->setField("SEE2", 2);
-    EXPECT_TRUE(zr->ReportsAll->editBuffer().value("DATE_PRIN").toDateTime().isValid());
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
+    zr->ReportsAll()->setField("SEE2", 2);
+    EXPECT_TRUE(zr->ReportsAll()->editBuffer().value("DATE_PRIN").toDateTime().isValid());
 }
 
 TEST_F(ZrDBaseTest, DeletionKeepsRegisterWhoseSanctionsAreInAnAct) {
     openAll();
-    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    const core::ReportChange refused = zr->ReportsAll()->deleteCurrent();
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.refusal, "По этому отчёту был создан акт. Сначала удалите акт.");
     EXPECT_EQ(reportCount(), 2);
@@ -233,7 +233,7 @@ TEST_F(ZrDBaseTest, DeletionKeepsRegisterWhoseSanctionsAreInAnAct) {
 TEST_F(ZrDBaseTest, DeletionRemovesRegisterThenItsSanctions) {
     acts.run("update SANK set ID_AKT = null where S_CODE = 2;");
     openAll();
-    EXPECT_TRUE(zr->ReportsAll->deleteCurrent());
+    EXPECT_TRUE(zr->ReportsAll()->deleteCurrent());
     EXPECT_EQ(reportCount(), 1);
     EXPECT_EQ(actMark(1).toString(), "gone");
 }
@@ -248,7 +248,7 @@ TEST_F(ZrDBaseTest, WhenTheMainDatabaseRefusesTheDeletionTheActsSanctionsStay) {
              "end^"
              "set term ;^");
     openAll();
-    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    const core::ReportChange refused = zr->ReportsAll()->deleteCurrent();
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.refusal,
               "Не возможно удалить реестр пролеченных больных за выбранный период");
@@ -264,11 +264,11 @@ TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
              "create trigger SANK_STUCK for SANK before update or delete as begin "
              "exception E_STUCK; end^"
              "set term ;^");
-    zr->con1->open(); // sees the trigger from its first statement
+    zr->con1()->open(); // sees the trigger from its first statement
     openAll();
 
     // Deleting: sp_del_sank fails, so the register stays.
-    const core::ReportChange statusChange = zr->ReportsAll->deleteCurrent();
+    const core::ReportChange statusChange = zr->ReportsAll()->deleteCurrent();
     EXPECT_FALSE(statusChange);
     EXPECT_TRUE(
         statusChange.refusal.startsWith("Санкции отчёта в базе актов не удалены, отчёт не удалён:"))
@@ -278,28 +278,28 @@ TEST_F(ZrDBaseTest, AnActsDatabaseFailureLeavesTheRegisterAsItWas) {
 
     // Changing the status: the sanctions cannot be re-marked, so the register
     // keeps its old status.
-    zr->ReportsAll->refresh(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
-    zr->ReportsAll->setField("SEE1", 0);
-    const core::ReportChange refused = zr->ReportsAll->post();
+    zr->ReportsAll()->refresh(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
+    zr->ReportsAll()->setField("SEE1", 0);
+    const core::ReportChange refused = zr->ReportsAll()->post();
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.refusal.startsWith(
         "Отметки санкций отчёта в базе актов не изменены, отчёт не сохранён:"))
         << refused.refusal.toStdString();
     const auto stored =
-        Query(zr->MainSDB, QStringLiteral("select SEE1 from REPORTS where REPN = 1")).open();
+        Query(zr->MainSDB(), QStringLiteral("select SEE1 from REPORTS where REPN = 1")).open();
     EXPECT_EQ(stored.integer(0, 0), 1);
     EXPECT_TRUE(actMark(1).isNull());
 }
 
 TEST_F(ZrDBaseTest, DeletionWithoutActsDatabaseIsRefusedOnlyWithSanctions) {
-    zr->con1->close();
+    zr->con1()->close();
     openAll();
-    const core::ReportChange deletion = zr->ReportsAll->deleteCurrent();
+    const core::ReportChange deletion = zr->ReportsAll()->deleteCurrent();
     EXPECT_FALSE(deletion);
     EXPECT_EQ(deletion.refusal, "Нельзя удалять отчёт без подключения к базе актов!");
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
-    EXPECT_TRUE(zr->ReportsAll->deleteCurrent()); // no sanction sums: sp_del_sank is not needed
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
+    EXPECT_TRUE(zr->ReportsAll()->deleteCurrent()); // no sanction sums: sp_del_sank is not needed
     EXPECT_EQ(reportCount(), 1);
 }
 
@@ -307,37 +307,38 @@ TEST_F(ZrDBaseTest, AuditPrintKeepsTheFirst250Characters) {
     const QString comment = "  " + QString(300, QChar(u'ж')) + "  ";
     zr->AuditPrint('P', comment, 1);
     const auto row =
-        Query(zr->MainSDB, QStringLiteral("select COMMENT, USER_ACTION, TYPE_P from AUDIT")).open();
+        Query(zr->MainSDB(), QStringLiteral("select COMMENT, USER_ACTION, TYPE_P from AUDIT"))
+            .open();
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.text(0, 0), QString(250, QChar(u'ж')));
     EXPECT_EQ(row.text(0, 1), "P");
 }
 
 TEST_F(ZrDBaseTest, YearDatabaseByYear) {
-    zr->DataBaseList = {rPath{"/nowhere/2023.fdb", 2023}, rPath{year.path(), 2024}};
-    zr->ibDBParams = platform::fb::ConnectParams{};
+    zr->setDataBaseList({rPath{"/nowhere/2023.fdb", 2023}, rPath{year.path(), 2024}});
+    zr->setIbDBParams(platform::fb::ConnectParams{});
     EXPECT_TRUE(zr->ConnectYearDB(2024));
-    EXPECT_TRUE(zr->ibDB.isAttached());
+    EXPECT_TRUE(zr->ibDB().isAttached());
     EXPECT_FALSE(zr->ConnectYearDB(2023));
     EXPECT_FALSE(zr->ConnectYearDB(2030));
 }
 
 TEST_F(ZrDBaseTest, ConnectionListShowsAddressUntilNameComes) {
     ASSERT_TRUE(zr->ConnectIBX(year.path()));
-    zr->lstConn->setResolver([](const QString&) { return QStringLiteral("host"); });
-    zr->lstConn->refresh(zr->ibDB);
-    ASSERT_GT(zr->lstConn->rowCount(), 0);
+    zr->lstConn()->setResolver([](const QString&) { return QStringLiteral("host"); });
+    zr->lstConn()->refresh(zr->ibDB());
+    ASSERT_GT(zr->lstConn()->rowCount(), 0);
     QElapsedTimer timer;
     timer.start();
-    while (zr->lstConn->resolving() && timer.elapsed() < 5000) {
+    while (zr->lstConn()->resolving() && timer.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_FALSE(zr->lstConn->resolving());
+    EXPECT_FALSE(zr->lstConn()->resolving());
     // Users only, never the engine's own threads; times as the user writes them.
     const QRegularExpression time(QStringLiteral(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
-    for (int row = 0; row < zr->lstConn->rowCount(); ++row) {
+    for (int row = 0; row < zr->lstConn()->rowCount(); ++row) {
         const auto cell = [&](int column) {
-            return zr->lstConn->index(row, column).data().toString();
+            return zr->lstConn()->index(row, column).data().toString();
         };
         EXPECT_NE(cell(ConnectionList::UserName), QStringLiteral("Cache Writer"));
         EXPECT_NE(cell(ConnectionList::UserName), QStringLiteral("Garbage Collector"));
@@ -387,17 +388,17 @@ TEST_F(ZrDBaseTest, SanctionListsComeFromBothDatabases) {
              "insert into PROTKAZ (KOD, OSN, KOMMENT) values (1, '3.1', 'Повторный случай');");
     acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Дефекты оформления');"
              "insert into PARAMGROUPS (ID, FULLNAME) values (3, 'Отказ в оплате');");
-    zr->MainSDB.detach(); // the routine connects it again
+    zr->MainSDB().detach(); // the routine connects it again
     zr->OpenSanctionLists();
-    EXPECT_TRUE(zr->MainSDB.isAttached());
+    EXPECT_TRUE(zr->MainSDB().isAttached());
 
-    const auto& bases = zr->RxQuery1->table();
+    const auto& bases = zr->RxQuery1()->table();
     ASSERT_EQ(bases.rowCount(), 2);
-    ASSERT_TRUE(zr->RxQuery1->locate("KOD", 2));
-    EXPECT_EQ(zr->RxQuery1->value("LST_KOMMENT").toString(), "4.2 Нет документов");
-    EXPECT_EQ(zr->RxQuery1->value("OSN").toString().trimmed(), "4.2");
+    ASSERT_TRUE(zr->RxQuery1()->locate("KOD", 2));
+    EXPECT_EQ(zr->RxQuery1()->value("LST_KOMMENT").toString(), "4.2 Нет документов");
+    EXPECT_EQ(zr->RxQuery1()->value("OSN").toString().trimmed(), "4.2");
 
-    const auto& groups = zr->qryPrich->table();
+    const auto& groups = zr->qryPrich()->table();
     ASSERT_EQ(groups.rowCount(), 2);
     EXPECT_EQ(groups.integer(0, groups.requireColumn("ID")), 3);
     EXPECT_EQ(groups.text(0, groups.requireColumn("ID_NAME")), "3 - Отказ в оплате");
@@ -405,10 +406,10 @@ TEST_F(ZrDBaseTest, SanctionListsComeFromBothDatabases) {
     EXPECT_EQ(groups.text(1, groups.requireColumn("FULLNAME")), "Дефекты оформления");
 
     // Reopened, not appended to; a closed acts database is the caller's error.
-    zr->con1->close();
+    zr->con1()->close();
     EXPECT_THROW(zr->OpenSanctionLists(), platform::acts::ActsError);
-    EXPECT_EQ(zr->RxQuery1->rowCount(), 2);
-    EXPECT_EQ(zr->qryPrich->table().rowCount(), 0);
+    EXPECT_EQ(zr->RxQuery1()->rowCount(), 2);
+    EXPECT_EQ(zr->qryPrich()->table().rowCount(), 0);
 }
 
 TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
@@ -416,11 +417,10 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
              "SEE2) values (3, 10, 1, 2, '0', '01.04.2024', '30.04.2024', 1, 1);");
     bool visible = false;
     std::optional<bool> button;
-    zr->HistoryVisible = [&] { return visible; };
-    zr->SetHistoryCompanyButton = [&](bool on) { button = on; };
+    zr->attachHistoryWindow([&] { return visible; }, [&](bool on) { button = on; });
     runState().switchPayMode(7);
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 3));
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 3));
     EXPECT_FALSE(button.has_value()); // the history is not shown: nothing changes
     EXPECT_EQ(runState().payMode(), 7);
 
@@ -431,42 +431,42 @@ TEST_F(ZrDBaseTest, HistoryScrollFollowsThePaymentSource) {
         int payMode;
     } cases[] = {{1, true, 1}, {3, false, 2}, {2, true, 1}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(zr->ReportsAll->locate("REPN", c.repn));
+        ASSERT_TRUE(zr->ReportsAll()->locate("REPN", c.repn));
         EXPECT_EQ(button, c.button) << c.repn;
         EXPECT_EQ(runState().payMode(), c.payMode) << c.repn;
     }
 
     // An empty list disables the button and keeps the run's source.
-    zr->ReportsAll->setFilter("REPN = -1");
-    zr->ReportsAll->setFiltered(true);
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->isEmpty());
+    zr->ReportsAll()->setFilter("REPN = -1");
+    zr->ReportsAll()->setFiltered(true);
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->isEmpty());
     EXPECT_EQ(button, false);
     EXPECT_EQ(runState().payMode(), 1);
 }
 
 TEST_F(ZrDBaseTest, CertificateOnACopyOfTheChosenSheet) {
-    zr->ExcelApp =
-        platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(), "CostSpr.xlt");
-    const int sheets = zr->ExcelApp->sheetCount();
-    const QString originalName = zr->ExcelApp->sheet(1).name();
-    zr->dsF1 = {{"петров",
-                 "пётр",
-                 "",
-                 {},
-                 {2024, 5, 2},
-                 {2024, 5, 12},
-                 1200,
-                 0,
-                 {},
-                 10,
-                 1,
-                 "Больница",
-                 true}};
+    runState().setExcelPath(testsupport::builtTemplates());
+    zr->openCostCertificateWorkbook();
+    const int sheets = zr->ExcelApp()->sheetCount();
+    const QString originalName = zr->ExcelApp()->sheet(1).name();
+    zr->setCostCertificateRows({{"петров",
+                                 "пётр",
+                                 "",
+                                 {},
+                                 {2024, 5, 2},
+                                 {2024, 5, 12},
+                                 1200,
+                                 0,
+                                 {},
+                                 10,
+                                 1,
+                                 "Больница",
+                                 true}});
     zr->PrintCostCertificate(1, "01.05.2024", "31.05.2024");
 
     platform::sheet::Workbook::setDesktopOpening(false);
-    auto saved = platform::sheet::Workbook::open(zr->ExcelApp->show());
+    auto saved = platform::sheet::Workbook::open(zr->ExcelApp()->show());
     ASSERT_EQ(saved->sheetCount(), sheets + 1);
     auto& copy = saved->sheet(1);
     auto& original = saved->sheet(2);
@@ -511,16 +511,16 @@ TEST(ZrDBaseRegister, StartTestOpensBothFilesOnce) {
         NoHooks hooks;
         TZrDBase data(hooks, QString());
         if (c.setting) {
-            data.IniFile.setValue("Params", "PolPath", *c.setting);
+            data.setSetting("Params", "PolPath", *c.setting);
         }
         data.testInsuredPersonsFolder();
-        EXPECT_EQ(data.PolisOpened, c.opened) << c.what;
-        EXPECT_EQ(data.POLIS.folder(), c.polisFolder) << c.what;
-        EXPECT_EQ(data.ARCHIVE.folder(), c.archiveFolder) << c.what;
-        EXPECT_FALSE(data.POLIS.isOpen() || data.ARCHIVE.isOpen()) << c.what;
-        EXPECT_FALSE(data.POLIS.exclusive()) << c.what;
+        EXPECT_EQ(data.PolisOpened(), c.opened) << c.what;
+        EXPECT_EQ(data.POLIS().folder(), c.polisFolder) << c.what;
+        EXPECT_EQ(data.ARCHIVE().folder(), c.archiveFolder) << c.what;
+        EXPECT_FALSE(data.POLIS().isOpen() || data.ARCHIVE().isOpen()) << c.what;
+        EXPECT_FALSE(data.POLIS().exclusive()) << c.what;
         if (c.setting) {
-            EXPECT_EQ(data.IniFile.value("Params", "PolPath"), *c.setting) << c.what;
+            EXPECT_EQ(data.IniFile().value("Params", "PolPath"), *c.setting) << c.what;
         }
     }
 }
@@ -530,50 +530,50 @@ TEST(ZrDBaseRegister, StartTestOpensBothFilesOnce) {
 // user's open one is refused with his name after a short wait.
 TEST_F(ZrDBaseTest, HistoryEditNeitherOverwritesAnotherUserNorWaitsForHim) {
     platform::fb::Database other;
-    other.attach(zr->MainSDB.params());
+    other.attach(zr->MainSDB().params());
     const auto stored = [this](const char* column) {
-        return Query(zr->MainSDB, QStringLiteral("select %1 from REPORTS where REPN = 2")
-                                      .arg(QLatin1String(column)))
+        return Query(zr->MainSDB(), QStringLiteral("select %1 from REPORTS where REPN = 2")
+                                        .arg(QLatin1String(column)))
             .open()
             .value(0, 0);
     };
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
     Query(other, "update REPORTS set N_ST = 'чужой', SUM_DBF = 700 where REPN = 2").exec();
-    zr->ReportsAll->setField("N_ST", "мой");
-    core::ReportChange refused = zr->ReportsAll->post();
+    zr->ReportsAll()->setField("N_ST", "мой");
+    core::ReportChange refused = zr->ReportsAll()->post();
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.refusal.startsWith("Запись изменена или удалена другим пользователем"))
         << refused.refusal.toStdString();
     EXPECT_EQ(stored("N_ST").toString(), "чужой");
-    EXPECT_FALSE(zr->ReportsAll->isEditing());
-    EXPECT_EQ(zr->ReportsAll->value("N_ST").toString(), "чужой"); // the grid shows what is stored
+    EXPECT_FALSE(zr->ReportsAll()->isEditing());
+    EXPECT_EQ(zr->ReportsAll()->value("N_ST").toString(), "чужой"); // the grid shows what is stored
 
     // A column the other user did not touch is written, and his stays.
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
     Query(other, "update REPORTS set SUM_DBF = 800 where REPN = 2").exec();
-    zr->ReportsAll->setField("N_ST", "мой");
-    EXPECT_TRUE(zr->ReportsAll->post());
+    zr->ReportsAll()->setField("N_ST", "мой");
+    EXPECT_TRUE(zr->ReportsAll()->post());
     EXPECT_EQ(stored("N_ST").toString(), "мой");
     EXPECT_DOUBLE_EQ(stored("SUM_DBF").toDouble(), 800);
 
     const QStringList before = reportsSnapshot();
     platform::fb::Transaction open(other);
     Query(other, "update REPORTS set D_ST = '05.04.2024' where REPN = 2").exec(&open);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
-    zr->ReportsAll->setField("N_ST", "третий");
-    refused = zr->ReportsAll->post();
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
+    zr->ReportsAll()->setField("N_ST", "третий");
+    refused = zr->ReportsAll()->post();
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.refusal.startsWith("Запись сейчас изменяет пользователь"))
         << refused.refusal.toStdString();
-    EXPECT_TRUE(zr->ReportsAll->isEditing()); // the user may try again
+    EXPECT_TRUE(zr->ReportsAll()->isEditing()); // the user may try again
     open.rollback();
     EXPECT_EQ(reportsSnapshot(), before);
     open.start();
     Query(other, "update REPORTS set D_ST = '05.04.2024' where REPN = 2").exec(&open);
     open.commit();
     EXPECT_EQ(stored("N_ST").toString(), "мой");
-    EXPECT_TRUE(zr->ReportsAll->post());
+    EXPECT_TRUE(zr->ReportsAll()->post());
     EXPECT_EQ(stored("N_ST").toString(), "третий");
     EXPECT_EQ(stored("D_ST").toDate(), QDate(2024, 4, 5));
 }
@@ -582,12 +582,12 @@ TEST_F(ZrDBaseTest, HistoryEditNeitherOverwritesAnotherUserNorWaitsForHim) {
 // until he lets go, and names him; the register stays.
 TEST_F(ZrDBaseTest, DeletionBehindAnotherUsersEditIsRefusedNamingHim) {
     platform::fb::Database other;
-    other.attach(zr->MainSDB.params());
+    other.attach(zr->MainSDB().params());
     platform::fb::Transaction open(other);
     Query(other, "update REPORTS set N_ST = 'чужой' where REPN = 2").exec(&open);
     const QStringList before = reportsSnapshot();
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
     // Should the deletion wait without limit, the other user lets go after
     // a while, so that the test fails rather than hangs.
     std::promise<void> deleted;
@@ -597,7 +597,7 @@ TEST_F(ZrDBaseTest, DeletionBehindAnotherUsersEditIsRefusedNamingHim) {
             open.rollback();
         }
     });
-    const core::ReportChange refused = zr->ReportsAll->deleteCurrent();
+    const core::ReportChange refused = zr->ReportsAll()->deleteCurrent();
     deleted.set_value();
     letGo.join();
     EXPECT_FALSE(refused);

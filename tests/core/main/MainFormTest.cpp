@@ -80,7 +80,7 @@ protected:
             throw;
         }
         form->show();
-        form->ZrDBase->LPUSQL->locate("ID", kDistrictHospital);
+        form->ZrDBase->LPUSQL()->locate("ID", kDistrictHospital);
     }
 
     void activate() {
@@ -91,7 +91,7 @@ protected:
 
     // Every row of the report list, as (TIP_STAC, OPLAT, SEE1, SEE2, LPU).
     QList<QList<qint64>> reportRows() {
-        const auto& table = form->ZrDBase->Reports->table();
+        const auto& table = form->ZrDBase->Reports()->table();
         QList<QList<qint64>> rows;
         for (int row = 0; row < table.rowCount(); ++row) {
             QList<qint64> values;
@@ -118,8 +118,8 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
     EXPECT_EQ(runState().careType(), 1);
     EXPECT_EQ(runState().dbVersion(), RequiredDBVersion);
     EXPECT_TRUE(form->RadioButtonS1->isChecked());
-    EXPECT_TRUE(form->ZrDBase->LPUSQL->isOpen());
-    EXPECT_TRUE(form->ZrDBase->MONTH->isOpen());
+    EXPECT_TRUE(form->ZrDBase->LPUSQL()->isOpen());
+    EXPECT_TRUE(form->ZrDBase->MONTH()->isOpen());
     ASSERT_FALSE(reportRows().isEmpty());
     expectEveryReport(1, runState().payMode());
 
@@ -149,7 +149,7 @@ TEST_F(MainFormTest, StartsOnRoundTheClockCareWithTheDatabaseVersion) {
         }
     }
     ASSERT_GE(sum, 0);
-    const QVariant stored = form->ZrDBase->Reports->table().value(0, QStringLiteral("OCNCOST"));
+    const QVariant stored = form->ZrDBase->Reports()->table().value(0, QStringLiteral("OCNCOST"));
     EXPECT_EQ(reports.index(0, sum).data().toString(),
               platform::widgets::moneyText(stored.toDouble()));
     EXPECT_TRUE(reports.index(0, sum).data().toString().contains(QChar(0x00A0)) ||
@@ -161,7 +161,7 @@ TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
     ASSERT_EQ(runState().payMode(), 1);
     // One day-stay report of the district hospital becomes a high-tech one.
     platform::fb::Query(
-        form->ZrDBase->MainSDB,
+        form->ZrDBase->MainSDB(),
         "update reports set oplat = 6 where lpu = 1 and tip_stac = 2 and see1 = 1 and see2 = 1"
         " and repn = (select min(repn) from reports where lpu = 1 and tip_stac = 2"
         " and see1 = 1 and see2 = 1)")
@@ -185,7 +185,7 @@ TEST_F(MainFormTest, TypeOfCareAndPaymentKindFilterTheReports) {
 
     // The kind already chosen does not read the list again.
     int resets = 0;
-    QObject::connect(form->ZrDBase->Reports->dataSource(), &QAbstractItemModel::modelReset,
+    QObject::connect(form->ZrDBase->Reports()->dataSource(), &QAbstractItemModel::modelReset,
                      [&resets] { ++resets; });
     form->rbBud->click();
     EXPECT_EQ(resets, 0);
@@ -315,8 +315,7 @@ TEST_F(MainFormTest, AddressFillRefusalIsToldByTheWindow) {
 
 TEST_F(MainFormTest, CloseWritesBackOnlyChangedPathsAndFillsKavelIni) {
     start("KavelPath=" + folder.file("kavel.exe"));
-    form->ZrDBase->StacionarPath = "/data/stac";
-    form->ZrDBase->StacionarPathChanged = true;
+    form->ZrDBase->changeStacionarPath("/data/stac");
     QFile kavel(folder.file("Kavel.ini"));
     ASSERT_TRUE(kavel.open(QIODevice::WriteOnly));
     kavel.write("[Options]\r\nStacionarPath=\r\n");
@@ -330,7 +329,7 @@ TEST_F(MainFormTest, CloseWritesBackOnlyChangedPathsAndFillsKavelIni) {
               "/data/stac");
 
     // A path the acceptance program already has is kept.
-    form->ZrDBase->StacionarPath = "/other";
+    form->ZrDBase->changeStacionarPath("/other");
     form->close();
     EXPECT_EQ(os::IniFile(folder.file("Kavel.ini")).value("Options", "StacionarPath"),
               "/data/stac");
@@ -339,28 +338,28 @@ TEST_F(MainFormTest, CloseWritesBackOnlyChangedPathsAndFillsKavelIni) {
 TEST_F(MainFormTest, InstitutionListAndReportLookup) {
     start();
     form->menuItem("N126")->trigger();
-    EXPECT_EQ(form->ZrDBase->LpuWhere, "");
-    const int all = form->ZrDBase->LPUSQL->rowCount();
+    EXPECT_EQ(form->ZrDBase->LpuWhere(), "");
+    const int all = form->ZrDBase->LPUSQL()->rowCount();
     form->menuItem("N125")->trigger();
-    EXPECT_EQ(form->ZrDBase->LpuWhere, "where is_stac = 1");
-    EXPECT_TRUE(form->ZrDBase->LPUSQL->isOpen());
-    EXPECT_LE(form->ZrDBase->LPUSQL->rowCount(), all);
+    EXPECT_EQ(form->ZrDBase->LpuWhere(), "where is_stac = 1");
+    EXPECT_TRUE(form->ZrDBase->LPUSQL()->isOpen());
+    EXPECT_LE(form->ZrDBase->LPUSQL()->rowCount(), all);
 
-    form->ZrDBase->LPUSQL->locate("ID", kDistrictHospital);
-    ASSERT_FALSE(form->ZrDBase->Reports->isEmpty());
+    form->ZrDBase->LPUSQL()->locate("ID", kDistrictHospital);
+    ASSERT_FALSE(form->ZrDBase->Reports()->isEmpty());
     int entered = 0;
     form->EnterReestr = [&] { ++entered; };
     form->SpeedButtonReestr->click();
     EXPECT_EQ(entered, 1);
-    EXPECT_EQ(form->ZrDBase->ReportsAll->value("REPN"), form->ZrDBase->Reports->value("REPN"));
+    EXPECT_EQ(form->ZrDBase->ReportsAll()->value("REPN"), form->ZrDBase->Reports()->value("REPN"));
 }
 
 TEST_F(MainFormTest, HistoryButtonPassesThePaymentItemAndPostsWhatTheHistoryLeft) {
     start();
     EXPECT_TRUE(form->SBHistory->isEnabled());
-    ReportList* all = form->ZrDBase->ReportsAll;
-    ASSERT_GE(form->ZrDBase->Reports->rowCount(), 2);
-    const QVariant edited = form->ZrDBase->Reports->value("REPN");
+    ReportList* all = form->ZrDBase->ReportsAll();
+    ASSERT_GE(form->ZrDBase->Reports()->rowCount(), 2);
+    const QVariant edited = form->ZrDBase->Reports()->value("REPN");
     QList<int> items;
     form->EnterHistory = [&](int item) {
         items << item;
@@ -368,13 +367,14 @@ TEST_F(MainFormTest, HistoryButtonPassesThePaymentItemAndPostsWhatTheHistoryLeft
         all->close();
         all->setFilter("REPN = " + edited.toString());
         all->setFiltered(true);
-        all->open(form->ZrDBase->MainSDB);
+        all->open(form->ZrDBase->MainSDB());
         all->setField("N_ST", "С-42");
     };
     form->rbReabil->click();
     form->SBHistory->click();
     EXPECT_FALSE(all->isEditing());
-    platform::fb::Query stored(form->ZrDBase->MainSDB, "select N_ST from REPORTS where REPN = :r");
+    platform::fb::Query stored(form->ZrDBase->MainSDB(),
+                               "select N_ST from REPORTS where REPN = :r");
     stored.setParam("r", edited);
     EXPECT_EQ(stored.open().text(0, 0), "С-42");
 
@@ -386,11 +386,11 @@ TEST_F(MainFormTest, HistoryButtonPassesThePaymentItemAndPostsWhatTheHistoryLeft
 
     // The main window's own register buttons read the whole list again.
     form->rbOMS->click();
-    form->ZrDBase->Reports->setCurrentRow(1);
-    ASSERT_NE(form->ZrDBase->Reports->value("REPN"), edited);
+    form->ZrDBase->Reports()->setCurrentRow(1);
+    ASSERT_NE(form->ZrDBase->Reports()->value("REPN"), edited);
     EXPECT_TRUE(form->MakeDetailRep());
     EXPECT_FALSE(all->filtered());
-    EXPECT_EQ(all->value("REPN"), form->ZrDBase->Reports->value("REPN"));
+    EXPECT_EQ(all->value("REPN"), form->ZrDBase->Reports()->value("REPN"));
 }
 
 TEST(MainFormRules, VersionWarningColoursAndPaths) {

@@ -50,7 +50,7 @@ protected:
 
     // Runs the start with login mode on, typing the user and password.
     int start(const QString& user, const QString& password, TZrDBase& data) {
-        data.LoginModeProbe = [] { return true; };
+        data.setLoginModeProbe([] { return true; });
         ui::ScopedModalHandler modal([&](QDialog& dialog) {
             auto& form = static_cast<TSelectYearForm&>(dialog);
             authShown = form.gbAuth->isVisible();
@@ -77,9 +77,9 @@ TEST_F(LoginModeTest, UserWithARoleReconnectsWithIt) {
     EXPECT_TRUE(runState().loginMode());
     EXPECT_EQ(runState().user(), "TR_USER1"); // the server's spelling of the user
     EXPECT_EQ(runState().role(), "R_ECONOMIST");
-    EXPECT_EQ(platform::fb::currentRole(data.MainSDB), "R_ECONOMIST");
-    EXPECT_FALSE(data.ServerVersion.isEmpty());
-    EXPECT_EQ(data.ibDBParams.user, "TR_USER1");
+    EXPECT_EQ(platform::fb::currentRole(data.MainSDB()), "R_ECONOMIST");
+    EXPECT_FALSE(data.ServerVersion().isEmpty());
+    EXPECT_EQ(data.ibDBParams().user, "TR_USER1");
     EXPECT_TRUE(responder.messages().isEmpty());
 }
 
@@ -123,5 +123,5 @@ TEST_F(LoginModeTest, MarkerFileConnectsAsAdministrator) {
     EXPECT_FALSE(authShown);
     EXPECT_FALSE(runState().loginMode());
     EXPECT_EQ(runState().user(), "SYSDBA");
-    EXPECT_EQ(platform::fb::currentUser(data.MainSDB), "SYSDBA");
+    EXPECT_EQ(platform::fb::currentUser(data.MainSDB()), "SYSDBA");
 }

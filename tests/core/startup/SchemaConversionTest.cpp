@@ -87,7 +87,7 @@ protected:
         auto zr = std::make_unique<TZrDBase>(hooks, folder.path());
         platform::fb::ConnectParams params;
         params.path = year.path();
-        zr->MainSDB.attach(params);
+        zr->MainSDB().attach(params);
         return zr;
     }
 
@@ -103,7 +103,7 @@ protected:
                       .arg(workYear)
                       .toUtf8());
         ini.close();
-        zr.LoginModeProbe = [loginMode] { return loginMode; };
+        zr.setLoginModeProbe([loginMode] { return loginMode; });
         ui::ScopedModalHandler modal([&](QDialog& dialog) {
             auto& form = static_cast<TSelectYearForm&>(dialog);
             form.edUserName->setText(user);
@@ -163,11 +163,11 @@ TEST_F(SchemaConversionTest, FieldUpgradesFollowTheWorkingYear) {
         runState().setWorkYear(static_cast<quint16>(c.year));
         runState().setUser(QStringLiteral("SYSDBA"));
         TZrDBase zr(hooks, folder.path());
-        zr.MainSDB.attach(platform::fb::ConnectParams{older.path(), "SYSDBA", {}, {}});
+        zr.MainSDB().attach(platform::fb::ConnectParams{older.path(), "SYSDBA", {}, {}});
         EXPECT_EQ(zr.UpgradeSchema(), c.applied) << c.year;
-        EXPECT_EQ(FieldExists(zr.MainSDB, "PARENTS", "DOC_S"), c.year > 2008) << c.year;
-        EXPECT_EQ(FieldExists(zr.MainSDB, "MTL", "ONECH_COST"), c.year < 2012) << c.year;
-        EXPECT_FALSE(zr.ibDB.isAttached());
+        EXPECT_EQ(FieldExists(zr.MainSDB(), "PARENTS", "DOC_S"), c.year > 2008) << c.year;
+        EXPECT_EQ(FieldExists(zr.MainSDB(), "MTL", "ONECH_COST"), c.year < 2012) << c.year;
+        EXPECT_FALSE(zr.ibDB().isAttached());
         // A second start finds everything in place.
         EXPECT_EQ(zr.UpgradeSchema(), QStringList()) << c.year;
     }
@@ -177,7 +177,7 @@ TEST_F(SchemaConversionTest, UpgradedColumnsHoldTheirData) {
     year.run(stubbedCheckProcedures() + kDropUpgradedColumns);
     auto zr = attached(2011);
     zr->UpgradeSchema();
-    platform::fb::Database& db = zr->MainSDB;
+    platform::fb::Database& db = zr->MainSDB();
     Query(db, "insert into REPORTS (REPN, N_ST, D_ST, N_ST_TF, N_ST_FF) values (1, 'Счёт №5', "
               "'15.01.2011', 'ТФ-1', 'ФФ-1')")
         .exec();
@@ -208,7 +208,7 @@ TEST_F(SchemaConversionTest, AnalysisColumnsAndTablesComeBack) {
     auto zr = attached(2016);
     EXPECT_EQ(zr->UpgradeSchema(),
               (QStringList{"mtl_svmes", "mtl_intensiv", "stage_ksg", "ksg16_group", "usl_cost"}));
-    platform::fb::Database& db = zr->MainSDB;
+    platform::fb::Database& db = zr->MainSDB();
     Query(db, "insert into USL_COST (ID, USLUG, TS, COST) values (1, 'A18.05.002', 5, 1500.5)")
         .exec();
     EXPECT_DOUBLE_EQ(scalar(db, "select COST from USL_COST").toDouble(), 1500.5);
@@ -225,8 +225,8 @@ TEST_F(SchemaConversionTest, InvoiceNumberUpgradeReportsARefusal) {
     auto zr = attached(2015);
     QString failure;
     EXPECT_FALSE(zr->AddReportsNSt("REPORTS", "N_ST", failure));
-    EXPECT_FALSE(FieldExists(zr->MainSDB, "REPORTS", "N_ST"));
-    EXPECT_FALSE(zr->ibDB.isAttached());
+    EXPECT_FALSE(FieldExists(zr->MainSDB(), "REPORTS", "N_ST"));
+    EXPECT_FALSE(zr->ibDB().isAttached());
     EXPECT_TRUE(failure.startsWith("Не удалось добавить в таблицу REPORTS поля N_ST"))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains("D_ST")) << "the engine's reason is told";
@@ -236,7 +236,7 @@ TEST_F(SchemaConversionTest, InvoiceNumberUpgradeReportsARefusal) {
 
 TEST_F(SchemaConversionTest, NewDatabaseNeedsNothing) {
     auto zr = attached(2011);
-    EXPECT_FALSE(ConversionNeeded(zr->MainSDB, 2011));
+    EXPECT_FALSE(ConversionNeeded(zr->MainSDB(), 2011));
     EXPECT_EQ(zr->UpgradeSchema(), QStringList());
 }
 
@@ -252,9 +252,9 @@ TEST_F(SchemaConversionTest, RedefinedChecksReadTheNewStartColumn) {
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, STARTD, FINISH) values (3, 10, 1, 4, "
              "'12.02.2010', '20.02.2010');");
     auto zr = attached(2010);
-    RunSchemaScript(zr->MainSDB,
+    RunSchemaScript(zr->MainSDB(),
                     schemascripts::CheckProcedureRedefinitions().join(QStringLiteral("\n@\n")));
-    const auto kol = Query(zr->MainSDB, "select * from SP_KOL_MTL(1, 10)").open();
+    const auto kol = Query(zr->MainSDB(), "select * from SP_KOL_MTL(1, 10)").open();
     ASSERT_EQ(kol.rowCount(), 1);
     EXPECT_EQ(kol.value(0, "KOL").toInt(), 3);
     EXPECT_EQ(kol.text(0, "OSH37"), "1"); // sheets 1, 3, 4
@@ -335,10 +335,10 @@ TEST_F(SchemaConversionTest, LoginModeCreatesTheRoleProcedure) {
     {
         TZrDBase zr(hooks, folder.path());
         EXPECT_EQ(start(zr, 2024, true, "SYSDBA"), -1);
-        EXPECT_TRUE(ProcedureExists(zr.MainSDB, "define_role"));
-        Query(zr.MainSDB, "execute procedure DEFINE_ROLE('petrov', 'r_expert')").exec();
-        EXPECT_EQ(scalar(zr.MainSDB, "select trim(rdb$relation_name) from rdb$user_privileges "
-                                     "where rdb$user = 'PETROV' and rdb$privilege = 'M'")
+        EXPECT_TRUE(ProcedureExists(zr.MainSDB(), "define_role"));
+        Query(zr.MainSDB(), "execute procedure DEFINE_ROLE('petrov', 'r_expert')").exec();
+        EXPECT_EQ(scalar(zr.MainSDB(), "select trim(rdb$relation_name) from rdb$user_privileges "
+                                       "where rdb$user = 'PETROV' and rdb$privilege = 'M'")
                       .toString(),
                   "R_EXPERT");
     }
@@ -347,5 +347,5 @@ TEST_F(SchemaConversionTest, LoginModeCreatesTheRoleProcedure) {
     year.run("drop procedure DEFINE_ROLE;");
     TZrDBase zr(hooks, folder.path());
     EXPECT_EQ(start(zr, 2024, false), -1);
-    EXPECT_FALSE(ProcedureExists(zr.MainSDB, "DEFINE_ROLE"));
+    EXPECT_FALSE(ProcedureExists(zr.MainSDB(), "DEFINE_ROLE"));
 }

@@ -123,23 +123,23 @@ TEST_F(StartupTest, ConnectsToTheChosenYear) {
     EXPECT_EQ(script.items, QStringList({"База 2024 года", "База 2025 года"}));
     EXPECT_EQ(script.shownIndex, 1);
     EXPECT_FALSE(script.authVisible);
-    EXPECT_TRUE(data.MainSDB.isAttached());
+    EXPECT_TRUE(data.MainSDB().isAttached());
     EXPECT_EQ(runState().user(), "SYSDBA");
     EXPECT_EQ(runState().payMode(), 2);
     EXPECT_EQ(runState().workYear(),
-              QDate::currentDate().year());     // Year missing in the chosen entry
-    EXPECT_EQ(data.DataBaseList.at(1).Year, 0); // while the list holds 0
-    EXPECT_EQ(data.DataBaseList.at(0).Year, 2024);
+              QDate::currentDate().year());       // Year missing in the chosen entry
+    EXPECT_EQ(data.DataBaseList().at(1).Year, 0); // while the list holds 0
+    EXPECT_EQ(data.DataBaseList().at(0).Year, 2024);
     EXPECT_EQ(runState().excelPath(), "C:\\Шаблоны");
     EXPECT_EQ(hooks.name, year.path().toLower());
-    EXPECT_EQ(data.LpuWhere, "where is_stac = 1");
+    EXPECT_EQ(data.LpuWhere(), "where is_stac = 1");
     EXPECT_TRUE(runState().dbConnected());
     EXPECT_EQ(runState().mtlPaySplit(), 1);
-    EXPECT_EQ(data.ibDBParams.path, year.path());
+    EXPECT_EQ(data.ibDBParams().path, year.path());
     ASSERT_TRUE(startup.splash());
     EXPECT_TRUE(responder.messages().isEmpty());
     // A missing StacionarPath is written (empty) into the settings file.
-    EXPECT_TRUE(data.IniFile.contains("Params", "StacionarPath"));
+    EXPECT_TRUE(data.IniFile().contains("Params", "StacionarPath"));
 }
 
 TEST_F(StartupTest, EndsWhereTheUserGivesNoDatabase) {
@@ -170,7 +170,7 @@ TEST_F(StartupTest, EndsWhereTheUserGivesNoDatabase) {
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), c.exitCode) << c.what;
         }
-        EXPECT_FALSE(data.MainSDB.isAttached()) << c.what;
+        EXPECT_FALSE(data.MainSDB().isAttached()) << c.what;
     }
 }
 
@@ -198,13 +198,13 @@ TEST_F(StartupTest, OpensTheActsDatabaseAndTestsTheRegisterFolder) {
         ui::ScopedModalHandler modal(script.handler());
         TZrDBase data(hooks, folder.path());
         data.ZrDBaseCreate(startup);
-        EXPECT_TRUE(data.AktDBConfigured);
-        ASSERT_TRUE(data.con1);
-        EXPECT_EQ(data.con1->isOpen(), c.actsOpen) << c.actsSetting;
-        EXPECT_EQ(data.PolisOpened, c.polisOpened) << c.polPath;
-        EXPECT_EQ(data.POLIS.folder().isEmpty(), !c.polisOpened);
+        EXPECT_TRUE(data.AktDBConfigured());
+        ASSERT_TRUE(data.con1());
+        EXPECT_EQ(data.con1()->isOpen(), c.actsOpen) << c.actsSetting;
+        EXPECT_EQ(data.PolisOpened(), c.polisOpened) << c.polPath;
+        EXPECT_EQ(data.POLIS().folder().isEmpty(), !c.polisOpened);
         // The settings file keeps the folder even when it could not be used.
-        EXPECT_EQ(data.IniFile.value("Params", "PolPath"), c.polPath);
+        EXPECT_EQ(data.IniFile().value("Params", "PolPath"), c.polPath);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(StartupTest, ReportsAnEmptyDatabaseList) {
     writeIni({"[Params]", "ExcelPath=x"});
     TZrDBase data(hooks, folder.path());
     data.ZrDBaseCreate(startup);
-    EXPECT_FALSE(data.MainSDB.isAttached());
+    EXPECT_FALSE(data.MainSDB().isAttached());
     ASSERT_EQ(responder.messages().size(), 1);
     EXPECT_EQ(responder.messages().at(0).text, "В файле конфигурации нет ссылок на БД");
     EXPECT_EQ(responder.messages().at(0).title, "Ошибка");
@@ -342,7 +342,7 @@ TEST_F(StartupTest, RefusesAYearThatIsNoYear) {
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), 1) << year;
         }
-        EXPECT_FALSE(data.MainSDB.isAttached()) << year;
+        EXPECT_FALSE(data.MainSDB().isAttached()) << year;
         ASSERT_EQ(responder.messages().size(), 1) << year;
         EXPECT_TRUE(responder.messages().at(0).text.contains("[Y2025]")) << year;
         EXPECT_TRUE(responder.messages().at(0).text.contains(
@@ -380,9 +380,9 @@ TEST_F(StartupTest, AnActsServerThatNeverAnswersDoesNotHoldTheStart) {
     data.ZrDBaseCreate(startup);
     // The client library's own limit is three minutes.
     EXPECT_LT(clock.elapsed(), 60000);
-    ASSERT_TRUE(data.con1);
-    EXPECT_FALSE(data.con1->isOpen());
-    EXPECT_TRUE(data.MainSDB.isAttached()) << "the acts database is optional";
+    ASSERT_TRUE(data.con1());
+    EXPECT_FALSE(data.con1()->isOpen());
+    EXPECT_TRUE(data.MainSDB().isAttached()) << "the acts database is optional";
 }
 
 TEST_F(StartupTest, AServerRefusalNamesTheAdministratorKeyFile) {
@@ -412,7 +412,7 @@ TEST_F(StartupTest, AServerRefusalNamesTheAdministratorKeyFile) {
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code(), 1);
         }
-        return data.MainSDB.isAttached() ? QStringLiteral("attached") : responder.lastText();
+        return data.MainSDB().isAttached() ? QStringLiteral("attached") : responder.lastText();
     };
 
     const QString missing = start();

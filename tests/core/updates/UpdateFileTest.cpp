@@ -246,7 +246,7 @@ TEST(UpdateCommand, RunsAFileInTheFundsCodePageAndEndsTheProgram) {
     core::TZrDBase zr(hooks, folder.path());
     platform::fb::ConnectParams params;
     params.path = year.path();
-    zr.MainSDB.attach(params);
+    zr.MainSDB().attach(params);
 
     const QString path = folder.file("update.sql");
     QFile file(path);

@@ -142,7 +142,7 @@ TEST_F(InstitutionPagesTest, ProfileMatchSearchAndNozologyRecalculationFromTheWi
     const auto profile = Query(db(), "select max(TIP) from LST_KOIKI").open();
     form->prepare(rcProfileMatch, QString(), static_cast<int>(profile.integer(0, 0)), QDate());
     EXPECT_EQ(form->searchBox("Соответствие профилей")->text(), profile.text(0, 0));
-    EXPECT_EQ(mainForm->ZrDBase->ProfileLST->value("TIP").toLongLong(), profile.integer(0, 0));
+    EXPECT_EQ(mainForm->ZrDBase->ProfileLST()->value("TIP").toLongLong(), profile.integer(0, 0));
     form->finish();
 
     // "Пересчитать" with a date fills the correspondence the page lists.

@@ -224,7 +224,7 @@ using KsgWindowTest = refbookstest::RefBooksWindowTest;
 } // namespace
 
 TEST_F(KsgWindowTest, TheHeaderLineHidesWithThePageAndEnterShowsAnotherDate) {
-    auto& db = mainForm->ZrDBase->MainSDB;
+    auto& db = mainForm->ZrDBase->MainSDB();
     Query(db, "delete from KSG_COST_2").exec();
     Query(db, "insert into KSG_COST_2 (ID, KOD_MESS, START_DATE, END_DATE) values "
               "(1, 'old', '01.01.2020', '31.12.2020')")

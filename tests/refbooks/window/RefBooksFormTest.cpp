@@ -122,7 +122,7 @@ TEST_F(RefBooksFormTest, BedDaysFromTheRegisterShowOneProfileAndCareKind) {
 }
 
 TEST_F(RefBooksFormTest, InstitutionCardLeavesTheInsurerListAsItFoundIt) {
-    auto* comp = mainForm->ZrDBase->Comp;
+    auto* comp = mainForm->ZrDBase->Comp();
     for (const bool before : {false, true}) {
         comp->setFiltered(before);
         ASSERT_TRUE(form->prepare(6, QString(), 0, QDate()));

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(InvoiceMainWindowTest, InvoiceItemBuildsTheMonthOfTheChosenReport) {
-    auto* reports = mainForm->ZrDBase->Reports;
+    auto* reports = mainForm->ZrDBase->Reports();
     ASSERT_FALSE(reports->isEmpty());
     const int month = reports->value("DATE_BEG").toDate().month();
     QAction* item = mainForm->menuItem("N76");
@@ -60,7 +60,7 @@ TEST_F(InvoiceMainWindowTest, InvoiceItemBuildsTheMonthOfTheChosenReport) {
                   core::MonthName(month) + " 2025 г.");
 
     // The rows add up to the month's paid bed-days of every coded institution.
-    platform::fb::Query total(mainForm->ZrDBase->MainSDB,
+    platform::fb::Query total(mainForm->ZrDBase->MainSDB(),
                               "select sum(m.kdoms) from reports r join mtl m on m.repn=r.repn "
                               "join lpu l on l.id=r.lpu join lpu_mcod lm on lm.lpu_id=l.id "
                               "where r.tip_stac=1 and r.oplat=1 and m.oplat=1 and r.see1=1 and "

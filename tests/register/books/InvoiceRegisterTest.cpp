@@ -191,9 +191,9 @@ TEST_F(InvoiceRegisterExportTest, InvoicesOfAMonthPerInstitutionCode) {
 }
 
 TEST_F(InvoiceRegisterExportTest, NotAttachedFromTheMainWindowsReport) {
-    zr->Reports->setMasterLpu(10);
-    zr->Reports->open(zr->MainSDB);
-    ASSERT_TRUE(zr->Reports->locate("REPN", 1));
+    zr->Reports()->setMasterLpu(10);
+    zr->Reports()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->Reports()->locate("REPN", 1));
     InvoiceRegisterClick(*zr, "N90");
     auto book = shown();
     ASSERT_TRUE(book);
@@ -210,8 +210,8 @@ TEST_F(InvoiceRegisterExportTest, NotAttachedFromTheMainWindowsReport) {
 }
 
 TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {
-    zr->Reports->setMasterLpu(20); // no accepted register
-    zr->Reports->open(zr->MainSDB);
+    zr->Reports()->setMasterLpu(20); // no accepted register
+    zr->Reports()->open(zr->MainSDB());
     InvoiceRegisterClick(*zr, "N76");
     EXPECT_TRUE(sheet::Workbook::shownFiles().isEmpty());
 }

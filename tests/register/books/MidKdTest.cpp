@@ -126,7 +126,7 @@ protected:
 
     // The book's rows of a month: "MKB KOLVO MID_KD KOD LAST".
     QStringList book(const QDate& first) {
-        platform::fb::Query q(zr->MainSDB,
+        platform::fb::Query q(zr->MainSDB(),
                               "select mkb, kolvo, mid_kd, kod, last, dateend from mid_kd_for_mkb "
                               "where datebeg = :d order by kod, mkb");
         q.setParam("d", first);

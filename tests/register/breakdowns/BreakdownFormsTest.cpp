@@ -62,9 +62,9 @@ protected:
             "COP1COST, COP2COST, COP3COST) values (3, 103, 1, 1, 1, 2, 5, 5, 500, 0, 0, 0);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST, "
             "COP1COST, COP2COST, COP3COST) values (4, 103, 1, 2, 2, 2, 3, 3, 300, 0, 0, 0);");
-        zr->TS->open(zr->MainSDB);
-        zr->LPUSQL->open(zr->MainSDB);
-        zr->ReportsAll->open(zr->MainSDB);
+        zr->TS()->open(zr->MainSDB());
+        zr->LPUSQL()->open(zr->MainSDB());
+        zr->ReportsAll()->open(zr->MainSDB());
     }
 
     void TearDown() override {
@@ -76,7 +76,7 @@ protected:
     // returns how often it was shown.
     int enter(int repn, const std::function<void()>& enterCall,
               const std::function<void()>& whileShown) {
-        EXPECT_TRUE(zr->ReportsAll->locate("REPN", repn));
+        EXPECT_TRUE(zr->ReportsAll()->locate("REPN", repn));
         int shown = 0;
         ui::ScopedModalHandler modal([&](QDialog&) {
             ++shown;
@@ -110,7 +110,7 @@ QStringList row(const platform::fb::ResultTable& table, int r, const QStringList
 TEST_F(BreakdownFormsTest, ProfileRowsAndTotalsFollowTheSheetPaymentSplit) {
     const QVariant repn = 1;
     // Without the split every sheet of the register's cases counts.
-    ProfileBreakdown all = LoadProfileBreakdown(zr->MainSDB, repn, 0, 1);
+    ProfileBreakdown all = LoadProfileBreakdown(zr->MainSDB(), repn, 0, 1);
     ASSERT_EQ(all.rows.rowCount(), 2);
     const QStringList fields{"PR_OMS", "NAME",   "CNT",   "KD",       "KDOMS",  "COST2",
                              "FFOMS",  "TER_PR", "KDCNT", "COST2CNT", "COST2KD"};
@@ -127,11 +127,11 @@ TEST_F(BreakdownFormsTest, ProfileRowsAndTotalsFollowTheSheetPaymentSplit) {
     EXPECT_EQ(all.totals.kdoms, 26);
 
     // With the split only the sheets of the run's payment source.
-    ProfileBreakdown oms = LoadProfileBreakdown(zr->MainSDB, repn, 1, 1);
+    ProfileBreakdown oms = LoadProfileBreakdown(zr->MainSDB(), repn, 1, 1);
     EXPECT_EQ(row(oms.rows, 1, {"CNT", "KD", "COST2"}), (QStringList{"1", "5", "500.00"}));
     EXPECT_EQ(oms.totals.cnt, 3);
     EXPECT_EQ(oms.totals.kd, 24);
-    ProfileBreakdown budget = LoadProfileBreakdown(zr->MainSDB, repn, 1, 2);
+    ProfileBreakdown budget = LoadProfileBreakdown(zr->MainSDB(), repn, 1, 2);
     ASSERT_EQ(budget.rows.rowCount(), 1);
     EXPECT_EQ(budget.totals.kd, 3);
 }
@@ -143,8 +143,8 @@ TEST_F(BreakdownFormsTest, ProfileCostIsTheInvoiceRegistersCostOfTheSameRegister
     year.run("update MTL set MOD_FFOMS_COST = null, COP2COST = 50, COP3COST = 25 where ID = 1;"
              "update LPU set ID2 = 1 where ID = 10;"
              "insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
-    const ProfileBreakdown oms = LoadProfileBreakdown(zr->MainSDB, 1, 1, 1);
-    platform::fb::Query invoices(zr->MainSDB, QString::fromUtf8(invoicesql::r_s4et));
+    const ProfileBreakdown oms = LoadProfileBreakdown(zr->MainSDB(), 1, 1, 1);
+    platform::fb::Query invoices(zr->MainSDB(), QString::fromUtf8(invoicesql::r_s4et));
     invoices.setParam("ts", 1);
     invoices.setMacro("EQ", "=");
     invoices.setParam("month1", 3);
@@ -159,7 +159,7 @@ TEST_F(BreakdownFormsTest, ProfileCostIsTheInvoiceRegistersCostOfTheSameRegister
 
 TEST_F(BreakdownFormsTest, InsurerHeaderCountsTheSheetsTheRowsCount) {
     // The budget sheet of case 103 is in neither.
-    CompanyBreakdown all = LoadCompanyBreakdown(zr->MainSDB, 1, 0, 1);
+    CompanyBreakdown all = LoadCompanyBreakdown(zr->MainSDB(), 1, 0, 1);
     EXPECT_EQ(all.totals.cases, 3);
     EXPECT_EQ(all.totals.kd, 23);
     EXPECT_DOUBLE_EQ(all.totals.cost, 2400.5);
@@ -170,15 +170,15 @@ TEST_F(BreakdownFormsTest, InsurerHeaderCountsTheSheetsTheRowsCount) {
     EXPECT_EQ(row(all.rows, 1, fields),
               (QStringList{"Первая", "2778", "2", "15", "1500.00", "66.70"}));
 
-    CompanyBreakdown split = LoadCompanyBreakdown(zr->MainSDB, 1, 1, 1);
+    CompanyBreakdown split = LoadCompanyBreakdown(zr->MainSDB(), 1, 1, 1);
     EXPECT_EQ(split.totals.kd, 23);
     EXPECT_DOUBLE_EQ(split.totals.cost, 2400.5);
     // With the split a run of another source keeps none of the sheets paid
     // from the register's own; without it they all stay.
-    CompanyBreakdown budget = LoadCompanyBreakdown(zr->MainSDB, 1, 1, 2);
+    CompanyBreakdown budget = LoadCompanyBreakdown(zr->MainSDB(), 1, 1, 2);
     EXPECT_EQ(budget.rows.rowCount(), 0);
     EXPECT_EQ(budget.totals.cases, 0);
-    EXPECT_EQ(LoadCompanyBreakdown(zr->MainSDB, 1, 0, 2).rows.rowCount(), 2);
+    EXPECT_EQ(LoadCompanyBreakdown(zr->MainSDB(), 1, 0, 2).rows.rowCount(), 2);
 }
 
 TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {
@@ -189,7 +189,7 @@ TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {
              "COP1COST) values (5, 201, 2, 1, 1, 1, 4, 4, 700, 50);"
              "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS) "
              "values (6, 201, 2, 2, 1, 1, 2, 2);");
-    ProfileBreakdown profile = LoadProfileBreakdown(zr->MainSDB, 2, 0, 1);
+    ProfileBreakdown profile = LoadProfileBreakdown(zr->MainSDB(), 2, 0, 1);
     ASSERT_EQ(profile.rows.rowCount(), 1);
     EXPECT_EQ(row(profile.rows, 0, {"COST2"}), QStringList{"700.00"});
     EXPECT_DOUBLE_EQ(profile.totals.cost, 700);
@@ -198,13 +198,13 @@ TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {
 TEST_F(BreakdownFormsTest, QueryFailuresCarryTheWindowsMessages) {
     const QVariant notANumber = QStringLiteral("x");
     try {
-        LoadProfileBreakdown(zr->MainSDB, notANumber, 0, 1);
+        LoadProfileBreakdown(zr->MainSDB(), notANumber, 0, 1);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Ошибка открытия реестра по профилям");
     }
     try {
-        LoadCompanyBreakdown(zr->MainSDB, notANumber, 0, 1);
+        LoadCompanyBreakdown(zr->MainSDB(), notANumber, 0, 1);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Ошибка открытия реестра по компаниям");
@@ -351,7 +351,7 @@ TEST_F(BreakdownFormsTest, RegisterWithoutCasesOrKnownTypePrintsNoSelfReferringT
 }
 
 TEST_F(BreakdownFormsTest, EmptyReportListShowsNothing) {
-    zr->ReportsAll->close();
+    zr->ReportsAll()->close();
     TFormProfile profile(*zr);
     TFormCompany company(*zr);
     int shown = 0;

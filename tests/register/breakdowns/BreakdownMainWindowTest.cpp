@@ -46,15 +46,15 @@ protected:
 
 TEST_F(BreakdownMainWindowTest, MainWindowAndHistoryButtonsOpenTheBreakdownsOfTheirReport) {
     mainForm->rbOMS->click();
-    core::ReportList* reports = mainForm->ZrDBase->Reports;
+    core::ReportList* reports = mainForm->ZrDBase->Reports();
     ASSERT_FALSE(reports->isEmpty());
-    const QString lpuName = mainForm->ZrDBase->LPUSQL->value("NAME").toString();
+    const QString lpuName = mainForm->ZrDBase->LPUSQL()->value("NAME").toString();
     const qint64 repn = reports->value("REPN").toLongLong();
 
     QList<QDialog*> shown;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {
         shown << &dialog;
-        EXPECT_EQ(mainForm->ZrDBase->ReportsAll->value("REPN").toLongLong(), repn);
+        EXPECT_EQ(mainForm->ZrDBase->ReportsAll()->value("REPN").toLongLong(), repn);
         if (&dialog == windows.profile) {
             EXPECT_EQ(windows.profile->LabelLPU->text(), lpuName);
             EXPECT_GT(windows.profile->model().rowCount(), 0);
@@ -63,7 +63,7 @@ TEST_F(BreakdownMainWindowTest, MainWindowAndHistoryButtonsOpenTheBreakdownsOfTh
             EXPECT_GT(windows.company->TotalCases, 0);
         } else if (&dialog == history) {
             // The history's current report is the one the breakdowns take.
-            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll->locate("REPN", repn));
+            EXPECT_TRUE(mainForm->ZrDBase->ReportsAll()->locate("REPN", repn));
             EXPECT_TRUE(history->BitBtn2->isEnabled());
             EXPECT_TRUE(history->BitBtn3->isEnabled());
             history->BitBtn2->click();

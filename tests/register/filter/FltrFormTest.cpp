@@ -81,8 +81,9 @@ protected:
             "insert into COMPANY (ID, COMP_CODE, COMP_NAME, TERR_CODE) values (2, '4000', "
             "'Чужая', 2000);"
             "insert into RAYON (ID, NAME) values (1, 'Центральный р-н');");
-        for (core::SharedList* list : {zr->Kuracia, zr->MKB, zr->Profile, zr->Comp, zr->RAYON}) {
-            list->open(zr->MainSDB);
+        for (core::SharedList* list :
+             {zr->Kuracia(), zr->MKB(), zr->Profile(), zr->Comp(), zr->RAYON()}) {
+            list->open(zr->MainSDB());
         }
         form = std::make_unique<TfltrForm>(*zr);
     }

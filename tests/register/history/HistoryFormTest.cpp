@@ -77,13 +77,13 @@ protected:
                          .arg(r.see3));
         }
         openDataModule();
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
-        for (core::SharedList* list :
-             {zr->LPUSQL, zr->SEEOMS, zr->SEEECON, zr->SEEEXP, zr->TS, zr->MONTH, zr->VIDOPLAT}) {
-            list->open(zr->MainSDB);
+        zr->LPUSQL()->setSql(zr->LpuSqlFor(QStringLiteral("where is_stac = 1")));
+        for (core::SharedList* list : {zr->LPUSQL(), zr->SEEOMS(), zr->SEEECON(), zr->SEEEXP(),
+                                       zr->TS(), zr->MONTH(), zr->VIDOPLAT()}) {
+            list->open(zr->MainSDB());
         }
-        zr->LPUSQL->locate("ID", 10);
-        zr->ReportsAll->open(zr->MainSDB);
+        zr->LPUSQL()->locate("ID", 10);
+        zr->ReportsAll()->open(zr->MainSDB());
         reestr = std::make_unique<TFormReestr>(*zr);
         form = std::make_unique<TFormHistory>(*zr, *reestr);
         form->HistoryTS = 1;
@@ -103,7 +103,7 @@ protected:
     }
     QList<qint64> listed() {
         QList<qint64> repns;
-        const auto& table = zr->ReportsAll->table();
+        const auto& table = zr->ReportsAll()->table();
         for (int row = 0; row < table.rowCount(); ++row) {
             repns << table.integer(row, "REPN");
         }
@@ -111,7 +111,7 @@ protected:
         return repns;
     }
     int rowOf(qint64 repn) {
-        const auto& table = zr->ReportsAll->table();
+        const auto& table = zr->ReportsAll()->table();
         for (int row = 0; row < table.rowCount(); ++row) {
             if (table.integer(row, "REPN") == repn) {
                 return row;
@@ -128,7 +128,7 @@ protected:
         return form->model().index(rowOf(repn), form->gridColumn(field));
     }
     QVariant stored(qint64 repn, const QString& column) {
-        Query q(zr->MainSDB, "select " + column + " from REPORTS where REPN = :repn");
+        Query q(zr->MainSDB(), "select " + column + " from REPORTS where REPN = :repn");
         q.setParam("repn", repn);
         const auto t = q.open();
         return t.rowCount() == 0 || t.isNull(0, 0) ? QVariant() : t.value(0, 0);
@@ -207,18 +207,18 @@ TEST_F(HistoryFormTest, StatusEditsFollowTheRegisterRules) {
     EXPECT_EQ(dialogs.messages()[0].text, "За данный месяц уже есть принятый отчет!");
     EXPECT_EQ(dialogs.messages()[0].title, "Внимание");
     EXPECT_EQ(form->RxDBGrid1->currentSourceRow(), rowOf(6));
-    EXPECT_TRUE(zr->ReportsAll->isEditing());
+    EXPECT_TRUE(zr->ReportsAll()->isEditing());
     EXPECT_EQ(stored(6, "SEE2").toInt(), 0);
     // A refresh does not lose the edit either.
     EXPECT_FALSE(form->ButtonSelClick());
-    zr->ReportsAll->cancel();
+    zr->ReportsAll()->cancel();
 
     // The budget register may be accepted; the refresh posts it.
     goTo(2);
     ASSERT_TRUE(form->model().setData(cell(2, "OMS"), 1));
     ASSERT_TRUE(form->model().setData(cell(2, "ECON"), 1));
     form->ButtonSel->click();
-    EXPECT_FALSE(zr->ReportsAll->isEditing());
+    EXPECT_FALSE(zr->ReportsAll()->isEditing());
     EXPECT_EQ(stored(2, "SEE1").toInt(), 1);
     EXPECT_EQ(stored(2, "SEE2").toInt(), 1);
     EXPECT_TRUE(stored(2, "DATE_PRIN").isValid());
@@ -242,18 +242,18 @@ TEST_F(HistoryFormTest, InvoiceDateIsSetThroughItsDialogAndPostedOnLeavingTheRow
     goTo(2);
     EXPECT_EQ(stored(1, "D_ST").toDate(), QDate(2024, 4, 15));
     EXPECT_EQ(form->RxDBGrid1->currentSourceRow(), rowOf(2));
-    EXPECT_EQ(zr->ReportsAll->value("REPN").toInt(), 2);
+    EXPECT_EQ(zr->ReportsAll()->value("REPN").toInt(), 2);
 
     // Other columns open nothing; a cancelled dialog changes nothing.
     ui::ScopedModalHandler cancel([&](QDialog&) { return int(QDialog::Rejected); });
     form->RxDBGrid1CellClick(rowOf(2), form->gridColumn("N_ST"));
     form->RxDBGrid1CellClick(rowOf(2), form->gridColumn("D_ST"));
-    EXPECT_FALSE(zr->ReportsAll->isEditing());
+    EXPECT_FALSE(zr->ReportsAll()->isEditing());
 }
 
 TEST_F(HistoryFormTest, AClosedMonthCannotBeChanged) {
     year.run("update MONTHS set CLOSEM = 1 where ID = 3;");
-    zr->MONTH->refresh(zr->MainSDB);
+    zr->MONTH()->refresh(zr->MainSDB());
     choose(3, true, 4);
     goTo(1);
     for (const char* field : {"OMS", "ECON", "N_ST"}) {
@@ -265,7 +265,7 @@ TEST_F(HistoryFormTest, AClosedMonthCannotBeChanged) {
         return int(QDialog::Rejected);
     });
     form->RxDBGrid1CellClick(rowOf(1), form->gridColumn("D_ST"));
-    EXPECT_FALSE(zr->ReportsAll->isEditing());
+    EXPECT_FALSE(zr->ReportsAll()->isEditing());
 
     choose(4, true, 4);
     EXPECT_TRUE(form->model().flags(cell(5, "ECON")) & Qt::ItemIsEditable);
@@ -349,10 +349,10 @@ TEST_F(HistoryFormTest, CtrlDelDeletesTheRegisterAfterConfirmation) {
 TEST_F(HistoryFormTest, MakeReportOpensOnTheMainWindowsReportAndCareType) {
     core::runState().setCareType(2);
     core::runState().switchPayMode(2);
-    zr->Reports->setMasterLpu(10);
-    zr->Reports->setFilter("REPN = 5");
-    zr->Reports->setFiltered(true);
-    zr->Reports->open(zr->MainSDB);
+    zr->Reports()->setMasterLpu(10);
+    zr->Reports()->setFilter("REPN = 5");
+    zr->Reports()->setFiltered(true);
+    zr->Reports()->open(zr->MainSDB());
     form->CheckBoxLPU->setChecked(true);
     int shown = 0;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {
@@ -378,8 +378,7 @@ TEST_F(HistoryFormTest, MakeReportOpensOnTheMainWindowsReportAndCareType) {
 }
 
 TEST_F(HistoryFormTest, UnreachableActsDatabaseClosesTheWindow) {
-    zr->AktDBConfigured = true;
-    zr->AktConnectionString = folder.file("missing.fdb");
+    zr->configureActsDatabase(folder.file("missing.fdb"));
     ui::ScopedModalHandler modal([&](QDialog&) {
         ADD_FAILURE() << "the window must not stay open";
         return int(QDialog::Accepted);
@@ -410,17 +409,16 @@ TEST_F(HistoryFormTest, MarkerFileCorrectionRunsOnceWhenTheActsDatabaseIsConnect
     EXPECT_TRUE(form->FormActivate());
     EXPECT_TRUE(QFile::exists(folder.file("key.set")));
 
-    zr->AktDBConfigured = true;
-    zr->AktConnectionString = acts.path();
+    zr->configureActsDatabase(acts.path());
     EXPECT_TRUE(form->FormActivate());
-    ASSERT_TRUE(zr->con1 && zr->con1->isOpen());
+    ASSERT_TRUE(zr->con1() && zr->con1()->isOpen());
     EXPECT_FALSE(QFile::exists(folder.file("key.set")));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].text, "Исправлено 1 записей в базе актов");
     form->FormActivate();
     EXPECT_EQ(dialogs.messages().size(), 1);
     form->FormClose();
-    EXPECT_FALSE(zr->con1->isOpen());
+    EXPECT_FALSE(zr->con1()->isOpen());
     EXPECT_EQ(uslOk(), 12);
 
     // Any other first line only removes the file.

@@ -61,11 +61,11 @@ protected:
 } // namespace
 
 TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitution) {
-    const qint64 lpu = mainForm->ZrDBase->LPUSQL->value("ID").toLongLong();
+    const qint64 lpu = mainForm->ZrDBase->LPUSQL()->value("ID").toLongLong();
     // A budget and a rehabilitation twin of each of the institution's ОМС
     // registers, so that each kind has registers to show beside the others.
     for (const int kind : {2, 7}) {
-        platform::fb::Query(mainForm->ZrDBase->MainSDB,
+        platform::fb::Query(mainForm->ZrDBase->MainSDB(),
                             QStringLiteral("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, "
                                            "INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) select REPN "
                                            "+ %1, LPU, TIP_STAC, %2, INOGOR, DATE_BEG, DATE_END, "
@@ -89,7 +89,7 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
             ++shown;
             EXPECT_EQ(history->rgOplatItems->checkedButton()->text(), c.item);
             EXPECT_TRUE(history->CheckBoxLPU->isChecked());
-            const auto& table = mainForm->ZrDBase->ReportsAll->table();
+            const auto& table = mainForm->ZrDBase->ReportsAll()->table();
             EXPECT_GT(table.rowCount(), 0);
             for (int row = 0; row < table.rowCount(); ++row) {
                 EXPECT_EQ(table.integer(row, "OPLAT"), c.code);
@@ -102,7 +102,7 @@ TEST_F(HistoryMainWindowTest, HistoryOpensOnTheMainWindowsPaymentKindAndInstitut
     }
     // The main window's register reads the whole list again.
     mainForm->rbOMS->click();
-    ASSERT_FALSE(mainForm->ZrDBase->Reports->isEmpty());
+    ASSERT_FALSE(mainForm->ZrDBase->Reports()->isEmpty());
     EXPECT_TRUE(mainForm->MakeDetailRep());
 }
 
@@ -117,7 +117,7 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
         history->setPaymentItem(4); // every payment kind, every institution
         history->ButtonSel->click();
         testsupport::expectColumnsWhole(*history->RxDBGrid1, "history");
-        const auto& all = mainForm->ZrDBase->ReportsAll->table();
+        const auto& all = mainForm->ZrDBase->ReportsAll()->table();
         for (int row = 0; row < all.rowCount() && chosen == 0; ++row) {
             if (all.integer(row, "OPLAT") != 1) {
                 chosen = int(all.integer(row, "OPLAT"));
@@ -136,10 +136,10 @@ TEST_F(HistoryTwoKindsTest, ARowOfAnotherPaymentKindTakesTheMainReportListAlong)
     for (const auto& [button, kind] : kinds) {
         EXPECT_EQ(button->isChecked(), kind == chosen) << kind;
     }
-    const auto& reports = mainForm->ZrDBase->Reports->table();
+    const auto& reports = mainForm->ZrDBase->Reports()->table();
     EXPECT_GT(reports.rowCount(), 0);
     for (int row = 0; row < reports.rowCount(); ++row) {
         EXPECT_EQ(reports.integer(row, "OPLAT"), chosen);
     }
-    EXPECT_TRUE(mainForm->ZrDBase->Reports->filtered());
+    EXPECT_TRUE(mainForm->ZrDBase->Reports()->filtered());
 }

@@ -179,7 +179,7 @@ TEST_F(ReestrActionsTest, CertificatesSkipCasesWithAnMekSum) {
 }
 
 TEST_F(ReestrActionsTest, RepresentativeDialogShowsTheMothersData) {
-    TfmParents dialog(zr->MainSDB, 101);
+    TfmParents dialog(zr->MainSDB(), 101);
     EXPECT_EQ(dialog.windowTitle(), "Данные матери");
     EXPECT_EQ(dialog.shown("FAMILY"), "Иванова");
     EXPECT_EQ(dialog.shown("POLIS"), "Надежда");
@@ -192,9 +192,9 @@ TEST_F(ReestrActionsTest, ErrorFileOpensOnlyAnExistingFileWithoutAShell) {
     platform::os::ScopedLauncher scoped(launcher);
     const QString missing = folder.file("нет; rm -rf x.txt");
     year.run(QStringLiteral("update REPORTS set FILE_OSH = '%1' where REPN = 1").arg(missing));
-    zr->ReportsAll->close();
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll()->close();
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     form->RxSpeedButton1Click();
     EXPECT_TRUE(launcher.requests().isEmpty());
     EXPECT_EQ(dialogs.lastText(), "Не найден файл с ошибками расчета реестра (" + missing + ")");
@@ -202,9 +202,9 @@ TEST_F(ReestrActionsTest, ErrorFileOpensOnlyAnExistingFileWithoutAShell) {
     const QString existing = folder.file("osh.txt");
     QFile(existing).open(QIODevice::WriteOnly);
     year.run(QStringLiteral("update REPORTS set FILE_OSH = '%1' where REPN = 1").arg(existing));
-    zr->ReportsAll->close();
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll()->close();
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     form->RxSpeedButton1Click();
     ASSERT_EQ(launcher.requests().size(), 1);
     EXPECT_EQ(launcher.requests()[0].kind, platform::os::RecordingLauncher::Kind::TextEditor);

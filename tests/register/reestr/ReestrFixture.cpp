@@ -10,9 +10,9 @@ void ReestrFixture::openRegister(const QString& rows) {
     core::runState().setCareType(1);
     core::runState().switchPayMode(1);
     year.run(rows);
-    zr->TS->open(zr->MainSDB);
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->TS()->open(zr->MainSDB());
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     form = std::make_unique<reg::TFormReestr>(*zr);
 }
 

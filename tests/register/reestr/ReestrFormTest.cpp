@@ -90,15 +90,15 @@ protected:
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (6, 301, 3, 1, 1, 4);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (7, 401, 4, 1, 1, 4);"
             "insert into PARENTS (ID, ID_ILL, REPN, FAMILY) values (1, 102, 1, 'О''Брайен');");
-        zr->TS->open(zr->MainSDB);
-        zr->ReportsAll->open(zr->MainSDB);
+        zr->TS()->open(zr->MainSDB());
+        zr->ReportsAll()->open(zr->MainSDB());
         form = std::make_unique<TFormReestr>(*zr);
     }
 
     // Enters the register on a report with all conditions on and runs the
     // checks while the window is shown.
     void enter(int repn, const std::function<void()>& whileShown, bool reset = true) {
-        ASSERT_TRUE(zr->ReportsAll->locate("REPN", repn));
+        ASSERT_TRUE(zr->ReportsAll()->locate("REPN", repn));
         form->Conditions = ReestrConditions{};
         form->OnlyNCZ = form->OnlyRepeat = false;
         ui::ScopedModalHandler modal([&](QDialog& dialog) {

@@ -38,7 +38,7 @@ protected:
     void TearDown() override { core::ResetRunState(); }
 
     qint64 scalar(const QString& sql, qint64 repn) {
-        Query q(mainForm->ZrDBase->MainSDB, sql);
+        Query q(mainForm->ZrDBase->MainSDB(), sql);
         q.setParam("repn", repn);
         return q.open().integer(0, 0);
     }
@@ -47,7 +47,7 @@ protected:
 } // namespace
 
 TEST_F(ReestrMainWindowTest, RegisterButtonOpensTheChosenReport) {
-    auto* reports = mainForm->ZrDBase->Reports;
+    auto* reports = mainForm->ZrDBase->Reports();
     ASSERT_FALSE(reports->isEmpty());
     // The report with the most cases of the first institution.
     int best = 0;

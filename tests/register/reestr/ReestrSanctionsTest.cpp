@@ -82,7 +82,7 @@ TEST_F(ReestrSanctionsTest, MarkedCasesGoToExpertiseInOneBatch) {
             return int(QDialog::Accepted);
         });
     EXPECT_EQ(shown, 1);
-    zr->con1->open(); // closing the register lets the acts database go
+    zr->con1()->open(); // closing the register lets the acts database go
     for (int idIll : {101, 102}) {
         EXPECT_EQ(actsSum(idIll, 2), std::optional<double>(100)) << idIll;
         EXPECT_EQ(caseSum(idIll, "SUM_MEE"), std::optional<double>(100)) << idIll;
@@ -91,9 +91,9 @@ TEST_F(ReestrSanctionsTest, MarkedCasesGoToExpertiseInOneBatch) {
 
 TEST_F(ReestrSanctionsTest, ABatchTakesOnlyCasesOfAcceptedReports) {
     year.run("update REPORTS set SEE2 = 0 where REPN = 1;");
-    zr->ReportsAll->close();
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->ReportsAll()->close();
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     QList<rZapList> batch{rZapList{}};
     inRegister(
         [&] {

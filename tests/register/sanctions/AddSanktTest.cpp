@@ -53,14 +53,14 @@ protected:
 };
 
 TEST_F(AddSanktTest, MekOffersOnlyTheBasesOfMedicalEconomicControl) {
-    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (13, "
-                                     "'4.2', 'Экспертиза документов')")
+    platform::fb::Query(zr->MainSDB(), "insert into PROTKAZ (KOD, OSN, KOMMENT) values (13, "
+                                       "'4.2', 'Экспертиза документов')")
         .exec();
-    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (14, "
-                                     "' 3.1', 'Качество помощи')")
+    platform::fb::Query(zr->MainSDB(), "insert into PROTKAZ (KOD, OSN, KOMMENT) values (14, "
+                                       "' 3.1', 'Качество помощи')")
         .exec();
-    platform::fb::Query(zr->MainSDB, "insert into PROTKAZ (KOD, OSN, KOMMENT) values (15, "
-                                     "'5.3.2', 'Повторный счет')")
+    platform::fb::Query(zr->MainSDB(), "insert into PROTKAZ (KOD, OSN, KOMMENT) values (15, "
+                                       "'5.3.2', 'Повторный счет')")
         .exec();
     setCase(*form, caseOf(101, 10000));
     zr->OpenSanctionLists();
@@ -78,8 +78,8 @@ TEST_F(AddSanktTest, EachKindKeepsTheCaseSumEqualToTheActsRows) {
     setCase(*form, caseOf(101, 10000));
     zr->OpenSanctionLists();
     actsRow(1, 101, 2, 4000); // МЭЭ already listed
-    platform::fb::Query(zr->MainSDB, "update STACION set SUM_MEE = 4000, EXPERT = '1' where "
-                                     "ID_ILL = 101")
+    platform::fb::Query(zr->MainSDB(), "update STACION set SUM_MEE = 4000, EXPERT = '1' where "
+                                       "ID_ILL = 101")
         .exec();
     form->LoadSanctions();
 
@@ -103,7 +103,7 @@ TEST_F(AddSanktTest, EachKindKeepsTheCaseSumEqualToTheActsRows) {
     EXPECT_EQ(caseSum(101, "SUM_EKMP"), 0);
     EXPECT_EQ(expert(101), "6");
 
-    const auto rows = zr->con1->sanctionsOfCase({101, {1, kDateEnd}});
+    const auto rows = zr->con1()->sanctionsOfCase({101, {1, kDateEnd}});
     ASSERT_EQ(rows.size(), 4);
     const auto& mek = rows.at(1).row;
     EXPECT_EQ(mek.kind, 1);
@@ -126,7 +126,7 @@ TEST_F(AddSanktTest, AddresseeOfTheInsurerGivesSourceThree) {
     zr->OpenSanctionLists();
     form->rg1Insurer->setChecked(true);
     addThroughDialog(2);
-    const auto rows = zr->con1->sanctionsOfCase({101, {1, kDateEnd}});
+    const auto rows = zr->con1()->sanctionsOfCase({101, {1, kDateEnd}});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().row.source, 3);
     EXPECT_EQ(rows.first().row.sum, 0);
@@ -134,7 +134,8 @@ TEST_F(AddSanktTest, AddresseeOfTheInsurerGivesSourceThree) {
 
 TEST_F(AddSanktTest, CapCountsTheCasesOwnSanctionsAndNeverGoesBelowZero) {
     actsRow(1, 101, 1, 800);
-    platform::fb::Query(zr->MainSDB, "update STACION set SUM_MEK = 800 where ID_ILL = 101").exec();
+    platform::fb::Query(zr->MainSDB(), "update STACION set SUM_MEK = 800 where ID_ILL = 101")
+        .exec();
     // The dialog last listed another case: its total must not matter.
     form->SanctionTotal = 0;
 
@@ -146,8 +147,8 @@ TEST_F(AddSanktTest, CapCountsTheCasesOwnSanctionsAndNeverGoesBelowZero) {
         {500, 700, 0, 1000},    // already over the paid sum: 0, never negative
     };
     for (const Case& c : cases) {
-        const AddOutcome outcome = addSanctionToCase(
-            zr->MainSDB, zr->con1.get(), caseOf(101, c.paid), sanction(1, c.wanted), false);
+        const AddOutcome outcome = addSanctionToCase(zr->MainSDB(), zr->con1(), caseOf(101, c.paid),
+                                                     sanction(1, c.wanted), false);
         ASSERT_EQ(outcome.status, AddOutcome::Status::Added) << outcome.message.toStdString();
         EXPECT_EQ(outcome.sum, c.stored);
         EXPECT_EQ(caseSum(101, "SUM_MEK"), c.sumMek);
@@ -205,7 +206,7 @@ TEST_F(AddSanktTest, BatchReportsTheCaseThatFailedAndDoesTheOthers) {
 }
 
 TEST_F(AddSanktTest, BatchOfExpertisesIsRefusedInTheInsuranceMode) {
-    zr->WhoDetail = 1;
+    zr->setWhoDetail(1);
     ui::ScopedModalHandler modal([](QDialog&) -> int {
         ADD_FAILURE() << "the dialog was shown";
         return 0;
@@ -218,14 +219,14 @@ TEST_F(AddSanktTest, BatchOfExpertisesIsRefusedInTheInsuranceMode) {
 
 TEST_F(AddSanktTest, CheckingForAnExpertiseSkipsCasesThatHaveOneAndRecomputesTheCode) {
     actsRow(1, 101, 3, 0);
-    platform::fb::Query(zr->MainSDB,
+    platform::fb::Query(zr->MainSDB(),
                         "update STACION set SUM_EKMP = 0, EXPERT = '2' where ID_ILL = 101")
         .exec();
     // Case 104 carries an МЭК sum and code 4; an ЭКМП of another month does not count.
     acts.run("insert into SANK (S_CODE, USL_OK, ID_REPORT, DATE_REPORT, IDCASE, S_SUM, S_TIP) "
              "values (50, 1, 1, '29.02.2024', 104, 0, 3);");
     // A stale code must not be raised past the kinds the case has.
-    platform::fb::Query(zr->MainSDB, "update STACION set EXPERT = '5' where ID_ILL = 104").exec();
+    platform::fb::Query(zr->MainSDB(), "update STACION set EXPERT = '5' where ID_ILL = 104").exec();
 
     // As the deaths list does it: ЭКМП, reason group 10, zero sums.
     auto& add = *form->fmAddSankt;
@@ -262,17 +263,17 @@ TEST_F(AddSanktTest, CasesThatCannotTakeASanctionAreNotDone) {
     };
     for (const Case& c : cases) {
         if (c.closeActs) {
-            zr->con1->close();
+            zr->con1()->close();
         }
         auto k = caseOf(c.idIll, 100);
         k.UslOk = c.uslOk;
         const AddOutcome outcome =
-            addSanctionToCase(zr->MainSDB, zr->con1.get(), k, sanction(2, 0), false);
+            addSanctionToCase(zr->MainSDB(), zr->con1(), k, sanction(2, 0), false);
         EXPECT_EQ(outcome.status, AddOutcome::Status::Failed);
         EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.message)))
             << outcome.message.toStdString();
     }
-    zr->con1->open();
+    zr->con1()->open();
     EXPECT_EQ(actsRows(101), 0);
     EXPECT_FALSE(caseSum(101, "SUM_MEE").has_value());
 }

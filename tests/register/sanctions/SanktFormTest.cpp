@@ -105,9 +105,9 @@ protected:
         return texts;
     }
     void setSums(int idIll, const char* assignments) {
-        platform::fb::Query(zr->MainSDB, QStringLiteral("update STACION set %1 where ID_ILL = %2")
-                                             .arg(QString::fromLatin1(assignments))
-                                             .arg(idIll))
+        platform::fb::Query(zr->MainSDB(), QStringLiteral("update STACION set %1 where ID_ILL = %2")
+                                               .arg(QString::fromLatin1(assignments))
+                                               .arg(idIll))
             .exec();
     }
     void chooseAndDelete(int row) {
@@ -178,7 +178,7 @@ TEST_F(SanktFormTest, DeletionRefusedForActsMarksSharedEntriesAndTheMode) {
         {1, 2, "Удалять санкции МЭЭ и ЭКМП в этом режиме нельзя."},
     };
     for (const Case& c : cases) {
-        zr->WhoDetail = c.whoDetail;
+        zr->setWhoDetail(c.whoDetail);
         form->LoadSanctions();
         ASSERT_EQ(form->SanctionCount(), 4);
         dialogs.clear();
@@ -262,7 +262,7 @@ TEST_F(SanktFormTest, RefusedSumAfterDeletionIsReportedAsOutOfStep) {
 
 TEST_F(SanktFormTest, ModesShowTheAddresseeAndTheExpertiseButtons) {
     for (int whoDetail : {1, 2, 3}) {
-        zr->WhoDetail = whoDetail;
+        zr->setWhoDetail(whoDetail);
         TSanktForm dialog(*zr);
         setCase(dialog, caseOf(101, 2500));
         ui::ScopedModalHandler modal([whoDetail](QDialog& shown) {
@@ -281,7 +281,7 @@ TEST_F(SanktFormTest, ModesShowTheAddresseeAndTheExpertiseButtons) {
 
 TEST_F(SanktFormTest, ClosingEmptiesOnlyTheDialogsOwnCase) {
     for (int whoDetail : {2, 1}) {
-        zr->WhoDetail = whoDetail;
+        zr->setWhoDetail(whoDetail);
         setCase(*form, caseOf(101, 1000));
         ui::ScopedModalHandler modal([this](QDialog&) {
             // Meanwhile sums appear that the dialog did not list.
@@ -292,7 +292,7 @@ TEST_F(SanktFormTest, ClosingEmptiesOnlyTheDialogsOwnCase) {
         form->ShowForCase();
         EXPECT_EQ(caseSum(101, "SUM_MEE").has_value(), whoDetail == 1);
         EXPECT_EQ(caseSum(102, "SUM_MEE"), 5);
-        EXPECT_FALSE(zr->RxQuery1->isOpen());
+        EXPECT_FALSE(zr->RxQuery1()->isOpen());
     }
 }
 
@@ -326,9 +326,9 @@ TEST_F(SanktFormTest, WithoutTheActsDatabaseTheListComesFromTheDbfFile) {
         writer.commit();
     }
     setSums(101, "SUM_EKMP = 70");
-    zr->con1->close();
+    zr->con1()->close();
     // A Windows folder of the settings file, with its trailing separator.
-    zr->StacionarPath = folder.path() + "\\";
+    zr->changeStacionarPath(folder.path() + "\\");
     setCase(*form, caseOf(101, 1000));
     bool closedItself = false;
     ui::ScopedModalHandler modal([&closedItself](QDialog& shown) {

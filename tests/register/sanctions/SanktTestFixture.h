@@ -41,9 +41,9 @@ protected:
                  "insert into ACTS (ID, ACTNUMBER) values (7, 'A-7');"
                  // rows the tests write themselves take the small keys
                  "set generator GEN_SANK_ID to 1000;");
-        zr->WhoDetail = 2;
+        zr->setWhoDetail(2);
         configureActs();
-        zr->con1->open();
+        zr->con1()->open();
     }
 
     static reg::SanctionCase caseOf(int idIll, double paid) {
@@ -81,25 +81,25 @@ protected:
 
     // A STACION column of a case; empty when null.
     std::optional<double> caseSum(int idIll, const char* column) {
-        platform::fb::Query q(zr->MainSDB, QStringLiteral("select %1 from STACION where ID_ILL = "
-                                                          ":id")
-                                               .arg(QString::fromLatin1(column)));
+        platform::fb::Query q(zr->MainSDB(), QStringLiteral("select %1 from STACION where ID_ILL = "
+                                                            ":id")
+                                                 .arg(QString::fromLatin1(column)));
         q.setParam(QStringLiteral("id"), idIll);
         const auto t = q.open();
         return t.isNull(0, 0) ? std::nullopt : std::optional<double>(t.number(0, 0));
     }
     QString expert(int idIll) {
-        platform::fb::Query q(zr->MainSDB, QStringLiteral("select EXPERT from STACION where "
-                                                          "ID_ILL = :id"));
+        platform::fb::Query q(zr->MainSDB(), QStringLiteral("select EXPERT from STACION where "
+                                                            "ID_ILL = :id"));
         q.setParam(QStringLiteral("id"), idIll);
         return q.open().text(0, 0).trimmed();
     }
     // What the acts database holds for the case by kind.
     std::optional<double> actsSum(int idIll, int kind) {
-        return zr->con1->sumsOfCase({idIll, {1, kDateEnd}}).ofKind(kind);
+        return zr->con1()->sumsOfCase({idIll, {1, kDateEnd}}).ofKind(kind);
     }
     int actsRows(int idIll) {
-        return static_cast<int>(zr->con1->sanctionsOfCase({idIll, {1, kDateEnd}}).size());
+        return static_cast<int>(zr->con1()->sanctionsOfCase({idIll, {1, kDateEnd}}).size());
     }
     // Makes the year database refuse any change of the case's sums.
     void refuseSumsOf(int idIll) {

@@ -256,10 +256,7 @@ protected:
         core::ResetRunState();
     }
 
-    void setDatabases(const QList<core::rPath>& list) {
-        zr->DataBaseList = list;
-        zr->DataBaseCount = static_cast<int>(list.size());
-    }
+    void setDatabases(const QList<core::rPath>& list) { zr->setDataBaseList(list); }
 
     void typePerson(const char* day = "5", int month = 3, const char* year = "1980") {
         form->le_Fam->setText(" иванов");
@@ -278,7 +275,7 @@ protected:
     // "family in_stac cost isMEK lpu tip" of each row found.
     QStringList found() const {
         QStringList rows;
-        for (const core::CostCertificateRow& r : zr->dsF1) {
+        for (const core::CostCertificateRow& r : zr->dsF1()) {
             rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
                         .arg(r.family, r.inStac.toString("dd.MM.yyyy"))
                         .arg(r.cost)
@@ -301,7 +298,7 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     EXPECT_EQ(found(),
               QStringList({"ИВАНОВ 03.11.2014 400 - 10 1", "ИВАНОВ 10.03.2015 1200 МЭК 10 1",
                            "ИВАНОВ 05.05.2015 500 - 20 2", "ИВАНОВ 01.02.2016 2000 - 20 1"}));
-    const core::CostCertificateRow& first = zr->dsF1.first();
+    const core::CostCertificateRow& first = zr->dsF1().first();
     EXPECT_EQ(first.name, "ИВАН");
     EXPECT_EQ(first.father, "ИВАНОВИЧ");
     EXPECT_EQ(first.dr, QDate(1980, 3, 5));
@@ -316,10 +313,10 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     EXPECT_TRUE(form->btnPrint->isEnabled());
     EXPECT_EQ(form->btn_Find->text(), "Начать поиск");
     // The second connection is back on the working year's database.
-    EXPECT_TRUE(zr->ibDB.isAttached());
-    EXPECT_EQ(zr->ibDB.params().path, year.path());
+    EXPECT_TRUE(zr->ibDB().isAttached());
+    EXPECT_EQ(zr->ibDB().params().path, year.path());
     // Case 101 has two sheets of its source: its МЭК of 50 counts once.
-    EXPECT_DOUBLE_EQ(zr->dsF1.at(1).mek, 50);
+    EXPECT_DOUBLE_EQ(zr->dsF1().at(1).mek, 50);
 
     // A new search replaces the result.
     form->le_day->setText("6");
@@ -464,8 +461,8 @@ TEST_F(CertSearchFormTest, PolicySearchAndRefusalForLackOfData) {
     setPeriod(false, {}, false, {});
     form->le_Number->setText("1234567890123456"); // 16 characters stand alone
     form->btn_FindClick();
-    ASSERT_EQ(zr->dsF1.size(), 1);
-    EXPECT_EQ(zr->dsF1.first().family, "СИДОРОВ");
+    ASSERT_EQ(zr->dsF1().size(), 1);
+    EXPECT_EQ(zr->dsF1().first().family, "СИДОРОВ");
 
     form->le_Seria->setText("АБ");
     form->le_Number->setText("556677");
@@ -473,7 +470,7 @@ TEST_F(CertSearchFormTest, PolicySearchAndRefusalForLackOfData) {
     // Whoever carries the policy: the person's four stays, the namesake born
     // a day later and ПЕТРОВ.
     QStringList families;
-    for (const core::CostCertificateRow& row : zr->dsF1) {
+    for (const core::CostCertificateRow& row : zr->dsF1()) {
         families << row.family;
     }
     families.sort();
@@ -497,7 +494,7 @@ TEST_F(CertSearchFormTest, PolicySearchAndRefusalForLackOfData) {
         ASSERT_EQ(dialogs.messages().size(), 1) << c.number;
         EXPECT_EQ(dialogs.messages().first().text, "Недостаточно данных для поиска");
         EXPECT_EQ(dialogs.messages().first().title, "");
-        EXPECT_EQ(zr->dsF1.size(), 6) << "nothing is searched";
+        EXPECT_EQ(zr->dsF1().size(), 6) << "nothing is searched";
     }
 }
 
@@ -525,10 +522,10 @@ TEST_F(CertSearchFormTest, TickingKeepsTheSelectionTotals) {
     typePerson();
     setPeriod(false, {}, false, {});
     form->btn_FindClick();
-    ASSERT_EQ(zr->dsF1.size(), 4);
+    ASSERT_EQ(zr->dsF1().size(), 4);
 
     form->DBGridEh1CellClick(0, 0); // not the tick column
-    EXPECT_TRUE(zr->dsF1.at(0).check);
+    EXPECT_TRUE(zr->dsF1().at(0).check);
     for (int row = 0; row < 4; ++row) {
         form->DBGridEh1CellClick(row, TfmFindPeople::kCheckColumn);
     }
@@ -541,19 +538,19 @@ TEST_F(CertSearchFormTest, TickingKeepsTheSelectionTotals) {
     form->DBGridEh1CellClick(1, TfmFindPeople::kCheckColumn);
     EXPECT_EQ(form->lb4->text(), "Выбрано 1 позиций на сумму 1\u00A0200.00");
     EXPECT_TRUE(form->btnPrint->isEnabled());
-    EXPECT_TRUE(zr->dsF1.at(1).check);
+    EXPECT_TRUE(zr->dsF1().at(1).check);
 }
 
 TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     typePerson();
     setPeriod(false, {}, false, {});
     form->btn_FindClick();
-    ASSERT_EQ(zr->dsF1.size(), 4);
+    ASSERT_EQ(zr->dsF1().size(), 4);
     form->DBGridEh1CellClick(0, TfmFindPeople::kCheckColumn); // the 2014 stay stays out
 
     form->btnPrintClick();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
-    EXPECT_FALSE(zr->ExcelApp) << "released after the print";
+    EXPECT_FALSE(zr->ExcelApp()) << "released after the print";
     ASSERT_EQ(Workbook::shownFiles().size(), 1);
     auto book = Workbook::open(Workbook::shownFiles().first());
     auto& sheet = book->activeSheet();
@@ -576,7 +573,7 @@ TEST_F(CertSearchFormTest, PrintsTheTickedStaysIntoTheTemplate) {
     EXPECT_EQ(dialogs.messages().first().text,
               "Не удаётся открыть файл " + empty.path() + "/CostSpr.xlt");
     EXPECT_EQ(Workbook::shownFiles().size(), 1);
-    EXPECT_FALSE(zr->ExcelApp);
+    EXPECT_FALSE(zr->ExcelApp());
 }
 
 TEST_F(CertSearchFormTest, CriteriaOutliveTheWindowButTheResultGoesWithIt) {
@@ -584,11 +581,11 @@ TEST_F(CertSearchFormTest, CriteriaOutliveTheWindowButTheResultGoesWithIt) {
     setPeriod(false, {}, false, {});
     ui::ScopedModalHandler modal([&](QDialog&) {
         form->btn_FindClick();
-        EXPECT_EQ(zr->dsF1.size(), 4);
+        EXPECT_EQ(zr->dsF1().size(), 4);
         return 0;
     });
     form->Enter2FindPeople();
-    EXPECT_TRUE(zr->dsF1.isEmpty());
+    EXPECT_TRUE(zr->dsF1().isEmpty());
     EXPECT_FALSE(form->btnPrint->isEnabled());
     EXPECT_EQ(form->lb4->text(), "Выбрано 0 позиций на сумму 0.00");
     EXPECT_EQ(form->le_Fam->text(), " иванов");
@@ -620,7 +617,7 @@ TEST_F(CertSearchMainWindowTest, MenuItemOpensTheSearchOverTheSettingsDatabases)
     // The policy of a case in an accepted register of source 1, 6 or 7 (the
     // generator writes names in mixed case, which a name search, typed upper
     // case, would not meet).
-    platform::fb::Query person(mainForm->ZrDBase->MainSDB,
+    platform::fb::Query person(mainForm->ZrDBase->MainSDB(),
                                "select first 1 s.seria, s.number, s.dr from stacion s"
                                " join mtl m on m.id_ill=s.id_ill"
                                " join reports r on r.repn=m.repn"
@@ -645,8 +642,8 @@ TEST_F(CertSearchMainWindowTest, MenuItemOpensTheSearchOverTheSettingsDatabases)
         form->cb2->setChecked(false);
         form->btn_FindClick();
         EXPECT_TRUE(responder.messages().isEmpty()) << responder.lastText().toStdString();
-        EXPECT_FALSE(mainForm->ZrDBase->dsF1.isEmpty());
-        for (const core::CostCertificateRow& row : mainForm->ZrDBase->dsF1) {
+        EXPECT_FALSE(mainForm->ZrDBase->dsF1().isEmpty());
+        for (const core::CostCertificateRow& row : mainForm->ZrDBase->dsF1()) {
             EXPECT_GT(row.cost, 0);
             EXPECT_TRUE(row.check);
         }
@@ -656,5 +653,5 @@ TEST_F(CertSearchMainWindowTest, MenuItemOpensTheSearchOverTheSettingsDatabases)
     });
     item->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(mainForm->ZrDBase->dsF1.isEmpty()) << "closing the window empties the result";
+    EXPECT_TRUE(mainForm->ZrDBase->dsF1().isEmpty()) << "closing the window empties the result";
 }

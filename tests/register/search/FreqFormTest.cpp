@@ -102,9 +102,9 @@ protected:
                   "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (3, 115, 6, 1, 2);"
                   "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) values (4, 115, 6, 2, 2);";
         openDataModule(script);
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
-        zr->LPUSQL->open(zr->MainSDB);
-        ASSERT_TRUE(zr->LPUSQL->locate("ID", 10));
+        zr->LPUSQL()->setSql(zr->LpuSqlFor(QString()));
+        zr->LPUSQL()->open(zr->MainSDB());
+        ASSERT_TRUE(zr->LPUSQL()->locate("ID", 10));
         form = std::make_unique<TFormMove2>(*zr);
         form->FormActivate();
     }
@@ -440,7 +440,7 @@ TEST_F(FreqFormTest, PatientStaysWorkbookIsJournalledInEveryMode) {
     EXPECT_EQ(s.cell(8, 18).format().bottom, sheet::LineStyle::Thin);
     EXPECT_EQ(s.cell(8, 19).format().bottom, sheet::LineStyle::None);
 
-    platform::fb::Query audit(zr->MainSDB, "select USER_ACTION, TYPE_P, COMMENT from AUDIT");
+    platform::fb::Query audit(zr->MainSDB(), "select USER_ACTION, TYPE_P, COMMENT from AUDIT");
     const platform::fb::ResultTable rows = audit.open();
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.text(0, "USER_ACTION"), "P");

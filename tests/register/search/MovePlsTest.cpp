@@ -180,8 +180,8 @@ protected:
             "101, 1, 1, 1, 4, 4, 500);"
             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) values (2, "
             "101, 1, 2, 1, 6, 6, 734.5);");
-        zr->MONTH->open(zr->MainSDB);
-        zr->ReportsAll->open(zr->MainSDB);
+        zr->MONTH()->open(zr->MainSDB());
+        zr->ReportsAll()->open(zr->MainSDB());
         form = std::make_unique<TFormMovePls>(*zr);
         form->setReportEnd(QDate(2024, 1, 31));
     }
@@ -325,7 +325,7 @@ TEST_F(MovePlsFormTest, CriteriaChooseTheStays) {
          [&] {
              form->CB4->setChecked(false);
              form->CBLPU->setChecked(false);
-             zr->ReportsAll->locate("REPN", 4);
+             zr->ReportsAll()->locate("REPN", 4);
          },
          {103}},
         {"year off", [&] { form->CB3->setChecked(false); }, {101, 108}},
@@ -436,7 +436,7 @@ TEST_F(MovePlsFormTest, PrintWritesTheFoundStaysWithTheirTotal) {
     prefill();
     form->CB3->setChecked(false);
     form->CBLPU->setChecked(false);
-    zr->ReportsAll->locate("REPN", 1);
+    zr->ReportsAll()->locate("REPN", 1);
     form->DBLCTo->setCurrentIndex(5);
     form->Button1Click();
     ASSERT_EQ(foundIds(), (QList<qint64>{101}));
@@ -502,9 +502,9 @@ class MovePlsReestrTest : public MovePlsFormTest {};
 TEST_F(MovePlsReestrTest, F2OpensTheSearchOnTheRegistersCase) {
     year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
     core::runState().setCareType(1);
-    zr->TS->open(zr->MainSDB);
+    zr->TS()->open(zr->MainSDB());
     TFormReestr reestr(*zr);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     QString prefilled;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {
         if (&dialog == &reestr) {

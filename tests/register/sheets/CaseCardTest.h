@@ -51,9 +51,9 @@ protected:
     // The card's sheets print the institution's name from the institution
     // list, on the institution the register belongs to.
     void listInstitution(int id) {
-        zr->LPUSQL->setSql(zr->LpuSqlFor(QString()));
-        zr->LPUSQL->open(zr->MainSDB);
-        zr->LPUSQL->locate("ID", id);
+        zr->LPUSQL()->setSql(zr->LpuSqlFor(QString()));
+        zr->LPUSQL()->open(zr->MainSDB());
+        zr->LPUSQL()->locate("ID", id);
         card->InstitutionLabel = [] { return QStringLiteral("Больница №1"); };
     }
 };

@@ -94,7 +94,7 @@ TEST_F(CertSearchColumns, EveryColumnHasATitleShownWhole) {
     core::CostCertificateRow stay;
     stay.family = QStringLiteral("ИВАНОВ");
     stay.check = true;
-    zr->dsF1 = {stay};
+    zr->setCostCertificateRows({stay});
     TfmFindPeople form(*zr);
     bool shown = false;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {

@@ -228,21 +228,21 @@ TEST(SheetsRules, QueryVariantFollowsTheVersionAsText) {
 // time: the book of 2014 by the level of the standard's code, the later
 // ones by the sheet's cost level (Г here).
 TEST_F(SheetsViewTest, EachVersionPricesTheGroupFromItsOwnBook) {
-    Query(zr->MainSDB, "insert into KSG_COST14 (ID, KSG, KSG_ID, TS, G_UR, DATEFROM) values "
-                       "(1, 14, 77, 1, 14000, '01.01.2024')")
+    Query(zr->MainSDB(), "insert into KSG_COST14 (ID, KSG, KSG_ID, TS, G_UR, DATEFROM) values "
+                         "(1, 14, 77, 1, 14000, '01.01.2024')")
         .exec();
-    Query(zr->MainSDB, "insert into KSG15_COST (ID, KSG_ID, TS, G_UR, DATEBEG) values "
-                       "(1, 77, 1, 15000, '01.01.2024')")
+    Query(zr->MainSDB(), "insert into KSG15_COST (ID, KSG_ID, TS, G_UR, DATEBEG) values "
+                         "(1, 77, 1, 15000, '01.01.2024')")
         .exec();
     // A standard of level 4 (Г) for the book of 2014.
-    Query(zr->MainSDB, "update MTL set KOD_MES = '4051001' where ID = 11").exec();
+    Query(zr->MainSDB(), "update MTL set KOD_MES = '4051001' where ID = 11").exec();
     const struct {
         int variant;
         double cost;
         const char* group;
     } cases[] = {{1, 14000, "14(ГУ)"}, {2, 15000, "77(Гур)"}, {3, 30000, "77(Гур)"}};
     for (const auto& c : cases) {
-        Query sheets(zr->MainSDB, MtlSqlText(c.variant));
+        Query sheets(zr->MainSDB(), MtlSqlText(c.variant));
         sheets.setParam("p_ID_ILL", 101);
         sheets.setMacro("oplat", " and mtl.oplat=1");
         const auto rows = sheets.open();
@@ -360,9 +360,9 @@ TEST_F(SheetsViewTest, SheetsFollowTheirNumbers) {
 
 TEST_F(SheetsViewTest, TheBedDayTariffIsTheCasesOwnInstitutions) {
     year.run("insert into LPU (ID, NAME, UROV, LPU_SELO) values (20, 'Другая', 'К', 0);");
-    zr->LPUSQL->close();
-    zr->LPUSQL->open(zr->MainSDB);
-    ASSERT_TRUE(zr->LPUSQL->locate("ID", 20));
+    zr->LPUSQL()->close();
+    zr->LPUSQL()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->LPUSQL()->locate("ID", 20));
     viewSheets(101, [&](QDialog&) { EXPECT_EQ(shown("cost_onekd"), "1\u00A0500.00"); });
 }
 

@@ -437,9 +437,9 @@ TEST_F(StatCardTest, PrintedCardNamesTheCasesOwnPaymentSource) {
 TEST_F(StatCardTest, RegisterCardButtonOpensTheCardOfTheCurrentCase) {
     core::runState().setCareType(1);
     year.run("insert into LPU_MCOD (LPU_ID, MCOD) values (10, '450010');");
-    zr->TS->open(zr->MainSDB);
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 1));
+    zr->TS()->open(zr->MainSDB());
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
     TFormReestr reestr(*zr);
     QStringList seen;
     bool sheetsEnabled = false;
@@ -471,9 +471,9 @@ TEST_F(StatCardTest, F1OnAnEmptyRegisterOpensAnEmptyCard) {
     core::runState().setCareType(1);
     year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
              "SEE2) values (2, 10, 1, 1, '0', '01.04.2024', '30.04.2024', 1, 1);");
-    zr->TS->open(zr->MainSDB);
-    zr->ReportsAll->open(zr->MainSDB);
-    ASSERT_TRUE(zr->ReportsAll->locate("REPN", 2));
+    zr->TS()->open(zr->MainSDB());
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));
     TFormReestr reestr(*zr);
     int cards = 0;
     ui::ScopedModalHandler modal([&](QDialog& dialog) {

@@ -179,12 +179,13 @@ using MainWindowFit = testsupport::MainWindowTest;
 // institution grid has room for beside the reports.
 TEST_F(MainWindowFit, InstitutionNamesWrapWhole) {
     core::TZrDBase& zr = *mainForm->ZrDBase;
-    platform::fb::Query rename(zr.MainSDB, "update LPU set NAME = :name where ID = (select min(ID) "
-                                           "from LPU)");
+    platform::fb::Query rename(zr.MainSDB(),
+                               "update LPU set NAME = :name where ID = (select min(ID) "
+                               "from LPU)");
     rename.setParam("name", "ГБУЗ «Новоалександровская центральная районная больница»");
     rename.exec();
-    zr.LPUSQL->close();
-    zr.LPUSQL->open(zr.MainSDB);
+    zr.LPUSQL()->close();
+    zr.LPUSQL()->open(zr.MainSDB());
     mainForm->resize(700, 600);
     settle();
     const QTableView& grid = *mainForm->DBGridLPU;

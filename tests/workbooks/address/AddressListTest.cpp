@@ -119,7 +119,7 @@ TEST_F(AddressListTest, AnInstitutionWithoutCasesKeepsTheTemplateText) {
 
 TEST_F(AddressListTest, TheFormShowsProgressAndTheWorkbook) {
     zr->OpenSharedTables();
-    zr->LPUSQL->locate("ID", 3);
+    zr->LPUSQL()->locate("ID", 3);
     TfAdresRegZ form(*zr);
     form.show();
     EXPECT_FALSE(form.AllLPU->isEnabled());

@@ -85,10 +85,10 @@ protected:
         core::runState().setExcelPath(testsupport::builtTemplates());
         openDataModule(QString::fromUtf8(kRows));
         acts.run("insert into PARAMGROUPS (ID, FULLNAME) values (10, 'Летальные');");
-        zr->AktDBConfigured = true;
-        zr->WhoDetail = 2;
-        zr->con1 = core::acts::createActsDatabase(acts.path());
-        zr->con1->open();
+        zr->configureActsDatabase(acts.path());
+        zr->setWhoDetail(2);
+        zr->setActsDatabase(core::acts::createActsDatabase(acts.path()));
+        zr->con1()->open();
         platform::sheet::Workbook::setDesktopOpening(false);
         platform::sheet::Workbook::clearShownFiles();
     }
@@ -125,9 +125,9 @@ protected:
     }
 
     QString caseField(int idIll, const char* field) {
-        platform::fb::Query q(zr->MainSDB, QStringLiteral("select %1 from STACION where ID_ILL = "
-                                                          ":id")
-                                               .arg(QLatin1String(field)));
+        platform::fb::Query q(zr->MainSDB(), QStringLiteral("select %1 from STACION where ID_ILL = "
+                                                            ":id")
+                                                 .arg(QLatin1String(field)));
         q.setParam(QStringLiteral("id"), idIll);
         return q.open().text(0, 0).trimmed();
     }
@@ -225,7 +225,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
     EXPECT_EQ(caseField(1002, "EXPERT"), "2");
     EXPECT_EQ(caseField(1001, "SUM_EKMP").toDouble(), 0.0);
     EXPECT_EQ(caseField(1001, "SUM_MEK").toDouble(), 300.0);
-    const auto rows = zr->con1->sanctionsOfCaseKey(1001);
+    const auto rows = zr->con1()->sanctionsOfCaseKey(1001);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().kind, 3);
     EXPECT_EQ(rows.first().careCondition, 1);
@@ -240,7 +240,7 @@ TEST_F(DeathsListTest, TheSanctionsHoldTheBatchAndASecondRunAddsNothing) {
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
     ASSERT_TRUE(BuildDeathsList(*zr, o, app::ExpertiseThroughSanctions(*zr), talk));
-    EXPECT_EQ(zr->con1->sanctionsOfCaseKey(1001).size(), 1);
+    EXPECT_EQ(zr->con1()->sanctionsOfCaseKey(1001).size(), 1);
     EXPECT_EQ(caseField(1001, "EXPERT"), "6");
     EXPECT_EQ(dialogs.lastText(), "Формирование завершено\nНайдено случаев: 2.\nОтметка 40 "
                                   "(летальный случай) поставлена: 0, у остальных 2 отметка уже "
@@ -260,7 +260,7 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
 
     // An insurance installation may not add an ЭКМП: stopped before anything.
     dialogs.clear();
-    zr->WhoDetail = 1;
+    zr->setWhoDetail(1);
     o.whoDetail = 1;
     EXPECT_FALSE(BuildDeathsList(*zr, o, app::ExpertiseThroughSanctions(*zr), talk));
     EXPECT_EQ(dialogs.messages().size(), 1);
@@ -305,7 +305,7 @@ TEST_F(DeathsListTest, OneInstitutionSourceSixAndInsurerOrder) {
 
     // Ordered by insurer first: 2779 before 9999 before 2778 would be wrong;
     // by code: 2778 (Антонов), 2779 (Борисова), 9999 (Волков).
-    const QString before = zr->qSmert.sql();
+    const QString before = zr->qSmert().sql();
     DeathsOptions sorted = options();
     sorted.smoSort = true;
     sorted.allLpu = false;
@@ -315,7 +315,7 @@ TEST_F(DeathsListTest, OneInstitutionSourceSixAndInsurerOrder) {
     EXPECT_EQ(cases.at(0).polis, "2778");
     EXPECT_EQ(cases.at(1).polis, "2779");
     EXPECT_EQ(cases.at(2).polis, "9999");
-    EXPECT_EQ(zr->qSmert.sql(), before) << "the data module's text is back";
+    EXPECT_EQ(zr->qSmert().sql(), before) << "the data module's text is back";
 }
 
 TEST_F(DeathsListTest, TheFormRunsFromItsControls) {

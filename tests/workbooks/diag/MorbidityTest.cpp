@@ -131,7 +131,7 @@ INSERT INTO DIAGNOZ (ID, NAME, MKB) VALUES (4, 'Ошибочная группа'
                 sheets(3, {"I21.0"}) + sheets(4, {"I21.0"}) +
                 sheets(5, {"J45.0", "J45.1", "I22.0"}) + sheets(7, {"I20", "Z00"});
         openDataModule(rows);
-        zr->LPUSQL->open(zr->MainSDB);
+        zr->LPUSQL()->open(zr->MainSDB());
         form = std::make_unique<TfmAnDiag>(*zr);
     }
 
@@ -174,7 +174,7 @@ INSERT INTO DIAGNOZ (ID, NAME, MKB) VALUES (4, 'Ошибочная группа'
     }
 
     void mark(int lpu) {
-        ASSERT_TRUE(zr->LPUSQL->locate(QStringLiteral("ID"), lpu));
+        ASSERT_TRUE(zr->LPUSQL()->locate(QStringLiteral("ID"), lpu));
         form->RxDBGrid1DblClick();
     }
 

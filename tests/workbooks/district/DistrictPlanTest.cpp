@@ -99,7 +99,8 @@ protected:
     std::unique_ptr<platform::sheet::Workbook> run(const DistrictPlanOptions& o) {
         auto book =
             platform::sheet::Workbook::openTemplate(core::runState().excelPath(), "t27.xlt");
-        const auto list = DistrictListFrom(zr->IniFile, zr->RAYON->table(), DistrictHospitals(*zr));
+        const auto list =
+            DistrictListFrom(zr->IniFile(), zr->RAYON()->table(), DistrictHospitals(*zr));
         FillDistrictPlan(*zr, *book, DistrictsOfRun(list, o), o);
         return platform::sheet::Workbook::open(book->saveAs(folder.file("district.xlsx")));
     }
@@ -181,11 +182,11 @@ TEST_F(DistrictPlanTest, OneDistrictUsesItsOwnPopulation) {
 }
 
 TEST_F(DistrictPlanTest, SpellingsComeFromTheSettingsAsData) {
-    zr->IniFile.setValue("Districts", "1", "Березовский район;БЕРЕЗОВСКИЙ;X' OR '1'='1");
-    zr->IniFile.setValue("Districts", "2", "Васильевский район;ВАСИЛЬЕВСКИЙ");
-    zr->IniFile.setValue("Districts", "All", "1");
-    zr->IniFile.setValue("DistrictHospitals", "2", "25");
-    const auto list = DistrictListFrom(zr->IniFile, zr->RAYON->table());
+    zr->setSetting("Districts", "1", "Березовский район;БЕРЕЗОВСКИЙ;X' OR '1'='1");
+    zr->setSetting("Districts", "2", "Васильевский район;ВАСИЛЬЕВСКИЙ");
+    zr->setSetting("Districts", "All", "1");
+    zr->setSetting("DistrictHospitals", "2", "25");
+    const auto list = DistrictListFrom(zr->IniFile(), zr->RAYON()->table());
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).variants, (QStringList{"БЕРЕЗОВСКИЙ", "X' OR '1'='1"}));
     EXPECT_TRUE(list.at(0).inAllDistricts);

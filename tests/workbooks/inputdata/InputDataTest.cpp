@@ -180,7 +180,7 @@ INSERT INTO LPU (ID, NAME) VALUES (55, 'Пятьдесят пятая');
 };
 
 TEST_F(InputDataTest, TheDialogWritesTheMonthIntoTheBookInPlace) {
-    zr->IniFile.setValue(QStringLiteral("Params"), QStringLiteral("InputDataPath"), bookPath);
+    zr->setSetting(QStringLiteral("Params"), QStringLiteral("InputDataPath"), bookPath);
     TfmInputData form(*zr);
     EXPECT_EQ(form.month(), 1);
     form.lcMonth->setCurrentIndex(2);
@@ -208,13 +208,13 @@ TEST_F(InputDataTest, ABookThatCannotTakeTheFiguresIsLeftWhole) {
     const QString partial = folder.file(QStringLiteral("partial.xlsx"));
     makeBook(partial, false);
     const QByteArray before = digest(partial);
-    const InputDataOutcome outcome = ExportInputData(zr->MainSDB, partial, 3, 2025, {});
+    const InputDataOutcome outcome = ExportInputData(zr->MainSDB(), partial, 3, 2025, {});
     ASSERT_TRUE(outcome.problem.has_value());
     EXPECT_EQ(*outcome.problem, "В книге нет листа \"на дому\". Данные не записаны.");
     EXPECT_EQ(digest(partial), before);
 
     const InputDataOutcome missing =
-        ExportInputData(zr->MainSDB, folder.file(QStringLiteral("nothing.xlsx")), 3, 2025, {});
+        ExportInputData(zr->MainSDB(), folder.file(QStringLiteral("nothing.xlsx")), 3, 2025, {});
     ASSERT_TRUE(missing.problem.has_value());
     EXPECT_TRUE(missing.problem->startsWith("Не найдена книга")) << missing.problem->toStdString();
 }
@@ -227,7 +227,7 @@ TEST_F(InputDataTest, AnOldXlsIsNeverChanged) {
 
     // Without a spreadsheet program to convert it: refused, with what to do.
     const InputDataOutcome refused = ExportInputData(
-        zr->MainSDB, xls, 3, 2025, [](const QString&, const QString&) { return QString(); });
+        zr->MainSDB(), xls, 3, 2025, [](const QString&, const QString&) { return QString(); });
     ASSERT_TRUE(refused.problem.has_value());
     EXPECT_TRUE(refused.problem->contains("сохраните её как \"Книга Excel (.xlsx)\""));
     EXPECT_FALSE(QFileInfo::exists(twin));
@@ -235,8 +235,8 @@ TEST_F(InputDataTest, AnOldXlsIsNeverChanged) {
     // Converted: the figures go into the .xlsx beside it, which later
     // exports go on filling.
     const QString fromProgram = bookPath;
-    const InputDataOutcome converted =
-        ExportInputData(zr->MainSDB, xls, 3, 2025, [&](const QString& source, const QString& into) {
+    const InputDataOutcome converted = ExportInputData(
+        zr->MainSDB(), xls, 3, 2025, [&](const QString& source, const QString& into) {
             EXPECT_EQ(source, xls);
             const QString made = QDir(into).filePath(QStringLiteral("made.xlsx"));
             QFile::copy(fromProgram, made);
@@ -248,7 +248,7 @@ TEST_F(InputDataTest, AnOldXlsIsNeverChanged) {
     EXPECT_EQ(digest(xls), before);
     year.run(QStringLiteral("UPDATE REPORTS SET DATE_BEG = '01.04.2025' WHERE REPN = 9;"));
     const InputDataOutcome again =
-        ExportInputData(zr->MainSDB, xls, 4, 2025, [](const QString&, const QString&) {
+        ExportInputData(zr->MainSDB(), xls, 4, 2025, [](const QString&, const QString&) {
             ADD_FAILURE() << "the .xlsx beside it is used";
             return QString();
         });
@@ -276,7 +276,8 @@ TEST_F(InputDataTest, TheSpreadsheetProgramConvertsAnOldBook) {
     ASSERT_TRUE(QFile::copy(made.file(QStringLiteral("Ввод данных.xls")), xls));
     const QByteArray before = digest(xls);
 
-    const InputDataOutcome outcome = ExportInputData(zr->MainSDB, xls, 3, 2025, ConvertWithOffice);
+    const InputDataOutcome outcome =
+        ExportInputData(zr->MainSDB(), xls, 3, 2025, ConvertWithOffice);
     ASSERT_FALSE(outcome.problem.has_value()) << outcome.problem->toStdString();
     EXPECT_EQ(digest(xls), before);
     auto book = platform::sheet::Workbook::open(folder.file(QStringLiteral("old.xlsx")));

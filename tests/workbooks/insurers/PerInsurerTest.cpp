@@ -59,7 +59,7 @@ TEST_F(PerInsurerTest, CountsSharesAndFormulasPerInstitution) {
     o.fromMonth = o.toMonth = 1;
     o.fromTitle = o.toTitle = QStringLiteral("январь");
     o.workYear = 2025;
-    const PerInsurerData data = ReadPerInsurer(zr->MainSDB, o);
+    const PerInsurerData data = ReadPerInsurer(zr->MainSDB(), o);
     ASSERT_EQ(data.insurers.size(), 3) << "one column per insurer code";
     auto book = platform::sheet::Workbook::openTemplate(core::runState().excelPath(), "t23.xlt");
     WritePerInsurerWorkbook(*book, data, o);
@@ -99,7 +99,7 @@ TEST_F(PerInsurerTest, CountsSharesAndFormulasPerInstitution) {
 }
 
 TEST_F(PerInsurerTest, TheFormAsksForThePeriodAndShowsTheWorkbook) {
-    TFCMO form(zr->MainSDB);
+    TFCMO form(zr->MainSDB());
     form.show();
     form.Button1->click();
     EXPECT_EQ(dialogs.lastText(), "Выберите период формирования данных");

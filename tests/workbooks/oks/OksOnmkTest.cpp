@@ -94,7 +94,7 @@ INSERT INTO SANCTIONS (KOD, CODE) VALUES (12, '3.2.4');
                  sank(11, 1, 6, "7") + sank(11, 1, 5, "NULL") + sank(11, 11, 5, "7") +
                  sank(12, 1, 7, "7") + sank(18, 1, 12, "7") + sank(21, 22, 8, "3") +
                  sank(21, 11, 9, "3") + sank(51, 12, 10, "4") + sank(51, 12, 11, "4"));
-        zr->con1 = core::acts::createActsDatabase(acts.path());
+        zr->setActsDatabase(core::acts::createActsDatabase(acts.path()));
         form = std::make_unique<TfmOKS_ONMK>(*zr);
     }
 
@@ -196,7 +196,7 @@ TEST_F(OksOnmkTest, WhatStopsARun) {
               "последовательности времени");
 
     dialogs.clear();
-    zr->con1 = core::acts::createActsDatabase(folder.file(QStringLiteral("no-acts.fdb")));
+    zr->setActsDatabase(core::acts::createActsDatabase(folder.file(QStringLiteral("no-acts.fdb"))));
     EXPECT_EQ(run(1, 3), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.lastText().startsWith("Нет подключения к базе актов экспертиз"))
@@ -204,7 +204,7 @@ TEST_F(OksOnmkTest, WhatStopsARun) {
     EXPECT_TRUE(dialogs.lastText().endsWith("Сведения об ОКС и ОНМК не сформированы."));
 
     dialogs.clear();
-    zr->con1.reset();
+    zr->setActsDatabase(nullptr);
     EXPECT_EQ(run(1, 3), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.lastText().contains("AKTConStr")) << dialogs.lastText().toStdString();

@@ -52,10 +52,10 @@ TEST(ServiceSummaryForm, RunFromTheFormOfTheNumber) {
     fixture.db().detach();
     platform::fb::ConnectParams params;
     params.path = fixture.path();
-    zr.MainSDB.attach(params);
-    zr.LPUSQL->open(zr.MainSDB);
-    zr.MONTH->open(zr.MainSDB);
-    zr.LPUSQL->locate(QStringLiteral("ID"), 3);
+    zr.MainSDB().attach(params);
+    zr.LPUSQL()->open(zr.MainSDB());
+    zr.MONTH()->open(zr.MainSDB());
+    zr.LPUSQL()->locate(QStringLiteral("ID"), 3);
 
     TfmAnGUZO form(zr, WorkbookHooks{[] { return 1; }, {}});
     platform::ui::ScopedModalHandler modal([&form](QDialog&) {

@@ -86,7 +86,7 @@ protected:
 
     QStringList grid(const SheetCountOptions& o) {
         QStringList lines;
-        for (const QStringList& row : SheetCountGrid(CountCasesBySheets(zr->MainSDB, o))) {
+        for (const QStringList& row : SheetCountGrid(CountCasesBySheets(zr->MainSDB(), o))) {
             lines << row.join(u'|');
         }
         return lines;

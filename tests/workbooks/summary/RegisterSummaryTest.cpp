@@ -47,7 +47,7 @@ protected:
         o.careKind = careKind;
         o.workYear = 2025;
         QStringList out;
-        for (const QStringList& row : ReadRegisterSummary(zr->MainSDB, o).rows) {
+        for (const QStringList& row : ReadRegisterSummary(zr->MainSDB(), o).rows) {
             out << row.join(u'|');
         }
         return out;
@@ -74,7 +74,7 @@ TEST_F(RegisterSummaryTest, BlocksOfTheLocalAndTheOutOfRegionPopulation) {
 }
 
 TEST_F(RegisterSummaryTest, PrintFollowsTheResultAndWritesTheWorkbook) {
-    zr->IniFile.setValue("Params", "HeadOfDepartment", "Иванова И.И.");
+    zr->setSetting("Params", "HeadOfDepartment", "Иванова И.И.");
     TSvodForm form(*zr);
     form.Enter();
     EXPECT_FALSE(form.BitBtn3->isEnabled());
