@@ -1,6 +1,6 @@
 // ОМС1 to ОМС6 and the ОМС2 plan columns on the two-institution fixture
 // (AnalysisFixture.h), every expected figure worked out from its sheets.
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/oms/Oms1.h"

@@ -1,6 +1,6 @@
 // The analysis window offscreen: its checks before a calculation, the
 // options it hands over, marks, copying, and a run that writes a workbook.
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/window/AnalysisInstall.h"
 #include "analysis/window/MainAnalizFormU.h"

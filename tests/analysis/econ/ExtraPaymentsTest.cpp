@@ -1,6 +1,6 @@
 // Extra payments for a parent's stay (ЭКОН 14) and for war veterans'
 // check-ups (ЭКОН 15) on the two-institution fixture (AnalysisFixture.h).
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/econ/ExtraPayments.h"
 #include "platform/fb/Query.h"

@@ -2,7 +2,7 @@
 // grid, and from 2010 plan against paid care by level Р, С, Г, К straight
 // into the workbook, on the two-institution fixture (AnalysisFixture.h)
 // with monthly plans, a profile-99 plan line and a reserve-fund plan added.
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/plan/BedDayPlan.h"

@@ -1,6 +1,6 @@
 // Doctor actions on concomitant diseases by institution (ЭКСП3) on the
 // fixture, and the overlapping stays (ЭКСП6) as a table of stay pairs.
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/exp/DoctorActions.h"
 #include "analysis/exp/OverlappingStays.h"

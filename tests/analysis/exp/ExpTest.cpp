@@ -1,7 +1,7 @@
 // ЭКСП1 and ЭКСП2 on the two-institution fixture (AnalysisFixture.h) with
 // coded fields on the sheets of institution 1, out-of-range codes and the
 // bands of the standard stay included.
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/exp/Exp1.h"
 #include "analysis/exp/Exp2.h"

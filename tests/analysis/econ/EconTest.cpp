@@ -1,6 +1,6 @@
 // ЭКОН2, ЭКОН 3/4/5 and ЭКОН6 on the two-institution fixture, with every
 // expected figure worked out from the fixture's sheets (AnalysisFixture.h).
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/econ/Econ2.h"
 #include "analysis/econ/Econ3.h"

@@ -1,7 +1,7 @@
 // The analysis form offscreen: its preparation for every number, the
 // period check, the run context, the institution selection, the care-type
 // boxes, and a run from the main window's item.
-#include "WorkbookFixture.h"
+#include "workbooks/WorkbookFixture.h"
 
 #include "workbooks/form/AnGUZOForm.h"
 #include "workbooks/form/AnalysisNumbers.h"

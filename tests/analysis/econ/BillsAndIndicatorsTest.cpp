@@ -1,6 +1,6 @@
 // The structure of the billed amounts (ЭКОН7) and the care indicators
 // (ЭКОН 8, 9) on the two-institution fixture (AnalysisFixture.h).
-#include "AnalysisFixture.h"
+#include "analysis/AnalysisFixture.h"
 
 #include "analysis/econ/Econ7.h"
 #include "analysis/econ/Econ8.h"
