@@ -232,6 +232,31 @@ std::optional<QString> blockTitle(Workbook& book, const Worksheet& sheet, int ro
     return std::nullopt;
 }
 
+// A table head: a row near the top with captions in three columns or more,
+// over a row of figures further down. Such a sheet needs its heads on every
+// page it fills.
+bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
+    constexpr int kSearchedRows = 30;
+    const auto count = [&sheet](int row, auto kind) {
+        const platform::sheet::RowData* data = sheet.rowData(row);
+        return data ? std::count_if(data->cells.begin(), data->cells.end(), kind) : 0;
+    };
+    for (int r = extent.row1; r <= std::min(extent.row2, extent.row1 + kSearchedRows); ++r) {
+        if (count(r, [](const auto& cell) { return cell.kind == CellKind::Text; }) < 3) {
+            continue;
+        }
+        for (int below = r + 1; below <= extent.row2; ++below) {
+            if (count(below, [](const auto& cell) {
+                    return cell.kind == CellKind::Number || cell.kind == CellKind::Formula;
+                }) >= 2) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
 bool holdsValues(const Worksheet& sheet, int row) {
     const platform::sheet::RowData* data = sheet.rowData(row);
     return data && !data->hidden &&
@@ -308,6 +333,12 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
         !entry.printTitles.contains(titleColumns)) {
         faults << named + QStringLiteral("is %1 pages wide and repeats no columns naming its rows")
                               .arg(std::ceil(tableWidth * scale / pageWidth));
+    }
+
+    static const QRegularExpression titleRows(QStringLiteral("\\$\\d+:\\$\\d+"));
+    const bool paged = !child(root, "rowBreaks").empty() || tableHeight * scale > pageHeight;
+    if (paged && !entry.printTitles.contains(titleRows) && hasTableHead(*sheet, extent)) {
+        faults << named + QStringLiteral("is longer than a page and repeats no head rows");
     }
 
     for (int r = extent.row1; r <= extent.row2; ++r) {

@@ -11,6 +11,7 @@ namespace testsupport {
 //   pages that would shrink its columns (on an A4 page of its orientation)
 //   that far;
 // - a sheet wider than its page that repeats no columns naming its rows;
+// - a sheet longer than its page, with a table head, that repeats no rows;
 // - a page break that leaves a block title (a bold caption in the first
 //   columns over a row of figures) as the last row of its page.
 // With the workbook's PDF (as LibreOffice prints it) also:

@@ -52,6 +52,10 @@ constexpr int kRowsKeptWithTitle = 2;
 constexpr int kMeasuredRows = 5000;
 // Points per line of wrapped text, per point of font size.
 constexpr double kLineHeight = 1.3;
+// A table's head begins within this many rows of the sheet's top and is
+// no taller than this many rows.
+constexpr int kHeadSearchRows = 30;
+constexpr int kHeadMaxRows = 8;
 
 const char* const kSheetPrOrder[] = {"tabColor", "outlinePr", "pageSetUpPr"};
 
@@ -248,6 +252,74 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
         }
     }
     return titled;
+}
+
+// A row of column heads: two captions or more, most of them set off as
+// heads are (bold, centred or framed), and no figure but the columns'
+// numbers under the captions ("1", "2", ... in bold).
+bool Worksheet::isHeadRow(int row) const {
+    const RowData* data = rowData(row);
+    if (!data) {
+        return false;
+    }
+    const StyleSheet& styles = book_->styles();
+    int marked = 0;
+    int cells = 0;
+    for (const Cell& cell : data->cells) {
+        if (cell.kind == CellKind::Empty) {
+            continue;
+        }
+        const CellFormat format = styles.format(cell.style);
+        const bool asHead = format.font.bold || format.horizontal == HAlign::Center ||
+                            format.horizontal == HAlign::CenterAcrossSelection;
+        if (cell.kind != CellKind::Text && !(cell.kind == CellKind::Number && format.font.bold)) {
+            return false;
+        }
+        ++cells;
+        marked += asHead ? 1 : 0;
+    }
+    return cells >= 2 && 2 * marked >= cells;
+}
+
+// The rows of the table's head: from the first row of column heads down
+// through the rows of heads under it and the rows its merged captions
+// cover. None when the sheet has no such row near its top or nothing
+// below it.
+Worksheet::PrintTitles Worksheet::tableHead() const {
+    PrintTitles head;
+    const int lastR = lastRow();
+    const int searched = std::min(lastR, kHeadSearchRows);
+    int first = 0;
+    for (int r = 1; r <= searched && first == 0; ++r) {
+        const RowData* data = rowData(r);
+        const int texts =
+            data ? int(std::count_if(data->cells.begin(), data->cells.end(),
+                                     [](const Cell& cell) { return cell.kind == CellKind::Text; }))
+                 : 0;
+        if (texts >= 2 && isHeadRow(r)) {
+            first = r;
+        }
+    }
+    if (first == 0) {
+        return head;
+    }
+    int last = first;
+    for (int r = first; r <= last && r < first + kHeadMaxRows; ++r) {
+        for (const CellRect& m : merges_) {
+            if (m.row1 == r && m.row2 > last) {
+                last = std::min(m.row2, first + kHeadMaxRows - 1);
+            }
+        }
+        if (r == last && r + 1 < first + kHeadMaxRows && isHeadRow(r + 1)) {
+            ++last;
+        }
+    }
+    if (last >= lastR) {
+        return head;
+    }
+    head.row1 = first;
+    head.row2 = last;
+    return head;
 }
 
 // A marked row, or a caption over rows of figures: texts in the first two
@@ -501,8 +573,14 @@ void Worksheet::preparePrint() {
     // Titles: the head rows, and on a table wider than its page the
     // columns that name the rows.
     if (!titleRowsSet_) {
-        titles_.row1 = frozenRows_ > 0 ? 1 : 0;
-        titles_.row2 = frozenRows_;
+        if (frozenRows_ > 0) {
+            titles_.row1 = 1;
+            titles_.row2 = frozenRows_;
+        } else {
+            const PrintTitles head = tableHead();
+            titles_.row1 = head.row1;
+            titles_.row2 = head.row2;
+        }
     }
     const int firstBody = titles_.row2 + 1;
     if (!titleColumnsSet_) {

@@ -89,38 +89,60 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
         const char* what;
         std::function<void(Worksheet&)> build; // on a book written as it is
         bool layoutKept;
-        const char* fault; // empty: none
+        QStringList faults; // each found in one fault, in order
     };
     const std::vector<Case> cases{
-        {"a wide table as the workbook layer prints it", [](Worksheet& s) { fillTable(s, 40); },
-         false, ""},
-        {"a narrow table fitted to its page width", [](Worksheet& s) { fillTable(s, 5); }, false,
-         ""},
+        {"a wide table as the workbook layer prints it",
+         [](Worksheet& s) { fillTable(s, 40); },
+         false,
+         {}},
+        {"a narrow table fitted to its page width",
+         [](Worksheet& s) { fillTable(s, 5); },
+         false,
+         {}},
         {"a narrow table at its own small scale",
          [](Worksheet& s) {
              fillTable(s, 5);
              s.setPrintScale(40);
          },
-         true, "prints at 40 % (its own scale), below 60 %"},
+         true,
+         {"prints at 40 % (its own scale), below 60 %"}},
         {"a wide table fitted to one page width",
          [](Worksheet& s) {
              fillTable(s, 40);
              s.setLandscape(true);
              s.setFitToPage(1, 0);
          },
-         true, "prints at 30 % (fitted to 1 page(s) wide and 0 tall), below 60 %"},
+         true,
+         {"prints at 30 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
         {"a long narrow table fitted to one page",
          [](Worksheet& s) {
              fillTable(s, 5);
              s.setFitToPage(1, 1);
          },
-         true, "(fitted to 1 page(s) wide and 1 tall), below 60 %"},
+         true,
+         {"(fitted to 1 page(s) wide and 1 tall), below 60 %"}},
         {"a wide table at a legible scale without row names on later pages",
          [](Worksheet& s) {
              fillTable(s, 40);
              s.setPrintScale(60);
          },
-         true, "is 3 pages wide and repeats no columns naming its rows"},
+         true,
+         {"is 3 pages wide and repeats no columns naming its rows",
+          "is longer than a page and repeats no head rows"}},
+        {"a long table without its head on later pages",
+         [](Worksheet& s) { fillTable(s, 5); },
+         true,
+         {"is longer than a page and repeats no head rows"}},
+        {"a long list of texts has no head to repeat",
+         [](Worksheet& s) {
+             for (int r = 1; r <= 200; ++r) {
+                 s.cell(r, 1).setText(QStringLiteral("Строка %1").arg(r));
+                 s.cell(r, 2).setNumber(r);
+             }
+         },
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,13 +151,11 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
         book->setLayoutKept(c.layoutKept);
         const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
         const QStringList faults = printLayoutFaults(path);
-        if (QByteArray(c.fault).isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults[0].startsWith(QStringLiteral("book.xlsx, sheet \"Лист1\": ")))
-                << faults[0].toStdString();
-            EXPECT_TRUE(faults[0].contains(QString::fromUtf8(c.fault))) << faults[0].toStdString();
+        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < faults.size(); ++i) {
+            EXPECT_TRUE(faults[i].startsWith(QStringLiteral("book.xlsx, sheet \"Лист1\": ")))
+                << faults[i].toStdString();
+            EXPECT_TRUE(faults[i].contains(c.faults[i])) << faults[i].toStdString();
         }
     }
 }
