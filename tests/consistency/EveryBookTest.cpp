@@ -47,28 +47,17 @@ struct PrintException {
     const char* reason;
 };
 constexpr const char* kNoHeadRows = "is longer than a page and repeats no head rows";
-// The books of the analysis window are pasted block by block from their
-// template, each block (an institution, a group, the region) under its own
-// heading row of profiles or columns: no one set of rows heads every page,
-// so they need a page break before each block with its head, not print
-// titles.
-constexpr const char* kBlockHeads =
-    "blocks pasted from the template each carry their own heading row; no single head row set "
-    "serves every page, a break before each block is still to be made";
+// Each block of these books (a group of institutions, an institution) has
+// heads of its own: its institutions or profiles across the columns. Their
+// first block's heads would mislabel every later page, and a block is longer
+// than a page, so its second page goes without heads until each block is
+// made to start a page and repeat its heads.
+constexpr const char* kOwnHeadsPerBlock = "every block has heads of its own over other columns";
 const std::map<QString, PrintException> kPrintExceptions{
-    {QStringLiteral("ЭКСП1"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКСП2"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКСП3"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ОМС1"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ОМС3"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ОМС4"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ОМС5"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН1<10"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН2"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН3"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН4"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН5"), {kNoHeadRows, kBlockHeads}},
-    {QStringLiteral("ЭКОН8"), {kNoHeadRows, kBlockHeads}},
+    {QStringLiteral("ЭКСП1"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКСП2"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКСП3"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКОН7"), {kNoHeadRows, kOwnHeadsPerBlock}},
 };
 
 // The cells of a book that hold a figure other than zero where its template

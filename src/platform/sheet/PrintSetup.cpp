@@ -317,6 +317,30 @@ Worksheet::PrintTitles Worksheet::tableHead() const {
     if (last >= lastR) {
         return head;
     }
+    // A sheet of blocks, each under heads of its own (the same leading
+    // captions over other columns), has no one head for every page.
+    const auto texts = [this](int row) {
+        QStringList found;
+        if (const RowData* data = rowData(row)) {
+            for (const Cell& cell : data->cells) {
+                if (cell.kind == CellKind::Text) {
+                    found << book_->strings().text(cell.index).simplified();
+                }
+            }
+        }
+        return found;
+    };
+    const QStringList heads = texts(first);
+    for (int r = last + 1; r <= std::min(lastR, kMeasuredRows); ++r) {
+        if (!isHeadRow(r)) {
+            continue;
+        }
+        const QStringList again = texts(r);
+        if (std::count_if(again.begin(), again.end(),
+                          [&heads](const QString& text) { return heads.contains(text); }) >= 2) {
+            return head;
+        }
+    }
     head.row1 = first;
     head.row2 = last;
     return head;

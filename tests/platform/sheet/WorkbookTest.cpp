@@ -719,6 +719,7 @@ TEST_F(SheetWorkbookTest, TableHeadRowsRepeatOnEveryPageUnlessTheSheetSaysOtherw
     // numbers beneath, and a body of two hundred rows.
     auto book = Workbook::create(2);
     Worksheet& table = book->sheet(1);
+    table.setName(QStringLiteral("Свод 8, 9"));
     table.cell(1, 1).setText(QStringLiteral("Свод по учреждениям за 2026 год"));
     table.cell(1, 1).setBold(true);
     const auto head = [&table](const QString& ref, const QString& text) {
@@ -749,28 +750,31 @@ TEST_F(SheetWorkbookTest, TableHeadRowsRepeatOnEveryPageUnlessTheSheetSaysOtherw
         list.cell(r, 2).setText(QStringLiteral("адрес %1").arg(r));
     }
     const QString path = book->saveAs(dir.file(QStringLiteral("heads.xlsx")));
-    const QString names =
-        QString::fromUtf8(package::readAll(path).value(QStringLiteral("xl/workbook.xml")));
-    static const QRegularExpression titles(
-        QStringLiteral("_xlnm.Print_Titles\" localSheetId=\"(\\d)\">([^<]*)<"));
-    QStringList found;
-    for (auto it = titles.globalMatch(names); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        found << m.captured(1) + u' ' + m.captured(2);
-    }
-    EXPECT_EQ(found, QStringList{QStringLiteral("0 'Лист1'!$3:$5")});
+    const auto titles = [](const QString& file) {
+        const QString names =
+            QString::fromUtf8(package::readAll(file).value(QStringLiteral("xl/workbook.xml")));
+        static const QRegularExpression name(
+            QStringLiteral("_xlnm.Print_Titles\" localSheetId=\"(\\d)\">([^<]*)<"));
+        QStringList found;
+        for (auto it = name.globalMatch(names); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found << m.captured(1) + u' ' + m.captured(2);
+        }
+        return found;
+    };
+    EXPECT_EQ(titles(path), QStringList{QStringLiteral("0 'Свод 8, 9'!$3:$5")});
     const QStringList faults = testsupport::printLayoutFaults(path);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Opened and written again, the name keeps its sheet whole.
+    const QString again = Workbook::open(path)->saveAs(dir.file(QStringLiteral("again.xlsx")));
+    EXPECT_EQ(titles(again), titles(path));
 
     // Rows the report names, or frozen ones, win over the head found.
     auto own = Workbook::open(path);
     own->sheet(1).setPrintTitleRows(0, 0);
     own->sheet(2).freezePanes(2, 1);
     const QString ownPath = own->saveAs(dir.file(QStringLiteral("own.xlsx")));
-    EXPECT_FALSE(QString::fromUtf8(package::readAll(ownPath).value("xl/workbook.xml"))
-                     .contains(QStringLiteral("localSheetId=\"0\"")));
-    EXPECT_TRUE(QString::fromUtf8(package::readAll(ownPath).value("xl/workbook.xml"))
-                    .contains(QStringLiteral("'Лист2'!$1:$1")));
+    EXPECT_EQ(titles(ownPath), QStringList{QStringLiteral("1 'Лист2'!$1:$1")});
 }
 
 TEST_F(SheetWorkbookTest, FilesThatCannotBeReadAreNamedWithTheReason) {
