@@ -35,6 +35,11 @@ constexpr double kPointsPerInch = 72.0;
 // A4 in inches; other paper sizes are not printed by the fund.
 constexpr double kA4Width = 8.27;
 constexpr double kA4Height = 11.69;
+// LibreOffice, through which the fund's prints are checked, lays a column
+// out about 8 % wider than the whole pixels of Excel's digit count: a
+// table's width on paper, and so the scale of a fit to the page width, goes
+// by its measure.
+constexpr double kCalcWidening = 7.57 / 7.0;
 // A table "wider than its page" overruns it by more than rounding.
 constexpr double kWidthTolerance = 1.01;
 
@@ -295,7 +300,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const ColumnPixels columns(root);
     double tableWidth = 0;
     for (int c = extent.column1; c <= extent.column2; ++c) {
-        tableWidth += columns.width(c);
+        tableWidth += columns.width(c) * kCalcWidening;
     }
     double tableHeight = 0;
     for (int r = extent.row1; r <= extent.row2; ++r) {
@@ -329,15 +334,18 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     }
 
     static const QRegularExpression titleColumns(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
-    if (tableWidth * scale > pageWidth * kWidthTolerance &&
+    static const QRegularExpression titleRows(QStringLiteral("\\$(\\d+):\\$(\\d+)"));
+    const QRegularExpressionMatch headRows = titleRows.match(entry.printTitles);
+    // Under its head rows a table of no rows has none to name.
+    const bool bodyRows = !headRows.hasMatch() || extent.row2 > headRows.captured(2).toInt();
+    if (bodyRows && tableWidth * scale > pageWidth * kWidthTolerance &&
         !entry.printTitles.contains(titleColumns)) {
         faults << named + QStringLiteral("is %1 pages wide and repeats no columns naming its rows")
                               .arg(std::ceil(tableWidth * scale / pageWidth));
     }
 
-    static const QRegularExpression titleRows(QStringLiteral("\\$\\d+:\\$\\d+"));
     const bool paged = !child(root, "rowBreaks").empty() || tableHeight * scale > pageHeight;
-    if (paged && !entry.printTitles.contains(titleRows) && hasTableHead(*sheet, extent)) {
+    if (paged && !headRows.hasMatch() && hasTableHead(*sheet, extent)) {
         faults << named + QStringLiteral("is longer than a page and repeats no head rows");
     }
 

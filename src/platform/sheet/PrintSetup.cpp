@@ -21,10 +21,12 @@ namespace platform::sheet {
 namespace {
 
 // Character widths of the default font that a portrait A4 page holds
-// between its margins.
-constexpr double kPortraitWidth = 95.0;
+// between its margins. Counted as LibreOffice lays columns out (about 7.6
+// pixels a character, where Excel rounds to 7), so that a table fitted to
+// the page width is printed no smaller than the scale reckoned here.
+constexpr double kPortraitWidth = 88.0;
 // The same for a landscape page.
-constexpr double kLandscapeWidth = 140.0;
+constexpr double kLandscapeWidth = 130.0;
 // Points of rows that a page holds between its margins, kept a little short
 // of the truth: a break placed too early costs a few lines, one placed too
 // late follows the printer's own break and leaves a page of one line.

@@ -114,7 +114,7 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
              s.setFitToPage(1, 0);
          },
          true,
-         {"prints at 30 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
+         {"prints at 28 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
         {"a long narrow table fitted to one page",
          [](Worksheet& s) {
              fillTable(s, 5);
@@ -128,10 +128,10 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
              s.setPrintScale(60);
          },
          true,
-         {"is 3 pages wide and repeats no columns naming its rows",
+         {"is 4 pages wide and repeats no columns naming its rows",
           "is longer than a page and repeats no head rows"}},
         {"a long table without its head on later pages",
-         [](Worksheet& s) { fillTable(s, 5); },
+         [](Worksheet& s) { fillTable(s, 4); },
          true,
          {"is longer than a page and repeats no head rows"}},
         {"a long list of texts has no head to repeat",
