@@ -6,6 +6,9 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -262,6 +265,49 @@ bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
     return false;
 }
 
+// The titles over and among a table's head rows (a lone text in its first
+// column) wider on paper than the columns repeated on every slice of the table:
+// each slice after the first shows them cut at those columns' edge.
+QStringList cutTitles(Workbook& book, const Worksheet& sheet, int lastHeadRow,
+                      double repeatedPixels) {
+    QStringList cut;
+    for (int r = 1; r <= lastHeadRow; ++r) {
+        const platform::sheet::RowData* data = sheet.rowData(r);
+        if (!data || data->hidden) {
+            continue;
+        }
+        const auto filled =
+            std::count_if(data->cells.begin(), data->cells.end(),
+                          [](const auto& cell) { return cell.kind != CellKind::Empty; });
+        const auto first =
+            std::find_if(data->cells.begin(), data->cells.end(),
+                         [](const auto& cell) { return cell.kind != CellKind::Empty; });
+        if (filled != 1 || first->kind != CellKind::Text || first->column != 0) {
+            continue;
+        }
+        const platform::sheet::CellFormat format = book.styles().format(first->style);
+        if (format.wrap) {
+            continue;
+        }
+        QFont font(format.font.name.isEmpty() ? QStringLiteral("Calibri") : format.font.name);
+        font.setPointSizeF(format.font.size > 0 ? format.font.size : 11.0);
+        font.setBold(format.font.bold);
+        const QString text = book.strings().text(first->index).simplified();
+        // Measured at 96 pixels an inch, as the column widths count.
+        static const QImage device = [] {
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.setDotsPerMeterX(int(std::lround(kPixelsPerInch / 0.0254)));
+            image.setDotsPerMeterY(int(std::lround(kPixelsPerInch / 0.0254)));
+            return image;
+        }();
+        const double pixels = QFontMetricsF(font, &device).horizontalAdvance(text);
+        if (pixels > repeatedPixels * kWidthTolerance) {
+            cut << text;
+        }
+    }
+    return cut;
+}
+
 bool holdsValues(const Worksheet& sheet, int row) {
     const platform::sheet::RowData* data = sheet.rowData(row);
     return data && !data->hidden &&
@@ -338,6 +384,22 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const QRegularExpressionMatch headRows = titleRows.match(entry.printTitles);
     // Under its head rows a table of no rows has none to name.
     const bool bodyRows = !headRows.hasMatch() || extent.row2 > headRows.captured(2).toInt();
+    static const QRegularExpression repeated(QStringLiteral("\\$([A-Z]+):\\$([A-Z]+)"));
+    const QRegularExpressionMatch repeatedColumns = repeated.match(entry.printTitles);
+    if (tableWidth * scale > pageWidth * kWidthTolerance && repeatedColumns.hasMatch() &&
+        headRows.hasMatch()) {
+        double repeatedPixels = 0;
+        for (int c = platform::sheet::columnNumber(repeatedColumns.captured(1));
+             c <= platform::sheet::columnNumber(repeatedColumns.captured(2)); ++c) {
+            repeatedPixels += columns.width(c) * kCalcWidening;
+        }
+        for (const QString& title :
+             cutTitles(book, *sheet, headRows.captured(2).toInt(), repeatedPixels)) {
+            faults << named + QStringLiteral("the title \"%1\" is cut on the pages after the "
+                                             "first across")
+                                  .arg(shown(title));
+        }
+    }
     if (bodyRows && tableWidth * scale > pageWidth * kWidthTolerance &&
         !entry.printTitles.contains(titleColumns)) {
         faults << named + QStringLiteral("is %1 pages wide and repeats no columns naming its rows")

@@ -348,6 +348,64 @@ Worksheet::PrintTitles Worksheet::tableHead() const {
     return head;
 }
 
+// A table printed in slices across pages repeats its row-naming columns on
+// each slice; a title over its head (a lone text in the first column) longer
+// than those columns would be cut at their edge on every slice but the
+// first. It wraps within them instead.
+void Worksheet::wrapTitlesInTitleColumns() {
+    StyleSheet& styles = book_->styles();
+    double room = 0;
+    for (int c = titles_.column1; c <= titles_.column2; ++c) {
+        room += isColumnHidden(c) ? 0.0 : columnWidth(c);
+    }
+    StylePatch wrap;
+    wrap.wrap = true;
+    wrap.vertical = VAlign::Top;
+    for (int r = 1; r <= titles_.row2; ++r) {
+        const RowData* data = rowData(r);
+        if (!data) {
+            continue;
+        }
+        const Cell* title = nullptr;
+        int filled = 0;
+        for (const Cell& cell : data->cells) {
+            if (cell.kind != CellKind::Empty) {
+                title = &cell;
+                ++filled;
+            }
+        }
+        if (filled != 1 || title->kind != CellKind::Text || title->column != 0) {
+            continue;
+        }
+        const CellFormat format = styles.format(title->style);
+        const QString text = book_->strings().text(title->index).trimmed();
+        const double length = text.size() * fontScale(format) * kLetterWidth + 1.5;
+        // A title merged along its row spans columns the later slices do not
+        // repeat; one merged down over rows is laid out already.
+        const auto merged = std::find_if(merges_.begin(), merges_.end(), [r](const CellRect& m) {
+            return m.contains(r, 1) && !m.isSingleCell();
+        });
+        const bool alongRow = merged != merges_.end() && merged->row2 == r && merged->row1 == r;
+        if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room) {
+            continue;
+        }
+        if (alongRow) {
+            const CellRect area = *merged;
+            unmerge(area);
+        }
+        const int lines = int(std::ceil(length / std::max(room - 1.0, 1.0)));
+        const double size = format.font.size > 0 ? format.font.size : 11.0;
+        Cell& cell = touch(r, 1);
+        cell.style = styles.patched(cell.style, wrap);
+        if (titles_.column2 > 1) {
+            merge({r, 1, r, titles_.column2});
+        }
+        if (lines * size * kLineHeight + 2.0 > rowHeight(r)) {
+            setRowHeight(r, r, std::ceil(lines * size * kLineHeight + 2.0));
+        }
+    }
+}
+
 // A marked row, or a caption over rows of figures: texts in the first two
 // columns only ("5 Травматологические") with a row of figures under it.
 bool Worksheet::isBlockTitle(int row) const {
@@ -617,6 +675,10 @@ void Worksheet::preparePrint() {
             titles_.column1 = columns > 0 ? 1 : 0;
             titles_.column2 = columns;
         }
+    }
+    if (titles_.column2 > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
+        width * scale > pageWidth * 1.01) {
+        wrapTitlesInTitleColumns();
     }
     const auto tall = setup.attribute("fitToHeight");
     const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;

@@ -327,6 +327,7 @@ private:
     int rowTitleColumns(int firstBodyRow, double pageWidth) const;
     bool isBlockTitle(int row) const;
     bool isHeadRow(int row) const;
+    void wrapTitlesInTitleColumns();
     PrintTitles tableHead() const;
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
 

@@ -160,6 +160,58 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
     }
 }
 
+TEST_F(PrintLayoutChecks, NameATitleCutOnTheSlicesOfAWideTable) {
+    // A title merged along the whole width over a table printed in slices
+    // across pages, each slice repeating the columns that name the rows.
+    const QString title = QStringLiteral(
+        "Свод показателей работы стационаров по учреждениям области за январь - декабрь 2026 "
+        "года по состоянию базы на 18.12.2026");
+    const auto build = [&title](Worksheet& s) {
+        s.cell(1, 1).setText(title);
+        s.cell(1, 1).setBold(true);
+        s.range(1, 1, 1, 42).merge();
+        s.cell(3, 2).setText(QStringLiteral("Учреждение"));
+        for (int c = 3; c <= 42; ++c) {
+            s.cell(3, c).setText(QStringLiteral("Графа %1").arg(c));
+        }
+        s.range(3, 1, 3, 42).setBold(true);
+        for (int r = 4; r <= 60; ++r) {
+            s.cell(r, 1).setNumber(r - 3);
+            s.cell(r, 2).setText(QStringLiteral("Больница № %1").arg(r - 3));
+            for (int c = 3; c <= 42; ++c) {
+                s.cell(r, c).setNumber(c * 100 + r);
+            }
+        }
+        s.setColumnWidth(1, 1, 4);
+        s.setColumnWidth(2, 2, 30);
+        s.setColumnWidth(3, 42, 10);
+    };
+    // As the workbook layer prints it: the title wraps within the repeated
+    // columns.
+    auto book = Workbook::create();
+    build(book->sheet(1));
+    const QString path = book->saveAs(dir.file(QStringLiteral("sliced.xlsx")));
+    EXPECT_EQ(printLayoutFaults(path), QStringList());
+
+    // Laid out by hand with the same titles but the title left across.
+    auto kept = Workbook::create();
+    build(kept->sheet(1));
+    kept->sheet(1).setPrintScale(60);
+    kept->setLayoutKept(true);
+    const QString keptPath = kept->saveAs(dir.file(QStringLiteral("kept.xlsx")));
+    rewritePart(keptPath, QStringLiteral("xl/workbook.xml"), [](QString xml) {
+        return xml.replace(QStringLiteral("</sheets>"),
+                           QStringLiteral("</sheets><definedNames><definedName "
+                                          "name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
+                                          "'Лист1'!$A:$B,'Лист1'!$3:$3</definedName>"
+                                          "</definedNames>"));
+    });
+    const QStringList faults = printLayoutFaults(keptPath);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults[0].contains(QStringLiteral("is cut on the pages after the first across")))
+        << faults[0].toStdString();
+}
+
 TEST_F(PrintLayoutChecks, NameAPageBreakThatLeavesABlockTitleAlone) {
     auto book = Workbook::create();
     fillTable(book->sheet(1), 40);
