@@ -259,9 +259,11 @@ TEST(DemoYear, EveryBookShowsFigures) {
     }
 
     EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
-    // Every book prints legibly: no sheet below the least scale, row names on
-    // every page of a wide one, no block title alone at a page's foot.
+    // Every book prints legibly: no sheet below the least scale, row names and
+    // whole titles on every page of a wide one, head rows on every page of a
+    // long one, no block title alone at a page's foot.
     QStringList printFaults;
+    QStringList exceptedBooks;
     for (const QString& path : judge.written) {
         const QString book = QFileInfo(path).completeBaseName();
         for (const QString& fault : testsupport::printLayoutFaults(path)) {
@@ -269,10 +271,16 @@ TEST(DemoYear, EveryBookShowsFigures) {
             if (excepted == kPrintExceptions.end() ||
                 !fault.contains(QString::fromUtf8(excepted->second.fault))) {
                 printFaults << fault;
+            } else if (!exceptedBooks.contains(book)) {
+                exceptedBooks << book;
             }
         }
     }
     EXPECT_TRUE(printFaults.isEmpty()) << printFaults.join(u'\n').toStdString();
+    // A book mended leaves the list of exceptions.
+    for (const auto& [book, exception] : kPrintExceptions) {
+        EXPECT_TRUE(exceptedBooks.contains(book)) << book.toStdString() << " prints well now";
+    }
     // Every book is usable as data: dates and figures typed, money shown
     // with two decimals and stored as shown, formulas with their results.
     using Rule = testsupport::ExceptedColumn::Rule;

@@ -1,8 +1,9 @@
 // What every workbook gets before it is written, so that it prints like a
 // document without each report arranging it: an A4 page setup that fits the
 // table to the page width (landscape when the table is wider than a portrait
-// page), numbers in a readable form, columns wide enough for the numbers
-// they show, and rows tall enough for their wrapped texts. A template or a
+// page), its head rows on every page, numbers in a readable form, columns
+// wide enough for the numbers they show, and rows tall enough for their
+// wrapped texts. A template or a
 // report that set any of these itself keeps its own choice.
 #include "platform/sheet/Evaluator.h"
 #include "platform/sheet/Workbook.h"
@@ -257,8 +258,8 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
 }
 
 // A row of column heads: two captions or more, most of them set off as
-// heads are (bold, centred or framed), and no figure but the columns'
-// numbers under the captions ("1", "2", ... in bold).
+// heads are (bold or centred), and no figure but the columns' numbers under
+// the captions ("1", "2", ... in bold).
 bool Worksheet::isHeadRow(int row) const {
     const RowData* data = rowData(row);
     if (!data) {
@@ -289,16 +290,22 @@ bool Worksheet::isHeadRow(int row) const {
 // below it.
 Worksheet::PrintTitles Worksheet::tableHead() const {
     PrintTitles head;
+    const auto texts = [this](int row) {
+        QStringList found;
+        if (const RowData* data = rowData(row)) {
+            for (const Cell& cell : data->cells) {
+                if (cell.kind == CellKind::Text) {
+                    found << book_->strings().text(cell.index).simplified();
+                }
+            }
+        }
+        return found;
+    };
     const int lastR = lastRow();
     const int searched = std::min(lastR, kHeadSearchRows);
     int first = 0;
     for (int r = 1; r <= searched && first == 0; ++r) {
-        const RowData* data = rowData(r);
-        const int texts =
-            data ? int(std::count_if(data->cells.begin(), data->cells.end(),
-                                     [](const Cell& cell) { return cell.kind == CellKind::Text; }))
-                 : 0;
-        if (texts >= 2 && isHeadRow(r)) {
+        if (isHeadRow(r) && texts(r).size() >= 2) {
             first = r;
         }
     }
@@ -321,17 +328,6 @@ Worksheet::PrintTitles Worksheet::tableHead() const {
     }
     // A sheet of blocks, each under heads of its own (the same leading
     // captions over other columns), has no one head for every page.
-    const auto texts = [this](int row) {
-        QStringList found;
-        if (const RowData* data = rowData(row)) {
-            for (const Cell& cell : data->cells) {
-                if (cell.kind == CellKind::Text) {
-                    found << book_->strings().text(cell.index).simplified();
-                }
-            }
-        }
-        return found;
-    };
     const QStringList heads = texts(first);
     for (int r = last + 1; r <= std::min(lastR, kMeasuredRows); ++r) {
         if (!isHeadRow(r)) {
