@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,26 @@ using checks::BookPtr;
 const std::map<int, const char*> kUnfillable{
     {77, "hands the period to the register of invoices, whose books the invoice-register "
          "checks cover"},
+};
+
+// Books whose print still has a known fault: the book, the fault it keeps
+// and why it is not mended yet.
+struct PrintException {
+    const char* fault;
+    const char* reason;
+};
+constexpr const char* kNoHeadRows = "is longer than a page and repeats no head rows";
+// Each block of these books (a group of institutions, an institution) has
+// heads of its own: its institutions or profiles across the columns. Their
+// first block's heads would mislabel every later page, and a block is longer
+// than a page, so its second page goes without heads until each block is
+// made to start a page and repeat its heads.
+constexpr const char* kOwnHeadsPerBlock = "every block has heads of its own over other columns";
+const std::map<QString, PrintException> kPrintExceptions{
+    {QStringLiteral("ЭКСП1"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКСП2"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКСП3"), {kNoHeadRows, kOwnHeadsPerBlock}},
+    {QStringLiteral("ЭКОН7"), {kNoHeadRows, kOwnHeadsPerBlock}},
 };
 
 // The cells of a book that hold a figure other than zero where its template
@@ -238,13 +259,28 @@ TEST(DemoYear, EveryBookShowsFigures) {
     }
 
     EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
-    // Every book prints legibly: no sheet below the least scale, row names on
-    // every page of a wide one, no block title alone at a page's foot.
+    // Every book prints legibly: no sheet below the least scale, row names and
+    // whole titles on every page of a wide one, head rows on every page of a
+    // long one, no block title alone at a page's foot.
     QStringList printFaults;
+    QStringList exceptedBooks;
     for (const QString& path : judge.written) {
-        printFaults << testsupport::printLayoutFaults(path);
+        const QString book = QFileInfo(path).completeBaseName();
+        for (const QString& fault : testsupport::printLayoutFaults(path)) {
+            const auto excepted = kPrintExceptions.find(book);
+            if (excepted == kPrintExceptions.end() ||
+                !fault.contains(QString::fromUtf8(excepted->second.fault))) {
+                printFaults << fault;
+            } else if (!exceptedBooks.contains(book)) {
+                exceptedBooks << book;
+            }
+        }
     }
     EXPECT_TRUE(printFaults.isEmpty()) << printFaults.join(u'\n').toStdString();
+    // A book mended leaves the list of exceptions.
+    for (const auto& [book, exception] : kPrintExceptions) {
+        EXPECT_TRUE(exceptedBooks.contains(book)) << book.toStdString() << " prints well now";
+    }
     // Every book is usable as data: dates and figures typed, money shown
     // with two decimals and stored as shown, formulas with their results.
     using Rule = testsupport::ExceptedColumn::Rule;

@@ -6,6 +6,9 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,6 +38,11 @@ constexpr double kPointsPerInch = 72.0;
 // A4 in inches; other paper sizes are not printed by the fund.
 constexpr double kA4Width = 8.27;
 constexpr double kA4Height = 11.69;
+// LibreOffice, through which the fund's prints are checked, lays a column
+// out about 8 % wider than the whole pixels of Excel's digit count: a
+// table's width on paper, and so the scale of a fit to the page width, goes
+// by its measure.
+constexpr double kCalcWidening = 7.57 / 7.0;
 // A table "wider than its page" overruns it by more than rounding.
 constexpr double kWidthTolerance = 1.01;
 
@@ -232,6 +240,74 @@ std::optional<QString> blockTitle(Workbook& book, const Worksheet& sheet, int ro
     return std::nullopt;
 }
 
+// A table head: a row near the top with captions in three columns or more,
+// over a row of figures further down. Such a sheet needs its heads on every
+// page it fills.
+bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
+    constexpr int kSearchedRows = 30;
+    const auto count = [&sheet](int row, auto kind) {
+        const platform::sheet::RowData* data = sheet.rowData(row);
+        return data ? std::count_if(data->cells.begin(), data->cells.end(), kind) : 0;
+    };
+    for (int r = extent.row1; r <= std::min(extent.row2, extent.row1 + kSearchedRows); ++r) {
+        if (count(r, [](const auto& cell) { return cell.kind == CellKind::Text; }) < 3) {
+            continue;
+        }
+        for (int below = r + 1; below <= extent.row2; ++below) {
+            if (count(below, [](const auto& cell) {
+                    return cell.kind == CellKind::Number || cell.kind == CellKind::Formula;
+                }) >= 2) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+// The titles over and among a table's head rows (a lone text in its first
+// column) wider on paper than the columns repeated on every slice of the table:
+// each slice after the first shows them cut at those columns' edge.
+QStringList cutTitles(Workbook& book, const Worksheet& sheet, int lastHeadRow,
+                      double repeatedPixels) {
+    QStringList cut;
+    for (int r = 1; r <= lastHeadRow; ++r) {
+        const platform::sheet::RowData* data = sheet.rowData(r);
+        if (!data || data->hidden) {
+            continue;
+        }
+        const auto filled =
+            std::count_if(data->cells.begin(), data->cells.end(),
+                          [](const auto& cell) { return cell.kind != CellKind::Empty; });
+        const auto first =
+            std::find_if(data->cells.begin(), data->cells.end(),
+                         [](const auto& cell) { return cell.kind != CellKind::Empty; });
+        if (filled != 1 || first->kind != CellKind::Text || first->column != 0) {
+            continue;
+        }
+        const platform::sheet::CellFormat format = book.styles().format(first->style);
+        if (format.wrap) {
+            continue;
+        }
+        QFont font(format.font.name.isEmpty() ? QStringLiteral("Calibri") : format.font.name);
+        font.setPointSizeF(format.font.size > 0 ? format.font.size : 11.0);
+        font.setBold(format.font.bold);
+        const QString text = book.strings().text(first->index).simplified();
+        // Measured at 96 pixels an inch, as the column widths count.
+        static const QImage device = [] {
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.setDotsPerMeterX(int(std::lround(kPixelsPerInch / 0.0254)));
+            image.setDotsPerMeterY(int(std::lround(kPixelsPerInch / 0.0254)));
+            return image;
+        }();
+        const double pixels = QFontMetricsF(font, &device).horizontalAdvance(text);
+        if (pixels > repeatedPixels * kWidthTolerance) {
+            cut << text;
+        }
+    }
+    return cut;
+}
+
 bool holdsValues(const Worksheet& sheet, int row) {
     const platform::sheet::RowData* data = sheet.rowData(row);
     return data && !data->hidden &&
@@ -270,7 +346,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const ColumnPixels columns(root);
     double tableWidth = 0;
     for (int c = extent.column1; c <= extent.column2; ++c) {
-        tableWidth += columns.width(c);
+        tableWidth += columns.width(c) * kCalcWidening;
     }
     double tableHeight = 0;
     for (int r = extent.row1; r <= extent.row2; ++r) {
@@ -304,10 +380,35 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     }
 
     static const QRegularExpression titleColumns(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
-    if (tableWidth * scale > pageWidth * kWidthTolerance &&
+    static const QRegularExpression titleRows(QStringLiteral("\\$(\\d+):\\$(\\d+)"));
+    const QRegularExpressionMatch headRows = titleRows.match(entry.printTitles);
+    // Under its head rows a table of no rows has none to name.
+    const bool bodyRows = !headRows.hasMatch() || extent.row2 > headRows.captured(2).toInt();
+    static const QRegularExpression repeated(QStringLiteral("\\$([A-Z]+):\\$([A-Z]+)"));
+    const QRegularExpressionMatch repeatedColumns = repeated.match(entry.printTitles);
+    if (tableWidth * scale > pageWidth * kWidthTolerance && repeatedColumns.hasMatch() &&
+        headRows.hasMatch()) {
+        double repeatedPixels = 0;
+        for (int c = platform::sheet::columnNumber(repeatedColumns.captured(1));
+             c <= platform::sheet::columnNumber(repeatedColumns.captured(2)); ++c) {
+            repeatedPixels += columns.width(c) * kCalcWidening;
+        }
+        for (const QString& title :
+             cutTitles(book, *sheet, headRows.captured(2).toInt(), repeatedPixels)) {
+            faults << named + QStringLiteral("the title \"%1\" is cut on the pages after the "
+                                             "first across")
+                                  .arg(shown(title));
+        }
+    }
+    if (bodyRows && tableWidth * scale > pageWidth * kWidthTolerance &&
         !entry.printTitles.contains(titleColumns)) {
         faults << named + QStringLiteral("is %1 pages wide and repeats no columns naming its rows")
                               .arg(std::ceil(tableWidth * scale / pageWidth));
+    }
+
+    const bool paged = !child(root, "rowBreaks").empty() || tableHeight * scale > pageHeight;
+    if (paged && !headRows.hasMatch() && hasTableHead(*sheet, extent)) {
+        faults << named + QStringLiteral("is longer than a page and repeats no head rows");
     }
 
     for (int r = extent.row1; r <= extent.row2; ++r) {

@@ -11,6 +11,9 @@ namespace testsupport {
 //   pages that would shrink its columns (on an A4 page of its orientation)
 //   that far;
 // - a sheet wider than its page that repeats no columns naming its rows;
+// - a sheet longer than its page, with a table head, that repeats no rows;
+// - a title above the head of a table printed in slices across pages that
+//   is wider than the columns every slice repeats (cut on all but the first);
 // - a page break that leaves a block title (a bold caption in the first
 //   columns over a row of figures) as the last row of its page.
 // With the workbook's PDF (as LibreOffice prints it) also:

@@ -1,8 +1,9 @@
 // What every workbook gets before it is written, so that it prints like a
 // document without each report arranging it: an A4 page setup that fits the
 // table to the page width (landscape when the table is wider than a portrait
-// page), numbers in a readable form, columns wide enough for the numbers
-// they show, and rows tall enough for their wrapped texts. A template or a
+// page), its head rows on every page, numbers in a readable form, columns
+// wide enough for the numbers they show, and rows tall enough for their
+// wrapped texts. A template or a
 // report that set any of these itself keeps its own choice.
 #include "platform/sheet/Evaluator.h"
 #include "platform/sheet/Workbook.h"
@@ -21,10 +22,12 @@ namespace platform::sheet {
 namespace {
 
 // Character widths of the default font that a portrait A4 page holds
-// between its margins.
-constexpr double kPortraitWidth = 95.0;
+// between its margins. Counted as LibreOffice lays columns out (about 7.6
+// pixels a character, where Excel rounds to 7), so that a table fitted to
+// the page width is printed no smaller than the scale reckoned here.
+constexpr double kPortraitWidth = 88.0;
 // The same for a landscape page.
-constexpr double kLandscapeWidth = 140.0;
+constexpr double kLandscapeWidth = 130.0;
 // Points of rows that a page holds between its margins, kept a little short
 // of the truth: a break placed too early costs a few lines, one placed too
 // late follows the printer's own break and leaves a page of one line.
@@ -52,6 +55,10 @@ constexpr int kRowsKeptWithTitle = 2;
 constexpr int kMeasuredRows = 5000;
 // Points per line of wrapped text, per point of font size.
 constexpr double kLineHeight = 1.3;
+// A table's head begins within this many rows of the sheet's top and is
+// no taller than this many rows.
+constexpr int kHeadSearchRows = 30;
+constexpr int kHeadMaxRows = 8;
 
 const char* const kSheetPrOrder[] = {"tabColor", "outlinePr", "pageSetUpPr"};
 
@@ -248,6 +255,151 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
         }
     }
     return titled;
+}
+
+// A row of column heads: two captions or more, most of them set off as
+// heads are (bold or centred), and no figure but the columns' numbers under
+// the captions ("1", "2", ... in bold).
+bool Worksheet::isHeadRow(int row) const {
+    const RowData* data = rowData(row);
+    if (!data) {
+        return false;
+    }
+    const StyleSheet& styles = book_->styles();
+    int marked = 0;
+    int cells = 0;
+    for (const Cell& cell : data->cells) {
+        if (cell.kind == CellKind::Empty) {
+            continue;
+        }
+        const CellFormat format = styles.format(cell.style);
+        const bool asHead = format.font.bold || format.horizontal == HAlign::Center ||
+                            format.horizontal == HAlign::CenterAcrossSelection;
+        if (cell.kind != CellKind::Text && !(cell.kind == CellKind::Number && format.font.bold)) {
+            return false;
+        }
+        ++cells;
+        marked += asHead ? 1 : 0;
+    }
+    return cells >= 2 && 2 * marked >= cells;
+}
+
+// The rows of the table's head: from the first row of column heads down
+// through the rows of heads under it and the rows its merged captions
+// cover. None when the sheet has no such row near its top or nothing
+// below it.
+Worksheet::PrintTitles Worksheet::tableHead() const {
+    PrintTitles head;
+    const auto texts = [this](int row) {
+        QStringList found;
+        if (const RowData* data = rowData(row)) {
+            for (const Cell& cell : data->cells) {
+                if (cell.kind == CellKind::Text) {
+                    found << book_->strings().text(cell.index).simplified();
+                }
+            }
+        }
+        return found;
+    };
+    const int lastR = lastRow();
+    const int searched = std::min(lastR, kHeadSearchRows);
+    int first = 0;
+    for (int r = 1; r <= searched && first == 0; ++r) {
+        if (isHeadRow(r) && texts(r).size() >= 2) {
+            first = r;
+        }
+    }
+    if (first == 0) {
+        return head;
+    }
+    int last = first;
+    for (int r = first; r <= last && r < first + kHeadMaxRows; ++r) {
+        for (const CellRect& m : merges_) {
+            if (m.row1 == r && m.row2 > last) {
+                last = std::min(m.row2, first + kHeadMaxRows - 1);
+            }
+        }
+        if (r == last && r + 1 < first + kHeadMaxRows && isHeadRow(r + 1)) {
+            ++last;
+        }
+    }
+    if (last >= lastR) {
+        return head;
+    }
+    // A sheet of blocks, each under heads of its own (the same leading
+    // captions over other columns), has no one head for every page.
+    const QStringList heads = texts(first);
+    for (int r = last + 1; r <= std::min(lastR, kMeasuredRows); ++r) {
+        if (!isHeadRow(r)) {
+            continue;
+        }
+        const QStringList again = texts(r);
+        if (std::count_if(again.begin(), again.end(),
+                          [&heads](const QString& text) { return heads.contains(text); }) >= 2) {
+            return head;
+        }
+    }
+    head.row1 = first;
+    head.row2 = last;
+    return head;
+}
+
+// A table printed in slices across pages repeats its row-naming columns on
+// each slice; a title over its head (a lone text in the first column) longer
+// than those columns would be cut at their edge on every slice but the
+// first. It wraps within them instead.
+void Worksheet::wrapTitlesInTitleColumns() {
+    StyleSheet& styles = book_->styles();
+    double room = 0;
+    for (int c = titles_.column1; c <= titles_.column2; ++c) {
+        room += isColumnHidden(c) ? 0.0 : columnWidth(c);
+    }
+    StylePatch wrap;
+    wrap.wrap = true;
+    wrap.vertical = VAlign::Top;
+    for (int r = 1; r <= titles_.row2; ++r) {
+        const RowData* data = rowData(r);
+        if (!data) {
+            continue;
+        }
+        const Cell* title = nullptr;
+        int filled = 0;
+        for (const Cell& cell : data->cells) {
+            if (cell.kind != CellKind::Empty) {
+                title = &cell;
+                ++filled;
+            }
+        }
+        if (filled != 1 || title->kind != CellKind::Text || title->column != 0) {
+            continue;
+        }
+        const CellFormat format = styles.format(title->style);
+        const QString text = book_->strings().text(title->index).trimmed();
+        const double length = text.size() * fontScale(format) * kLetterWidth + 1.5;
+        // A title merged along its row spans columns the later slices do not
+        // repeat; one merged down over rows is laid out already.
+        const auto merged = std::find_if(merges_.begin(), merges_.end(), [r](const CellRect& m) {
+            return m.contains(r, 1) && !m.isSingleCell();
+        });
+        const bool alongRow = merged != merges_.end() && merged->row2 == r && merged->row1 == r;
+        if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room) {
+            continue;
+        }
+        if (alongRow) {
+            const CellRect area = *merged;
+            unmerge(area);
+        }
+        const int lines = int(std::ceil(length / std::max(room - 1.0, 1.0)));
+        const double size = format.font.size > 0 ? format.font.size : 11.0;
+        Cell& cell = touch(r, 1);
+        cell.style = styles.patched(cell.style, wrap);
+        if (titles_.column2 > 1) {
+            merge({r, 1, r, titles_.column2});
+        }
+        if (lines * size * kLineHeight + 2.0 > rowHeight(r)) {
+            setRowHeight(r, r, std::ceil(lines * size * kLineHeight + 2.0));
+        }
+    }
 }
 
 // A marked row, or a caption over rows of figures: texts in the first two
@@ -501,8 +653,14 @@ void Worksheet::preparePrint() {
     // Titles: the head rows, and on a table wider than its page the
     // columns that name the rows.
     if (!titleRowsSet_) {
-        titles_.row1 = frozenRows_ > 0 ? 1 : 0;
-        titles_.row2 = frozenRows_;
+        if (frozenRows_ > 0) {
+            titles_.row1 = 1;
+            titles_.row2 = frozenRows_;
+        } else {
+            const PrintTitles head = tableHead();
+            titles_.row1 = head.row1;
+            titles_.row2 = head.row2;
+        }
     }
     const int firstBody = titles_.row2 + 1;
     if (!titleColumnsSet_) {
@@ -513,6 +671,10 @@ void Worksheet::preparePrint() {
             titles_.column1 = columns > 0 ? 1 : 0;
             titles_.column2 = columns;
         }
+    }
+    if (titles_.column2 > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
+        width * scale > pageWidth * 1.01) {
+        wrapTitlesInTitleColumns();
     }
     const auto tall = setup.attribute("fitToHeight");
     const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;

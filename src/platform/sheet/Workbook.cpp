@@ -32,6 +32,28 @@ const QString kCoreType = QStringLiteral(
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
 const QString kAppType = kRelNs + QStringLiteral("/extended-properties");
 
+// The areas of a defined name ("'ЭКОН 8, 9'!$A:$B,'ЭКОН 8, 9'!$2:$2"): split
+// at the commas outside quoted sheet names.
+QStringList nameAreas(const QString& text) {
+    QStringList areas;
+    QString area;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'\'') {
+            quoted = !quoted; // a doubled quote inside a name toggles twice
+        }
+        if (c == u',' && !quoted) {
+            areas << area.trimmed();
+            area.clear();
+        } else {
+            area += c;
+        }
+    }
+    areas << area.trimmed();
+    areas.removeAll(QString());
+    return areas;
+}
+
 const QString kSheetMainType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
 const QString kTemplateMainType =
@@ -784,7 +806,12 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
         QString ownRows;
         if (own != names_.end()) {
             static const QRegularExpression columnPart(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+$"));
-            for (const QString& part : own->text.split(u',', Qt::SkipEmptyParts)) {
+            for (const QString& part : nameAreas(own->text)) {
+                // Rows the template named and the book has deleted (its
+                // pattern rows) name nothing any more.
+                if (part.contains(QStringLiteral("#REF!"))) {
+                    continue;
+                }
                 (columnPart.match(part.trimmed()).hasMatch() ? ownColumns : ownRows) =
                     part.trimmed();
             }

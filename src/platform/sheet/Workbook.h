@@ -211,8 +211,9 @@ public:
     // pages across.
     void setPrintScale(int percent);
     // Rows and columns printed on every page; (0, 0) prints none. Unset, the
-    // frozen head rows repeat, and on a table wider than its page the frozen
-    // columns or else the leading columns that name the rows.
+    // frozen head rows or else the rows of the table's column heads repeat,
+    // and on a table wider than its page the frozen columns or else the
+    // leading columns that name the rows.
     void setPrintTitleRows(int first, int last);
     void setPrintTitleColumns(int first, int last);
     // A row that heads the rows below it: a page never ends on it, a break
@@ -325,6 +326,9 @@ private:
     void widenCutTexts(int lastR, int lastC);
     int rowTitleColumns(int firstBodyRow, double pageWidth) const;
     bool isBlockTitle(int row) const;
+    bool isHeadRow(int row) const;
+    void wrapTitlesInTitleColumns();
+    PrintTitles tableHead() const;
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
 
     PrintTitles titles_;

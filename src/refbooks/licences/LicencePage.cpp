@@ -516,15 +516,28 @@ TLicencePage::makeReport(const QVariant& lpu, const QVariant& second, const QVar
                                "MZNAME",  "UROV",   "VOZRAST",     "UR_B",     "VOZ_B"}
                  : QStringList{"LPUNAME", "SPEZNAME", "KATEGOR", "DATE_BEG", "DATE_END",
                                "MZNAME",  "UROV",     "VOZRAST", "UR_B",     "VOZ_B"};
-    const double widths[] = {40, 26, 30, 18, 18, 16, 10, 10, 12, 12};
+    // The ten columns fill the portrait page's 190 mm at a size that lets a
+    // date and the longest profile word ("Эндокринологические") show whole;
+    // longer names wrap within their columns instead of being cut.
+    const double widths[] = {30, 25, 33, 17, 17, 20, 10, 10, 14, 14};
+    const bool wrapped[] = {true, true, true, false, false, true, false, false, false, false};
+    constexpr double tableFont = 7.5;
+    constexpr double padding = 0.6;
     auto& header = report->addColumnHeader(10);
     auto& line = report->addDetail(5);
     double left = 0;
     for (int column = 0; column < heads.size(); ++column) {
         header.addLabel({left, 0, widths[column], 10}, heads.at(column))
+            .fontSize(tableFont)
+            .wordWrap()
+            .padding(padding)
             .frame()
             .align(Qt::AlignCenter);
-        line.addField({left, 0, widths[column], 5}, fields.at(column)).frame();
+        auto& field = line.addField({left, 0, widths[column], 5}, fields.at(column))
+                          .fontSize(tableFont)
+                          .padding(padding)
+                          .frame();
+        field.growDown(wrapped[column]);
         left += widths[column];
     }
     report->addPageFooter(6)

@@ -3,8 +3,6 @@
 #include "platform/print/Report.h"
 #include "platform/print/TableSource.h"
 
-#include <QLocale>
-
 namespace refbooks {
 
 using platform::print::Report;
@@ -37,36 +35,47 @@ std::unique_ptr<Report> TFormNozMesPRN::build(const platform::fb::ResultTable& n
     title.addLabel({0, 0, width, 7}, QStringLiteral("МЭСЫ ПО НОЗОЛОГИЯМ МКБ-10"))
         .bold()
         .align(Qt::AlignHCenter);
-    title.addLabel({0, 8, 40, 6}, QStringLiteral("По состоянию базы на :"));
-    title.addLabel({40, 8, 60, 6}, QLocale().toString(stateTime, QLocale::ShortFormat));
-    title.addSystem({width - 40, 8, 40, 6}, SystemField::Date, QStringLiteral("от "))
+    // The moment follows its caption in one text, so the two never run
+    // into each other whatever the font.
+    title.addLabel({0, 8, width - 45, 6},
+                   QStringLiteral("По состоянию базы на : ") +
+                       stateTime.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    title.addSystem({width - 45, 8, 45, 6}, SystemField::Date, QStringLiteral("от "))
         .align(Qt::AlignRight);
 
-    // Columns: code, name, five flags, then the standards' three.
-    const QList<std::pair<double, QString>> heads{{18, "МКБ-10"},  {62, "Расшифровка"},
-                                                  {10, "ОМС"},     {11, "ОМС В"},
-                                                  {11, "ОМС Д"},   {7, "М"},
-                                                  {7, "Ж"},        {22, "МЭСы"},
-                                                  {16, "Курация"}, {14, "Срок"}};
+    // Columns: code, name, five flags, then the standards' three; together
+    // the portrait page's width. A name too long for its column wraps.
+    const QList<std::pair<double, QString>> heads{{20, "МКБ-10"},  {66, "Расшифровка"},
+                                                  {11, "ОМС"},     {14, "ОМС В"},
+                                                  {14, "ОМС Д"},   {7, "М"},
+                                                  {7, "Ж"},        {20, "МЭСы"},
+                                                  {18, "Курация"}, {13, "Срок"}};
+    constexpr double padding = 0.6;
     auto& header = report->addColumnHeader(6);
     double left = 0;
     QList<double> lefts;
     for (const auto& [w, caption] : heads) {
         lefts.append(left);
-        header.addLabel({left, 0, w, 6}, caption).frame().align(Qt::AlignHCenter);
+        header.addLabel({left, 0, w, 6}, caption).padding(padding).frame().align(Qt::AlignCenter);
         left += w;
     }
     auto& line = report->addDetail(5);
     const QStringList fields{"CODE", "NAIM", "OMS", "OMS_VZ", "OMS_D", "M", "F"};
     for (int column = 0; column < fields.size(); ++column) {
-        line.addField({lefts.at(column), 0, heads.at(column).first, 5}, fields.at(column));
+        line.addField({lefts.at(column), 0, heads.at(column).first, 5}, fields.at(column))
+            .padding(padding)
+            .growDown(column == 1);
     }
     auto& standards = report->addSubDetail(sources_->matches);
     standards.link(QStringLiteral("CODE"), QStringLiteral("CODE"));
     auto& standard = standards.addDetail(5);
-    standard.addField({lefts.at(7), 0, heads.at(7).first, 5}, QStringLiteral("MES"));
-    standard.addField({lefts.at(8), 0, heads.at(8).first, 5}, QStringLiteral("KURACIA"));
-    standard.addField({lefts.at(9), 0, heads.at(9).first, 5}, QStringLiteral("SROK"));
+    for (int column = 7; column < heads.size(); ++column) {
+        static const QStringList standardFields{"MES", "KURACIA", "SROK"};
+        standard
+            .addField({lefts.at(column), 0, heads.at(column).first, 5},
+                      standardFields.at(column - 7))
+            .padding(padding);
+    }
 
     auto& footer = report->addPageFooter(6);
     footer.addSystem({0, 0, width, 5}, SystemField::PageNumber, QStringLiteral("Страница "))

@@ -9,10 +9,12 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace workbooks {
@@ -126,9 +128,11 @@ void writePositive(Worksheet& sheet, int row, int col, double value) {
 }
 
 // The names of the institutions that have a fixed row, for the label column
-// of the sheets whose rows are laid out by id.
-void writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf)(int), int col) {
+// of the sheets whose rows are laid out by id; returns the first rows of
+// their blocks.
+QSet<int> writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf)(int), int col) {
     const ResultTable lpu = Query(run.db, QStringLiteral("select id, name from lpu")).open();
+    QSet<int> named;
     for (int r = 0; r < lpu.rowCount(); ++r) {
         const int id = static_cast<int>(lpu.integer(r, 0));
         if (id <= 0) {
@@ -136,7 +140,29 @@ void writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf)(int
         }
         if (const int row = rowOf(id); row > 0) {
             sheet.cell(row, col).setText(lpu.text(r, 1).trimmed());
+            named.insert(row);
         }
+    }
+    return named;
+}
+
+// The ids a fixed layout has a block for; none lies beyond this.
+constexpr int kLastLaidOutLpu = 200;
+
+// The template lays out a block for every id the fund has ever had; the
+// blocks of institutions the year does not have would print as empty
+// placeholders, so they leave the sheet. Run after every figure is written:
+// the rows of the blocks below move up.
+void dropAbsentBlocks(Worksheet& sheet, int (*rowOf)(int), int blockRows, const QSet<int>& named) {
+    std::vector<int> absent;
+    for (int id = 1; id <= kLastLaidOutLpu; ++id) {
+        if (const int row = rowOf(id); row > 0 && !named.contains(row)) {
+            absent.push_back(row);
+        }
+    }
+    std::sort(absent.begin(), absent.end(), std::greater<>());
+    for (const int row : absent) {
+        sheet.deleteRows(row, blockRows);
     }
 }
 
@@ -169,6 +195,11 @@ QString ModernPeriodTitle(const GeneratorRun& run) {
     return QStringLiteral("За период: ") + run.options.fromText + QStringLiteral(" - ") +
            run.options.toText + u' ' + QString::number(run.workYear) + QStringLiteral(". ");
 }
+
+// Rows of an institution's block: six on the summary (all ages and
+// children, each federal, territorial and in all), two on the second one.
+constexpr int kSvodBlockRows = 6;
+constexpr int kSvod2BlockRows = 2;
 
 int ModernSvodRow(int lpu) {
     if (lpu >= 1 && lpu <= 30) {
@@ -324,7 +355,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t50.xlt"));
     Worksheet& sheet = book->activeSheet();
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
-    writeInstitutionNames(run, sheet, ModernSvodRow, 2);
+    const QSet<int> named = writeInstitutionNames(run, sheet, ModernSvodRow, 2);
 
     const ResultTable rows = readPeriod(run, svodMAges);
     const int lpu = rows.requireColumn(QStringLiteral("LPU"));
@@ -364,6 +395,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
         run.step(0, 0);
     }
     ClearZeroCells(sheet, 7, 4, 303, 78, &run);
+    dropAbsentBlocks(sheet, ModernSvodRow, kSvodBlockRows, named);
     return book;
 }
 
@@ -582,7 +614,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
     };
 
     book->activate(smp);
-    writeInstitutionNames(run, smp, ModernSvod2Row, 1);
+    const QSet<int> named = writeInstitutionNames(run, smp, ModernSvod2Row, 1);
     smp.cell(2, 1).setText(title + QStringLiteral(", стационарная медицинская помощь"));
     fill(smp, 1);
     run.step(1, 4);
@@ -593,6 +625,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
     for (int ts = 2; ts <= 4; ++ts) {
         fill(szp, ts);
         run.step(ts, 4);
+    }
+    for (Worksheet* sheet : {&smp, &szp}) {
+        dropAbsentBlocks(*sheet, ModernSvod2Row, kSvod2BlockRows, named);
     }
     book->activate(smp);
     run.step(0, 0);

@@ -89,38 +89,60 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
         const char* what;
         std::function<void(Worksheet&)> build; // on a book written as it is
         bool layoutKept;
-        const char* fault; // empty: none
+        QStringList faults; // each found in one fault, in order
     };
     const std::vector<Case> cases{
-        {"a wide table as the workbook layer prints it", [](Worksheet& s) { fillTable(s, 40); },
-         false, ""},
-        {"a narrow table fitted to its page width", [](Worksheet& s) { fillTable(s, 5); }, false,
-         ""},
+        {"a wide table as the workbook layer prints it",
+         [](Worksheet& s) { fillTable(s, 40); },
+         false,
+         {}},
+        {"a narrow table fitted to its page width",
+         [](Worksheet& s) { fillTable(s, 5); },
+         false,
+         {}},
         {"a narrow table at its own small scale",
          [](Worksheet& s) {
              fillTable(s, 5);
              s.setPrintScale(40);
          },
-         true, "prints at 40 % (its own scale), below 60 %"},
+         true,
+         {"prints at 40 % (its own scale), below 60 %"}},
         {"a wide table fitted to one page width",
          [](Worksheet& s) {
              fillTable(s, 40);
              s.setLandscape(true);
              s.setFitToPage(1, 0);
          },
-         true, "prints at 30 % (fitted to 1 page(s) wide and 0 tall), below 60 %"},
+         true,
+         {"prints at 28 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
         {"a long narrow table fitted to one page",
          [](Worksheet& s) {
              fillTable(s, 5);
              s.setFitToPage(1, 1);
          },
-         true, "(fitted to 1 page(s) wide and 1 tall), below 60 %"},
+         true,
+         {"(fitted to 1 page(s) wide and 1 tall), below 60 %"}},
         {"a wide table at a legible scale without row names on later pages",
          [](Worksheet& s) {
              fillTable(s, 40);
              s.setPrintScale(60);
          },
-         true, "is 3 pages wide and repeats no columns naming its rows"},
+         true,
+         {"is 4 pages wide and repeats no columns naming its rows",
+          "is longer than a page and repeats no head rows"}},
+        {"a long table without its head on later pages",
+         [](Worksheet& s) { fillTable(s, 4); },
+         true,
+         {"is longer than a page and repeats no head rows"}},
+        {"a long list of texts has no head to repeat",
+         [](Worksheet& s) {
+             for (int r = 1; r <= 200; ++r) {
+                 s.cell(r, 1).setText(QStringLiteral("Строка %1").arg(r));
+                 s.cell(r, 2).setNumber(r);
+             }
+         },
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,15 +151,65 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
         book->setLayoutKept(c.layoutKept);
         const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
         const QStringList faults = printLayoutFaults(path);
-        if (QByteArray(c.fault).isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults[0].startsWith(QStringLiteral("book.xlsx, sheet \"Лист1\": ")))
-                << faults[0].toStdString();
-            EXPECT_TRUE(faults[0].contains(QString::fromUtf8(c.fault))) << faults[0].toStdString();
+        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < faults.size(); ++i) {
+            EXPECT_TRUE(faults[i].startsWith(QStringLiteral("book.xlsx, sheet \"Лист1\": ")))
+                << faults[i].toStdString();
+            EXPECT_TRUE(faults[i].contains(c.faults[i])) << faults[i].toStdString();
         }
     }
+}
+
+TEST_F(PrintLayoutChecks, NameATitleCutOnTheSlicesOfAWideTable) {
+    // A title merged along the whole width over a table printed in slices
+    // across pages, each slice repeating the columns that name the rows.
+    const QString title = QStringLiteral(
+        "Свод показателей работы стационаров по учреждениям области за январь - декабрь 2026 "
+        "года по состоянию базы на 18.12.2026");
+    const auto build = [&title](Worksheet& s) {
+        s.cell(1, 1).setText(title);
+        s.cell(1, 1).setBold(true);
+        s.range(1, 1, 1, 42).merge();
+        s.cell(3, 2).setText(QStringLiteral("Учреждение"));
+        for (int c = 3; c <= 42; ++c) {
+            s.cell(3, c).setText(QStringLiteral("Графа %1").arg(c));
+        }
+        s.range(3, 1, 3, 42).setBold(true);
+        for (int r = 4; r <= 60; ++r) {
+            s.cell(r, 1).setNumber(r - 3);
+            s.cell(r, 2).setText(QStringLiteral("Больница № %1").arg(r - 3));
+            for (int c = 3; c <= 42; ++c) {
+                s.cell(r, c).setNumber(c * 100 + r);
+            }
+        }
+        s.setColumnWidth(1, 1, 4);
+        s.setColumnWidth(2, 2, 30);
+        s.setColumnWidth(3, 42, 10);
+    };
+    // As the workbook layer prints it: the title wraps within the repeated
+    // columns.
+    auto book = Workbook::create();
+    build(book->sheet(1));
+    const QString path = book->saveAs(dir.file(QStringLiteral("sliced.xlsx")));
+    EXPECT_EQ(printLayoutFaults(path), QStringList());
+
+    // Laid out by hand with the same titles but the title left across.
+    auto kept = Workbook::create();
+    build(kept->sheet(1));
+    kept->sheet(1).setPrintScale(60);
+    kept->setLayoutKept(true);
+    const QString keptPath = kept->saveAs(dir.file(QStringLiteral("kept.xlsx")));
+    rewritePart(keptPath, QStringLiteral("xl/workbook.xml"), [](QString xml) {
+        return xml.replace(QStringLiteral("</sheets>"),
+                           QStringLiteral("</sheets><definedNames><definedName "
+                                          "name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
+                                          "'Лист1'!$A:$B,'Лист1'!$3:$3</definedName>"
+                                          "</definedNames>"));
+    });
+    const QStringList faults = printLayoutFaults(keptPath);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults[0].contains(QStringLiteral("is cut on the pages after the first across")))
+        << faults[0].toStdString();
 }
 
 TEST_F(PrintLayoutChecks, NameAPageBreakThatLeavesABlockTitleAlone) {

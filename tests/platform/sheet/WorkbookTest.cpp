@@ -714,6 +714,69 @@ TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
     EXPECT_EQ(titles(QStringLiteral("plain.xlsx")), QStringLiteral("'Свод'!$2:$2"));
 }
 
+TEST_F(SheetWorkbookTest, TableHeadRowsRepeatOnEveryPageUnlessTheSheetSaysOtherwise) {
+    // A title, a head of two rows under merged captions with the columns'
+    // numbers beneath, and a body of two hundred rows.
+    auto book = Workbook::create(2);
+    Worksheet& table = book->sheet(1);
+    table.setName(QStringLiteral("Свод 8, 9"));
+    table.cell(1, 1).setText(QStringLiteral("Свод по учреждениям за 2026 год"));
+    table.cell(1, 1).setBold(true);
+    const auto head = [&table](const QString& ref, const QString& text) {
+        Range cell = table.range(ref);
+        cell.merge();
+        cell.setBold(true);
+        table.range(ref.section(u':', 0, 0)).setText(text);
+    };
+    head(QStringLiteral("A3:A4"), QStringLiteral("№"));
+    head(QStringLiteral("B3:B4"), QStringLiteral("Учреждение"));
+    head(QStringLiteral("C3:D3"), QStringLiteral("Койко-дни"));
+    head(QStringLiteral("C4"), QStringLiteral("всего"));
+    head(QStringLiteral("D4"), QStringLiteral("дети"));
+    for (int c = 1; c <= 4; ++c) {
+        table.cell(5, c).setNumber(c);
+        table.cell(5, c).setBold(true);
+    }
+    for (int r = 6; r <= 205; ++r) {
+        table.cell(r, 1).setNumber(r - 5);
+        table.cell(r, 2).setText(QStringLiteral("Больница %1").arg(r - 5));
+        table.cell(r, 3).setNumber(r * 3);
+        table.cell(r, 4).setNumber(r);
+    }
+    // A list of texts under no head repeats nothing.
+    Worksheet& list = book->sheet(2);
+    for (int r = 1; r <= 200; ++r) {
+        list.cell(r, 1).setText(QStringLiteral("Строка %1").arg(r));
+        list.cell(r, 2).setText(QStringLiteral("адрес %1").arg(r));
+    }
+    const QString path = book->saveAs(dir.file(QStringLiteral("heads.xlsx")));
+    const auto titles = [](const QString& file) {
+        const QString names =
+            QString::fromUtf8(package::readAll(file).value(QStringLiteral("xl/workbook.xml")));
+        static const QRegularExpression name(
+            QStringLiteral("_xlnm.Print_Titles\" localSheetId=\"(\\d)\">([^<]*)<"));
+        QStringList found;
+        for (auto it = name.globalMatch(names); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found << m.captured(1) + u' ' + m.captured(2);
+        }
+        return found;
+    };
+    EXPECT_EQ(titles(path), QStringList{QStringLiteral("0 'Свод 8, 9'!$3:$5")});
+    const QStringList faults = testsupport::printLayoutFaults(path);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Opened and written again, the name keeps its sheet whole.
+    const QString again = Workbook::open(path)->saveAs(dir.file(QStringLiteral("again.xlsx")));
+    EXPECT_EQ(titles(again), titles(path));
+
+    // Rows the report names, or frozen ones, win over the head found.
+    auto own = Workbook::open(path);
+    own->sheet(1).setPrintTitleRows(0, 0);
+    own->sheet(2).freezePanes(2, 1);
+    const QString ownPath = own->saveAs(dir.file(QStringLiteral("own.xlsx")));
+    EXPECT_EQ(titles(ownPath), QStringList{QStringLiteral("1 'Лист2'!$1:$1")});
+}
+
 TEST_F(SheetWorkbookTest, FilesThatCannotBeReadAreNamedWithTheReason) {
     const QString none = dir.file(QStringLiteral("none.xlsx"));
     const QString text = dir.file(QStringLiteral("t9.xltx"));

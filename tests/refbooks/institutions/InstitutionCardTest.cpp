@@ -14,6 +14,8 @@
 #include "refbooks/window/RefBooksU.h"
 #include "support/DataModuleTest.h"
 #include "support/MainWindowStart.h"
+#include "support/PrintedTextFit.h"
+#include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -212,5 +214,51 @@ TEST_F(InstitutionPagesTest, LicenceIsCheckedJournalledAndPrinted) {
     const QString pol = testsupport::pdfText(pdf);
     EXPECT_TRUE(pol.contains("Специальность"));
     EXPECT_TRUE(pol.contains("31.12.2025"));
+    form->finish();
+}
+
+// A list of many licences over several pages, with a name longer than its
+// column: every text shows whole (dates with their last digit), the name
+// wraps within its column, and each page carries the column heads.
+TEST_F(InstitutionPagesTest, LongLicenceListPrintsEveryTextWhole) {
+    const QString name =
+        QStringLiteral("ГБУЗ Тальмирская областная клиническая больница имени Н. И. Пирогова");
+    Query(db(),
+          QStringLiteral("update LPU set NAME = '%1' where ID = %2").arg(name).arg(institution()))
+        .exec();
+    for (int i = 0; i < 90; ++i) {
+        Query(db(), QStringLiteral("insert into PASS_LPU (ID, LPU_CODE, PROF_CODE, UROV, VOZRAST, "
+                                   "DATE_BEG, DATE_END, TIP_STAC, MZ, UR_B, VOZ_B) values "
+                                   "(%1, %2, 5, '1', 'В', '01.01.2026', '31.12.2026', 1, 1, "
+                                   "'1', 'В')")
+                        .arg(900000 + i)
+                        .arg(institution()))
+            .exec();
+    }
+    Query(db(),
+          QStringLiteral("insert into PASS_POL (LPU_CODE, SPEZ_CODE, UROV, VOZRAST, DATE_BEG, "
+                         "DATE_END, MZ, KATEGOR, UR_B, VOZ_B) values (%1, '01', '1', 'В', "
+                         "'01.01.2026', '31.12.2026', 1, 'С', '1', 'В')")
+              .arg(institution()))
+        .exec();
+    for (const auto& [kind, page] :
+         {std::pair{rcLicencesLPU, &TRefBooksForm::hospitalLicences},
+          std::pair{rcLicencesPol, &TRefBooksForm::polyclinicLicences}}) {
+        ASSERT_TRUE(form->prepare(kind, QString(), 0, QDate()));
+        const auto report = (form->*page)->makeReport(institution(), QVariant(), QVariant());
+        EXPECT_EQ(testsupport::cutTexts(*report), QStringList()) << kind;
+        form->finish();
+    }
+    ASSERT_TRUE(form->prepare(rcLicencesLPU, QString(), 0, QDate()));
+    testsupport::TempDir out;
+    const QString pdf = out.file("lic.pdf");
+    form->hospitalLicences->makeReport(institution(), QVariant(), QVariant())->writePdf(pdf);
+    const QString text = testsupport::pdfText(pdf);
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 2);
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Ур.Бюд."))) << page.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("31.12.2026")));
     form->finish();
 }

@@ -6,6 +6,7 @@
 #include "refbooks/nozologies/NozInCodeList.h"
 #include "refbooks/nozologies/NozologyBook.h"
 #include "support/DataModuleTest.h"
+#include "support/PrintedTextFit.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -253,17 +254,26 @@ TEST_F(NozologyBookTest, AMalformedListKeepsTheOldCorrespondence) {
 TEST_F(NozologyBookTest, PrintListsOnlyTheMarkedNozologiesWithTheirStandards) {
     year.run("insert into NOZOLOG (CODE, NAIM, OMS) values ('A05', 'Отравление', '+');"
              "insert into NOZOLOG (CODE, NAIM, OMS) values ('K35.3', 'Аппендицит', '+');"
+             "insert into NOZOLOG (CODE, NAIM, OMS, OMS_VZ, OMS_D) values ('M05.9', "
+             "'Серопозитивный ревматоидный артрит неуточненный с поражением других органов "
+             "и систем', '+', '+', '+');"
              "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('A05', '0000001', 10, 1);"
              "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('K35.3', '0000777', 7, 2)");
     const auto nozologies = Query(year.db(), "select * from NOZOLOG order by CODE").open();
     const auto matches = Query(year.db(), "select * from MES2NOZ order by CODE, MES").open();
     TFormNozMesPRN print;
     const QString pdf = folder.file("noz.pdf");
-    print.build(nozologies, matches, {1}, QDateTime(QDate(2025, 3, 4), QTime(10, 30)))
-        ->writePdf(pdf);
+    const auto report =
+        print.build(nozologies, matches, {1, 2}, QDateTime(QDate(2025, 3, 4), QTime(10, 30)));
+    // Codes, the long name and the moment show whole, the moment as a date
+    // users read.
+    EXPECT_EQ(testsupport::cutTexts(*report), QStringList());
+    report->writePdf(pdf);
     const QString text = testsupport::pdfText(pdf);
     EXPECT_TRUE(text.contains("МЭСЫ ПО НОЗОЛОГИЯМ МКБ-10"));
+    EXPECT_TRUE(text.contains("По состоянию базы на : 04.03.2025 10:30"));
     EXPECT_TRUE(text.contains("Аппендицит"));
+    EXPECT_TRUE(text.contains("M05.9"));
     EXPECT_TRUE(text.contains("0000777"));
     EXPECT_FALSE(text.contains("Отравление"));
     EXPECT_FALSE(text.contains("0000001"));

@@ -97,32 +97,40 @@ TEST_F(ModernisationTest, SvodAddsOtherInsurersAndChildrenBelow) {
     auto book = generate(MakeModernSvod, fixture.run(30, 3, 1, 4));
     Worksheet& s = book->sheet(1);
     EXPECT_EQ(s.cell(2, 1).text(), QStringLiteral("За период: Январь - Апрель 2025. "));
-    // Institution 3: block from row 6 x 3 + 1 = 19.
-    EXPECT_EQ(s.cell(19, 2).text(), QStringLiteral("ЦРБ Третья"));
-    // 2779 (columns 4-6): sheet 3, no bed-days, territorial 5 only: row 19
-    // keeps the count, row 20 the count and the 5.
-    EXPECT_EQ(sheetRow(s, 19, 4, 6), QStringLiteral("1||"));
-    EXPECT_EQ(sheetRow(s, 20, 4, 6), QStringLiteral("1||5"));
-    // 2778 (7-9): sheet 1; no territorial money, so row 20 stays empty.
-    EXPECT_EQ(sheetRow(s, 19, 7, 9), QStringLiteral("1|9|100"));
-    EXPECT_EQ(sheetRow(s, 20, 7, 9), QStringLiteral("||"));
+    // Only the blocks of the year's institutions stay, in the template's
+    // order of ids: 3, 9, 10, 25 and 27 (31 and 120 have none), six rows
+    // each from row 7. Institution 3's block is the first.
+    QStringList blocks;
+    for (int r = 7; r <= s.lastRow(); r += 6) {
+        blocks << s.cell(r, 1).text() + u' ' + s.cell(r, 2).text();
+    }
+    EXPECT_EQ(blocks, (QStringList{"3 ЦРБ Третья", "9 Больница Девятая", "10 Больница Десятая",
+                                   "25 Областная больница", "27 Госпиталь ветеранов"}));
+    EXPECT_EQ(s.lastRow(), 7 + 5 * 6 - 1);
+    // 2779 (columns 4-6): sheet 3, no bed-days, territorial 5 only: row 7
+    // keeps the count, row 8 the count and the 5.
+    EXPECT_EQ(sheetRow(s, 7, 4, 6), QStringLiteral("1||"));
+    EXPECT_EQ(sheetRow(s, 8, 4, 6), QStringLiteral("1||5"));
+    // 2778 (7-9): sheet 1; no territorial money, so row 8 stays empty.
+    EXPECT_EQ(sheetRow(s, 7, 7, 9), QStringLiteral("1|9|100"));
+    EXPECT_EQ(sheetRow(s, 8, 7, 9), QStringLiteral("||"));
     // 2989 (10-12): sheet 503, federal 0 emptied.
-    EXPECT_EQ(sheetRow(s, 19, 10, 12), QStringLiteral("1|7|"));
-    EXPECT_EQ(sheetRow(s, 20, 10, 12), QStringLiteral("1|7|6"));
+    EXPECT_EQ(sheetRow(s, 7, 10, 12), QStringLiteral("1|7|"));
+    EXPECT_EQ(sheetRow(s, 8, 10, 12), QStringLiteral("1|7|6"));
     // Others (13-15): 1111 (501, 508, 509, 510: 4 sheets, 17 bed-days,
     // 21.25 federal, 2 territorial) and 2222 (502: 3, 20.5, 4) add up.
-    EXPECT_EQ(sheetRow(s, 19, 13, 15), QStringLiteral("5|20|41.75"));
-    EXPECT_EQ(sheetRow(s, 20, 13, 15), QStringLiteral("5|20|6"));
+    EXPECT_EQ(sheetRow(s, 7, 13, 15), QStringLiteral("5|20|41.75"));
+    EXPECT_EQ(sheetRow(s, 8, 13, 15), QStringLiteral("5|20|6"));
     // Children (502 and 503) two rows further down in the same columns.
-    EXPECT_EQ(sheetRow(s, 21, 10, 15), QStringLiteral("1|7||1|3|20.5"));
-    EXPECT_EQ(sheetRow(s, 22, 10, 15), QStringLiteral("1|7|6|1|3|4"));
-    EXPECT_EQ(sheetRow(s, 21, 4, 9), QStringLiteral("|||||"));
+    EXPECT_EQ(sheetRow(s, 9, 10, 15), QStringLiteral("1|7||1|3|20.5"));
+    EXPECT_EQ(sheetRow(s, 10, 10, 15), QStringLiteral("1|7|6|1|3|4"));
+    EXPECT_EQ(sheetRow(s, 9, 4, 9), QStringLiteral("|||||"));
     // Day care at the polyclinic, 2779 (columns 19-21): sheet 504.
-    EXPECT_EQ(sheetRow(s, 19, 19, 21), QStringLiteral("1|2|30"));
+    EXPECT_EQ(sheetRow(s, 7, 19, 21), QStringLiteral("1|2|30"));
     // The template's totals: care 1 sheets 1 + 1 + 1 + 5, money 141.75;
     // all money of the institution's adults and children's rows.
-    EXPECT_EQ(sheetRow(s, 19, 16, 18), QStringLiteral("8|36|141.75"));
-    EXPECT_DOUBLE_EQ(CellValue(s, 23, 18), 141.75 + 17);
+    EXPECT_EQ(sheetRow(s, 7, 16, 18), QStringLiteral("8|36|141.75"));
+    EXPECT_DOUBLE_EQ(CellValue(s, 11, 18), 141.75 + 17);
     // Institutions 31 (no row) and 120 (beyond 78) leave no trace.
     for (int r = 7; r <= 303; ++r) {
         for (int c = 4; c <= 78; ++c) {
@@ -218,15 +226,22 @@ TEST_F(ModernisationTest, Svod2SheetsByKindOfCare) {
               QStringLiteral("Предъявлено счетов по дополнительному тарифу в рамках реализации "
                              "программы модернизации здравоохранения Тальмирской области за "
                              "Январь - Апрель, стационарная медицинская помощь"));
-    // Institution 3 (row 10): 2778 adult sheet 1; 2989 child sheet 503.
-    EXPECT_EQ(smp.cell(10, 1).text(), QStringLiteral("ЦРБ Третья"));
-    EXPECT_EQ(sheetRow(smp, 10, 2, 4), QStringLiteral("9|100|"));
-    EXPECT_EQ(sheetRow(smp, 11, 10, 12), QStringLiteral("7||6"));
-    // Institution 31 lands on row 108.
-    EXPECT_EQ(sheetRow(smp, 108, 1, 3), QStringLiteral("Больница 31|1|88"));
+    // The pairs of rows of the year's institutions alone, in the template's
+    // order: 3, 9, 10, 25, 27, then 31 (120 has none).
+    QStringList pairs;
+    for (int r = 6; r <= smp.lastRow(); r += 2) {
+        pairs << smp.cell(r, 1).text();
+    }
+    EXPECT_EQ(pairs, (QStringList{"ЦРБ Третья", "Больница Девятая", "Больница Десятая",
+                                  "Областная больница", "Госпиталь ветеранов", "Больница 31"}));
+    // Institution 3 (row 6): 2778 adult sheet 1; 2989 child sheet 503.
+    EXPECT_EQ(sheetRow(smp, 6, 2, 4), QStringLiteral("9|100|"));
+    EXPECT_EQ(sheetRow(smp, 7, 10, 12), QStringLiteral("7||6"));
+    EXPECT_EQ(sheetRow(smp, 16, 1, 3), QStringLiteral("Больница 31|1|88"));
     // Day care at the polyclinic from column 12: 2779 in 14, 15.
     Worksheet& szp = book->sheet(QStringLiteral("СЗП"));
-    EXPECT_EQ(sheetRow(szp, 10, 14, 15), QStringLiteral("2|30"));
+    EXPECT_EQ(sheetRow(szp, 6, 14, 15), QStringLiteral("2|30"));
+    EXPECT_EQ(szp.lastRow(), smp.lastRow());
     EXPECT_TRUE(szp.cell(2, 1).text().endsWith(
         QStringLiteral("Январь - Апрель, помощь в условиях дневных стационаров всех типов")));
 }
