@@ -10,10 +10,6 @@ std::optional<CareKind> careKindFromCode(int code) {
     return std::nullopt;
 }
 
-bool isDayCare(CareKind kind) {
-    return kind != CareKind::RoundTheClock;
-}
-
 QString careKindCaption(CareKind kind) {
     switch (kind) {
     case CareKind::RoundTheClock:
@@ -137,10 +133,6 @@ QString andOriginCondition(bool local, bool outOfRegion, const QString& column) 
 
 int homeTerritory() {
     return QStringLiteral(SQL_HOME_TERRITORY).toInt();
-}
-
-QString homeTerritoryText() {
-    return QStringLiteral(SQL_HOME_TERRITORY);
 }
 
 std::optional<SelectionMark> selectionMarkFromCode(int code) {

@@ -27,7 +27,6 @@ std::optional<CareKind> careKindFromCode(int code);
 inline int code(CareKind kind) {
     return static_cast<int>(kind);
 }
-bool isDayCare(CareKind kind);
 // Caption of the main window's radio button ("стационар круглосуточный", ...).
 QString careKindCaption(CareKind kind);
 // The same by code; empty for a code that is no kind.
@@ -116,8 +115,6 @@ QString andOriginCondition(bool local, bool outOfRegion, const QString& column);
 // text). SQL_HOME_TERRITORY is the code as a number in SQL text.
 #define SQL_HOME_TERRITORY "1137"
 int homeTerritory();
-// The code as the text POL_OBL holds: "1137".
-QString homeTerritoryText();
 
 // ---- Selection mark (STACION.VASEXP) ---------------------------------------
 
