@@ -118,10 +118,6 @@ QString FirebirdServer::pathOf(const QString& localFile) const {
     return address() + QLatin1Char(':') + QFileInfo(localFile).absoluteFilePath();
 }
 
-QStringList FirebirdServer::users() const {
-    return value("TRELLANT_FB_USERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
 platform::fb::ConnectParams FirebirdServer::params(const QString& localFile, const QString& user,
                                                    const QString& password,
                                                    const QString& role) const {

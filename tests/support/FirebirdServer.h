@@ -20,8 +20,10 @@ namespace testsupport {
 // The server runs as the user who started the script, which is the user
 // running the tests, so it can open database files in the tests' scratch
 // folders. Users live in the server's security database and are shared by
-// every database: the script makes the test users (users()) with one common
-// password; roles and grants live in each database (ServerDatabase).
+// every database: the script makes the test users TR_USER1, TR_USER2,
+// TR_NOROLE (never granted a role) and TR_ADMIN (may manage users when
+// attached with the RDB$ADMIN role) with one common password; roles and
+// grants live in each database (ServerDatabase).
 class FirebirdServer {
 public:
     // Read once per test process.
@@ -40,9 +42,6 @@ public:
     // "127.0.0.1/3057:/abs/path/file.fdb"
     QString pathOf(const QString& localFile) const;
     QString sysdbaPassword() const { return value("TRELLANT_FB_SYSDBA_PASSWORD"); }
-    // TR_USER1, TR_USER2, TR_NOROLE (never granted a role), TR_ADMIN (may
-    // manage users when attached with the RDB$ADMIN role).
-    QStringList users() const;
     QString userPassword() const { return value("TRELLANT_FB_USER_PASSWORD"); }
 
     platform::fb::ConnectParams params(const QString& localFile, const QString& user,
@@ -75,7 +74,6 @@ public:
     ServerDatabase();
 
     platform::fb::Database& db() { return db_; }
-    QString localPath() const { return path_; }
     QString serverPath() const;
     platform::fb::ConnectParams params(const QString& user, const QString& password,
                                        const QString& role = {}) const;

@@ -90,8 +90,6 @@ public:
     const std::vector<Institution>& institutions() const { return institutions_; }
     const std::vector<Doctor>& doctors() const { return doctors_; }
     const std::vector<Standard>& standards() const { return standards_; }
-    const std::vector<CaseGroup>& caseGroups() const { return caseGroups_; }
-    const std::vector<HighTechMethod>& highTechMethods() const { return highTech_; }
     // Institutions where a patient of the region may live nearby (groups 1-3).
     const std::vector<int>& homeInstitutions() const { return homes_; }
 

@@ -1,7 +1,5 @@
 #include "testdata/MedicalCatalog.h"
 
-#include <QHash>
-
 #include <stdexcept>
 
 namespace testdata::catalog {
@@ -195,18 +193,6 @@ const std::vector<Diagnosis>& diagnoses() {
                   "рубриках"},
     };
     return list;
-}
-
-const Diagnosis* findDiagnosis(const QString& code) {
-    static const QHash<QString, int> index = [] {
-        QHash<QString, int> byCode;
-        for (int i = 0; i < int(diagnoses().size()); ++i) {
-            byCode.insert(diagnoses()[i].code, i);
-        }
-        return byCode;
-    }();
-    const auto found = index.constFind(code);
-    return found == index.constEnd() ? nullptr : &diagnoses()[*found];
 }
 
 const QStringList& accompanyingDiagnoses() {

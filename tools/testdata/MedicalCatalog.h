@@ -74,7 +74,6 @@ struct RefusalBasis {
 };
 
 const std::vector<Diagnosis>& diagnoses();
-const Diagnosis* findDiagnosis(const QString& code);
 // Diseases that accompany others, and complications.
 const QStringList& accompanyingDiagnoses();
 const QStringList& complicationDiagnoses();

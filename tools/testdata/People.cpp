@@ -46,14 +46,6 @@ int ageOn(const Person& person, QDate day) {
 
 PersonPool::PersonPool(const Books& books, int year) : books_(books), year_(year) {}
 
-qsizetype PersonPool::size() const {
-    qsizetype total = 0;
-    for (int b = 0; b < BucketCount; ++b) {
-        total += qsizetype(local_[b].size() + outside_[b].size());
-    }
-    return total;
-}
-
 PersonPool::AgeRange PersonPool::agesFor(const Profile& profile) {
     if (profile.payment == 7) {
         return {18, 42}; // pregnancy and childbirth

@@ -66,8 +66,6 @@ public:
     // (a representative of a child, a newborn).
     Person make(int sex, QDate birth, bool outOfRegion, int institution, Random& random);
 
-    qsizetype size() const;
-
 private:
     enum Bucket { Children, Men, Women, BucketCount };
     struct AgeRange {

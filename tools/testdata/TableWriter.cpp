@@ -122,16 +122,8 @@ int TableWriter::indexOf(std::string_view column) const {
     return found->second;
 }
 
-void TableWriter::set(std::string_view column, const QVariant& value) {
-    current_[indexOf(column)] = value;
-}
-
 void TableWriter::set(std::string_view column, const QString& value) {
     current_[indexOf(column)] = value;
-}
-
-void TableWriter::set(std::string_view column, const char16_t* value) {
-    current_[indexOf(column)] = QString::fromUtf16(value);
 }
 
 void TableWriter::set(std::string_view column, int value) {

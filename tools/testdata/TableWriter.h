@@ -46,9 +46,7 @@ public:
 
     // Values of the row being built; columns not set are null. An unknown
     // column name is a programming error (std::logic_error).
-    void set(std::string_view column, const QVariant& value);
     void set(std::string_view column, const QString& value);
-    void set(std::string_view column, const char16_t* value);
     void set(std::string_view column, int value);
     void set(std::string_view column, qint64 value);
     void set(std::string_view column, double value);
@@ -65,7 +63,6 @@ public:
 
     const QString& table() const { return table_; }
     qint64 rowsWritten() const { return written_; }
-    qsizetype rowsStaged() const { return qsizetype(staged_.size()); }
 
 private:
     // How a column's values travel.

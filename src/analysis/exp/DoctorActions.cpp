@@ -13,12 +13,6 @@
 
 namespace analysis {
 
-const char* const SQLExpDA = "select %m_sel from sp_docaction(:p_LPU, :p_DB, :p_DE, :p_TS, "
-                             ":p_Vid_op) sp\r\n"
-                             "%m_cond\r\n"
-                             "%oplat\r\n"
-                             "%m_grp";
-
 namespace {
 
 constexpr int kBlockRows = 20;

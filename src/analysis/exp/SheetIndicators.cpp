@@ -58,14 +58,6 @@ const std::array<IndicatorRun, kIndicatorRunCount> kRuns{{
     {46, "m.extren tmpPLS", false, "", "m.extren", 0, 1, nullptr},
 }};
 
-} // namespace
-
-const IndicatorRun& IndicatorRunAt(int run) {
-    return kRuns.at(run);
-}
-
-namespace {
-
 // The value a run selects: "m.kuracia", "1 - m.interrupt", a constant.
 QString valueOf(const IndicatorRun& r) {
     return QString::fromUtf8(r.select).section(QStringLiteral(" tmpPLS"), 0, 0);

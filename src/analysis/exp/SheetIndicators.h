@@ -27,7 +27,6 @@ struct IndicatorRun {
 };
 
 inline constexpr int kIndicatorRunCount = 21;
-const IndicatorRun& IndicatorRunAt(int run);
 // Row 18 takes the intensive-care bed-days of run 12.
 inline constexpr int kIntensiveRun = 12;
 inline constexpr int kIndicatorRows = 51;

@@ -108,14 +108,6 @@ void ClearGrid(TextGrid& grid, int fromCol, int fromRow, const QString& value) {
     }
 }
 
-void ClearGridBack(TextGrid& grid, int colCount, int rowCount, const QString& value) {
-    for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < colCount; ++c) {
-            grid.setCell(c, r, value);
-        }
-    }
-}
-
 void CalcGridGrow(TextGrid& grid, int c1, int r1, int c2, int r2, char mode) {
     if (!rowsToo(mode)) {
         return;

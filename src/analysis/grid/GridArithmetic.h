@@ -36,7 +36,6 @@ qint64 CellInteger(const TextGrid& grid, int col, int row);
 double CellReal(const TextGrid& grid, int col, int row);
 
 void ClearGrid(TextGrid& grid, int fromCol, int fromRow, const QString& value);
-void ClearGridBack(TextGrid& grid, int colCount, int rowCount, const QString& value);
 
 // Running sums along each row (modes 'R' and 'A'); "0" is written too.
 void CalcGridGrow(TextGrid& grid, int c1, int r1, int c2, int r2, char mode);

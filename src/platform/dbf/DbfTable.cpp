@@ -177,12 +177,6 @@ int DbfTable::appendRecord(const QVariantMap& valuesByName) {
     return number;
 }
 
-void DbfTable::flush() {
-    if (state_->writable && state_->shape.isOpen()) {
-        state_->shape.flush();
-    }
-}
-
 void DbfTable::close() {
     state_->memo.reset();
     state_->shape.close();

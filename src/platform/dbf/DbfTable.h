@@ -24,7 +24,7 @@ enum class OpenMode { ReadOnly, ReadWrite };
 // the field has no decimals, else double; D as QDate; L as bool; M as
 // QString from the memo file. Blank N, F, D and L give an invalid QVariant.
 //
-// Changes go to the file record by record; close() (or flush()) reports a
+// Changes go to the file record by record; close() reports a
 // write that failed. A failure part-way through a series of changes leaves
 // the records written before it, as any dBase program would.
 class DbfTable {
@@ -67,7 +67,6 @@ public:
     int appendRecord(const QVariantList& values = {});
     int appendRecord(const QVariantMap& valuesByName);
 
-    void flush();
     // Closing twice is harmless; afterwards only path() and fields() answer.
     void close();
 

@@ -119,15 +119,6 @@ void DbfWriter::createEmpty(const QString& path, const QList<DbfField>& fields,
     DbfWriter(path, fields, page).commit();
 }
 
-const QString& DbfWriter::path() const {
-    return state_->path;
-}
-const QList<DbfField>& DbfWriter::fields() const {
-    return state_->layout.fields();
-}
-int DbfWriter::fieldIndex(const QString& name) const {
-    return state_->layout.indexOf(name);
-}
 int DbfWriter::recordCount() const {
     return state_->records;
 }

@@ -29,9 +29,6 @@ public:
     static void createEmpty(const QString& path, const QList<DbfField>& fields,
                             text::CodePage page);
 
-    const QString& path() const;
-    const QList<DbfField>& fields() const;
-    int fieldIndex(const QString& name) const;
     int recordCount() const;
 
     // Values in field order (fewer values leave the rest blank) or by field

@@ -324,12 +324,6 @@ void ShapeHandle::stampToday() {
     DBFSetLastModifiedDate(handle_, today.year() - 1900, today.month(), today.day());
 }
 
-void ShapeHandle::flush() {
-    tFailure.clear();
-    DBFUpdateHeader(handle_);
-    throwIfFailed(QStringLiteral("не удаётся записать"));
-}
-
 void ShapeHandle::close() {
     if (handle_ == nullptr) {
         return;

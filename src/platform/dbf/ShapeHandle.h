@@ -37,8 +37,6 @@ public:
     void setDeleted(int index, bool deleted);
     // Marks the header with today's date as the date of the last update.
     void stampToday();
-    // Puts everything written so far into the file.
-    void flush();
     void close();
 
 private:

@@ -78,7 +78,6 @@ private:
 };
 
 constexpr unsigned kDialect = 1;
-constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetWin1251 = 52;

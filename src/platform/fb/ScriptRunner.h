@@ -15,7 +15,6 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Database& database, QString terminator = QStringLiteral(";"));
 
-    void setTerminator(const QString& terminator) { terminator_ = terminator; }
     const QString& terminator() const { return terminator_; }
 
     // Returns the number of statements run.

@@ -74,16 +74,6 @@ void Transaction::commit() {
     transaction_ = nullptr;
 }
 
-void Transaction::commitRetaining() {
-    if (!transaction_) {
-        return;
-    }
-    guarded([&] {
-        Status status;
-        transaction_->commitRetaining(&status);
-    });
-}
-
 void Transaction::rollback() {
     if (!transaction_) {
         return;

@@ -30,7 +30,6 @@ public:
 
     void start();
     void commit();
-    void commitRetaining();
     void rollback();
     bool isActive() const { return transaction_ != nullptr; }
 

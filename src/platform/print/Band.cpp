@@ -21,10 +21,6 @@ TextElement& Band::addField(const QRectF& mm, const QString& field) {
     return element;
 }
 
-TextElement& Band::addMemo(const QRectF& mm, const QString& text) {
-    return addLabel(mm, text).wordWrap().autoStretch();
-}
-
 TextElement& Band::addMemoField(const QRectF& mm, const QString& field) {
     return addField(mm, field).wordWrap().autoStretch();
 }
@@ -50,13 +46,6 @@ ShapeElement& Band::addLine(const QPointF& fromMm, const QPointF& toMm) {
 
 ShapeElement& Band::addRectangle(const QRectF& mm) {
     auto element = std::make_unique<ShapeElement>(ShapeElement::Kind::Rectangle, mm);
-    ShapeElement& result = *element;
-    elements_.push_back(std::move(element));
-    return result;
-}
-
-ShapeElement& Band::addEllipse(const QRectF& mm) {
-    auto element = std::make_unique<ShapeElement>(ShapeElement::Kind::Ellipse, mm);
     ShapeElement& result = *element;
     elements_.push_back(std::move(element));
     return result;

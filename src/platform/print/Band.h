@@ -26,13 +26,11 @@ public:
     TextElement& addLabel(const QRectF& mm, const QString& text);
     TextElement& addField(const QRectF& mm, const QString& field);
     // Wrapped text that makes its band as tall as it needs.
-    TextElement& addMemo(const QRectF& mm, const QString& text);
     TextElement& addMemoField(const QRectF& mm, const QString& field);
     TextElement& addExpression(const QRectF& mm, TextElement::Expression expression);
     TextElement& addSystem(const QRectF& mm, SystemField field, const QString& prefix = {});
     ShapeElement& addLine(const QPointF& fromMm, const QPointF& toMm);
     ShapeElement& addRectangle(const QRectF& mm);
-    ShapeElement& addEllipse(const QRectF& mm);
 
     // The band is left out for records where the predicate says no.
     Band& setPrintWhen(Predicate predicate);

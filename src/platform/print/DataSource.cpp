@@ -58,11 +58,6 @@ QString Record::text(const QString& field) const {
     return isValid() ? source_->text(row_, index) : QString();
 }
 
-bool Record::isNull(const QString& field) const {
-    const QVariant v = value(field);
-    return !v.isValid() || v.isNull();
-}
-
 MemorySource::MemorySource(QStringList fields) : fields_(std::move(fields)) {}
 
 MemorySource& MemorySource::addRow(QVariantList values) {

@@ -41,7 +41,6 @@ public:
 
     QVariant value(const QString& field) const;
     QString text(const QString& field) const;
-    bool isNull(const QString& field) const;
 
 private:
     // Throws PrintError when the source lacks the field.

@@ -25,11 +25,6 @@ bool Element::printsFor(const Record& record) const {
 TextElement::TextElement(const QRectF& geometry, Content content)
     : geometry_(geometry), content_(content) {}
 
-TextElement& TextElement::fontFamily(const QString& family) {
-    family_ = family;
-    return *this;
-}
-
 TextElement& TextElement::fontSize(double points) {
     size_ = points;
     return *this;
@@ -37,16 +32,6 @@ TextElement& TextElement::fontSize(double points) {
 
 TextElement& TextElement::bold(bool on) {
     bold_ = on;
-    return *this;
-}
-
-TextElement& TextElement::italic(bool on) {
-    italic_ = on;
-    return *this;
-}
-
-TextElement& TextElement::underline(bool on) {
-    underline_ = on;
     return *this;
 }
 
@@ -202,20 +187,11 @@ QString TextElement::systemText(const PrintState& state) const {
 
 QFont TextElement::font(const QFont& base) const {
     QFont result = base;
-    if (family_) {
-        result.setFamily(*family_);
-    }
     if (size_) {
         result.setPointSizeF(*size_);
     }
     if (bold_) {
         result.setBold(*bold_);
-    }
-    if (italic_) {
-        result.setItalic(*italic_);
-    }
-    if (underline_) {
-        result.setUnderline(*underline_);
     }
     return result;
 }
@@ -224,16 +200,6 @@ ShapeElement::ShapeElement(Kind kind, const QLineF& line) : kind_(kind), line_(l
 
 ShapeElement::ShapeElement(Kind kind, const QRectF& box) : kind_(kind), box_(box) {}
 
-ShapeElement& ShapeElement::penWidth(double mm) {
-    penWidth_ = mm;
-    return *this;
-}
-
-ShapeElement& ShapeElement::penStyle(Qt::PenStyle style) {
-    style_ = style;
-    return *this;
-}
-
 ShapeElement& ShapeElement::fill(const QColor& color) {
     fill_ = color;
     return *this;
@@ -241,16 +207,6 @@ ShapeElement& ShapeElement::fill(const QColor& color) {
 
 ShapeElement& ShapeElement::stretchWithBand(bool on) {
     stretch_ = on;
-    return *this;
-}
-
-ShapeElement& ShapeElement::visible(bool on) {
-    visible_ = on;
-    return *this;
-}
-
-ShapeElement& ShapeElement::printWhen(Predicate predicate) {
-    printWhen_ = std::move(predicate);
     return *this;
 }
 

@@ -71,11 +71,8 @@ public:
     const TextElement* asText() const override { return this; }
 
     // Font: whatever is not set here comes from the report's font.
-    TextElement& fontFamily(const QString& family);
     TextElement& fontSize(double points);
     TextElement& bold(bool on = true);
-    TextElement& italic(bool on = true);
-    TextElement& underline(bool on = true);
 
     // Left and top unless set.
     TextElement& align(Qt::Alignment alignment);
@@ -144,11 +141,8 @@ private:
     SystemField system_ = SystemField::PageNumber;
     const DataSource* source_ = nullptr;
 
-    std::optional<QString> family_;
     std::optional<double> size_;
     std::optional<bool> bold_;
-    std::optional<bool> italic_;
-    std::optional<bool> underline_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap_ = false;
     bool autoStretch_ = false;
@@ -173,12 +167,8 @@ public:
     ShapeElement(Kind kind, const QRectF& box);
     const ShapeElement* asShape() const override { return this; }
 
-    ShapeElement& penWidth(double mm);
-    ShapeElement& penStyle(Qt::PenStyle style);
     ShapeElement& fill(const QColor& color);
     ShapeElement& stretchWithBand(bool on = true);
-    ShapeElement& visible(bool on);
-    ShapeElement& printWhen(Predicate predicate);
 
     Kind kind() const { return kind_; }
     // The line, or the box, in a band grown by that many millimetres.

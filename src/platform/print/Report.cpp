@@ -7,10 +7,6 @@
 
 namespace platform::print {
 
-int Report::render(QPagedPaintDevice& device) const {
-    return renderReport(*this, device);
-}
-
 int Report::writePdf(const QString& path) const {
     return writeReportPdf(*this, path);
 }

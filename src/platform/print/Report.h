@@ -2,7 +2,6 @@
 
 #include "platform/print/ReportDefinition.h"
 
-class QPagedPaintDevice;
 class QWidget;
 
 namespace platform::print {
@@ -13,10 +12,9 @@ class Report final : public ReportDefinition {
 public:
     using ReportDefinition::ReportDefinition;
 
-    // Prints on any paged device (a printer or a PDF writer) and returns the
-    // number of pages. Throws PrintError before anything is printed when a
-    // band names a field its data lacks, or when the device cannot be opened.
-    int render(QPagedPaintDevice& device) const;
+    // Writes the report as a PDF and returns the number of pages. Throws
+    // PrintError before anything is printed when a band names a field its
+    // data lacks, or when the file cannot be written.
     int writePdf(const QString& path) const;
     // The print preview, modal, with printing and PDF export.
     void preview(QWidget* parent = nullptr) const;

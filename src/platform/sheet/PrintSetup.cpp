@@ -164,11 +164,6 @@ void Worksheet::setPrintTitleColumns(int first, int last) {
     titles_.column2 = first > 0 ? std::max(first, last) : 0;
 }
 
-void Worksheet::markBlockTitle(int row) {
-    checkRow(row);
-    blockTitles_.push_back(row);
-}
-
 // A text that runs into a filled neighbour is cut on paper: its column grows
 // to hold it, and a text longer than a reasonable column wraps instead.
 void Worksheet::widenCutTexts(int lastR, int lastC) {
@@ -402,12 +397,9 @@ void Worksheet::wrapTitlesInTitleColumns() {
     }
 }
 
-// A marked row, or a caption over rows of figures: texts in the first two
-// columns only ("5 Травматологические") with a row of figures under it.
+// A caption over rows of figures: texts in the first two columns only
+// ("5 Травматологические") with a row of figures under it.
 bool Worksheet::isBlockTitle(int row) const {
-    if (std::find(blockTitles_.begin(), blockTitles_.end(), row) != blockTitles_.end()) {
-        return true;
-    }
     const RowData* data = rowData(row);
     const RowData* next = rowData(row + 1);
     if (!data || !next) {

@@ -28,21 +28,8 @@ bool Range::wholeColumns() const {
     return rect_.row1 == 1 && rect_.row2 == kMaxRows;
 }
 
-Range Range::cell(int row, int column) const {
-    return sheet_->cell(rect_.row1 + row - 1, rect_.col1 + column - 1);
-}
-
-Range Range::offset(int rows, int columns) const {
-    return sheet_->range(rect_.row1 + rows, rect_.col1 + columns, rect_.row2 + rows,
-                         rect_.col2 + columns);
-}
-
 Range Range::entireRow() const {
     return sheet_->rows(rect_.row1, rect_.row2);
-}
-
-Range Range::entireColumn() const {
-    return sheet_->columns(rect_.col1, rect_.col2);
 }
 
 // ---- contents ---------------------------------------------------------------------
@@ -309,12 +296,6 @@ void Range::setItalic(bool italic) const {
     setFont(font);
 }
 
-void Range::setFontName(const QString& name) const {
-    FontPatch font;
-    font.name = name;
-    setFont(font);
-}
-
 void Range::setFontSize(double size) const {
     FontPatch font;
     font.size = size;
@@ -375,10 +356,6 @@ void Range::merge(bool across) const {
     }
 }
 
-void Range::unmerge() const {
-    sheet_->unmerge(rect_);
-}
-
 bool Range::isMerged() const {
     return mergeArea().rect() != CellRect{rect_.row1, rect_.col1, rect_.row1, rect_.col1};
 }
@@ -430,33 +407,6 @@ void Range::insert() const {
         throw SheetError(
             QStringLiteral("Вставить можно только целые строки или столбцы (%1)").arg(address()));
     }
-}
-
-void Range::remove() const {
-    if (wholeRows()) {
-        sheet_->deleteRows(rect_.row1, rect_.rowCount());
-    } else if (wholeColumns()) {
-        sheet_->deleteColumns(rect_.col1, rect_.columnCount());
-    } else {
-        throw SheetError(
-            QStringLiteral("Удалить можно только целые строки или столбцы (%1)").arg(address()));
-    }
-}
-
-void Range::setRowHeight(double height) const {
-    sheet_->setRowHeight(rect_.row1, rect_.row2, height);
-}
-
-void Range::setColumnWidth(double width) const {
-    sheet_->setColumnWidth(rect_.col1, rect_.col2, width);
-}
-
-void Range::setRowsHidden(bool hidden) const {
-    sheet_->setRowsHidden(rect_.row1, rect_.row2, hidden);
-}
-
-void Range::setColumnsHidden(bool hidden) const {
-    sheet_->setColumnsHidden(rect_.col1, rect_.col2, hidden);
 }
 
 void Range::autoFitColumns() const {

@@ -239,7 +239,6 @@ void Worksheet::copyFrom(const Worksheet& other) {
     titles_ = other.titles_;
     titleRowsSet_ = other.titleRowsSet_;
     titleColumnsSet_ = other.titleColumnsSet_;
-    blockTitles_ = other.blockTitles_;
     defaultRowHeight_ = other.defaultRowHeight_;
     defaultColumnWidth_ = other.defaultColumnWidth_;
 }

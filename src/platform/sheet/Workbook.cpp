@@ -521,10 +521,6 @@ Worksheet& Workbook::addSheet(const QString& name, int before) {
     return *insertEntry(std::move(sheet), position).sheet;
 }
 
-Worksheet& Workbook::addSheetAfter(int after, const QString& name) {
-    return after >= sheetCount() || after <= 0 ? addSheet(name) : addSheet(name, after + 1);
-}
-
 Worksheet& Workbook::copySheetBefore(int source, int before) {
     return copySheetAt(source, entryIndex(sheet(before)));
 }

@@ -62,11 +62,7 @@ public:
     int columnCount() const { return rect_.columnCount(); }
     QString address() const;
 
-    // Cell (row, column) counted from the block's top-left cell, from 1.
-    Range cell(int row, int column) const;
-    Range offset(int rows, int columns) const;
     Range entireRow() const;
-    Range entireColumn() const;
 
     // Contents. setValue takes a value as the automation interface does:
     // numbers, dates and booleans as they are; a text as if typed, so "12.5"
@@ -102,7 +98,6 @@ public:
     void setFont(const FontPatch& font) const;
     void setBold(bool bold) const;
     void setItalic(bool italic) const;
-    void setFontName(const QString& name) const;
     void setFontSize(double size) const;
     void setBorders(std::uint8_t edges, LineStyle style = LineStyle::Thin) const;
     void frame() const;                           // thin continuous lines on the edges and inside
@@ -115,7 +110,6 @@ public:
 
     // Structure
     void merge(bool across = false) const; // across: one merged area per row
-    void unmerge() const;
     bool isMerged() const;
     Range mergeArea() const;
     // Values, formulas (relative parts moved), formats, merged areas and
@@ -126,11 +120,6 @@ public:
     void autoFill(const Range& destination) const;
     // The rows (or columns) of a block spanning whole rows (or columns).
     void insert() const;
-    void remove() const;
-    void setRowHeight(double height) const;
-    void setColumnWidth(double width) const;
-    void setRowsHidden(bool hidden) const;
-    void setColumnsHidden(bool hidden) const;
     void autoFitColumns() const;
     void select() const;
 
@@ -169,9 +158,6 @@ public:
     Range range(const QString& cell1, const QString& cell2);
     Range range(int row1, int column1, int row2, int column2);
     Range rows(int first, int last);
-    Range columns(int first, int last);
-    // From A1 to the last row and column that hold a cell.
-    Range usedRange();
     int lastRow() const;
     int lastColumn() const;
 
@@ -216,11 +202,6 @@ public:
     // leading columns that name the rows.
     void setPrintTitleRows(int first, int last);
     void setPrintTitleColumns(int first, int last);
-    // A row that heads the rows below it: a page never ends on it, a break
-    // goes before it instead. A row with texts in its first two columns only
-    // over a row of figures is taken for such a title without being marked.
-    // Mark after the rows are in place.
-    void markBlockTitle(int row);
     struct PrintTitles {
         int row1 = 0, row2 = 0;       // 0 when no rows repeat
         int column1 = 0, column2 = 0; // 0 when no columns repeat
@@ -239,8 +220,6 @@ public:
 
     void select(const CellRect& rect);
     CellRect selection() const { return selection_; }
-
-    QList<CellRect> mergedAreas() const;
 
     // ---- used by Range, Workbook and the formula evaluator ----
     const Cell* findCell(int row, int column) const;
@@ -263,7 +242,6 @@ private:
     void setTextAt(int row, int column, const QString& text);
     void setFormulaAt(int row, int column, const QString& storedFormula);
     void setBoolAt(int row, int column, bool value);
-    void setErrorAt(int row, int column, std::uint32_t code);
     // A text as typed: a number, a date or text (formulas are the range's job).
     void setTypedAt(int row, int column, const QString& text);
     std::uint32_t addFormula(const QString& text);
@@ -334,7 +312,6 @@ private:
     PrintTitles titles_;
     bool titleRowsSet_ = false;
     bool titleColumnsSet_ = false;
-    std::vector<int> blockTitles_;
     bool viewChanged_ = false;
     int frozenRows_ = 0;
     int frozenColumns_ = 0;
@@ -376,7 +353,6 @@ public:
     // New sheets; an empty name gives the next free "ЛистN". `before` and
     // `after` are positions from 1; 0 appends.
     Worksheet& addSheet(const QString& name = {}, int before = 0);
-    Worksheet& addSheetAfter(int after, const QString& name = {});
     // A copy of sheet `source` placed before (or after) a position; it is
     // named like the source with " (2)", " (3)", ... and becomes active.
     Worksheet& copySheetBefore(int source, int before);
@@ -436,7 +412,6 @@ private:
 
     Workbook();
     void loadPackage(const QString& path);
-    void loadWorkbookPart();
     void createParts(int sheetCount);
     int entryIndex(const Worksheet& sheet) const;
     SheetEntry& insertEntry(std::unique_ptr<Worksheet> sheet, int position);

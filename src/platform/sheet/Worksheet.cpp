@@ -126,16 +126,6 @@ Range Worksheet::rows(int first, int last) {
     return Range(*this, CellRect::spanning(first, 1, last, kMaxColumns));
 }
 
-Range Worksheet::columns(int first, int last) {
-    checkColumn(first);
-    checkColumn(last);
-    return Range(*this, CellRect::spanning(1, first, kMaxRows, last));
-}
-
-Range Worksheet::usedRange() {
-    return Range(*this, CellRect{1, 1, std::max(1, lastRow()), std::max(1, lastColumn())});
-}
-
 int Worksheet::lastRow() const {
     for (auto i = static_cast<int>(rows_.size()); i > 0; --i) {
         if (!rows_[i - 1].cells.empty()) {
@@ -285,12 +275,6 @@ void Worksheet::setBoolAt(int row, int column, bool value) {
     Cell& cell = touch(row, column);
     cell.kind = CellKind::Bool;
     cell.index = value ? 1 : 0;
-}
-
-void Worksheet::setErrorAt(int row, int column, std::uint32_t code) {
-    Cell& cell = touch(row, column);
-    cell.kind = CellKind::Error;
-    cell.index = code;
 }
 
 void Worksheet::setTypedAt(int row, int column, const QString& text) {
@@ -518,10 +502,6 @@ void Worksheet::select(const CellRect& rect) {
 }
 
 // ---- structure ------------------------------------------------------------------
-
-QList<CellRect> Worksheet::mergedAreas() const {
-    return QList<CellRect>(merges_.begin(), merges_.end());
-}
 
 void Worksheet::merge(const CellRect& rect) {
     unmerge(rect);

@@ -26,8 +26,4 @@ void Progress::setStep(int step) {
     dialog_->setValue(std::clamp(step, 0, dialog_->maximum()));
 }
 
-void Progress::setText(const QString& text) {
-    dialog_->setLabelText(text);
-}
-
 } // namespace platform::ui

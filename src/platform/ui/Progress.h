@@ -20,7 +20,6 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void setStep(int step);
-    void setText(const QString& text);
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;

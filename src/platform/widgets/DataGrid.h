@@ -61,12 +61,10 @@ public:
     // While detached the grid neither repaints nor reports row changes (long
     // passes over every row).
     void setDetached(bool detached);
-    bool isDetached() const { return detached_; }
 
     // Footer: the sum of a column over the rows shown (its Qt::EditRole
     // values as numbers), updated whenever rows or the filter change.
     void setFooterSum(int column, bool on);
-    bool hasFooterSum(int column) const { return footerColumns_.contains(column); }
     double footerSum(int column) const;
     QString footerText(int column) const;
     void setFooterFormatter(FooterFormatter formatter);

@@ -5,8 +5,8 @@
 #include "refbooks/data/DMU.h"
 #include "refbooks/data/OneChannelLoad.h"
 #include "refbooks/dated/DateBox.h"
-#include "refbooks/dated/DatedLoadFlow.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/kit/PageParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -99,7 +100,10 @@ TfmNewRef::TfmNewRef(TDM& dm, TFormMESWork& dates, QWidget* parent)
     BitBtn11 = new QPushButton(QStringLiteral("Обновить"));
     onechTop->addWidget(BitBtn10);
     onechTop->addWidget(BitBtn11);
-    onechTop->addStretch();
+    PBOnech = new QProgressBar;
+    PBOnech->setObjectName(QStringLiteral("PBOnech"));
+    PBOnech->setValue(0);
+    onechTop->addWidget(PBOnech, 1);
     onechLayout->addLayout(onechTop);
     ONECGrid = new DataGrid(onech);
     ONECGrid->setModel(new TitledColumns(&dm_.qONECDS,
@@ -231,11 +235,10 @@ void TfmNewRef::BitBtn11Click() {
     if (file.isEmpty()) {
         return;
     }
-    try {
-        loadOneChannel(dm_.database(), file, start, end,
-                       verdict == OneChannelVerdict::CloseAndLoad);
-    } catch (const LoadError& error) {
-        showLoadError(error, this);
+    const bool closeBefore = verdict == OneChannelVerdict::CloseAndLoad;
+    if (!runFileLoad(PBOnech, this, [&](const LoadProgress& progress) {
+            return loadOneChannel(dm_.database(), file, start, end, closeBefore, progress);
+        })) {
         return;
     }
     settingUp_ = true;

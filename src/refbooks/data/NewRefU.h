@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -44,6 +45,7 @@ public:
     DateBox* onechDA;
     QPushButton* BitBtn10;
     QPushButton* BitBtn11;
+    QProgressBar* PBOnech;
     platform::widgets::DataGrid* ONECGrid;
 
 private:

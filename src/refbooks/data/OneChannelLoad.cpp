@@ -11,7 +11,6 @@
 #include "refbooks/kit/LoadError.h"
 #include "refbooks/kit/RecordLoop.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QSet>
 
@@ -44,7 +43,7 @@ OneChannelVerdict judgeOneChannelLoad(platform::fb::Database& database, const QD
 }
 
 int loadOneChannel(platform::fb::Database& database, const QString& file, const QDate& start,
-                   const QDate& end, bool closeBefore) {
+                   const QDate& end, bool closeBefore, const LoadProgress& progress) {
     const auto source =
         openLoadFile(file, platform::text::CodePage::Win1251,
                      QStringLiteral("Невозможно открыть файл стоимостей (onech_cost.dbf)"));
@@ -79,6 +78,8 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
         }
     }
     Query insert(database, QString::fromUtf8(dmsql::InsONEC));
+    const int total = static_cast<int>(rows.size());
+    int done = 0;
     for (const Row& row : rows) {
         try {
             insert.setParam(QStringLiteral("lpu"), row.lpu);
@@ -92,10 +93,12 @@ int loadOneChannel(platform::fb::Database& database, const QString& file, const 
                                                QStringLiteral(": ") +
                                                failureReason(error, &database));
         }
-        QApplication::processEvents();
+        if (progress) {
+            progress(++done, total);
+        }
     }
     transaction.commit();
-    return static_cast<int>(rows.size());
+    return total;
 }
 
 } // namespace refbooks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refbooks/kit/LoadError.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,6 +26,6 @@ OneChannelVerdict judgeOneChannelLoad(platform::fb::Database& database, const QD
 // kinds of care valid on the day before the start end on that day first.
 // Throws LoadError. Returns the number of rows stored.
 int loadOneChannel(platform::fb::Database& database, const QString& file, const QDate& start,
-                   const QDate& end, bool closeBefore);
+                   const QDate& end, bool closeBefore, const LoadProgress& progress = {});
 
 } // namespace refbooks

@@ -29,7 +29,6 @@ public:
     // that was not found shows nothing and cannot be edited, so that an edit
     // never lands on whichever row happened to be current.
     void load(bool found = true);
-    bool isEdited() const { return edited_; }
     // Stores the pending changes of the shown row; false (with the error
     // shown) when the engine refuses them.
     bool post();

@@ -78,7 +78,6 @@ public:
     // The months of the current plan row that have a split.
     const QStringList& splitMonthList() const { return splitMonths_; }
     QDate latestBedStart() const { return latestStart_; }
-    bool detailsChanged() const { return detailsChanged_; }
     int currentPlanId() const;
     int currentMonthId() const;
 

@@ -238,40 +238,6 @@ BookTable* TRefBooksForm::addBook(const QString& name, const QString& sql) {
     return table;
 }
 
-QWidget* TRefBooksForm::addGridPage(const QString& caption, const QString& bookName,
-                                    const QString& searchCaption, const QString& searchColumn) {
-    auto* page = new QWidget(PCRefBooks);
-    auto* layout = new QVBoxLayout(page);
-    BookTable* table = book(bookName);
-    if (!searchColumn.isEmpty()) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(searchCaption));
-        auto* box = new QLineEdit;
-        box->setMaximumWidth(120);
-        row->addWidget(box);
-        row->addStretch();
-        layout->addLayout(row);
-        searchBoxes_.insert(caption, box);
-        connect(box, &QLineEdit::textChanged, this,
-                [this, bookName, searchColumn](const QString& text) {
-                    search(bookName, searchColumn, text);
-                });
-    }
-    auto* grid = new DataGrid(page);
-    grid->setModel(table->dataSource());
-    layout->addWidget(grid, 1);
-    connect(table, &core::SharedList::scrolled, grid, [grid, table] {
-        if (table->currentRow() >= 0 && grid->currentSourceRow() != table->currentRow()) {
-            grid->setCurrentSourceRow(table->currentRow());
-        }
-    });
-    connect(grid, &DataGrid::currentRowChanged, table,
-            [table](int row) { table->setCurrentRow(row); });
-    PCRefBooks->addTab(page, caption);
-    pages_.insert(caption, page);
-    return page;
-}
-
 void TRefBooksForm::addPage(QWidget* page, const QString& caption) {
     PCRefBooks->addTab(page, caption);
     pages_.insert(caption, page);

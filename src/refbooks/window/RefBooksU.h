@@ -129,10 +129,6 @@ protected:
 
 private:
     BookTable* addBook(const QString& name, const QString& sql);
-    // A page listing a book; with a search column, a box above the grid
-    // moves to the first row whose column matches what is typed.
-    QWidget* addGridPage(const QString& caption, const QString& bookName,
-                         const QString& searchCaption = {}, const QString& searchColumn = {});
     void addPage(QWidget* page, const QString& caption);
     QWidget* makeProfileMatchPage();
     QWidget* makeDiagGroupsPage();

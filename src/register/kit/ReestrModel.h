@@ -46,7 +46,6 @@ public:
     // Tells the views that every cell may have changed (calculated values).
     void refreshAll();
 
-    const QList<GridColumn>& gridColumns() const { return columns_; }
     int columnOf(const QString& field) const; // -1 when absent (ignores case)
     QString fieldOf(int column) const;
     void setTitle(int column, const QString& title);

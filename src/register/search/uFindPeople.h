@@ -63,8 +63,6 @@ public:
     // 0 recounts over the result, 1 adds one stay of that cost, 2 removes one.
     void CalcZap(int mode, double cost);
 
-    int selectedCount() const { return selectedCount_; }
-    double selectedSum() const { return selectedSum_; }
     // The period of the certificate, kept from the last search.
     QString fromText() const { return fromText_; }
     QString toText() const { return toText_; }

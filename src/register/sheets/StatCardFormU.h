@@ -107,9 +107,7 @@ public:
     // operation code and name boxes "OPER_KOD" and "OPER_NAME".
     QLineEdit* box(const QString& key) const { return boxes_.value(key.toUpper()); }
     // The fields the switching boxes read now.
-    const QString& bedDaysField() const { return kdField_; }
     const QString& operCodeField() const { return operCodeField_; }
-    const QString& operNameField() const { return operNameField_; }
 
     TFormMTL* FormMTL() const { return formMTL_.get(); }
     TFormPrintS* FormPrintS() const { return formPrintS_.get(); }

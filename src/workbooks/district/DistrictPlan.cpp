@@ -116,7 +116,9 @@ int ProfileColumn(int profile) {
 
 namespace {
 
-// The figures of the rows `counted` takes (rows as FiguresOf reads them).
+// The figures of the rows `counted` takes; `rows` holds one row per profile
+// and case (PR, ID_ILL, K_MTL sheets of the case with that profile, K_KD the
+// case's bed-days).
 template <class Counted> ProfileFigures figuresOf(const ResultTable& rows, Counted counted) {
     ProfileFigures f;
     QSet<qint64> cases;
@@ -146,10 +148,6 @@ template <class Counted> ProfileFigures figuresOf(const ResultTable& rows, Count
 }
 
 } // namespace
-
-ProfileFigures FiguresOf(const ResultTable& rows) {
-    return figuresOf(rows, [](int) { return true; });
-}
 
 std::optional<double> RatePer1000(qint64 count, double population) {
     if (!(population > 0)) {

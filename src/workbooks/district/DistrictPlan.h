@@ -66,9 +66,6 @@ struct ProfileFigures {
     qint64 totalSheets = 0;
     qint64 totalBedDays = 0;
 };
-// `rows`: one row per profile and case (PR, ID_ILL, K_MTL sheets of the
-// case with that profile, K_KD the case's bed-days).
-ProfileFigures FiguresOf(const platform::fb::ResultTable& rows);
 
 // The rate per 1000 population (`population` in thousands); nothing when
 // the population is not known.

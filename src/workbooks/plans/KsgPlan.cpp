@@ -67,7 +67,6 @@ using platform::sheet::Workbook;
 using platform::sheet::Worksheet;
 
 constexpr int kFirstRow = 8;
-constexpr int kLastColumn = 69;
 constexpr int kFramedColumns = 68;
 // First columns of the three blocks written: bed-days, sheets, cost; each
 // holds a pair (adults, children) per shown cost level, then the pair of

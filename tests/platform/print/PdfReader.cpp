@@ -65,16 +65,6 @@ PdfWord PdfContent::word(const QString& text) const {
     return {};
 }
 
-std::vector<PdfWord> PdfContent::wordsOf(const QString& text) const {
-    std::vector<PdfWord> found;
-    for (const PdfWord& candidate : words) {
-        if (candidate.text == text) {
-            found.push_back(candidate);
-        }
-    }
-    return found;
-}
-
 QString PdfContent::lineWith(int page, const QString& phrase) const {
     if (page < 1 || page > pages.size()) {
         return {};

@@ -25,7 +25,6 @@ struct PdfContent {
 
     // The first word with this text (page 0 when absent).
     PdfWord word(const QString& text) const;
-    std::vector<PdfWord> wordsOf(const QString& text) const;
     // The line of a page's text that holds the phrase, or empty text.
     QString lineWith(int page, const QString& phrase) const;
     QString all() const { return pages.join(QLatin1Char('\f')); }

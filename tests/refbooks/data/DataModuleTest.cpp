@@ -7,11 +7,13 @@
 #include "refbooks/data/OneChannelLoad.h"
 #include "refbooks/dated/DateBox.h"
 #include "refbooks/dated/FormMESWorkU.h"
+#include "refbooks/kit/LoadError.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <gtest/gtest.h>
 
 using namespace refbooks;
@@ -43,7 +45,13 @@ TEST_F(DataModuleTest, OneChannelLoadRule) {
     }
     // An empty table: straight to the load.
     EXPECT_EQ(judgeOneChannelLoad(year.db(), QDate(2025, 1, 1), QDate()), OneChannelVerdict::Load);
-    EXPECT_EQ(loadOneChannel(year.db(), file, QDate(2025, 1, 1), QDate(), false), 2);
+    QList<QPair<int, int>> steps;
+    EXPECT_EQ(loadOneChannel(year.db(), file, QDate(2025, 1, 1), QDate(), false,
+                             [&](int done, int total) {
+                                 steps.append({done, total});
+                             }),
+              2);
+    EXPECT_EQ(steps, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
     // A start on the first stored day cuts nothing although rows reach it.
     EXPECT_EQ(judgeOneChannelLoad(year.db(), QDate(2025, 1, 1), QDate()),
               OneChannelVerdict::Forbidden);
@@ -71,6 +79,36 @@ TEST_F(DataModuleTest, OneChannelLoadRule) {
                   .open()
                   .integer(0, 0),
               3);
+}
+
+TEST_F(DataModuleTest, OneChannelLoadFailingMidwayKeepsTheStoredCosts) {
+    year.run("insert into ONECH_COST (LPU, TIP_STAC, COST, DATEFROM) "
+             "values (1, 1, 10, '01.01.2025')");
+    // Lets the closing pass and the engine refuse the third record.
+    year.run("alter table ONECH_COST add constraint CK_ONECH_COST_TEST check (COST < 1000)");
+    const QString file = folder.file("onech_cost.dbf");
+    {
+        platform::dbf::DbfWriter writer(file,
+                                        QStringList{"LPU;N;5;0", "TIP_STAC;N;1;0", "COST;N;12;2"},
+                                        platform::text::CodePage::Win1251);
+        writer.appendRecord({1, 1, 150});
+        writer.appendRecord({1, 2, 70});
+        writer.appendRecord({2, 1, 5000});
+        writer.commit();
+    }
+    int reported = 0;
+    try {
+        loadOneChannel(year.db(), file, QDate(2025, 7, 1), QDate(), true,
+                       [&](int done, int) { reported = done; });
+        FAIL() << "the third record must stop the load";
+    } catch (const LoadError& error) {
+        EXPECT_TRUE(error.detail().startsWith("Файл onech_cost.dbf, запись 3")) << error.detail();
+    }
+    EXPECT_EQ(reported, 2);
+    // Neither the closing nor the first two rows stay.
+    auto rows = Query(year.db(), "select DATETO from ONECH_COST").open();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_TRUE(rows.isNull(0, rows.columnIndex("DATETO")));
 }
 
 TEST_F(DataModuleTest, OneChannelWindowLoadsAndDeletesOnADate) {
@@ -103,6 +141,7 @@ TEST_F(DataModuleTest, OneChannelWindowLoadsAndDeletesOnADate) {
     EXPECT_EQ(dates.LLoadMES->text(), "Загрузить МЭСы, действующие в период"); // put back
     EXPECT_EQ(responder.lastText(), "Стоимости были успешно добавлены в базу");
     EXPECT_EQ(dm.qONECDS.rowCount(), 1);
+    EXPECT_EQ(window.PBOnech->value(), 1);
 
     responder.clear();
     window.BitBtn11Click(); // the same start again: forbidden
