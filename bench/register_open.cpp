@@ -8,6 +8,11 @@
 // cases or more for the figure to mean anything, which a region-scale month
 // does.
 //
+// Then opens "Реестр по компаниям" on the busiest register (the report whose
+// cases have the most sheets, of the same payment source) as the report
+// history's button does, several times, and prints the median against the
+// goal of every window: under 1 second.
+//
 //   bench_register_open [--database FILE] [--scale test|demo|region] [--templates DIR]
 //                       [--runs N]
 //
@@ -18,6 +23,7 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/breakdowns/FormCompanyU.h"
 #include "register/reestr/FormReestrU.h"
 #include "support/BenchYear.h"
 #include "support/NoMainWindow.h"
@@ -126,6 +132,77 @@ QString isqlScript(platform::fb::Database& unattached, const Largest& largest,
     return "set heading off;\nset count off;\n" + sql + ";\n";
 }
 
+struct Busiest {
+    qint64 repn = 0;
+    qint64 cases = 0;
+    qint64 sheets = 0;
+};
+
+// The register with the most sheets among those of the payment source:
+// the insurer breakdown reads every sheet of the register's cases.
+Busiest findBusiest(const QString& path, int oplat) {
+    platform::fb::Database db;
+    bench::attachFile(db, path);
+    platform::fb::Query query(db, "select first 1 s.repn, count(distinct s.id_ill), count(*) "
+                                  "from mtl m join stacion s on s.id_ill = m.id_ill "
+                                  "join reports r on r.repn = s.repn where r.oplat = :o "
+                                  "group by s.repn order by 3 desc");
+    query.setParam("o", oplat);
+    const auto top = query.open();
+    if (top.rowCount() == 0) {
+        return {};
+    }
+    return {top.integer(0, 0), top.integer(0, 1), top.integer(0, 2)};
+}
+
+// Opens the insurer breakdown of the current report the way the history
+// window's button does, once to warm the caches and then `runs` times, and
+// prints the medians of the window and of its statements alone.
+void measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
+                    platform::ui::ScriptedResponder& dialogs) {
+    reg::TFormCompany company(zr);
+    std::vector<double> windowTimes;
+    std::vector<double> windowCpuTimes;
+    std::vector<double> loadTimes;
+    int rows = 0;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        double seconds = 0;
+        double cpu = 0;
+        double cpuBefore = 0;
+        platform::ui::ScopedModalHandler modal([&](QDialog&) {
+            seconds = timer.nsecsElapsed() / 1e9;
+            cpu = bench::ownCpuSeconds() - cpuBefore;
+            rows = company.model().rowCount();
+            return int(QDialog::Rejected);
+        });
+        cpuBefore = bench::ownCpuSeconds();
+        timer.start();
+        company.Enter2Company();
+        std::printf("insurer breakdown, %s: %.3f s, cpu %.3f s (%d insurers, %s cases)\n",
+                    run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
+                    qPrintable(company.LabelILL->text()));
+        if (run > 0) {
+            windowTimes.push_back(seconds);
+            windowCpuTimes.push_back(cpu);
+            loadTimes.push_back(bench::seconds([&] {
+                reg::LoadCompanyBreakdown(zr.MainSDB(), busiest.repn,
+                                          core::runState().mtlPaySplit(),
+                                          core::runState().payMode());
+            }));
+        }
+    }
+    if (!dialogs.messages().isEmpty()) {
+        std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
+    }
+    const double windowSeconds = median(windowTimes);
+    std::printf("insurer breakdown, medians of %d runs: window %.3f s, cpu %.3f s; "
+                "its statements alone %.3f s\n",
+                runs, windowSeconds, median(windowCpuTimes), median(loadTimes));
+    std::printf("insurer breakdown, window: %.3f s (goal < %.1f s): %s\n", windowSeconds,
+                kGoalSeconds, windowSeconds < kGoalSeconds ? "met" : "missed");
+}
+
 struct Selection {
     const char* name;
     reg::ReestrConditions conditions;
@@ -232,6 +309,7 @@ int main(int argc, char** argv) {
             const int yearRuns = arguments.own.value("year-runs", "1").toInt();
 
             const Largest largest = findLargest(database);
+            const Busiest busiest = findBusiest(database, largest.oplat);
             // isql reads a copy: the window keeps the year attached, and the
             // embedded engine lets no second process open a file in use.
             const QString isqlDatabase = dir.filePath("isql-year.fdb");
@@ -247,6 +325,8 @@ int main(int argc, char** argv) {
                             "(use --scale region)\n",
                             kWantedCases);
             }
+            std::printf("busiest register %lld: %lld cases, %lld sheets\n", busiest.repn,
+                        busiest.cases, busiest.sheets);
 
             // The window: entered as the main window's register button does.
             bench::NoMainWindow hooks;
@@ -260,6 +340,8 @@ int main(int argc, char** argv) {
             core::runState().setWorkYear(static_cast<std::uint16_t>(largest.year));
             core::runState().setCareType(static_cast<std::uint8_t>(largest.report.tipStac));
             core::runState().setStartPayMode(largest.oplat);
+            // As the start sets it: from 2006 a sheet carries its own payment source.
+            core::runState().setMtlPaySplit(largest.year > 2005 ? 1 : 0);
             reg::TFormReestr form(zr);
             form.resize(1280, 800);
 
@@ -275,9 +357,18 @@ int main(int argc, char** argv) {
             }
             // The whole year is measured against its SQL only: no time goal.
             if (yearRuns > 0) {
-                return measure({"whole year", yearSelection(), true, kYearGoalRatio}, largest,
-                               yearRuns, isqlDatabase, dir, form, dialogs);
+                if (const int failed =
+                        measure({"whole year", yearSelection(), true, kYearGoalRatio}, largest,
+                                yearRuns, isqlDatabase, dir, form, dialogs)) {
+                    return failed;
+                }
             }
+
+            if (!zr.ReportsAll()->locate("REPN", busiest.repn)) {
+                std::fprintf(stderr, "register %lld is not in the report list\n", busiest.repn);
+                return 1;
+            }
+            measureCompany(busiest, runs, zr, dialogs);
             return 0;
         },
         [](const QString& name, const QString& value) {
