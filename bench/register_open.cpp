@@ -157,9 +157,10 @@ Busiest findBusiest(const QString& path, int oplat) {
 
 // Opens the insurer breakdown of the current report the way the history
 // window's button does, once to warm the caches and then `runs` times, and
-// prints the medians of the window and of its statements alone.
-void measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
-                    platform::ui::ScriptedResponder& dialogs) {
+// prints the medians of the window and of its statements alone; 1 when the
+// window did not come up, which would otherwise pass as a fast open.
+int measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
+                   platform::ui::ScriptedResponder& dialogs) {
     reg::TFormCompany company(zr);
     std::vector<double> windowTimes;
     std::vector<double> windowCpuTimes;
@@ -170,15 +171,21 @@ void measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
         double seconds = 0;
         double cpu = 0;
         double cpuBefore = 0;
+        bool shown = false;
         platform::ui::ScopedModalHandler modal([&](QDialog&) {
             seconds = timer.nsecsElapsed() / 1e9;
             cpu = bench::ownCpuSeconds() - cpuBefore;
             rows = company.model().rowCount();
+            shown = true;
             return int(QDialog::Rejected);
         });
         cpuBefore = bench::ownCpuSeconds();
         timer.start();
         company.Enter2Company();
+        if (!shown) {
+            std::fprintf(stderr, "the insurer breakdown did not open\n");
+            return 1;
+        }
         std::printf("insurer breakdown, %s: %.3f s, cpu %.3f s (%d insurers, %s cases)\n",
                     run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
                     qPrintable(company.LabelILL->text()));
@@ -201,6 +208,7 @@ void measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
                 runs, windowSeconds, median(windowCpuTimes), median(loadTimes));
     std::printf("insurer breakdown, window: %.3f s (goal < %.1f s): %s\n", windowSeconds,
                 kGoalSeconds, windowSeconds < kGoalSeconds ? "met" : "missed");
+    return 0;
 }
 
 struct Selection {
@@ -368,8 +376,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "register %lld is not in the report list\n", busiest.repn);
                 return 1;
             }
-            measureCompany(busiest, runs, zr, dialogs);
-            return 0;
+            return measureCompany(busiest, runs, zr, dialogs);
         },
         [](const QString& name, const QString& value) {
             return name == "year-runs" ? value.toInt() >= 0 : value.toInt() > 0;
