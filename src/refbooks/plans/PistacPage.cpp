@@ -216,7 +216,13 @@ void TPistacPage::BitBtn9Click() {
         if (!changes.isEmpty() && !ui::confirm(planExportChangesQuestion(changes))) {
             return;
         }
-        exportPlanCommon(db_, folder);
+        const QStringList roundings = planCommonExportRoundings(db_);
+        if (!roundings.isEmpty() && !ui::confirm(planExportRoundingQuestion(roundings))) {
+            ui::information(QStringLiteral("Выгрузка плановых показателей отменена, файлы не "
+                                           "записаны."));
+            return;
+        }
+        exportPlanCommon(db_, folder, roundings);
     } catch (const PlanExchangeError& error) {
         ui::error(error.text());
         return;

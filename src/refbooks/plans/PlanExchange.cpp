@@ -185,6 +185,14 @@ QString roundingLine(const FileTable& table, const Rounding& rounding) {
              storedText(rounding.stored), rounding.written);
 }
 
+QStringList roundingLines(const FileTable& table) {
+    QStringList lines;
+    for (const Rounding& rounding : table.roundings) {
+        lines.append(roundingLine(table, rounding));
+    }
+    return lines;
+}
+
 // The table stores its money and averages as doubles, which may carry more
 // decimals than the field lists give (0.125, 12.333333333333334). A field
 // gets the decimals its values need to come back unchanged, and the length
@@ -695,9 +703,7 @@ QString planImportQuestion(const PlanImportSummary& summary, const QString& fold
 QStringList planExportRoundings(Database& db) {
     QStringList lines;
     for (const FileTable& table : readPlanTables(db)) {
-        for (const Rounding& rounding : table.roundings) {
-            lines.append(roundingLine(table, rounding));
-        }
+        lines.append(roundingLines(table));
     }
     return lines;
 }
@@ -848,10 +854,22 @@ QString planExportChangesQuestion(const QStringList& changes) {
                            changes);
 }
 
-void exportPlanCommon(Database& db, const QString& folder) {
-    const FileTable table = readTable(db, QString::fromLatin1(kPlanCommonFile), kPlanCommon,
-                                      QStringLiteral("select * from PISTAC order by ID"));
-    requireAgreed(table, {});
+namespace {
+
+FileTable readPlanCommonTable(Database& db) {
+    return readTable(db, QString::fromLatin1(kPlanCommonFile), kPlanCommon,
+                     QStringLiteral("select * from PISTAC order by ID"));
+}
+
+} // namespace
+
+QStringList planCommonExportRoundings(Database& db) {
+    return roundingLines(readPlanCommonTable(db));
+}
+
+void exportPlanCommon(Database& db, const QString& folder, const QStringList& agreedRoundings) {
+    const FileTable table = readPlanCommonTable(db);
+    requireAgreed(table, agreedRoundings);
     writeTables({table}, folder, {});
 }
 

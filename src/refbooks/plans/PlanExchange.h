@@ -88,7 +88,14 @@ int importPlanFiles(platform::fb::Database& db, const QString& chosenFile, int w
 QStringList planCommonExportChanges(platform::fb::Database& db);
 // The question put before an export that changes texts (ends with "Продолжить?").
 QString planExportChangesQuestion(const QStringList& changes);
-void exportPlanCommon(platform::fb::Database& db, const QString& folder);
+// The general plan's numbers that its file can hold only rounded, as
+// planExportRoundings gives the plan files'.
+QStringList planCommonExportRoundings(platform::fb::Database& db);
+// Writes the general plan's file; a number that fits only rounded is
+// written so when its line is among `agreedRoundings`, any other refuses
+// the export.
+void exportPlanCommon(platform::fb::Database& db, const QString& folder,
+                      const QStringList& agreedRoundings = {});
 // Replaces the whole general plan by the file, in one transaction.
 int importPlanCommon(platform::fb::Database& db, const QString& file);
 

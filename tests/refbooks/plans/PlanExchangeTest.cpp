@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -226,6 +227,8 @@ TEST_F(PlanExchangeTest, ExportThenImportChangesNoColumnOfAnyRow) {
     }
 }
 
+// The general plan as the plan files: a value its field holds only
+// rounded is refused unless the user agreed to the line that shows it.
 TEST_F(PlanExchangeTest, AValueNoFieldCanHoldExactlyIsRefusedNotRounded) {
     Query common(source.db(), "update PISTAC set PP_1 = :PP1 where ID = 1");
     common.setParam("PP1", 1.0e-25);
@@ -237,6 +240,19 @@ TEST_F(PlanExchangeTest, AValueNoFieldCanHoldExactlyIsRefusedNotRounded) {
         EXPECT_TRUE(e.text().contains("PlanCommon.dbf, запись 1") && e.text().contains("PP_1"))
             << e.text().toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(folder.file("PlanCommon.dbf")));
+
+    const QStringList roundings = planCommonExportRoundings(source.db());
+    ASSERT_EQ(roundings.size(), 1);
+    EXPECT_TRUE(roundings.front().startsWith("Файл PlanCommon.dbf, запись 1, поле PP_1: хранится "))
+        << roundings.front().toStdString();
+    exportPlanCommon(source.db(), folder.path(), roundings);
+    importPlanCommon(target.db(), folder.file("PlanCommon.dbf"));
+    const auto row = rows(target, "select PP_1, MEDFIO, STACSQ from PISTAC where ID = 1");
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(row.number(0, 0), 0.0);
+    EXPECT_EQ(row.text(0, 1), "Сидорова А.Я.");
+    EXPECT_DOUBLE_EQ(row.number(0, 2), 1500.5);
 }
 
 // A number that needs more decimals than a 20-character field leaves
