@@ -4,12 +4,12 @@
 #include "platform/widgets/WindowPlacement.h"
 #include "refbooks/window/InstallRefBooks.h"
 #include "refbooks/window/RefBooksU.h"
-#include "register/sanctions/SanktTestFixture.h"
 #include "register/books/InvoiceRegisterMenu.h"
 #include "register/books/Umid_KD.h"
 #include "register/breakdowns/Breakdowns.h"
 #include "register/history/FormHistoryU.h"
 #include "register/reestr/FormReestrU.h"
+#include "register/sanctions/SanktTestFixture.h"
 #include "register/search/FormMove2U.h"
 #include "register/search/uFindPeople.h"
 #include "support/MainWindowStart.h"
@@ -132,10 +132,11 @@ void expectFits(QWidget& window, const std::string& row) {
 
 // How a window is reached: a menu item or a button of the main window, then
 // the buttons or menu items (by object name) pressed in the window it opened,
-// each opening a window of its own.
+// each opening a window of its own, and those pressed in that one.
 struct Opening {
     const char* opener;
     std::vector<const char*> within;
+    std::vector<const char*> deeper = {};
 };
 
 class WindowsOnScreen : public testsupport::MainWindowTest {
@@ -180,6 +181,10 @@ protected:
                 for (const char* inner : row.within) {
                     press(dialog, inner);
                 }
+            } else if (depth == 2) {
+                for (const char* inner : row.deeper) {
+                    press(dialog, inner);
+                }
             }
             --depth;
             return int(QDialog::Rejected);
@@ -221,6 +226,8 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
     const Opening rows[] = {
         // The main window's own windows and the register's.
         {"SpeedButtonReestr", {"FiltrBtn", "N14", "N32", "BitBtnStat"}},
+        // The patient's sheets, from the statistical card.
+        {"SpeedButtonReestr", {"BitBtnStat"}, {"ButtonMTL"}},
         {"SBHistory", {}},
         {"SpeedButton1", {}},
         {"SpeedButton2", {}},
@@ -310,7 +317,7 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
         {"econOKS_ONMK", {}},
     };
     for (const Opening& row : rows) {
-        EXPECT_GE(openAndCheck(row), 1 + int(row.within.size())) << row.opener;
+        EXPECT_GE(openAndCheck(row), 1 + int(row.within.size() + row.deeper.size())) << row.opener;
     }
 }
 
