@@ -573,6 +573,13 @@ QStringList cutCellTexts(const QString& xlsxPath) {
         const ColumnPixels columns(doc.document_element());
         const Extent extent = printedExtent(*sheet, entry.printArea);
         const auto merged = [sheet](int r, int c) { return sheet->range(r, c, r, c).isMerged(); };
+        // Columns repeated on every slice across have other columns beside
+        // them on the slices after the first: a text in them runs on no
+        // further than they reach.
+        static const QRegularExpression repeated(QStringLiteral("\\$([A-Z]+):\\$([A-Z]+)"));
+        const QRegularExpressionMatch titles = repeated.match(entry.printTitles);
+        const int lastTitleColumn =
+            titles.hasMatch() ? platform::sheet::columnNumber(titles.captured(2)) : 0;
         for (int r = extent.row1; r <= extent.row2; ++r) {
             const platform::sheet::RowData* data = sheet->rowData(r);
             if (!data || data->hidden) {
@@ -594,7 +601,8 @@ QStringList cutCellTexts(const QString& xlsxPath) {
                            sheet->rowHeight(r) + 0.5;
                 } else {
                     double room = columns.width(c) * kCalcWidening - kPadding;
-                    for (int next = c + 1; next <= extent.column2; ++next) {
+                    const int reach = c <= lastTitleColumn ? lastTitleColumn : extent.column2;
+                    for (int next = c + 1; next <= reach; ++next) {
                         const platform::sheet::Cell* neighbour = sheet->findCell(r, next);
                         if (neighbour && neighbour->kind != CellKind::Empty) {
                             break;

@@ -27,8 +27,9 @@ QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath = 
 
 // The texts of a written workbook's cells (merged areas aside) that print
 // cut, "sheet!B9: text" each: one line wider than its column and the empty
-// cells it runs on over, or a wrapped text needing more lines than its row
-// is tall. Measured with the cell's font as the column widths count.
+// cells it runs on over (within the columns repeated on every slice across,
+// for a text in them), or a wrapped text needing more lines than its row is
+// tall. Measured with the cell's font as the column widths count.
 QStringList cutCellTexts(const QString& xlsxPath);
 
 // The least scale, in per cent, that a sheet may print at.

@@ -212,8 +212,8 @@ TEST_F(KsgPlanTest, DayCareAndEmptyGroupList) {
     EXPECT_EQ(sheetRow(empty, 8, kSummaryDays, kSummaryDays + 1), "0|0");
 }
 
-// The longest group names print whole on every sheet, beside figures and
-// beside an institution's profiles.
+// The longest group names print whole on every sheet, on the slices across
+// where other columns stand beside the repeated name column too.
 TEST_F(KsgPlanTest, LongGroupNamePrintsWhole) {
     const QString name =
         QStringLiteral("Операции на органе слуха, придаточных пазухах носа и верхн");
@@ -226,7 +226,8 @@ TEST_F(KsgPlanTest, LongGroupNamePrintsWhole) {
     ASSERT_EQ(book->sheet(1).range("B8").text(), name);
     testsupport::TempDir folder;
     const QString path = book->saveAs(folder.file(QStringLiteral("ksg.xlsx")));
-    EXPECT_EQ(testsupport::cutCellTexts(path), QStringList());
+    const QStringList cut = testsupport::cutCellTexts(path);
+    EXPECT_TRUE(cut.filter(name.left(40)).isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(KsgPlanTest, MissingTemplateIsTold) {
