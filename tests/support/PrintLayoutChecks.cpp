@@ -475,14 +475,17 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
             }
         }
     }
-    if (pageStarts.size() > 1) {
+    // Breaks below the printed rows begin no page.
+    const auto lastPage = std::find_if(pageStarts.rbegin(), pageStarts.rend(),
+                                       [&](int r) { return r <= extent.row2; });
+    if (lastPage != pageStarts.rend() && *lastPage > extent.row1) {
         int onLastPage = 0;
-        for (int r = pageStarts.back(); r <= extent.row2; ++r) {
+        for (int r = *lastPage; r <= extent.row2; ++r) {
             onLastPage += holdsValues(*sheet, r) ? 1 : 0;
         }
         if (onLastPage == 1) {
             faults << named + QStringLiteral("the last page, from row %1, holds a single row")
-                                  .arg(pageStarts.back());
+                                  .arg(*lastPage);
         }
     }
 

@@ -452,8 +452,16 @@ bool Worksheet::isBlockTitle(int row) const {
 }
 
 // A last page holding one row (a closing total) takes the rows before it
-// along, and the block title over them if they begin a block.
+// along, and the block title over them if they begin a block. Pages of the
+// empty rows a template formats below the table print nothing and lose
+// their breaks.
 void Worksheet::keepLastRowsTogether(std::vector<int>& breaks, int lastR) const {
+    while (lastR > 1 && !holdsValues(*this, lastR)) {
+        --lastR;
+    }
+    while (!breaks.empty() && breaks.back() > lastR) {
+        breaks.pop_back();
+    }
     if (breaks.empty()) {
         return;
     }
