@@ -46,19 +46,7 @@ struct PrintException {
     const char* fault;
     const char* reason;
 };
-constexpr const char* kNoHeadRows = "is longer than a page and repeats no head rows";
-// Each block of these books (a group of institutions, an institution) has
-// heads of its own: its institutions or profiles across the columns. Their
-// first block's heads would mislabel every later page, and a block is longer
-// than a page, so its second page goes without heads until each block is
-// made to start a page and repeat its heads.
-constexpr const char* kOwnHeadsPerBlock = "every block has heads of its own over other columns";
-const std::map<QString, PrintException> kPrintExceptions{
-    {QStringLiteral("ЭКСП1"), {kNoHeadRows, kOwnHeadsPerBlock}},
-    {QStringLiteral("ЭКСП2"), {kNoHeadRows, kOwnHeadsPerBlock}},
-    {QStringLiteral("ЭКСП3"), {kNoHeadRows, kOwnHeadsPerBlock}},
-    {QStringLiteral("ЭКОН7"), {kNoHeadRows, kOwnHeadsPerBlock}},
-};
+const std::map<QString, PrintException> kPrintExceptions{};
 
 // The cells of a book that hold a figure other than zero where its template
 // holds something else: what the run wrote, not the template's numbering.

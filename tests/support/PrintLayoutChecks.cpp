@@ -265,6 +265,58 @@ bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
     return false;
 }
 
+QFont cellFont(const platform::sheet::CellFormat& format) {
+    QFont font(format.font.name.isEmpty() ? QStringLiteral("Calibri") : format.font.name);
+    font.setPointSizeF(format.font.size > 0 ? format.font.size : 11.0);
+    font.setBold(format.font.bold);
+    return font;
+}
+
+// Texts are measured at 96 pixels an inch, as the column widths count.
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(kPixelsPerInch / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(kPixelsPerInch / 0.0254)));
+        return image;
+    }();
+    return device;
+}
+
+// The lines a text wraps into within `width` pixels, broken between words.
+int wrappedLines(const QFontMetricsF& metrics, const QString& text, double width) {
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        ++lines;
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+    }
+    return lines;
+}
+
+// A page of a block that begins with its title and heads: captions in three
+// columns or more among its first rows.
+bool beginsWithHeads(const Worksheet& sheet, int first, int last) {
+    constexpr int kRowsBeforeHeads = 3;
+    for (int r = first; r <= std::min(last, first + kRowsBeforeHeads); ++r) {
+        const platform::sheet::RowData* data = sheet.rowData(r);
+        if (data && std::count_if(data->cells.begin(), data->cells.end(), [](const auto& cell) {
+                        return cell.kind == CellKind::Text;
+                    }) >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The titles over and among a table's head rows (a lone text in its first
 // column) wider on paper than the columns repeated on every slice of the table:
 // each slice after the first shows them cut at those columns' edge.
@@ -289,18 +341,9 @@ QStringList cutTitles(Workbook& book, const Worksheet& sheet, int lastHeadRow,
         if (format.wrap) {
             continue;
         }
-        QFont font(format.font.name.isEmpty() ? QStringLiteral("Calibri") : format.font.name);
-        font.setPointSizeF(format.font.size > 0 ? format.font.size : 11.0);
-        font.setBold(format.font.bold);
         const QString text = book.strings().text(first->index).simplified();
-        // Measured at 96 pixels an inch, as the column widths count.
-        static const QImage device = [] {
-            QImage image(1, 1, QImage::Format_RGB32);
-            image.setDotsPerMeterX(int(std::lround(kPixelsPerInch / 0.0254)));
-            image.setDotsPerMeterY(int(std::lround(kPixelsPerInch / 0.0254)));
-            return image;
-        }();
-        const double pixels = QFontMetricsF(font, &device).horizontalAdvance(text);
+        const double pixels =
+            QFontMetricsF(cellFont(format), &measuringDevice()).horizontalAdvance(text);
         if (pixels > repeatedPixels * kWidthTolerance) {
             cut << text;
         }
@@ -406,9 +449,44 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
                               .arg(std::ceil(tableWidth * scale / pageWidth));
     }
 
-    const bool paged = !child(root, "rowBreaks").empty() || tableHeight * scale > pageHeight;
-    if (paged && !headRows.hasMatch() && hasTableHead(*sheet, extent)) {
-        faults << named + QStringLiteral("is longer than a page and repeats no head rows");
+    // Pages as the breaks cut them; without breaks, one page or the
+    // printer's own.
+    std::vector<int> pageStarts{extent.row1};
+    for (const pugi::xml_node& brk : children(child(root, "rowBreaks"), "brk")) {
+        pageStarts.push_back(brk.attribute("id").as_int() + 1);
+    }
+    if (!headRows.hasMatch() && hasTableHead(*sheet, extent)) {
+        // A sheet of blocks each with heads of its own repeats none: each
+        // block begins a page with its heads, and fits on it.
+        for (size_t i = 0; i < pageStarts.size(); ++i) {
+            const int last = i + 1 < pageStarts.size() ? pageStarts[i + 1] - 1 : extent.row2;
+            double height = 0;
+            for (int r = pageStarts[i]; r <= last; ++r) {
+                height += sheet->isRowHidden(r) ? 0.0 : sheet->rowHeight(r);
+            }
+            if (height * scale > pageHeight) {
+                faults << named + QStringLiteral("is longer than a page and repeats no head rows");
+                break;
+            }
+            if (i > 0 && !beginsWithHeads(*sheet, pageStarts[i], last)) {
+                faults << named + QStringLiteral("the page from row %1 shows no column heads")
+                                      .arg(pageStarts[i]);
+                break;
+            }
+        }
+    }
+    // Breaks below the printed rows begin no page.
+    const auto lastPage = std::find_if(pageStarts.rbegin(), pageStarts.rend(),
+                                       [&](int r) { return r <= extent.row2; });
+    if (lastPage != pageStarts.rend() && *lastPage > extent.row1) {
+        int onLastPage = 0;
+        for (int r = *lastPage; r <= extent.row2; ++r) {
+            onLastPage += holdsValues(*sheet, r) ? 1 : 0;
+        }
+        if (onLastPage == 1) {
+            faults << named + QStringLiteral("the last page, from row %1, holds a single row")
+                                  .arg(*lastPage);
+        }
     }
 
     for (int r = extent.row1; r <= extent.row2; ++r) {
@@ -482,6 +560,70 @@ void checkPdf(const QString& pdfPath, const QStringList& titles, QStringList& fa
 }
 
 } // namespace
+
+QStringList cutCellTexts(const QString& xlsxPath) {
+    // A cell's padding, in pixels, that its text does not take.
+    constexpr double kPadding = 4.0;
+    QStringList cut;
+    auto book = Workbook::open(xlsxPath);
+    const QMap<QString, QByteArray> parts = platform::sheet::package::readAll(xlsxPath);
+    for (const SheetEntry& entry : sheetEntries(parts)) {
+        Worksheet* sheet = book->findSheet(entry.name);
+        pugi::xml_document doc;
+        if (entry.hidden || !sheet || !parse(doc, parts.value(entry.part))) {
+            continue;
+        }
+        const ColumnPixels columns(doc.document_element());
+        const Extent extent = printedExtent(*sheet, entry.printArea);
+        const auto merged = [sheet](int r, int c) { return sheet->range(r, c, r, c).isMerged(); };
+        // Columns repeated on every slice across have other columns beside
+        // them on the slices after the first: a text in them runs on no
+        // further than they reach.
+        static const QRegularExpression repeated(QStringLiteral("\\$([A-Z]+):\\$([A-Z]+)"));
+        const QRegularExpressionMatch titles = repeated.match(entry.printTitles);
+        const int lastTitleColumn =
+            titles.hasMatch() ? platform::sheet::columnNumber(titles.captured(2)) : 0;
+        for (int r = extent.row1; r <= extent.row2; ++r) {
+            const platform::sheet::RowData* data = sheet->rowData(r);
+            if (!data || data->hidden) {
+                continue;
+            }
+            for (const platform::sheet::Cell& cell : data->cells) {
+                const int c = cell.column + 1;
+                if (cell.kind != CellKind::Text || merged(r, c)) {
+                    continue;
+                }
+                const platform::sheet::CellFormat format = book->styles().format(cell.style);
+                const QString text = book->strings().text(cell.index).trimmed();
+                const QFontMetricsF metrics(cellFont(format), &measuringDevice());
+                bool fits = true;
+                if (format.wrap) {
+                    const int lines =
+                        wrappedLines(metrics, text, columns.width(c) * kCalcWidening - kPadding);
+                    fits = lines * metrics.lineSpacing() * kPointsPerInch / kPixelsPerInch <=
+                           sheet->rowHeight(r) + 0.5;
+                } else {
+                    double room = columns.width(c) * kCalcWidening - kPadding;
+                    const int reach = c <= lastTitleColumn ? lastTitleColumn : extent.column2;
+                    for (int next = c + 1; next <= reach; ++next) {
+                        const platform::sheet::Cell* neighbour = sheet->findCell(r, next);
+                        if (neighbour && neighbour->kind != CellKind::Empty) {
+                            break;
+                        }
+                        room += columns.width(next) * kCalcWidening;
+                    }
+                    fits = metrics.horizontalAdvance(text) <= room;
+                }
+                if (!fits) {
+                    cut << QStringLiteral("%1!%2: %3")
+                               .arg(entry.name, platform::sheet::columnName(c) + QString::number(r),
+                                    shown(text));
+                }
+            }
+        }
+    }
+    return cut;
+}
 
 QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath) {
     QStringList faults;

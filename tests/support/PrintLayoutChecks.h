@@ -11,7 +11,10 @@ namespace testsupport {
 //   pages that would shrink its columns (on an A4 page of its orientation)
 //   that far;
 // - a sheet wider than its page that repeats no columns naming its rows;
-// - a sheet longer than its page, with a table head, that repeats no rows;
+// - a sheet longer than its page, with a table head, that repeats no rows,
+//   unless its breaks begin every page with heads of its own (a sheet of
+//   blocks, each under its own heads) on a page that holds it;
+// - a last page that holds a single row (a total cut off from its rows);
 // - a title above the head of a table printed in slices across pages that
 //   is wider than the columns every slice repeats (cut on all but the first);
 // - a page break that leaves a block title (a bold caption in the first
@@ -21,6 +24,13 @@ namespace testsupport {
 // - a page whose last line is a block title.
 // Needs pdftotext for the PDF; a missing or unreadable file is a fault too.
 QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath = {});
+
+// The texts of a written workbook's cells (merged areas aside) that print
+// cut, "sheet!B9: text" each: one line wider than its column and the empty
+// cells it runs on over (within the columns repeated on every slice across,
+// for a text in them), or a wrapped text needing more lines than its row is
+// tall. Measured with the cell's font as the column widths count.
+QStringList cutCellTexts(const QString& xlsxPath);
 
 // The least scale, in per cent, that a sheet may print at.
 constexpr int kLeastPrintScale = 60;

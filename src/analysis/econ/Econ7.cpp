@@ -106,6 +106,7 @@ private:
         OutHeaderEcon7(grid_, row_ + 1, months_ - 1, options_.fromMonth);
         if (out_.book != nullptr) {
             blockTop_ = out_.cursor.pasteRow;
+            MarkBlockAtCursor(*out_.book, out_.cursor);
             PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, row_, 0, row_,
                         'R');
             PasteFilled(*out_.book, grid_, QStringLiteral("A3:A15"), out_.cursor, 0, row_ + 1, 0,

@@ -132,6 +132,7 @@ private:
                           options_.fromName() + QStringLiteral(" - ") + options_.toName() +
                           QStringLiteral(", ") + QString::number(options_.workYear));
         if (out_.book != nullptr) {
+            MarkBlockAtCursor(*out_.book, out_.cursor);
             PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, r - 2, 0, r - 2,
                         'R');
         }

@@ -77,6 +77,7 @@ public:
 private:
     void exportTitle(int row) {
         if (out_.book != nullptr) {
+            MarkBlockAtCursor(*out_.book, out_.cursor);
             PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, row, 0, row,
                         'R');
         }

@@ -123,6 +123,7 @@ private:
                           QStringLiteral(" - ") + options_.toName() + QStringLiteral(", ") +
                           QString::number(options_.workYear));
         if (out_.book != nullptr) {
+            MarkBlockAtCursor(*out_.book, out_.cursor);
             PasteFilled(*out_.book, grid_, QStringLiteral("A2:A2"), out_.cursor, 0, h - 1, 0, h - 1,
                         'R');
         }

@@ -59,6 +59,12 @@ void PasteEmpty(platform::sheet::Workbook& book, const QString& range, TemplateC
                        mode);
 }
 
+void MarkBlockAtCursor(platform::sheet::Workbook& book, TemplateCursor& cursor) {
+    if (cursor.markedBlocks++ > 0) {
+        book.activeSheet().setBlockStart(cursor.pasteRow);
+    }
+}
+
 void PasteTemplateTitle(platform::sheet::Workbook& book, const QString& range, int& col, int& row,
                         char mode, const QString& text) {
     const auto size = pasteAt(book, range, col, row);

@@ -22,6 +22,7 @@ struct TemplateCursor {
     int startRow = 1;
     int pasteCol = 1;
     int pasteRow = 1;
+    int markedBlocks = 0; // blocks marked by MarkBlockAtCursor
 };
 
 // The mark written as the workbook's author.
@@ -42,6 +43,11 @@ void PasteFilled(platform::sheet::Workbook& book, const TextGrid& grid, const QS
 // A block without values (headers, separators).
 void PasteEmpty(platform::sheet::Workbook& book, const QString& range, TemplateCursor& cursor,
                 char mode);
+// The block about to be pasted at the cursor carries heads of its own: it is
+// printed whole on a page where it fits one, a page beginning before it
+// rather than within it, so that each page shows the heads of the blocks
+// printed on it. The first block stays with the titles kept above it.
+void MarkBlockAtCursor(platform::sheet::Workbook& book, TemplateCursor& cursor);
 // The block at the cursor with `text` written into its first cell.
 void PasteTemplateTitle(platform::sheet::Workbook& book, const QString& range, int& col, int& row,
                         char mode, const QString& text);

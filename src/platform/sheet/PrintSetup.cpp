@@ -50,6 +50,8 @@ constexpr double kLetterWidth = 1.15;
 constexpr double kColumnPadding = 5.0 / 7.0;
 // Rows a block title keeps with it on its page.
 constexpr int kRowsKeptWithTitle = 2;
+// Rows before it that a sheet's closing row takes to the last page.
+constexpr int kRowsKeptWithTotal = 2;
 // Sheets larger than this are data dumps, not documents: measuring every
 // cell would slow their writing for nothing.
 constexpr int kMeasuredRows = 5000;
@@ -113,6 +115,13 @@ bool isDigitCode(const QString& text) {
     return digits.match(text.trimmed()).hasMatch();
 }
 
+bool holdsValues(const Worksheet& sheet, int row) {
+    const RowData* data = sheet.rowData(row);
+    return data && !data->hidden &&
+           std::any_of(data->cells.begin(), data->cells.end(),
+                       [](const Cell& cell) { return cell.kind != CellKind::Empty; });
+}
+
 } // namespace
 
 void Worksheet::setFitToPage(int wide, int tall) {
@@ -162,6 +171,28 @@ void Worksheet::setPrintTitleColumns(int first, int last) {
     titleColumnsSet_ = true;
     titles_.column1 = first > 0 ? std::min(first, last) : 0;
     titles_.column2 = first > 0 ? std::max(first, last) : 0;
+}
+
+void Worksheet::setBlockStart(int row) {
+    checkRow(row);
+    const auto at = std::lower_bound(blockStarts_.begin(), blockStarts_.end(), row);
+    if (row > 1 && (at == blockStarts_.end() || *at != row)) {
+        blockStarts_.insert(at, row);
+    }
+}
+
+// A block whose first row is deleted runs on as part of the one above.
+void Worksheet::shiftBlockStarts(int at, int count) {
+    std::vector<int> kept;
+    for (const int row : blockStarts_) {
+        if (row < at) {
+            kept.push_back(row);
+        } else if (count > 0 || row >= at - count) {
+            kept.push_back(row + count);
+        }
+    }
+    std::erase_if(kept, [](int row) { return row <= 1 || row > kMaxRows; });
+    blockStarts_ = std::move(kept);
 }
 
 // A text that runs into a filled neighbour is cut on paper: its column grows
@@ -420,9 +451,48 @@ bool Worksheet::isBlockTitle(int row) const {
            });
 }
 
+// A last page holding one row (a closing total) takes the rows before it
+// along, and the block title over them if they begin a block. Pages of the
+// empty rows a template formats below the table print nothing and lose
+// their breaks.
+void Worksheet::keepLastRowsTogether(std::vector<int>& breaks, int lastR) const {
+    while (lastR > 1 && !holdsValues(*this, lastR)) {
+        --lastR;
+    }
+    while (!breaks.empty() && breaks.back() > lastR) {
+        breaks.pop_back();
+    }
+    if (breaks.empty()) {
+        return;
+    }
+    const int pageStart = breaks.back();
+    if (std::binary_search(blockStarts_.begin(), blockStarts_.end(), pageStart)) {
+        return; // a block begins there
+    }
+    int onPage = 0;
+    for (int r = pageStart; r <= lastR && onPage < 2; ++r) {
+        onPage += holdsValues(*this, r) ? 1 : 0;
+    }
+    if (onPage != 1) {
+        return;
+    }
+    const int previousStart = breaks.size() > 1 ? breaks[breaks.size() - 2] : 1;
+    int start = pageStart;
+    for (int kept = 0, r = pageStart - 1; r > previousStart && kept < kRowsKeptWithTotal; --r) {
+        if (holdsValues(*this, r)) {
+            start = r;
+            ++kept;
+        }
+    }
+    while (start - 1 > previousStart && isBlockTitle(start - 1)) {
+        --start;
+    }
+    breaks.back() = start;
+}
+
 // Breaks every page where it would end, so that the printer follows the
-// same pages, and moves a break up before a block title that would end a
-// page with fewer than its first rows after it.
+// same pages, keeps marked blocks whole, and moves a break up before a block
+// title that would end a page with fewer than its first rows after it.
 void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
     const int lastR = lastRow();
     const auto heightOf = [this](int r) {
@@ -432,7 +502,7 @@ void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
     for (int r = firstBodyRow; r <= lastR && !anyTitle; ++r) {
         anyTitle = isBlockTitle(r);
     }
-    if (!anyTitle) {
+    if (!anyTitle && blockStarts_.empty()) {
         return;
     }
     double repeated = 0;
@@ -440,12 +510,32 @@ void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
         repeated += heightOf(r);
     }
     const double body = pageHeight - repeated;
-    if (body < 100) {
-        return;
-    }
     std::vector<int> breaks; // rows that start a new page
+    // A block stays whole on a page when its rows, but the empty ones
+    // closing it, fit at their own heights: the margin kept in the page
+    // height covers rows printed a little taller. Whole blocks share a page
+    // while they fit; one longer than a page begins a page of its own.
+    const auto blockEnd = [&](int start) {
+        const auto next = std::upper_bound(blockStarts_.begin(), blockStarts_.end(), start);
+        return next == blockStarts_.end() ? lastR : *next - 1;
+    };
+    const auto ownHeight = [&](int from, int to) {
+        while (to > from && !holdsValues(*this, to)) {
+            --to;
+        }
+        double height = 0;
+        for (int k = from; k <= to; ++k) {
+            height += isRowHidden(k) ? 0.0 : rowHeight(k);
+        }
+        return height;
+    };
+    int keptUntil = 0;
+    if (!blockStarts_.empty() && ownHeight(1, blockStarts_.front() - 1) <= pageHeight) {
+        keptUntil = blockStarts_.front() - 1;
+    }
     double used = 0;
-    for (int r = 1; r <= lastR; ++r) {
+    double usedOwn = 0; // the same at the rows' own heights
+    for (int r = 1; r <= lastR && body >= 100; ++r) {
         const bool first = breaks.empty() ? r == 1 : r == breaks.back();
         double need = heightOf(r);
         if (r >= firstBodyRow && isBlockTitle(r)) {
@@ -454,12 +544,22 @@ void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
             }
         }
         const double page = breaks.empty() ? pageHeight : body;
-        if (!first && used + need > page) {
+        bool breakHere = r > keptUntil && used + need > page;
+        if (std::binary_search(blockStarts_.begin(), blockStarts_.end(), r)) {
+            const int end = blockEnd(r);
+            const double block = ownHeight(r, end);
+            keptUntil = block <= body ? end : 0;
+            breakHere = keptUntil == 0 || usedOwn + block > page;
+        }
+        if (!first && breakHere) {
             breaks.push_back(r);
             used = 0;
+            usedOwn = 0;
         }
         used += heightOf(r);
+        usedOwn += isRowHidden(r) ? 0.0 : rowHeight(r);
     }
+    keepLastRowsTogether(breaks, lastR);
     if (breaks.empty()) {
         return;
     }

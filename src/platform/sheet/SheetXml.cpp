@@ -237,6 +237,7 @@ void Worksheet::copyFrom(const Worksheet& other) {
     frozenRows_ = other.frozenRows_;
     frozenColumns_ = other.frozenColumns_;
     titles_ = other.titles_;
+    blockStarts_ = other.blockStarts_;
     titleRowsSet_ = other.titleRowsSet_;
     titleColumnsSet_ = other.titleColumnsSet_;
     defaultRowHeight_ = other.defaultRowHeight_;

@@ -202,6 +202,13 @@ public:
     // leading columns that name the rows.
     void setPrintTitleRows(int first, int last);
     void setPrintTitleColumns(int first, int last);
+    // A block of rows that prints under heads of its own begins at `row` and
+    // runs to the next block's beginning (the mark moves with the rows
+    // inserted or deleted above it). The print layout keeps each block on
+    // one page when it fits one, beginning a new page before a block that
+    // would not fit on the rest of the page, so that every page opens with
+    // the heads of the block printed on it.
+    void setBlockStart(int row);
     struct PrintTitles {
         int row1 = 0, row2 = 0;       // 0 when no rows repeat
         int column1 = 0, column2 = 0; // 0 when no columns repeat
@@ -308,8 +315,11 @@ private:
     void wrapTitlesInTitleColumns();
     PrintTitles tableHead() const;
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
+    void keepLastRowsTogether(std::vector<int>& breaks, int lastR) const;
 
     PrintTitles titles_;
+    std::vector<int> blockStarts_; // first rows of the blocks marked, ascending
+    void shiftBlockStarts(int at, int count);
     bool titleRowsSet_ = false;
     bool titleColumnsSet_ = false;
     bool viewChanged_ = false;

@@ -645,6 +645,7 @@ void Worksheet::insertRows(int row, int count) {
     }
     insertRowsRaw(row, count);
     shiftMerges(formula::Axis::Rows, row, count);
+    shiftBlockStarts(row, count);
     book_->shiftReferences(*this, formula::Axis::Rows, row, count);
 }
 
@@ -656,6 +657,7 @@ void Worksheet::deleteRows(int row, int count) {
     }
     deleteRowsRaw(row, count);
     shiftMerges(formula::Axis::Rows, row, -count);
+    shiftBlockStarts(row, -count);
     book_->shiftReferences(*this, formula::Axis::Rows, row, -count);
 }
 

@@ -129,6 +129,11 @@ void writeSkeleton(Worksheet& sheet, const platform::fb::ResultTable& groups) {
         sheet.cell(kFirstRow + i, 2).setText(groups.text(i, 1).trimmed());
     }
     const int total = kFirstRow + n;
+    // Group names run to 58 characters, beyond the column: they wrap, and
+    // the print layout makes their rows tall enough.
+    if (n > 0) {
+        sheet.range(kFirstRow, 2, total - 1, 2).setWrapText(true);
+    }
     sheet.cell(total, 1).setText(QStringLiteral("Итого:"));
     sheet.range(kFirstRow, 1, total, kFramedColumns).frame();
     for (int c = 4; c <= 67; ++c) {

@@ -605,6 +605,46 @@ TEST_F(SheetWorkbookTest, WideAndLongTablesPrintLegiblyWithTitlesOnEveryPage) {
     EXPECT_FALSE(second.contains(QStringLiteral("rowBreaks")));
 }
 
+// Blocks under heads of their own stay whole on a page, as many as fit, the
+// marks moving with the rows; a block whose first row goes joins the one
+// above it.
+TEST_F(SheetWorkbookTest, MarkedBlocksStayWholeOnTheirPages) {
+    auto book = Workbook::create(1);
+    Worksheet& sheet = book->sheet(1);
+    // Five blocks of 20 rows of 15 points: two fill 600 of a page's 680.
+    for (int block = 0; block < 5; ++block) {
+        const int top = 1 + 20 * block;
+        sheet.cell(top, 1).setText(QStringLiteral("Учреждение %1").arg(block + 1));
+        for (int c = 1; c <= 3; ++c) {
+            sheet.cell(top + 1, c).setText(QStringLiteral("Графа %1-%2").arg(block).arg(c));
+        }
+        for (int r = top + 2; r < top + 20; ++r) {
+            sheet.cell(r, 1).setText(QStringLiteral("Показатель"));
+            sheet.cell(r, 2).setNumber(r);
+            sheet.cell(r, 3).setNumber(r * 2);
+        }
+        if (block > 0) {
+            sheet.setBlockStart(top);
+        }
+    }
+    sheet.setBlockStart(1); // the first block needs no mark
+    sheet.insertRows(1, 2); // blocks from 23, 43, 63 and 83
+    sheet.cell(1, 1).setText(QStringLiteral("Анализ"));
+    sheet.deleteRows(43, 1); // the third block runs on in the second: 23 to 61
+    roundTrip(*book);
+
+    const auto parts = package::readAll(dir.file(QStringLiteral("book.xlsx")));
+    const QString xml = QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
+    QList<int> starts;
+    for (auto it = brk.globalMatch(xml); it.hasNext();) {
+        starts << it.next().captured(1).toInt() + 1;
+    }
+    // The titles with the first block, the long second block alone, the
+    // last two together.
+    EXPECT_EQ(starts, QList<int>({23, 62})) << xml.toStdString();
+}
+
 namespace {
 
 QString errorOf(const std::function<void()>& action) {

@@ -3,9 +3,13 @@
 #include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
+#include "support/PrintLayoutChecks.h"
+#include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace refbooks;
 using platform::sheet::Workbook;
@@ -106,5 +110,31 @@ TEST_F(PlanPrintTest, RoundTheClockOnlyGivesZeroHospitalReplacingTotal) {
     EXPECT_EQ(sheet.cell(last, 1).value().toString(), "Итого по СЗП: ");
     for (int column = 2; column <= 22; ++column) {
         EXPECT_EQ(sheet.cell(last, column).number(), 0) << column;
+    }
+}
+
+// However many profiles a plan has (20 to 70 fill one to three landscape
+// pages), its closing totals never stand alone on the last page.
+TEST(PlanPrintPages, TotalsKeepTheRowsBeforeThem) {
+    core::runState().setExcelPath(testsupport::builtTemplates());
+    testsupport::TempDir folder;
+    for (int lines = 20; lines <= 70; ++lines) {
+        PlanPrintData data;
+        data.institution = QStringLiteral("ГБ");
+        for (int i = 0; i < lines; ++i) {
+            PlanPrintLine line;
+            line.careType = 1 + i % 2 * 2;
+            line.profile = QStringLiteral("Профиль %1").arg(i);
+            line.bedDays[0] = i;
+            data.lines.append(line);
+        }
+        std::stable_sort(
+            data.lines.begin(), data.lines.end(),
+            [](const PlanPrintLine& a, const PlanPrintLine& b) { return a.careType < b.careType; });
+        auto book =
+            Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
+        writePlanSheet(*book, data);
+        const QString path = book->saveAs(folder.file(QStringLiteral("plan%1.xlsx").arg(lines)));
+        EXPECT_EQ(testsupport::printLayoutFaults(path), QStringList()) << lines << " lines";
     }
 }

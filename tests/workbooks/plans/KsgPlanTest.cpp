@@ -2,7 +2,9 @@
 // (the shared fixture's registers lie in January to March and stay out).
 #include "../WorkbookFixture.h"
 
+#include "support/PrintLayoutChecks.h"
 #include "support/RunScript.h"
+#include "support/TempDir.h"
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/kit/LpuSheets.h"
 #include "workbooks/plans/KsgPlan.h"
@@ -208,6 +210,24 @@ TEST_F(KsgPlanTest, DayCareAndEmptyGroupList) {
     EXPECT_EQ(empty.range("A8").text(), "Итого:");
     EXPECT_FALSE(empty.cell(8, kSummaryDays).hasFormula());
     EXPECT_EQ(sheetRow(empty, 8, kSummaryDays, kSummaryDays + 1), "0|0");
+}
+
+// The longest group names print whole on every sheet, on the slices across
+// where other columns stand beside the repeated name column too.
+TEST_F(KsgPlanTest, LongGroupNamePrintsWhole) {
+    const QString name =
+        QStringLiteral("Операции на органе слуха, придаточных пазухах носа и верхн");
+    ASSERT_EQ(name.size(), 58);
+    testsupport::runScript(
+        fixture.db(),
+        QStringLiteral("UPDATE KSG2016 SET NAME = '%1' WHERE KSG_ID = 101;").arg(name));
+    auto book = generate(run());
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->sheet(1).range("B8").text(), name);
+    testsupport::TempDir folder;
+    const QString path = book->saveAs(folder.file(QStringLiteral("ksg.xlsx")));
+    const QStringList cut = testsupport::cutCellTexts(path);
+    EXPECT_TRUE(cut.filter(name.left(40)).isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(KsgPlanTest, MissingTemplateIsTold) {
