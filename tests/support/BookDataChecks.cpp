@@ -1,5 +1,7 @@
 #include "support/BookDataChecks.h"
 
+#include "support/PackageXml.h"
+
 #include "platform/sheet/CellRef.h"
 #include "platform/sheet/Package.h"
 #include "platform/sheet/Workbook.h"
@@ -27,31 +29,12 @@ namespace {
 using platform::sheet::Workbook;
 using platform::sheet::Worksheet;
 
-const char* localName(const pugi::xml_node& node) {
-    const char* name = node.name();
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-pugi::xml_node child(const pugi::xml_node& parent, const char* name) {
-    for (pugi::xml_node node : parent.children()) {
-        if (std::strcmp(localName(node), name) == 0) {
-            return node;
-        }
-    }
-    return {};
-}
-
 template <typename Each> void eachChild(const pugi::xml_node& parent, const char* name, Each each) {
     for (pugi::xml_node node : parent.children()) {
         if (std::strcmp(localName(node), name) == 0) {
             each(node);
         }
     }
-}
-
-bool parse(pugi::xml_document& doc, const QByteArray& bytes) {
-    return !bytes.isEmpty() && doc.load_buffer(bytes.constData(), size_t(bytes.size()));
 }
 
 // All the text of a node's <t> elements, as a rich or plain string holds it.

@@ -1,5 +1,7 @@
 #include "support/PrintLayoutChecks.h"
 
+#include "support/PackageXml.h"
+
 #include "platform/sheet/CellRef.h"
 #include "platform/sheet/Package.h"
 #include "platform/sheet/SheetError.h"
@@ -45,37 +47,6 @@ constexpr double kA4Height = 11.69;
 constexpr double kCalcWidening = 7.57 / 7.0;
 // A table "wider than its page" overruns it by more than rounding.
 constexpr double kWidthTolerance = 1.01;
-
-const char* localName(const pugi::xml_node& node) {
-    const char* name = node.name();
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-// Children are matched by their name without a namespace prefix: templates
-// written by other programs prefix the spreadsheet namespace ("x:sheetPr").
-pugi::xml_node child(const pugi::xml_node& parent, const char* name) {
-    for (pugi::xml_node node : parent.children()) {
-        if (std::strcmp(localName(node), name) == 0) {
-            return node;
-        }
-    }
-    return {};
-}
-
-std::vector<pugi::xml_node> children(const pugi::xml_node& parent, const char* name) {
-    std::vector<pugi::xml_node> found;
-    for (pugi::xml_node node : parent.children()) {
-        if (std::strcmp(localName(node), name) == 0) {
-            found.push_back(node);
-        }
-    }
-    return found;
-}
-
-bool parse(pugi::xml_document& doc, const QByteArray& bytes) {
-    return bytes.size() > 0 && doc.load_buffer(bytes.constData(), size_t(bytes.size()));
-}
 
 struct SheetEntry {
     QString name;
