@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace analysis {
 
 const char* const SQLFindReps =
@@ -100,10 +102,10 @@ QString PassOptions::toName() const {
 
 bool TakesInstitution(const Institution& lpu, const PassOptions& options, bool readsSelo) {
     const GroupBoxes& g = options.groups;
-    return options.marked.contains(lpu.id) || (g.crb && lpu.group == 1) ||
-           (g.talmir && lpu.group == 2) || (g.zelvinsk && lpu.group == 3) ||
-           (g.regional && lpu.group == 4) || (g.departmental && lpu.group == 5) ||
-           (readsSelo && g.crbSelo && lpu.rural) || g.wholeRegion;
+    return options.marked.contains(lpu.id) || (readsSelo && g.crbSelo && lpu.rural) ||
+           std::any_of(kGroupBlockOrderWithDepartmental.begin(),
+                       kGroupBlockOrderWithDepartmental.end(),
+                       [&](GroupBox box) { return IsTicked(g, box) && InGroup(lpu, box); });
 }
 
 bool IsTicked(const GroupBoxes& boxes, GroupBox box) {
