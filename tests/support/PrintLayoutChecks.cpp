@@ -41,10 +41,12 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kA4Width = 8.27;
 constexpr double kA4Height = 11.69;
 // LibreOffice, through which the fund's prints are checked, lays a column
-// out about 8 % wider than the whole pixels of Excel's digit count: a
-// table's width on paper, and so the scale of a fit to the page width, goes
-// by its measure.
-constexpr double kCalcWidening = 7.57 / 7.0;
+// of the books' default font (Arial 10) out at 8.45 pixels a character,
+// where Excel takes 7: a table's width on paper, the scale of a fit to the
+// page width and the slices across go by its measure.
+constexpr double kCalcWidening = 8.45 / 7.0;
+// Of a slice's room, what columns surely fit in either program.
+constexpr double kSureFit = 0.95;
 // A table "wider than its page" overruns it by more than rounding.
 constexpr double kWidthTolerance = 1.01;
 
@@ -322,6 +324,52 @@ QStringList cutTitles(Workbook& book, const Worksheet& sheet, int lastHeadRow,
     return cut;
 }
 
+// A merged caption among a table's head rows.
+struct HeadGroup {
+    int column1, column2;
+    QString text;
+};
+
+std::vector<HeadGroup> headGroups(Workbook& book, const Worksheet& sheet,
+                                  const pugi::xml_node& root, int firstRow, int lastRow) {
+    static const QRegularExpression ref(QStringLiteral("^([A-Z]+)(\\d+):([A-Z]+)(\\d+)$"));
+    std::vector<HeadGroup> groups;
+    for (const pugi::xml_node& merged : children(child(root, "mergeCells"), "mergeCell")) {
+        const QRegularExpressionMatch m =
+            ref.match(QString::fromUtf8(merged.attribute("ref").value()));
+        if (!m.hasMatch() || m.captured(2).toInt() < firstRow || m.captured(4).toInt() > lastRow) {
+            continue;
+        }
+        HeadGroup group{platform::sheet::columnNumber(m.captured(1)),
+                        platform::sheet::columnNumber(m.captured(3)), QString()};
+        const platform::sheet::Cell* cell = sheet.findCell(m.captured(2).toInt(), group.column1);
+        if (group.column2 > group.column1 && cell && cell->kind == CellKind::Text) {
+            group.text = book.strings().text(cell->index).simplified();
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+// The first columns of the slices after the first of a table printed in
+// slices across pages `room` pixels wide beside the repeated columns (at
+// the print scale): each slice takes as many whole columns as it holds, as
+// the printer cuts a table with no breaks of its own.
+std::vector<int> printerSlices(const ColumnPixels& columns, int firstColumn, int lastColumn,
+                               double room) {
+    std::vector<int> starts;
+    double used = 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const double width = columns.width(c) * kCalcWidening;
+        if (used > 0 && used + width > room) {
+            starts.push_back(c);
+            used = 0;
+        }
+        used += width;
+    }
+    return starts;
+}
+
 bool holdsValues(const Worksheet& sheet, int row) {
     const platform::sheet::RowData* data = sheet.rowData(row);
     return data && !data->hidden &&
@@ -386,12 +434,6 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
         scale = setup.attribute("scale").as_int(100) / 100.0;
         how = QStringLiteral("its own scale");
     }
-    if (scale * 100 < kLeastPrintScale - 0.5) {
-        faults << named + QStringLiteral("prints at %1 % (%2), below %3 %")
-                              .arg(std::lround(scale * 100))
-                              .arg(how)
-                              .arg(kLeastPrintScale);
-    }
 
     static const QRegularExpression titleColumns(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+"));
     static const QRegularExpression titleRows(QStringLiteral("\\$(\\d+):\\$(\\d+)"));
@@ -400,18 +442,86 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const bool bodyRows = !headRows.hasMatch() || extent.row2 > headRows.captured(2).toInt();
     static const QRegularExpression repeated(QStringLiteral("\\$([A-Z]+):\\$([A-Z]+)"));
     const QRegularExpressionMatch repeatedColumns = repeated.match(entry.printTitles);
-    if (tableWidth * scale > pageWidth * kWidthTolerance && repeatedColumns.hasMatch() &&
-        headRows.hasMatch()) {
-        double repeatedPixels = 0;
+    double repeatedPixels = 0;
+    int lastTitleColumn = 0;
+    if (repeatedColumns.hasMatch()) {
+        lastTitleColumn = platform::sheet::columnNumber(repeatedColumns.captured(2));
         for (int c = platform::sheet::columnNumber(repeatedColumns.captured(1));
-             c <= platform::sheet::columnNumber(repeatedColumns.captured(2)); ++c) {
+             c <= lastTitleColumn; ++c) {
             repeatedPixels += columns.width(c) * kCalcWidening;
         }
+    }
+    // Fitted to several pages across, a table repeating columns on each is
+    // printed as small as its slices need to number no more than the pages.
+    const auto slicesAt = [&](double at) {
+        return printerSlices(columns, std::max(extent.column1, lastTitleColumn + 1), extent.column2,
+                             pageWidth / at - repeatedPixels);
+    };
+    const int fittedWide = fitted ? setup.attribute("fitToWidth").as_int(1) : 0;
+    if (fittedWide > 1 && repeatedPixels > 0) {
+        while (scale > 0.1 && int(slicesAt(scale).size()) + 1 > fittedWide) {
+            scale -= 0.005;
+        }
+    }
+    if (scale * 100 < kLeastPrintScale - 0.5) {
+        faults << named + QStringLiteral("prints at %1 % (%2), below %3 %")
+                              .arg(std::lround(scale * 100))
+                              .arg(how)
+                              .arg(kLeastPrintScale);
+    }
+    if (tableWidth * scale > pageWidth * kWidthTolerance && repeatedColumns.hasMatch() &&
+        headRows.hasMatch()) {
         for (const QString& title :
              cutTitles(book, *sheet, headRows.captured(2).toInt(), repeatedPixels)) {
             faults << named + QStringLiteral("the title \"%1\" is cut on the pages after the "
                                              "first across")
                                   .arg(shown(title));
+        }
+    }
+    if (tableWidth * scale > pageWidth * kWidthTolerance && headRows.hasMatch()) {
+        // The slices as the sheet's own breaks cut them (a fit to pages
+        // ignores those), else as the printer does.
+        const double room = pageWidth / scale - repeatedPixels;
+        std::vector<int> starts;
+        for (const pugi::xml_node& brk : children(child(root, "colBreaks"), "brk")) {
+            starts.push_back(brk.attribute("id").as_int() + 1);
+        }
+        if (fitted || starts.empty()) {
+            starts = slicesAt(scale);
+        }
+        for (size_t i = 0; i <= starts.size(); ++i) {
+            const int first =
+                i == 0 ? std::max(extent.column1, lastTitleColumn + 1) : starts[i - 1];
+            const int last = i < starts.size() ? starts[i] - 1 : extent.column2;
+            double width = 0;
+            for (int c = first; c <= last; ++c) {
+                width += columns.width(c) * kCalcWidening;
+            }
+            if (width > room * kWidthTolerance && last > first) {
+                faults << named + QStringLiteral("the slice of columns %1 to %2 is wider than its "
+                                                 "page")
+                                      .arg(platform::sheet::columnName(first),
+                                           platform::sheet::columnName(last));
+            }
+        }
+        // A caption over columns that fit one slice stays whole on one; at
+        // the edge of fitting the programs' measures may disagree.
+        for (const HeadGroup& group : headGroups(book, *sheet, root, headRows.captured(1).toInt(),
+                                                 headRows.captured(2).toInt())) {
+            double width = 0;
+            for (int c = group.column1; c <= group.column2; ++c) {
+                width += columns.width(c) * kCalcWidening;
+            }
+            const auto cut = std::find_if(starts.begin(), starts.end(), [&group](int start) {
+                return group.column1 < start && start <= group.column2;
+            });
+            // One wider than a slice is captioned on each slice it spans.
+            const bool fits = width <= room * kSureFit;
+            if (group.column1 > lastTitleColumn && (fits || width > room) && cut != starts.end()) {
+                faults << named + QStringLiteral("the head \"%1\" is split between pages across "
+                                                 "at column %2")
+                                      .arg(shown(group.text), platform::sheet::columnName(*cut));
+            }
         }
     }
     if (bodyRows && tableWidth * scale > pageWidth * kWidthTolerance &&
@@ -535,6 +645,8 @@ void checkPdf(const QString& pdfPath, const QStringList& titles, QStringList& fa
 QStringList cutCellTexts(const QString& xlsxPath) {
     // A cell's padding, in pixels, that its text does not take.
     constexpr double kPadding = 4.0;
+    // Columns are measured as Excel lays them out, narrower than
+    // LibreOffice does: a text whole there is whole in either.
     QStringList cut;
     auto book = Workbook::open(xlsxPath);
     const QMap<QString, QByteArray> parts = platform::sheet::package::readAll(xlsxPath);
@@ -569,19 +681,18 @@ QStringList cutCellTexts(const QString& xlsxPath) {
                 const QFontMetricsF metrics(cellFont(format), &measuringDevice());
                 bool fits = true;
                 if (format.wrap) {
-                    const int lines =
-                        wrappedLines(metrics, text, columns.width(c) * kCalcWidening - kPadding);
+                    const int lines = wrappedLines(metrics, text, columns.width(c) - kPadding);
                     fits = lines * metrics.lineSpacing() * kPointsPerInch / kPixelsPerInch <=
                            sheet->rowHeight(r) + 0.5;
                 } else {
-                    double room = columns.width(c) * kCalcWidening - kPadding;
+                    double room = columns.width(c) - kPadding;
                     const int reach = c <= lastTitleColumn ? lastTitleColumn : extent.column2;
                     for (int next = c + 1; next <= reach; ++next) {
                         const platform::sheet::Cell* neighbour = sheet->findCell(r, next);
                         if (neighbour && neighbour->kind != CellKind::Empty) {
                             break;
                         }
-                        room += columns.width(next) * kCalcWidening;
+                        room += columns.width(next);
                     }
                     fits = metrics.horizontalAdvance(text) <= room;
                 }

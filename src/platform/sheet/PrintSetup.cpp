@@ -21,13 +21,14 @@ namespace platform::sheet {
 
 namespace {
 
-// Character widths of the default font that a portrait A4 page holds
-// between its margins. Counted as LibreOffice lays columns out (about 7.6
-// pixels a character, where Excel rounds to 7), so that a table fitted to
-// the page width is printed no smaller than the scale reckoned here.
-constexpr double kPortraitWidth = 88.0;
+// Character widths of the default font (Arial 10) that a portrait A4 page
+// holds between its margins. Counted as LibreOffice lays columns out (8.45
+// pixels a character, where Excel takes 7), so that a table fitted to the
+// page width is printed no smaller than the scale reckoned here and a slice
+// across fits the page in either program.
+constexpr double kPortraitWidth = 78.0;
 // The same for a landscape page.
-constexpr double kLandscapeWidth = 130.0;
+constexpr double kLandscapeWidth = 117.0;
 // Points of rows that a page holds between its margins, kept a little short
 // of the truth: a break placed too early costs a few lines, one placed too
 // late follows the printer's own break and leaves a page of one line.
@@ -48,6 +49,10 @@ constexpr double kLetterWidth = 1.15;
 // Each column adds its cell padding (5 pixels of a 7-pixel digit) to the
 // width on paper.
 constexpr double kColumnPadding = 5.0 / 7.0;
+// Of a page's width, what a slice of a wide table fills: the printer's
+// measure of a column differs from ours by a little, and a slice it finds
+// too wide it cuts again.
+constexpr double kSliceFill = 0.97;
 // Rows a block title keeps with it on its page.
 constexpr int kRowsKeptWithTitle = 2;
 // Rows before it that a sheet's closing row takes to the last page.
@@ -113,6 +118,25 @@ double fontScale(const CellFormat& format) {
 bool isDigitCode(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\d{9,}$"));
     return digits.match(text.trimmed()).hasMatch();
+}
+
+// A column's width on paper, in characters, with its cell padding.
+double paperWidth(const Worksheet& sheet, int column) {
+    return sheet.isColumnHidden(column) ? 0.0 : sheet.columnWidth(column) + kColumnPadding;
+}
+
+// The groups that a slice beginning at column `start` cuts in two.
+std::ptrdiff_t groupsCut(const std::vector<CellRect>& groups, int start) {
+    return std::count_if(groups.begin(), groups.end(),
+                         [start](const CellRect& m) { return m.col1 < start && start <= m.col2; });
+}
+
+std::ptrdiff_t groupsCut(const std::vector<CellRect>& groups, const std::vector<int>& starts) {
+    std::ptrdiff_t cut = 0;
+    for (const int start : starts) {
+        cut += groupsCut(groups, start);
+    }
+    return cut;
 }
 
 bool holdsValues(const Worksheet& sheet, int row) {
@@ -563,20 +587,116 @@ void Worksheet::breakBeforeBlocks(int firstBodyRow, double pageHeight) {
     if (breaks.empty()) {
         return;
     }
+    writeBreaks("rowBreaks", breaks, kMaxColumns - 1);
+}
+
+// The merged captions among the head rows over columns beside the title
+// columns, each with its width on paper.
+std::vector<std::pair<CellRect, double>> Worksheet::headMerges() const {
+    std::vector<std::pair<CellRect, double>> heads;
+    for (const CellRect& m : merges_) {
+        if (m.row1 < titles_.row1 || m.row2 > titles_.row2 || m.col1 <= titles_.column2 ||
+            m.col2 == m.col1) {
+            continue;
+        }
+        double width = 0;
+        for (int c = m.col1; c <= m.col2; ++c) {
+            width += paperWidth(*this, c);
+        }
+        heads.emplace_back(m, width);
+    }
+    return heads;
+}
+
+// A caption over more columns than a slice holds would print on one slice
+// and leave the others under it without: it is cut at the slices' edges,
+// each part captioned alike.
+void Worksheet::repeatWideHeads(const std::vector<int>& starts, double room) {
+    for (const auto& [head, width] : headMerges()) {
+        if (width <= room || groupsCut({head}, starts) == 0) {
+            continue;
+        }
+        const Cell* first = findCell(head.row1, head.col1);
+        if (!first || first->kind != CellKind::Text) {
+            continue;
+        }
+        const QString caption = book_->strings().text(first->index);
+        const std::uint32_t style = first->style;
+        unmerge(head);
+        const auto captioned = [&](int from, int to) {
+            merge({head.row1, from, head.row2, to});
+            setTextAt(head.row1, from, caption);
+            touch(head.row1, from).style = style;
+        };
+        int from = head.col1;
+        for (const int start : starts) {
+            if (start > from && start <= head.col2) {
+                captioned(from, start - 1);
+                from = start;
+            }
+        }
+        captioned(from, head.col2);
+    }
+}
+
+// The first columns of the slices after the first, of a table printed in
+// slices across pages `pageWidth` characters wide (at the print scale), each
+// slice after the first repeating the title columns: each slice takes as
+// many whole columns as it holds, as the printer does, but ends before a
+// group of `kept` rather than inside it.
+std::vector<int> Worksheet::sliceStarts(double pageWidth, const std::vector<CellRect>& kept) const {
+    const int lastC = lastColumn();
+    double repeated = 0;
+    for (int c = titles_.column1; c >= 1 && c <= titles_.column2; ++c) {
+        repeated += paperWidth(*this, c);
+    }
+    const double room = pageWidth - repeated;
+    std::vector<int> starts;
+    int start = titles_.column2 + 1;
+    while (start <= lastC && room > 0) {
+        double used = paperWidth(*this, start);
+        int end = start; // a column wider than a page has a slice of its own
+        while (end < lastC && used + paperWidth(*this, end + 1) <= room) {
+            used += paperWidth(*this, ++end);
+        }
+        if (end >= lastC) {
+            break;
+        }
+        int next = end + 1;
+        auto fewest = groupsCut(kept, next);
+        for (int b = end; b > start && fewest > 0; --b) {
+            if (const auto cut = groupsCut(kept, b); cut < fewest) {
+                fewest = cut;
+                next = b;
+            }
+        }
+        starts.push_back(next);
+        start = next;
+    }
+    return starts;
+}
+
+// Manual breaks before the rows or columns `starts` (`element` "rowBreaks"
+// or "colBreaks"), each across all of the other direction, so that the
+// printer cuts where the layout does.
+void Worksheet::writeBreaks(const char* element, const std::vector<int>& starts, int across) {
+    if (starts.empty()) {
+        return;
+    }
     auto root = doc_.document_element();
-    auto node = xml::ensureChild(root, prefix_, "rowBreaks", std::begin(kWorksheetOrder),
+    auto node = xml::ensureChild(root, prefix_, element, std::begin(kWorksheetOrder),
                                  std::end(kWorksheetOrder));
-    xml::setAttribute(node, "count", std::to_string(breaks.size()));
-    xml::setAttribute(node, "manualBreakCount", std::to_string(breaks.size()));
-    for (const int r : breaks) {
+    xml::setAttribute(node, "count", std::to_string(starts.size()));
+    xml::setAttribute(node, "manualBreakCount", std::to_string(starts.size()));
+    for (const int start : starts) {
         auto brk = node.append_child((prefix_ + "brk").c_str());
-        brk.append_attribute("id") = r - 1; // the last row before the break
-        brk.append_attribute("max") = 16383;
+        brk.append_attribute("id") = start - 1; // the last row or column before the break
+        brk.append_attribute("max") = across;
         brk.append_attribute("man") = 1;
     }
 }
 
-void Worksheet::preparePrint() {
+void Worksheet::preparePrint(bool forTemplate) {
     const int lastR = lastRow();
     const int lastC = lastColumn();
     if (lastR == 0 || lastC == 0) {
@@ -712,7 +832,7 @@ void Worksheet::preparePrint() {
     auto setup = root.child((prefix_ + "pageSetup").c_str());
     double width = 0;
     for (int c = 1; c <= lastC; ++c) {
-        width += isColumnHidden(c) ? 0.0 : columnWidth(c) + kColumnPadding;
+        width += paperWidth(*this, c);
     }
     if (!(setup && setup.attribute("orientation"))) {
         setLandscape(width > kPortraitWidth);
@@ -743,8 +863,9 @@ void Worksheet::preparePrint() {
     }
 
     // Titles: the head rows, and on a table wider than its page the
-    // columns that name the rows.
-    if (!titleRowsSet_) {
+    // columns that name the rows. A template has no rows to name yet: its
+    // head would pass for them, and the book made from it finds its own.
+    if (!titleRowsSet_ && !forTemplate) {
         if (frozenRows_ > 0) {
             titles_.row1 = 1;
             titles_.row2 = frozenRows_;
@@ -755,7 +876,7 @@ void Worksheet::preparePrint() {
         }
     }
     const int firstBody = titles_.row2 + 1;
-    if (!titleColumnsSet_) {
+    if (!titleColumnsSet_ && !forTemplate) {
         titles_.column1 = titles_.column2 = 0;
         if (width * scale > pageWidth * 1.01) {
             const int columns =
@@ -767,6 +888,49 @@ void Worksheet::preparePrint() {
     if (titles_.column2 > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
         width * scale > pageWidth * 1.01) {
         wrapTitlesInTitleColumns();
+    }
+    // A sheet fitted to a height as well keeps the fit; the printer decides
+    // its slices.
+    const bool fittedDown = fitsPage() && setup.attribute("fitToHeight").as_int(0) > 0;
+    if (!forTemplate && !fittedDown && wide > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
+        width * scale > pageWidth * 1.01 && !root.child((prefix_ + "colBreaks").c_str())) {
+        // A table with groups of columns under merged heads gets breaks of
+        // its own, placed with a margin for the printer's measure, that keep
+        // the groups whole, and its heads wider than a slice captioned on
+        // each; the printer's own slices serve any other.
+        double repeated = 0;
+        for (int c = titles_.column1; c >= 1 && c <= titles_.column2; ++c) {
+            repeated += paperWidth(*this, c);
+        }
+        const std::vector<std::pair<CellRect, double>> heads = headMerges();
+        const auto room = [&](int percent) {
+            return pageWidth * 100.0 / percent * kSliceFill - repeated;
+        };
+        const auto slices = [&](int percent) {
+            const double page = pageWidth * 100.0 / percent;
+            std::vector<CellRect> groups;
+            for (const auto& [head, width] : heads) {
+                if (width <= room(percent)) {
+                    groups.push_back(head);
+                }
+            }
+            return heads.empty() ? sliceStarts(page, {}) : sliceStarts(page * kSliceFill, groups);
+        };
+        int percent = int(std::floor(scale * 100 + 1e-6));
+        if (fitsPage()) {
+            // Breaks of its own apply at a fixed scale only: the largest one
+            // that keeps the pages across the sheet was fitted to.
+            while (percent > kMinScale && int(slices(percent).size()) + 1 > wide) {
+                --percent;
+            }
+            setPrintScale(percent);
+            scale = percent / 100.0;
+        }
+        if (!heads.empty()) {
+            const std::vector<int> starts = slices(percent);
+            writeBreaks("colBreaks", starts, kMaxRows - 1);
+            repeatWideHeads(starts, room(percent));
+        }
     }
     const auto tall = setup.attribute("fitToHeight");
     const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;

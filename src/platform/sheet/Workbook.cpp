@@ -776,20 +776,7 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
         if (!entry.sheet || layoutKept_) {
             continue;
         }
-        entry.sheet->preparePrint();
-        // The head rows, and the columns naming the rows of a table wider
-        // than its page, are printed on every page.
-        const Worksheet::PrintTitles titles = entry.sheet->printTitles();
-        QString quoted = entry.sheet->name();
-        quoted.replace(u'\'', QStringLiteral("''"));
-        const QString columns = titles.column1 > 0 ? QStringLiteral("'%1'!$%2:$%3")
-                                                         .arg(quoted, columnName(titles.column1),
-                                                              columnName(titles.column2))
-                                                   : QString();
-        const QString rows =
-            titles.row1 > 0
-                ? QStringLiteral("'%1'!$%2:$%3").arg(quoted).arg(titles.row1).arg(titles.row2)
-                : QString();
+        Worksheet& sheet = *entry.sheet;
         const auto own = std::find_if(names_.begin(), names_.end(), [&](const DefinedName& n) {
             return n.localSheet == entry.key &&
                    std::any_of(n.attributes.begin(), n.attributes.end(), [](const auto& a) {
@@ -797,29 +784,37 @@ void Workbook::writePackage(const QString& path, bool asTemplate) {
                    });
         });
         // What the sheet was told wins; else the template's own titles stay
-        // and what the layer found fills the direction they leave open.
-        QString ownColumns;
-        QString ownRows;
+        // and what the layer finds fills the direction they leave open. The
+        // layout is made with the titles that will print.
         if (own != names_.end()) {
-            static const QRegularExpression columnPart(QStringLiteral("\\$[A-Z]+:\\$[A-Z]+$"));
+            static const QRegularExpression columnPart(QStringLiteral("!\\$([A-Z]+):\\$([A-Z]+)$"));
+            static const QRegularExpression rowPart(QStringLiteral("!\\$(\\d+):\\$(\\d+)$"));
             for (const QString& part : nameAreas(own->text)) {
                 // Rows the template named and the book has deleted (its
                 // pattern rows) name nothing any more.
-                if (part.contains(QStringLiteral("#REF!"))) {
-                    continue;
+                if (const auto c = columnPart.match(part.trimmed());
+                    c.hasMatch() && !sheet.titleColumnsSet_) {
+                    sheet.setPrintTitleColumns(columnNumber(c.captured(1)),
+                                               columnNumber(c.captured(2)));
+                } else if (const auto r = rowPart.match(part.trimmed());
+                           r.hasMatch() && !sheet.titleRowsSet_) {
+                    sheet.setPrintTitleRows(r.captured(1).toInt(), r.captured(2).toInt());
                 }
-                (columnPart.match(part.trimmed()).hasMatch() ? ownColumns : ownRows) =
-                    part.trimmed();
             }
         }
-        const QString keptColumns =
-            entry.sheet->titleColumnsSet_ || ownColumns.isEmpty() ? columns : ownColumns;
-        const QString keptRows = entry.sheet->titleRowsSet_ || ownRows.isEmpty() ? rows : ownRows;
+        sheet.preparePrint(asTemplate);
+        // The head rows, and the columns naming the rows of a table wider
+        // than its page, are printed on every page.
+        const Worksheet::PrintTitles titles = sheet.printTitles();
+        QString quoted = sheet.name();
+        quoted.replace(u'\'', QStringLiteral("''"));
         QStringList parts;
-        for (const QString& part : {keptColumns, keptRows}) {
-            if (!part.isEmpty()) {
-                parts << part;
-            }
+        if (titles.column1 > 0) {
+            parts << QStringLiteral("'%1'!$%2:$%3")
+                         .arg(quoted, columnName(titles.column1), columnName(titles.column2));
+        }
+        if (titles.row1 > 0) {
+            parts << QStringLiteral("'%1'!$%2:$%3").arg(quoted).arg(titles.row1).arg(titles.row2);
         }
         if (own != names_.end()) {
             if (parts.isEmpty()) {

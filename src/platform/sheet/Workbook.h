@@ -222,8 +222,11 @@ public:
     // a portrait page unless oriented, general fractions shown with two
     // decimals, columns widened for the numbers they show and for texts cut
     // by their neighbour, rows heightened for their wrapped texts, page breaks
-    // that keep block titles with their rows.
-    void preparePrint();
+    // that keep block titles with their rows, and on a table wider than its
+    // page breaks across that keep the groups under a merged head together.
+    // A template gets no breaks across (`forTemplate`): its figures are not
+    // there yet, and a book made from it is laid out when it is written.
+    void preparePrint(bool forTemplate = false);
 
     void select(const CellRect& rect);
     CellRect selection() const { return selection_; }
@@ -316,6 +319,10 @@ private:
     PrintTitles tableHead() const;
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
     void keepLastRowsTogether(std::vector<int>& breaks, int lastR) const;
+    std::vector<std::pair<CellRect, double>> headMerges() const;
+    void repeatWideHeads(const std::vector<int>& starts, double room);
+    std::vector<int> sliceStarts(double pageWidth, const std::vector<CellRect>& kept) const;
+    void writeBreaks(const char* element, const std::vector<int>& starts, int across);
 
     PrintTitles titles_;
     std::vector<int> blockStarts_; // first rows of the blocks marked, ascending

@@ -29,6 +29,19 @@ double characterWidth(double stored) {
     return std::trunc(((stored * kDigitWidth - 5) / kDigitWidth) * 100 + 0.5) / 100;
 }
 
+// The rows or columns frozen in view after `count` of them are inserted at
+// `at` (deleted when negative): the split moves with the cells, as in the
+// spreadsheet program.
+int shiftedSplit(int frozen, int at, int count) {
+    if (at > frozen) {
+        return frozen;
+    }
+    if (count > 0) {
+        return frozen + count;
+    }
+    return frozen - std::min(-count, frozen - at + 1);
+}
+
 bool spansAllRows(const CellRect& r) {
     return r.row1 == 1 && r.row2 == kMaxRows;
 }
@@ -646,6 +659,7 @@ void Worksheet::insertRows(int row, int count) {
     insertRowsRaw(row, count);
     shiftMerges(formula::Axis::Rows, row, count);
     shiftBlockStarts(row, count);
+    frozenRows_ = shiftedSplit(frozenRows_, row, count);
     book_->shiftReferences(*this, formula::Axis::Rows, row, count);
 }
 
@@ -658,6 +672,7 @@ void Worksheet::deleteRows(int row, int count) {
     deleteRowsRaw(row, count);
     shiftMerges(formula::Axis::Rows, row, -count);
     shiftBlockStarts(row, -count);
+    frozenRows_ = shiftedSplit(frozenRows_, row, -count);
     book_->shiftReferences(*this, formula::Axis::Rows, row, -count);
 }
 
@@ -668,6 +683,7 @@ void Worksheet::insertColumns(int column, int count) {
     }
     insertColumnsRaw(column, count);
     shiftMerges(formula::Axis::Columns, column, count);
+    frozenColumns_ = shiftedSplit(frozenColumns_, column, count);
     book_->shiftReferences(*this, formula::Axis::Columns, column, count);
 }
 
@@ -679,6 +695,7 @@ void Worksheet::deleteColumns(int column, int count) {
     }
     deleteColumnsRaw(column, count);
     shiftMerges(formula::Axis::Columns, column, -count);
+    frozenColumns_ = shiftedSplit(frozenColumns_, column, -count);
     book_->shiftReferences(*this, formula::Axis::Columns, column, -count);
 }
 

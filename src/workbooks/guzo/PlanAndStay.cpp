@@ -145,7 +145,9 @@ std::unique_ptr<platform::sheet::Workbook> MakePlanKD(GeneratorRun& run) {
     const int end1 = row;
     int count1 = row - start;
 
-    // Budget: profiles without a plan row are appended.
+    // Budget: profiles without a plan row are appended. Each block prints
+    // under heads of its own.
+    sheet.setBlockStart(row + 2);
     CopyRangeTo(sheet, QStringLiteral("A4:P6"), row + 2, 1);
     sheet.cell(row + 2, 3).setText(QStringLiteral("Бюджет"));
     start = row + 5;
@@ -155,6 +157,7 @@ std::unique_ptr<platform::sheet::Workbook> MakePlanKD(GeneratorRun& run) {
     BlockTotals(*book, sheet, start, row);
 
     // Both sources: block 1 again with the budget rows added in.
+    sheet.setBlockStart(row + 2);
     CopyRangeTo(sheet, QStringLiteral("A4:P%1").arg(end1), row + 2, 1);
     sheet.cell(row + 2, 3).setText(QStringLiteral("ОМС+Бюджет"));
     const int first3 = row + 5;

@@ -61,6 +61,26 @@ void rewritePart(const QString& path, const QString& part,
     writer.commit();
 }
 
+// A book laid out by hand, as the workbook layer would not leave it: printed
+// at 60 % with `titles` repeated and nothing else arranged.
+QString savedAsLaidOut(const QString& path, const std::function<void(Worksheet&)>& build,
+                       const QString& titles, bool landscape) {
+    auto book = Workbook::create();
+    build(book->sheet(1));
+    book->sheet(1).setLandscape(landscape);
+    book->sheet(1).setPrintScale(60);
+    book->setLayoutKept(true);
+    const QString saved = book->saveAs(path);
+    rewritePart(saved, QStringLiteral("xl/workbook.xml"), [&titles](QString xml) {
+        return xml.replace(QStringLiteral("</sheets>"),
+                           QStringLiteral("</sheets><definedNames><definedName "
+                                          "name=\"_xlnm.Print_Titles\" localSheetId=\"0\">%1"
+                                          "</definedName></definedNames>")
+                               .arg(titles));
+    });
+    return saved;
+}
+
 // A PDF of pages of text lines, as pdftotext reads a printout back.
 void writePdf(const QString& path, const QList<QStringList>& pages) {
     QPdfWriter pdf(path);
@@ -114,7 +134,7 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
              s.setFitToPage(1, 0);
          },
          true,
-         {"prints at 28 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
+         {"prints at 25 % (fitted to 1 page(s) wide and 0 tall), below 60 %"}},
         {"a long narrow table fitted to one page",
          [](Worksheet& s) {
              fillTable(s, 5);
@@ -194,22 +214,65 @@ TEST_F(PrintLayoutChecks, NameATitleCutOnTheSlicesOfAWideTable) {
     EXPECT_EQ(printLayoutFaults(path), QStringList());
 
     // Laid out by hand with the same titles but the title left across.
-    auto kept = Workbook::create();
-    build(kept->sheet(1));
-    kept->sheet(1).setPrintScale(60);
-    kept->setLayoutKept(true);
-    const QString keptPath = kept->saveAs(dir.file(QStringLiteral("kept.xlsx")));
-    rewritePart(keptPath, QStringLiteral("xl/workbook.xml"), [](QString xml) {
-        return xml.replace(QStringLiteral("</sheets>"),
-                           QStringLiteral("</sheets><definedNames><definedName "
-                                          "name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
-                                          "'Лист1'!$A:$B,'Лист1'!$3:$3</definedName>"
-                                          "</definedNames>"));
-    });
+    const QString keptPath = savedAsLaidOut(dir.file(QStringLiteral("kept.xlsx")), build,
+                                            QStringLiteral("'Лист1'!$A:$B,'Лист1'!$3:$3"), false);
     const QStringList faults = printLayoutFaults(keptPath);
     ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
     EXPECT_TRUE(faults[0].contains(QStringLiteral("is cut on the pages after the first across")))
         << faults[0].toStdString();
+}
+
+TEST_F(PrintLayoutChecks, NameAHeadSplitBetweenSlicesAndASliceWiderThanItsPage) {
+    // Eight months of six columns each under a merged head, a name column
+    // repeated on every slice; at 60 % a slice holds fourteen columns.
+    const auto build = [](Worksheet& s) {
+        s.cell(3, 1).setText(QStringLiteral("ЛПУ"));
+        s.range(3, 1, 4, 1).merge();
+        for (int m = 0; m < 8; ++m) {
+            s.cell(3, 2 + 6 * m).setText(QStringLiteral("Месяц %1").arg(m + 1));
+            s.range(3, 2 + 6 * m, 3, 7 + 6 * m).merge();
+        }
+        for (int c = 2; c <= 49; ++c) {
+            s.cell(4, c).setText(QStringLiteral("Графа"));
+        }
+        s.range(3, 1, 4, 49).setBold(true);
+        for (int r = 5; r <= 20; ++r) {
+            s.cell(r, 1).setText(QStringLiteral("Больница № %1").arg(r - 4));
+            for (int c = 2; c <= 49; ++c) {
+                s.cell(r, c).setNumber(r * 100 + c);
+            }
+        }
+        s.setColumnWidth(1, 1, 40);
+        s.setColumnWidth(2, 49, 10);
+    };
+    auto book = Workbook::create();
+    build(book->sheet(1));
+    const QString path = book->saveAs(dir.file(QStringLiteral("months.xlsx")));
+    EXPECT_EQ(printLayoutFaults(path), QStringList());
+
+    // Left to the printer's own slices, the third and the fifth month are
+    // cut.
+    const QString keptPath = savedAsLaidOut(dir.file(QStringLiteral("kept.xlsx")), build,
+                                            QStringLiteral("'Лист1'!$A:$A,'Лист1'!$3:$4"), true);
+    EXPECT_EQ(printLayoutFaults(keptPath),
+              QStringList({QStringLiteral("kept.xlsx, sheet \"Лист1\": the head \"Месяц 3\" is "
+                                          "split between pages across at column P"),
+                           QStringLiteral("kept.xlsx, sheet \"Лист1\": the head \"Месяц 5\" is "
+                                          "split between pages across at column AD")}));
+
+    // Breaks of its own after the fourth and the sixth month: the first
+    // slice is too wide for the page, and the printer cuts it again.
+    rewritePart(keptPath, QStringLiteral("xl/worksheets/sheet1.xml"), [](QString xml) {
+        return xml.replace(QStringLiteral("</worksheet>"),
+                           QStringLiteral("<colBreaks count=\"2\" manualBreakCount=\"2\">"
+                                          "<brk id=\"25\" max=\"1048575\" man=\"1\"/>"
+                                          "<brk id=\"37\" max=\"1048575\" man=\"1\"/>"
+                                          "</colBreaks></worksheet>"));
+    });
+    const QStringList faults = printLayoutFaults(keptPath);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(faults[0], QStringLiteral("kept.xlsx, sheet \"Лист1\": the slice of columns B to Y "
+                                        "is wider than its page"));
 }
 
 TEST_F(PrintLayoutChecks, NameAPageBreakThatLeavesABlockTitleAlone) {

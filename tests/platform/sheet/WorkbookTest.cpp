@@ -335,6 +335,24 @@ TEST_F(SheetWorkbookTest, InsertedRowsMoveFormulasMergesAndTakeTheFormatsAbove) 
     roundTrip(*book);
 }
 
+// The frozen head moves with its rows and columns, as in the spreadsheet
+// program: a column deleted from the frozen ones leaves fewer frozen.
+TEST_F(SheetWorkbookTest, FrozenRowsAndColumnsMoveWithTheCells) {
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    s.freezePanes(8, 4); // rows 1-7 and columns A-C
+    s.insertRows(8, 2);  // below the frozen rows
+    s.insertColumns(2, 1);
+    EXPECT_EQ(s.frozenRows(), 7);
+    EXPECT_EQ(s.frozenColumns(), 4);
+    s.insertRows(1, 2);
+    s.deleteColumns(3, 4); // two frozen columns and two beyond
+    EXPECT_EQ(s.frozenRows(), 9);
+    EXPECT_EQ(s.frozenColumns(), 2);
+    s.deleteRows(5, 10);
+    EXPECT_EQ(s.frozenRows(), 4);
+}
+
 TEST_F(SheetWorkbookTest, CopiedBlockKeepsFormatsMergesHeightsAndMovesFormulas) {
     auto book = Workbook::create();
     Worksheet& s = book->sheet(1);
@@ -585,7 +603,9 @@ TEST_F(SheetWorkbookTest, WideAndLongTablesPrintLegiblyWithTitlesOnEveryPage) {
     // the block's rows under a title that ends the page above it.
     const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
     std::vector<int> breaks;
-    for (auto it = brk.globalMatch(first); it.hasNext();) {
+    const QString rowBreaks = first.section(QStringLiteral("<rowBreaks"), 1)
+                                  .section(QStringLiteral("</rowBreaks>"), 0, 0);
+    for (auto it = brk.globalMatch(rowBreaks); it.hasNext();) {
         breaks.push_back(it.next().captured(1).toInt() + 1); // the row starting a page
     }
     ASSERT_FALSE(breaks.empty());
@@ -603,6 +623,96 @@ TEST_F(SheetWorkbookTest, WideAndLongTablesPrintLegiblyWithTitlesOnEveryPage) {
         QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet2.xml")));
     EXPECT_TRUE(second.contains(QStringLiteral("fitToWidth=\"1\"")));
     EXPECT_FALSE(second.contains(QStringLiteral("rowBreaks")));
+}
+
+// A table of months, each under a merged head over its seven columns, and
+// a block of twelve pairs under one head wider than any slice: printed in
+// slices across, at a legible scale, no slice cuts a month or a pair, and
+// the wide head is captioned on each slice.
+TEST_F(SheetWorkbookTest, GroupsUnderMergedHeadsStayWholeOnTheirSlicesAcross) {
+    const auto build = [](Worksheet& s, int groups, int width) {
+        s.cell(1, 1).setText(QStringLiteral("Анализ выполнения заказов"));
+        s.cell(3, 1).setText(QStringLiteral("ЛПУ"));
+        s.range(3, 1, 4, 1).merge();
+        s.setColumnWidth(1, 1, 40);
+        for (int g = 0; g < groups; ++g) {
+            const int first = 2 + g * width;
+            s.cell(3, first).setText(QStringLiteral("Группа %1").arg(g + 1));
+            s.range(3, first, 3, first + width - 1).merge();
+            for (int c = first; c < first + width; ++c) {
+                s.cell(4, c).setText(QStringLiteral("Графа"));
+            }
+        }
+        s.range(3, 1, 4, 1 + groups * width).setBold(true);
+        s.setColumnWidth(2, 1 + groups * width, 10);
+        for (int r = 5; r <= 24; ++r) {
+            s.cell(r, 1).setText(QStringLiteral("Больница № %1").arg(r - 4));
+            for (int c = 2; c <= 1 + groups * width; ++c) {
+                s.cell(r, c).setNumber(r * 1000 + c);
+            }
+        }
+    };
+    const auto columnBreaks = [](const QString& xml) {
+        static const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
+        QList<int> starts;
+        const QString part = xml.section(QStringLiteral("<colBreaks"), 1)
+                                 .section(QStringLiteral("</colBreaks>"), 0, 0);
+        for (auto it = brk.globalMatch(part); it.hasNext();) {
+            starts << it.next().captured(1).toInt() + 1;
+        }
+        return starts;
+    };
+    auto book = Workbook::create(3);
+    // Fitted to six pages across, the months would print below a legible
+    // scale: the sheet prints at a scale of its own, a month to a slice.
+    Worksheet& months = book->sheet(1);
+    build(months, 12, 7);
+    months.setLandscape(true);
+    months.setFitToPage(6, 0);
+    // Twelve pairs under a head wider than a slice.
+    Worksheet& pairs = book->sheet(2);
+    build(pairs, 1, 24);
+    for (int p = 0; p < 12; ++p) {
+        pairs.cell(4, 2 + 2 * p).setText(QStringLiteral("Уровень %1").arg(p + 1));
+        pairs.range(4, 2 + 2 * p, 4, 3 + 2 * p).merge();
+        pairs.cell(5, 2 + 2 * p).setText(QStringLiteral("взр."));
+        pairs.cell(5, 3 + 2 * p).setText(QStringLiteral("дет."));
+    }
+    pairs.range(5, 1, 5, 25).setBold(true);
+    // A template has no figures to lay out yet: no breaks, no titles found.
+    Worksheet& pattern = book->sheet(3);
+    build(pattern, 12, 7);
+    book->saveAsTemplate(dir.file(QStringLiteral("pattern.xltx")));
+    const auto templateParts = package::readAll(dir.file(QStringLiteral("pattern.xltx")));
+    EXPECT_FALSE(
+        templateParts.value(QStringLiteral("xl/worksheets/sheet3.xml")).contains("colBreaks"));
+    EXPECT_FALSE(templateParts.value(QStringLiteral("xl/workbook.xml")).contains("Print_Titles"));
+
+    const QString path = book->saveAs(dir.file(QStringLiteral("groups.xlsx")));
+    const auto parts = package::readAll(path);
+    const QString first =
+        QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    static const QRegularExpression scale(QStringLiteral("scale=\"(\\d+)\""));
+    EXPECT_GE(scale.match(first).captured(1).toInt(), testsupport::kLeastPrintScale)
+        << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("fitToWidth")));
+    const QList<int> monthStarts = columnBreaks(first);
+    ASSERT_FALSE(monthStarts.isEmpty());
+    for (const int start : monthStarts) {
+        EXPECT_EQ((start - 2) % 7, 0) << "a slice begins at column " << start;
+    }
+    const QList<int> pairStarts =
+        columnBreaks(QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet2.xml"))));
+    ASSERT_FALSE(pairStarts.isEmpty());
+    // The head over all the pairs is captioned again on each slice.
+    auto written = Workbook::open(path);
+    for (const int start : pairStarts) {
+        EXPECT_EQ((start - 2) % 2, 0) << "a slice begins at column " << start;
+        EXPECT_EQ(written->sheet(2).cell(3, start).text(), QStringLiteral("Группа 1"));
+        EXPECT_EQ(written->sheet(2).cell(3, start).mergeArea().column(), start);
+    }
+    const QStringList faults = testsupport::printLayoutFaults(path);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // Blocks under heads of their own stay whole on a page, as many as fit, the
@@ -719,8 +829,8 @@ TEST_F(SheetWorkbookTest, PrintLayoutMeasuresLettersAndPaddingAsPaperDoes) {
 }
 
 TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
-    // A template wide enough to have got row-naming columns when it was
-    // written; the book made from it names its head rows.
+    // A template told its row-naming columns; the book made from it names
+    // its head rows.
     auto source = Workbook::create();
     Worksheet& sheet = source->sheet(1);
     sheet.setName(QStringLiteral("Свод"));
@@ -731,6 +841,7 @@ TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
     }
     sheet.cell(5, 1).setNumber(1);
     sheet.cell(5, 2).setText(QStringLiteral("Областная больница"));
+    sheet.setPrintTitleColumns(1, 2);
     source->saveAsTemplate(dir.file(QStringLiteral("wide.xltx")));
     const auto titles = [&](const QString& file) {
         const auto parts = package::readAll(dir.file(file));
