@@ -17,6 +17,10 @@ namespace testsupport {
 // - a last page that holds a single row (a total cut off from its rows);
 // - a title above the head of a table printed in slices across pages that
 //   is wider than the columns every slice repeats (cut on all but the first);
+// - of such a table, a merged head over columns that fit one slice split
+//   between two, or one wider than a slice that spans slices uncaptioned, and
+//   a slice of its own breaks wider than the page (which the printer cuts
+//   again);
 // - a page break that leaves a block title (a bold caption in the first
 //   columns over a row of figures) as the last row of its page.
 // With the workbook's PDF (as LibreOffice prints it) also:

@@ -52,7 +52,7 @@ constexpr double kColumnPadding = 5.0 / 7.0;
 // Of a page's width, what a slice of a wide table fills: the printer's
 // measure of a column differs from ours by a little, and a slice it finds
 // too wide it cuts again.
-constexpr double kSliceFill = 0.97;
+constexpr double kSliceFill = 0.98;
 // Rows a block title keeps with it on its page.
 constexpr int kRowsKeptWithTitle = 2;
 // Rows before it that a sheet's closing row takes to the last page.
@@ -432,7 +432,16 @@ void Worksheet::wrapTitlesInTitleColumns() {
             return m.contains(r, 1) && !m.isSingleCell();
         });
         const bool alongRow = merged != merges_.end() && merged->row2 == r && merged->row1 == r;
-        if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room) {
+        // Columns narrower than a word would break the title inside its
+        // words into a row taller than a page.
+        qsizetype longestWord = 0;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+            longestWord = std::max(longestWord, word.size());
+        }
+        const bool roomForWords =
+            double(longestWord) * fontScale(format) * kLetterWidth + 1.5 <= room;
+        if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room ||
+            !roomForWords) {
             continue;
         }
         if (alongRow) {
