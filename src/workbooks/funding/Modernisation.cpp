@@ -197,9 +197,11 @@ QString ModernPeriodTitle(const GeneratorRun& run) {
 }
 
 // Rows of an institution's block: six on the summary (all ages and
-// children, each federal, territorial and in all), two on the second one.
+// children, each federal, territorial and in all), two on the second one
+// and on the disease groups (a pair's row and its second group's).
 constexpr int kSvodBlockRows = 6;
 constexpr int kSvod2BlockRows = 2;
+constexpr int kGroupsBlockRows = 2;
 
 int ModernSvodRow(int lpu) {
     if (lpu >= 1 && lpu <= 30) {
@@ -403,7 +405,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\t51.xlt"));
     Worksheet& sheet = book->activeSheet();
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
-    writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
+    const QSet<int> named = writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
 
     const ResultTable rows = readPeriod(run, svodM2Groups);
     const int lpuColumn = rows.requireColumn(QStringLiteral("LPU"));
@@ -456,6 +458,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     }
     run.step(0, 0);
     ClearZeroCells(sheet, 7, 3, 102, 142);
+    dropAbsentBlocks(sheet, ModernGroupsRow, kGroupsBlockRows, named);
     return book;
 }
 

@@ -143,24 +143,31 @@ TEST_F(ModernisationTest, SvodAddsOtherInsurersAndChildrenBelow) {
 TEST_F(ModernisationTest, GroupsPairsAndSingleGroups) {
     auto book = generate(MakeModernGroups, fixture.run(31, 3, 1, 4));
     Worksheet& s = book->sheet(1);
-    // Institution 3: rows 2 x 3 + 5 = 11 and 12.
-    EXPECT_EQ(s.cell(11, 2).text(), QStringLiteral("ЦРБ Третья"));
-    // Pair (2, 1): 501 and 502 together, then group 1 (502) alone.
-    EXPECT_EQ(sheetRow(s, 11, 3, 6), QStringLiteral("2|8|30.75|4"));
-    EXPECT_EQ(sheetRow(s, 12, 3, 6), QStringLiteral("1|3|20.5|4"));
+    // Only the pairs of rows of the year's institutions stay, in the
+    // template's order of ids: 3, 9, 10 and 25 (27, 31 and 120 have none).
+    QStringList blocks;
+    for (int r = 7; r <= s.lastRow(); r += 2) {
+        blocks << s.cell(r, 1).text() + u' ' + s.cell(r, 2).text();
+    }
+    EXPECT_EQ(blocks, (QStringList{"3 ЦРБ Третья", "9 Больница Девятая", "10 Больница Десятая",
+                                   "25 Областная больница"}));
+    // Institution 3's pair of rows comes first. Pair (2, 1): 501 and 502
+    // together, then group 1 (502) alone.
+    EXPECT_EQ(sheetRow(s, 7, 3, 6), QStringLiteral("2|8|30.75|4"));
+    EXPECT_EQ(sheetRow(s, 8, 3, 6), QStringLiteral("1|3|20.5|4"));
     // Pair (19, 19): 503 in both rows; its federal 0 emptied.
-    EXPECT_EQ(sheetRow(s, 11, 71, 74), QStringLiteral("1|7||6"));
-    EXPECT_EQ(sheetRow(s, 12, 71, 74), QStringLiteral("1|7||6"));
-    // Group 25 fills row 11 only (508).
-    EXPECT_EQ(sheetRow(s, 11, 95, 98), QStringLiteral("1|4|1|2"));
-    EXPECT_EQ(sheetRow(s, 12, 95, 98), QStringLiteral("|||"));
+    EXPECT_EQ(sheetRow(s, 7, 71, 74), QStringLiteral("1|7||6"));
+    EXPECT_EQ(sheetRow(s, 8, 71, 74), QStringLiteral("1|7||6"));
+    // Group 25 fills the first row only (508).
+    EXPECT_EQ(sheetRow(s, 7, 95, 98), QStringLiteral("1|4|1|2"));
+    EXPECT_EQ(sheetRow(s, 8, 95, 98), QStringLiteral("|||"));
     // Group 20 has no sheet: the standard of group 0 (509) is not taken in.
-    EXPECT_EQ(sheetRow(s, 11, 75, 78), QStringLiteral("|||"));
+    EXPECT_EQ(sheetRow(s, 7, 75, 78), QStringLiteral("|||"));
     // The first class's total adds groups 1 to 6, 36 and 37.
-    EXPECT_EQ(sheetRow(s, 11, 19, 22), QStringLiteral("2|8|30.75|4"));
+    EXPECT_EQ(sheetRow(s, 7, 19, 22), QStringLiteral("2|8|30.75|4"));
     // The whole row: groups 2 and 1, 19 and 25; neither group 0 (509) nor
     // group 44 (510), which has no columns, is in it.
-    EXPECT_EQ(sheetRow(s, 11, 135, 138), QStringLiteral("4|19|31.75|12"));
+    EXPECT_EQ(sheetRow(s, 7, 135, 138), QStringLiteral("4|19|31.75|12"));
 }
 
 TEST_F(ModernisationTest, VolumesByMonthAndKindOfCare) {
