@@ -39,6 +39,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -155,6 +157,49 @@ Busiest findBusiest(const QString& path, int oplat) {
     return {top.integer(0, 0), top.integer(0, 1), top.integer(0, 2)};
 }
 
+// The times of a modal window's opens: from the call that opens it until
+// it shows, and the process's CPU time over the same span.
+struct OpenTimes {
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+};
+
+// Opens a modal window through `open` once to warm the caches and then
+// `runs` times; `shown` runs while it is up, `after` after each open with
+// the open's number (0 the warming one) and its times. Empty when the window
+// did not come up, which would otherwise pass as a fast open.
+std::optional<OpenTimes> timeOpens(int runs, const std::function<void()>& open,
+                                   const std::function<void()>& shown,
+                                   const std::function<void(int, double, double)>& after) {
+    OpenTimes times;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        double seconds = 0;
+        double cpu = 0;
+        double cpuBefore = 0;
+        bool up = false;
+        platform::ui::ScopedModalHandler modal([&](QDialog&) {
+            seconds = timer.nsecsElapsed() / 1e9;
+            cpu = bench::ownCpuSeconds() - cpuBefore;
+            shown();
+            up = true;
+            return int(QDialog::Rejected);
+        });
+        cpuBefore = bench::ownCpuSeconds();
+        timer.start();
+        open();
+        if (!up) {
+            return std::nullopt;
+        }
+        after(run, seconds, cpu);
+        if (run > 0) {
+            times.seconds.push_back(seconds);
+            times.cpu.push_back(cpu);
+        }
+    }
+    return times;
+}
+
 // Opens the insurer breakdown of the current report the way the history
 // window's button does, once to warm the caches and then `runs` times, and
 // prints the medians of the window and of its statements alone; 1 when the
@@ -162,50 +207,33 @@ Busiest findBusiest(const QString& path, int oplat) {
 int measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
                    platform::ui::ScriptedResponder& dialogs) {
     reg::TFormCompany company(zr);
-    std::vector<double> windowTimes;
-    std::vector<double> windowCpuTimes;
     std::vector<double> loadTimes;
     int rows = 0;
-    for (int run = 0; run <= runs; ++run) {
-        QElapsedTimer timer;
-        double seconds = 0;
-        double cpu = 0;
-        double cpuBefore = 0;
-        bool shown = false;
-        platform::ui::ScopedModalHandler modal([&](QDialog&) {
-            seconds = timer.nsecsElapsed() / 1e9;
-            cpu = bench::ownCpuSeconds() - cpuBefore;
-            rows = company.model().rowCount();
-            shown = true;
-            return int(QDialog::Rejected);
+    const auto times = timeOpens(
+        runs, [&] { company.Enter2Company(); }, [&] { rows = company.model().rowCount(); },
+        [&](int run, double seconds, double cpu) {
+            std::printf("insurer breakdown, %s: %.3f s, cpu %.3f s (%d insurers, %s cases)\n",
+                        run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
+                        qPrintable(company.LabelILL->text()));
+            if (run > 0) {
+                loadTimes.push_back(bench::seconds([&] {
+                    reg::LoadCompanyBreakdown(zr.MainSDB(), busiest.repn,
+                                              core::runState().mtlPaySplit(),
+                                              core::runState().payMode());
+                }));
+            }
         });
-        cpuBefore = bench::ownCpuSeconds();
-        timer.start();
-        company.Enter2Company();
-        if (!shown) {
-            std::fprintf(stderr, "the insurer breakdown did not open\n");
-            return 1;
-        }
-        std::printf("insurer breakdown, %s: %.3f s, cpu %.3f s (%d insurers, %s cases)\n",
-                    run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
-                    qPrintable(company.LabelILL->text()));
-        if (run > 0) {
-            windowTimes.push_back(seconds);
-            windowCpuTimes.push_back(cpu);
-            loadTimes.push_back(bench::seconds([&] {
-                reg::LoadCompanyBreakdown(zr.MainSDB(), busiest.repn,
-                                          core::runState().mtlPaySplit(),
-                                          core::runState().payMode());
-            }));
-        }
+    if (!times) {
+        std::fprintf(stderr, "the insurer breakdown did not open\n");
+        return 1;
     }
     if (!dialogs.messages().isEmpty()) {
         std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
     }
-    const double windowSeconds = median(windowTimes);
+    const double windowSeconds = median(times->seconds);
     std::printf("insurer breakdown, medians of %d runs: window %.3f s, cpu %.3f s; "
                 "its statements alone %.3f s\n",
-                runs, windowSeconds, median(windowCpuTimes), median(loadTimes));
+                runs, windowSeconds, median(times->cpu), median(loadTimes));
     std::printf("insurer breakdown, window: %.3f s (goal < %.1f s): %s\n", windowSeconds,
                 kGoalSeconds, windowSeconds < kGoalSeconds ? "met" : "missed");
     return 0;
@@ -259,34 +287,21 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
     const double engineCpu = std::max(median(isqlCpuTimes) - median(startupCpuTimes), 1e-6);
 
     form.Conditions = selection.conditions;
-    std::vector<double> windowTimes;
-    std::vector<double> windowCpuTimes;
     int rows = 0;
-    // One open to warm the caches, then the timed ones.
-    for (int run = 0; run <= runs; ++run) {
-        QElapsedTimer timer;
-        double seconds = 0;
-        double cpu = 0;
-        double cpuBefore = 0;
-        platform::ui::ScopedModalHandler modal([&](QDialog&) {
-            seconds = timer.nsecsElapsed() / 1e9;
-            cpu = bench::ownCpuSeconds() - cpuBefore;
-            rows = static_cast<int>(form.shownRows().size());
-            return int(QDialog::Rejected);
+    const auto times = timeOpens(
+        runs, [&] { form.Enter2Reestr(true); },
+        [&] { rows = static_cast<int>(form.shownRows().size()); },
+        [&](int run, double seconds, double cpu) {
+            std::printf("%s, %s: %.3f s, cpu %.3f s (%d rows, %s)\n", selection.name,
+                        run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
+                        qPrintable(form.LabelILL->text()));
         });
-        cpuBefore = bench::ownCpuSeconds();
-        timer.start();
-        form.Enter2Reestr(true);
-        std::printf("%s, %s: %.3f s, cpu %.3f s (%d rows, %s)\n", selection.name,
-                    run == 0 ? "warming open" : "timed open", seconds, cpu, rows,
-                    qPrintable(form.LabelILL->text()));
-        if (run > 0) {
-            windowTimes.push_back(seconds);
-            windowCpuTimes.push_back(cpu);
-        }
+    if (!times) {
+        std::fprintf(stderr, "%s: the register did not open\n", selection.name);
+        return 1;
     }
-    const double windowSeconds = median(windowTimes);
-    const double windowCpu = median(windowCpuTimes);
+    const double windowSeconds = median(times->seconds);
+    const double windowCpu = median(times->cpu);
     if (!dialogs.messages().isEmpty()) {
         std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
     }

@@ -146,6 +146,15 @@ public:
         }
     }
 
+    // As LibreOffice prints the columns `first` to `last`.
+    double printed(int first, int last) const {
+        double pixels = 0;
+        for (int c = first; c <= last; ++c) {
+            pixels += width(c) * kCalcWidening;
+        }
+        return pixels;
+    }
+
     double width(int column) const {
         for (const Col& col : columns_) {
             if (column >= col.min && column <= col.max) {
@@ -360,7 +369,7 @@ std::vector<int> printerSlices(const ColumnPixels& columns, int firstColumn, int
     std::vector<int> starts;
     double used = 0;
     for (int c = firstColumn; c <= lastColumn; ++c) {
-        const double width = columns.width(c) * kCalcWidening;
+        const double width = columns.printed(c, c);
         if (used > 0 && used + width > room) {
             starts.push_back(c);
             used = 0;
@@ -406,10 +415,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
                               kPointsPerInch;
 
     const ColumnPixels columns(root);
-    double tableWidth = 0;
-    for (int c = extent.column1; c <= extent.column2; ++c) {
-        tableWidth += columns.width(c) * kCalcWidening;
-    }
+    const double tableWidth = columns.printed(extent.column1, extent.column2);
     double tableHeight = 0;
     for (int r = extent.row1; r <= extent.row2; ++r) {
         tableHeight += sheet->isRowHidden(r) ? 0.0 : sheet->rowHeight(r);
@@ -446,10 +452,8 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     int lastTitleColumn = 0;
     if (repeatedColumns.hasMatch()) {
         lastTitleColumn = platform::sheet::columnNumber(repeatedColumns.captured(2));
-        for (int c = platform::sheet::columnNumber(repeatedColumns.captured(1));
-             c <= lastTitleColumn; ++c) {
-            repeatedPixels += columns.width(c) * kCalcWidening;
-        }
+        repeatedPixels = columns.printed(platform::sheet::columnNumber(repeatedColumns.captured(1)),
+                                         lastTitleColumn);
     }
     // Fitted to several pages across, a table repeating columns on each is
     // printed as small as its slices need to number no more than the pages.
@@ -493,11 +497,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
             const int first =
                 i == 0 ? std::max(extent.column1, lastTitleColumn + 1) : starts[i - 1];
             const int last = i < starts.size() ? starts[i] - 1 : extent.column2;
-            double width = 0;
-            for (int c = first; c <= last; ++c) {
-                width += columns.width(c) * kCalcWidening;
-            }
-            if (width > room * kWidthTolerance && last > first) {
+            if (columns.printed(first, last) > room * kWidthTolerance && last > first) {
                 faults << named + QStringLiteral("the slice of columns %1 to %2 is wider than its "
                                                  "page")
                                       .arg(platform::sheet::columnName(first),
@@ -508,10 +508,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
         // the edge of fitting the programs' measures may disagree.
         for (const HeadGroup& group : headGroups(book, *sheet, root, headRows.captured(1).toInt(),
                                                  headRows.captured(2).toInt())) {
-            double width = 0;
-            for (int c = group.column1; c <= group.column2; ++c) {
-                width += columns.width(c) * kCalcWidening;
-            }
+            const double width = columns.printed(group.column1, group.column2);
             const auto cut = std::find_if(starts.begin(), starts.end(), [&group](int start) {
                 return group.column1 < start && start <= group.column2;
             });

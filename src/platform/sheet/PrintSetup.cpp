@@ -125,6 +125,15 @@ double paperWidth(const Worksheet& sheet, int column) {
     return sheet.isColumnHidden(column) ? 0.0 : sheet.columnWidth(column) + kColumnPadding;
 }
 
+// The same of the columns `first` to `last` (none when `first` is 0).
+double paperWidth(const Worksheet& sheet, int first, int last) {
+    double width = 0;
+    for (int c = std::max(first, 1); first > 0 && c <= last; ++c) {
+        width += paperWidth(sheet, c);
+    }
+    return width;
+}
+
 // The groups that a slice beginning at column `start` cuts in two.
 std::ptrdiff_t groupsCut(const std::vector<CellRect>& groups, int start) {
     return std::count_if(groups.begin(), groups.end(),
@@ -608,11 +617,7 @@ std::vector<std::pair<CellRect, double>> Worksheet::headMerges() const {
             m.col2 == m.col1) {
             continue;
         }
-        double width = 0;
-        for (int c = m.col1; c <= m.col2; ++c) {
-            width += paperWidth(*this, c);
-        }
-        heads.emplace_back(m, width);
+        heads.emplace_back(m, paperWidth(*this, m.col1, m.col2));
     }
     return heads;
 }
@@ -620,8 +625,9 @@ std::vector<std::pair<CellRect, double>> Worksheet::headMerges() const {
 // A caption over more columns than a slice holds would print on one slice
 // and leave the others under it without: it is cut at the slices' edges,
 // each part captioned alike.
-void Worksheet::repeatWideHeads(const std::vector<int>& starts, double room) {
-    for (const auto& [head, width] : headMerges()) {
+void Worksheet::repeatWideHeads(const std::vector<std::pair<CellRect, double>>& heads,
+                                const std::vector<int>& starts, double room) {
+    for (const auto& [head, width] : heads) {
         if (width <= room || groupsCut({head}, starts) == 0) {
             continue;
         }
@@ -649,17 +655,12 @@ void Worksheet::repeatWideHeads(const std::vector<int>& starts, double room) {
 }
 
 // The first columns of the slices after the first, of a table printed in
-// slices across pages `pageWidth` characters wide (at the print scale), each
-// slice after the first repeating the title columns: each slice takes as
-// many whole columns as it holds, as the printer does, but ends before a
-// group of `kept` rather than inside it.
-std::vector<int> Worksheet::sliceStarts(double pageWidth, const std::vector<CellRect>& kept) const {
+// slices across pages with `room` characters (at the print scale) beside
+// the title columns each slice repeats: each slice takes as many whole
+// columns as it holds, as the printer does, but ends before a group of
+// `kept` rather than inside it.
+std::vector<int> Worksheet::sliceStarts(double room, const std::vector<CellRect>& kept) const {
     const int lastC = lastColumn();
-    double repeated = 0;
-    for (int c = titles_.column1; c >= 1 && c <= titles_.column2; ++c) {
-        repeated += paperWidth(*this, c);
-    }
-    const double room = pageWidth - repeated;
     std::vector<int> starts;
     int start = titles_.column2 + 1;
     while (start <= lastC && room > 0) {
@@ -839,10 +840,7 @@ void Worksheet::preparePrint(bool forTemplate) {
     // pages down as it takes.
     auto root = doc_.document_element();
     auto setup = root.child((prefix_ + "pageSetup").c_str());
-    double width = 0;
-    for (int c = 1; c <= lastC; ++c) {
-        width += paperWidth(*this, c);
-    }
+    const double width = paperWidth(*this, 1, lastC);
     if (!(setup && setup.attribute("orientation"))) {
         setLandscape(width > kPortraitWidth);
     }
@@ -900,30 +898,28 @@ void Worksheet::preparePrint(bool forTemplate) {
     }
     // A sheet fitted to a height as well keeps the fit; the printer decides
     // its slices.
-    const bool fittedDown = fitsPage() && setup.attribute("fitToHeight").as_int(0) > 0;
-    if (!forTemplate && !fittedDown && wide > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
+    const auto tall = setup.attribute("fitToHeight");
+    const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;
+    if (!forTemplate && pagedDown && wide > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
         width * scale > pageWidth * 1.01 && !root.child((prefix_ + "colBreaks").c_str())) {
         // A table with groups of columns under merged heads gets breaks of
         // its own, placed with a margin for the printer's measure, that keep
         // the groups whole, and its heads wider than a slice captioned on
         // each; the printer's own slices serve any other.
-        double repeated = 0;
-        for (int c = titles_.column1; c >= 1 && c <= titles_.column2; ++c) {
-            repeated += paperWidth(*this, c);
-        }
+        const double repeated = paperWidth(*this, titles_.column1, titles_.column2);
         const std::vector<std::pair<CellRect, double>> heads = headMerges();
-        const auto room = [&](int percent) {
-            return pageWidth * 100.0 / percent * kSliceFill - repeated;
+        const auto room = [&](int percent, double fill) {
+            return pageWidth * 100.0 / percent * fill - repeated;
         };
         const auto slices = [&](int percent) {
-            const double page = pageWidth * 100.0 / percent;
             std::vector<CellRect> groups;
             for (const auto& [head, width] : heads) {
-                if (width <= room(percent)) {
+                if (width <= room(percent, kSliceFill)) {
                     groups.push_back(head);
                 }
             }
-            return heads.empty() ? sliceStarts(page, {}) : sliceStarts(page * kSliceFill, groups);
+            return heads.empty() ? sliceStarts(room(percent, 1.0), {})
+                                 : sliceStarts(room(percent, kSliceFill), groups);
         };
         int percent = int(std::floor(scale * 100 + 1e-6));
         if (fitsPage()) {
@@ -938,11 +934,9 @@ void Worksheet::preparePrint(bool forTemplate) {
         if (!heads.empty()) {
             const std::vector<int> starts = slices(percent);
             writeBreaks("colBreaks", starts, kMaxRows - 1);
-            repeatWideHeads(starts, room(percent));
+            repeatWideHeads(heads, starts, room(percent, kSliceFill));
         }
     }
-    const auto tall = setup.attribute("fitToHeight");
-    const bool pagedDown = !fitsPage() || !tall || tall.as_int() == 0;
     if (pagedDown && lastR <= kMeasuredRows && !root.child((prefix_ + "rowBreaks").c_str())) {
         breakBeforeBlocks(firstBody, pageHeight / scale);
     }

@@ -320,8 +320,9 @@ private:
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
     void keepLastRowsTogether(std::vector<int>& breaks, int lastR) const;
     std::vector<std::pair<CellRect, double>> headMerges() const;
-    void repeatWideHeads(const std::vector<int>& starts, double room);
-    std::vector<int> sliceStarts(double pageWidth, const std::vector<CellRect>& kept) const;
+    void repeatWideHeads(const std::vector<std::pair<CellRect, double>>& heads,
+                         const std::vector<int>& starts, double room);
+    std::vector<int> sliceStarts(double room, const std::vector<CellRect>& kept) const;
     void writeBreaks(const char* element, const std::vector<int>& starts, int across);
 
     PrintTitles titles_;
