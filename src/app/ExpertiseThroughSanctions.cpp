@@ -1,7 +1,7 @@
 #include "app/ExpertiseThroughSanctions.h"
 
 #include "core/data/ZrDBaseU.h"
-#include "register/sanctions/SanktRules.h"
+#include "register/sanctions/SanctionWrites.h"
 
 namespace app {
 

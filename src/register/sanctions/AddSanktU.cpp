@@ -1,6 +1,7 @@
 #include "register/sanctions/AddSanktU.h"
 
 #include "platform/widgets/NumberText.h"
+#include "register/sanctions/SanctionWrites.h"
 
 #include "core/data/ActsLink.h"
 #include "core/main/AppErrorHandler.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "register/sanctions/AddSanktU.h"
+#include "register/sanctions/SanctionWrites.h"
 #include "register/sanctions/SanktSql.h"
 
 #include <QGroupBox>
@@ -263,36 +264,47 @@ void TSanktForm::DeleteChosen() {
         if (!askOkCancel(QString::fromUtf8(sanktmsg::ConfirmDelete), this)) {
             return;
         }
-        if (!acts->deleteFreeSanction(e.code)) {
-            ui::warning(QString::fromUtf8(sanktmsg::NoActsRow), QStringLiteral("Внимание"), this);
-            LoadSanctions();
-            return;
-        }
+        // Asked before anything is written: the case stays locked only while
+        // both databases change, never while a question waits for the user.
+        std::optional<int> moveTo;
+        bool moveRefused = false;
         if (e.sum > 0 && roundToCents(e.sum) == roundToCents(PaidSum)) {
             for (int other = 0; other < Sanctions.size(); ++other) {
                 const rSank& target = Sanctions.at(other);
                 if (other == row || target.kind != e.kind) {
                     continue;
                 }
-                if (askOkCancel(QString::fromUtf8(sanktmsg::MoveSum), this) &&
-                    (target.code <= 0 ||
-                     !acts->setSanctionSum(target.code, roundToCents(target.sum + e.sum)))) {
-                    ui::warning(QString::fromUtf8(sanktmsg::NotMoved), QStringLiteral("Внимание"),
-                                this);
+                if (askOkCancel(QString::fromUtf8(sanktmsg::MoveSum), this)) {
+                    if (target.code > 0) {
+                        moveTo = target.code;
+                    } else {
+                        moveRefused = true;
+                    }
                 }
                 break;
             }
         }
-        try {
-            syncCaseSum(zr_.MainSDB(), *acts, *this, e.kind);
-        } catch (const std::exception& failure) {
-            ui::error(QStringLiteral("Санкция удалена из базы актов, но сумма %1 случая %2 в "
-                                     "основной базе не изменена (%3). Сумма случая расходится с "
-                                     "базой актов.")
-                          .arg(core::sanctionSumColumn(*core::sanctionKindFromCode(e.kind)))
-                          .arg(IdIll)
-                          .arg(reasonOf(failure)),
-                      QStringLiteral("Ошибка"), this);
+        const DeleteOutcome outcome =
+            deleteSanctionOfCase(zr_.MainSDB(), *acts, *this, e.code, moveTo);
+        switch (outcome.status) {
+        case DeleteOutcome::Status::Deleted:
+            if (moveRefused || outcome.moveRefused) {
+                ui::warning(QString::fromUtf8(sanktmsg::NotMoved), QStringLiteral("Внимание"),
+                            this);
+            }
+            break;
+        case DeleteOutcome::Status::InAct:
+            plainMessage(QString::fromUtf8(sanktmsg::InAct), this);
+            break;
+        case DeleteOutcome::Status::NotAccepted:
+            ui::warning(QString::fromUtf8(sanktmsg::NotAccepted), QStringLiteral("Внимание"), this);
+            break;
+        case DeleteOutcome::Status::Gone:
+            ui::warning(QString::fromUtf8(sanktmsg::NoActsRow), QStringLiteral("Внимание"), this);
+            break;
+        case DeleteOutcome::Status::Failed:
+            ui::error(outcome.message, QStringLiteral("Ошибка"), this);
+            break;
         }
         LoadSanctions();
     } catch (const std::exception& failure) {
@@ -316,29 +328,40 @@ void TSanktForm::AddClick(int kind) {
     }
 }
 
+// Read from "sank.dbf", the list has no acts database to settle the sums by.
+void TSanktForm::emptyUnlistedColumns() {
+    const bool has[] = {HasMEK, HasMEE, HasEKMP};
+    QStringList clauses;
+    for (int k = 0; k < 3; ++k) {
+        if (!has[k]) {
+            clauses.append(QStringLiteral("s.sum_") + QString::fromLatin1(sanctionColumns[k]) +
+                           QStringLiteral("=null"));
+        }
+    }
+    if (!clauses.isEmpty()) {
+        // Only the dialog's own case, whichever row the register is on now.
+        platform::fb::Query update(zr_.MainSDB(),
+                                   QString::fromLatin1(sanktsql::RxQuery2CloseHead) +
+                                       clauses.join(QStringLiteral(",\r")) + QStringLiteral("\r") +
+                                       QString::fromLatin1(sanktsql::RxQuery2CloseTail));
+        update.setParam(QStringLiteral("id_ill"), IdIll);
+        update.exec();
+    }
+}
+
 void TSanktForm::FormClose() {
     try {
         // A list that failed to load says nothing about the case's kinds.
         if (zr_.WhoDetail() != 1 && loaded_) {
-            const bool has[] = {HasMEK, HasMEE, HasEKMP};
-            QStringList clauses;
-            for (int k = 0; k < 3; ++k) {
-                if (!has[k]) {
-                    clauses.append(QStringLiteral("s.sum_") +
-                                   QString::fromLatin1(sanctionColumns[k]) +
-                                   QStringLiteral("=null"));
-                }
-            }
-            if (!clauses.isEmpty()) {
-                // Only the dialog's own case, whichever row the register is on now.
-                platform::fb::Query update(
-                    zr_.MainSDB(), QString::fromLatin1(sanktsql::RxQuery2CloseHead) +
-                                       clauses.join(QStringLiteral(",\r")) + QStringLiteral("\r") +
-                                       QString::fromLatin1(sanktsql::RxQuery2CloseTail));
-                update.setParam(QStringLiteral("id_ill"), IdIll);
-                update.exec();
+            if (fromDbf_) {
+                emptyUnlistedColumns();
+            } else if (core::acts::ActsDatabase* acts = zr_.con1()) {
+                settleUnlistedKinds(zr_.MainSDB(), *acts, *this, foundKinds());
             }
         }
+    } catch (const CaseLocked& locked) {
+        ui::warning(locked.text() + QStringLiteral(" Суммы санкций случая не изменены."),
+                    QStringLiteral("Внимание"), this);
     } catch (const std::exception& e) {
         core::HandleAppError(e, this);
     }

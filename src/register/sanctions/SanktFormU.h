@@ -86,6 +86,7 @@ protected:
 private:
     void FormActivate();
     void FormClose();
+    void emptyUnlistedColumns();
     void resetLabels(const char* sum, const char* penalty, const char* comment);
 
     core::ActsLink& zr_;

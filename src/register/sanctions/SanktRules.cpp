@@ -12,7 +12,6 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
-#include "platform/fb/Transaction.h"
 #include "platform/os/SystemInfo.h"
 #include "register/sanctions/SanktSql.h"
 
@@ -27,7 +26,6 @@ namespace reg {
 
 using platform::fb::Query;
 using platform::fb::ResultTable;
-using platform::fb::Transaction;
 
 namespace {
 
@@ -36,7 +34,9 @@ std::optional<double> filled(const ResultTable& table, const char* column) {
     return value == -1 ? std::nullopt : std::optional<double>(value);
 }
 
-CaseColumns columnsOf(const ResultTable& table) {
+} // namespace
+
+CaseColumns caseColumnsOf(const ResultTable& table) {
     CaseColumns columns;
     if (table.rowCount() == 0) {
         return columns;
@@ -49,12 +49,6 @@ CaseColumns columnsOf(const ResultTable& table) {
     columns.smoEkmp = filled(table, "S_EKMP");
     return columns;
 }
-
-QVariant nullableMoney(std::optional<double> value) {
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
-
-} // namespace
 
 double roundToCents(double value) {
     // Sums are kept to kopecks, as NUMERIC(15,2) holds them.
@@ -143,7 +137,7 @@ bool mayHandleKind(int whoDetail, int kind) {
 CaseColumns readCaseColumns(platform::fb::Database& main, int idIll) {
     Query query(main, QString::fromLatin1(sanktsql::RxQuery3));
     query.setParam(QStringLiteral("id_ill"), idIll);
-    return columnsOf(query.open());
+    return caseColumnsOf(query.open());
 }
 
 core::SanctionKinds kindsOfColumns(const CaseColumns& columns) {
@@ -233,36 +227,6 @@ void appendSharedEntries(QList<rSank>& entries, const CaseColumns& columns,
     add(3, 3, columns.smoEkmp, read.ekmp);
 }
 
-void syncCaseSum(platform::fb::Database& main, core::acts::ActsDatabase& acts,
-                 const SanctionCase& c, int kind) {
-    const auto sanctionKind = core::sanctionKindFromCode(kind);
-    if (!sanctionKind) {
-        throw std::invalid_argument("unknown sanction kind");
-    }
-    const std::optional<double> sum = acts.sumsOfCase({c.IdIll, {c.Repn, c.DateEnd}}).ofKind(kind);
-
-    Transaction transaction(main);
-    Query setSum(main, QString::fromLatin1(sanktsql::RxQuery2SetSum));
-    setSum.setMacro(QStringLiteral("COLUMN"), core::sanctionSumColumn(*sanctionKind));
-    setSum.setParam(QStringLiteral("s_sum"), nullableMoney(sum));
-    setSum.setParam(QStringLiteral("id_ill"), c.IdIll);
-    if (setSum.exec(&transaction) == 0) {
-        throw std::runtime_error(
-            QStringLiteral("случая %1 нет в основной базе").arg(c.IdIll).toStdString());
-    }
-
-    Query read(main, QString::fromLatin1(sanktsql::RxQuery3));
-    read.setParam(QStringLiteral("id_ill"), c.IdIll);
-    const CaseColumns columns = columnsOf(read.open(&transaction));
-    Query expert(main, QString::fromLatin1(sanktsql::upExpert));
-    expert.setParam(
-        QStringLiteral("exp"),
-        core::expertiseCodeText(core::expertiseCode(kindsOfColumns(columns))).value_or(QString()));
-    expert.setParam(QStringLiteral("id_ill"), c.IdIll);
-    expert.exec(&transaction);
-    transaction.commit();
-}
-
 double cappedSum(double wanted, double paidSum, double sanctionTotal) {
     double sum = roundToCents(wanted);
     const double room = roundToCents(paidSum - sanctionTotal);
@@ -284,98 +248,6 @@ QString reasonOf(const std::exception& error) {
         return report.text;
     }
     return platform::fb::failureText(error).trimmed();
-}
-
-AddOutcome addSanctionToCase(platform::fb::Database& main, core::acts::ActsDatabase* acts,
-                             const SanctionCase& c, NewSanction sanction, bool checkExisting) {
-    AddOutcome outcome;
-    const auto failed = [&outcome](const QString& message) {
-        outcome.status = AddOutcome::Status::Failed;
-        outcome.message = message;
-        return outcome;
-    };
-    if (acts == nullptr || !acts->isOpen()) {
-        return failed(
-            QStringLiteral("Нет подключения к базе актов: санкция случаю %1 не добавлена.")
-                .arg(c.IdIll));
-    }
-    const auto kind = core::sanctionKindFromCode(sanction.kind);
-    if (!kind) {
-        return failed(QStringLiteral("Неизвестный вид санкции %1.").arg(sanction.kind));
-    }
-    const QString column = core::sanctionSumColumn(*kind);
-    try {
-        if (checkExisting && acts->hasSanctionOfKind(c.IdIll, c.DateEnd, c.UslOk,
-                                                     core::code(core::SanctionKind::Ekmp))) {
-            outcome.status = AddOutcome::Status::Skipped;
-            return outcome;
-        }
-        const CaseColumns columns = c.IdIll > 0 ? readCaseColumns(main, c.IdIll) : CaseColumns{};
-        if (!columns.found) {
-            return failed(
-                QStringLiteral("Случай %1 не найден в основной базе: санкция не добавлена.")
-                    .arg(c.IdIll));
-        }
-        // The cap counts this case's own sanctions, whoever calls.
-        QList<rSank> entries = sanctionsFromActs(*acts, c, ResultTable());
-        appendSharedEntries(entries, columns, kindsOf(entries));
-        sanction.sum = cappedSum(sanction.sum, c.PaidSum, totalOf(entries));
-    } catch (const std::exception& e) {
-        return failed(
-            QStringLiteral("Санкция случаю %1 не добавлена: %2").arg(c.IdIll).arg(reasonOf(e)));
-    }
-
-    core::acts::SanctionRow row;
-    row.careCondition = c.UslOk;
-    row.reportNo = c.Repn;
-    row.reportDate = c.DateEnd;
-    row.caseId = c.IdIll;
-    row.mcod = c.Mcod;
-    row.insurer = c.SmoCode;
-    row.sum = sanction.sum;
-    row.penalty = std::max(roundToCents(sanction.penalty), 0.0);
-    row.kind = sanction.kind;
-    row.basis = sanction.basis;
-    row.comment = sanction.comment.trimmed();
-    row.source = sanction.source;
-    row.caseCost = c.PaidSum;
-    row.reasonGroup = sanction.reasonGroup;
-    try {
-        outcome.code = acts->addSanction(row);
-    } catch (const std::exception& e) {
-        return failed(
-            QStringLiteral("Санкция случаю %1 не добавлена: %2").arg(c.IdIll).arg(reasonOf(e)));
-    }
-
-    try {
-        syncCaseSum(main, *acts, c, sanction.kind);
-    } catch (const std::exception& e) {
-        const QString why = reasonOf(e);
-        try {
-            if (acts->deleteFreeSanction(outcome.code)) {
-                return failed(
-                    QStringLiteral("Сумма %1 случая %2 в основной базе не изменена (%3). "
-                                   "Санкция не добавлена: её запись удалена из базы актов.")
-                        .arg(column)
-                        .arg(c.IdIll)
-                        .arg(why));
-            }
-            throw std::runtime_error("запись уже включена в акт или удалена");
-        } catch (const std::exception& undo) {
-            return failed(QStringLiteral("Сумма %1 случая %2 в основной базе не изменена (%3), а "
-                                         "запись санкции %4 удалить из базы актов не удалось (%5). "
-                                         "В базе актов у случая есть санкция, которой нет в его "
-                                         "сумме %1.")
-                              .arg(column)
-                              .arg(c.IdIll)
-                              .arg(why)
-                              .arg(outcome.code)
-                              .arg(reasonOf(undo)));
-        }
-    }
-    outcome.status = AddOutcome::Status::Added;
-    outcome.sum = sanction.sum;
-    return outcome;
 }
 
 QString batchReportText(const QList<CaseOutcome>& outcomes) {

@@ -20,11 +20,8 @@ namespace core::acts {
 class ActsDatabase;
 }
 
-// What the sanctions dialog and the add dialog do to the two databases,
-// apart from any window. A sanction lives in the acts database; the case's
-// sum of its kind in STACION mirrors it. Every change writes the acts row
-// first and then sets the case's sum from what the acts database holds, so
-// the two never drift apart silently.
+// What the sanctions dialog and the add dialog read and decide, apart from
+// any window; the changes of both databases are in SanctionWrites.h.
 namespace reg {
 
 // One listed sanction of a case.
@@ -102,6 +99,8 @@ struct CaseColumns {
     std::optional<double> mek, mee, ekmp, smoMee, smoEkmp;
 };
 CaseColumns readCaseColumns(platform::fb::Database& main, int idIll);
+// The same from the row of a query of the sum columns as RxQuery3 reads them.
+CaseColumns caseColumnsOf(const platform::fb::ResultTable& row);
 
 // The kinds a case has by its columns, as the sanctions list would show them.
 core::SanctionKinds kindsOfColumns(const CaseColumns& columns);
@@ -118,13 +117,6 @@ void appendSharedEntries(QList<rSank>& entries, const CaseColumns& columns,
                          core::SanctionKinds read);
 
 // ---- Writing ----------------------------------------------------------------
-
-// In one main-database transaction: the case's column of the kind gets what
-// the acts database holds for it (empty when nothing), and EXPERT the code
-// of the kinds the case then has. Throws when the case is not there or the
-// database refuses.
-void syncCaseSum(platform::fb::Database& main, core::acts::ActsDatabase& acts,
-                 const SanctionCase& c, int kind);
 
 // The sum that may still be withheld from a case: what was asked, at most
 // what the case was paid less its sanctions so far, never below 0.
@@ -147,13 +139,6 @@ struct AddOutcome {
     double sum = 0;  // stored, after the cap
     QString message; // why it failed, for the user
 };
-
-// Records the sanction for the case: the acts row, then the case's sum and
-// expertise code. When the main database refuses, the acts row is removed
-// again and the message says so. With checkExisting a case that already has
-// an ЭКМП for the register date and care condition is skipped.
-AddOutcome addSanctionToCase(platform::fb::Database& main, core::acts::ActsDatabase* acts,
-                             const SanctionCase& c, NewSanction sanction, bool checkExisting);
 
 // The outcome of one case of a batch, for the report.
 struct CaseOutcome {

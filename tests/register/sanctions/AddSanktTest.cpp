@@ -3,7 +3,7 @@
 #include "platform/fb/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "register/sanctions/AddSanktU.h"
-#include "register/sanctions/SanktRules.h"
+#include "register/sanctions/SanctionWrites.h"
 #include "support/TestData.h"
 
 #include "SanktTestFixture.h"

@@ -104,12 +104,6 @@ protected:
         }
         return texts;
     }
-    void setSums(int idIll, const char* assignments) {
-        platform::fb::Query(zr->MainSDB(), QStringLiteral("update STACION set %1 where ID_ILL = %2")
-                                               .arg(QString::fromLatin1(assignments))
-                                               .arg(idIll))
-            .exec();
-    }
     void chooseAndDelete(int row) {
         form->ListBox1->setCurrentRow(row);
         form->DeleteChosen();
@@ -245,7 +239,7 @@ TEST_F(SanktFormTest, SumOfTheWholeCaseCanMoveToAnotherSanction) {
     EXPECT_EQ(caseSum(101, "SUM_MEE"), 0);
 }
 
-TEST_F(SanktFormTest, RefusedSumAfterDeletionIsReportedAsOutOfStep) {
+TEST_F(SanktFormTest, RefusedSumAfterDeletionPutsTheSanctionBack) {
     actsRow(1, 101, 1, 100);
     setSums(101, "SUM_MEK = 100");
     refuseSumsOf(101);
@@ -253,11 +247,15 @@ TEST_F(SanktFormTest, RefusedSumAfterDeletionIsReportedAsOutOfStep) {
     form->LoadSanctions();
     dialogs.answer(ui::Button::Ok);
     chooseAndDelete(0);
-    EXPECT_EQ(actsRows(101), 0);
+    EXPECT_EQ(actsRows(101), 1);
+    EXPECT_EQ(actsSum(101, 1), 100);
+    EXPECT_EQ(caseSum(101, "SUM_MEK"), 100);
     const auto& m = dialogs.messages().last();
     EXPECT_EQ(m.title, "Ошибка");
-    EXPECT_TRUE(m.text.startsWith("Санкция удалена из базы актов, но сумма SUM_MEK случая 101"))
+    EXPECT_TRUE(m.text.startsWith("Сумма SUM_MEK случая 101 в основной базе не изменена ("))
         << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith("Санкция не удалена: её запись возвращена в базу актов."));
+    EXPECT_EQ(lines(), QStringList{"МЭК (100.00; ТФОМС к МО)"});
 }
 
 TEST_F(SanktFormTest, ModesShowTheAddresseeAndTheExpertiseButtons) {

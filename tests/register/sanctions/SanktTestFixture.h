@@ -79,6 +79,12 @@ protected:
                 .arg(QString::fromLatin1(actId)));
     }
 
+    void setSums(int idIll, const char* assignments) {
+        platform::fb::Query(zr->MainSDB(), QStringLiteral("update STACION set %1 where ID_ILL = %2")
+                                               .arg(QString::fromLatin1(assignments))
+                                               .arg(idIll))
+            .exec();
+    }
     // A STACION column of a case; empty when null.
     std::optional<double> caseSum(int idIll, const char* column) {
         platform::fb::Query q(zr->MainSDB(), QStringLiteral("select %1 from STACION where ID_ILL = "
