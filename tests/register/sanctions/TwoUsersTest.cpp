@@ -206,6 +206,31 @@ TEST_F(TwoUsersTest, ClosingTheListKeepsASanctionAnotherUserAddedMeanwhile) {
     expectInStep(101);
 }
 
+TEST_F(TwoUsersTest, DeletingTheRegisterWaitsForAChangeOfItsCase) {
+    auto first = user();
+    StepGate gate(SanctionStep::ActsWritten);
+    AddOutcome added;
+    std::thread firstUser([&] { added = first->add(caseOf(101, 1000), 2, 400, gate.options()); });
+    gate.waitUntilStopped();
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
+    const core::ReportChange refused = zr->ReportsAll()->deleteCurrent();
+    gate.release();
+    firstUser.join();
+
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.startsWith("Отчёт сейчас изменяет "))
+        << refused.refusal.toStdString();
+    ASSERT_EQ(added.status, AddOutcome::Status::Added) << added.message.toStdString();
+    expectInStep(101);
+
+    zr->ReportsAll()->open(zr->MainSDB());
+    ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 1));
+    EXPECT_TRUE(zr->ReportsAll()->deleteCurrent());
+    EXPECT_EQ(actsRows(101), 0);
+    EXPECT_FALSE(readCaseColumns(zr->MainSDB(), 101).found);
+}
+
 // Several users at once on one case of a server's database: adds and
 // deletions of sanctions, edits of the case's row and the register's
 // acceptance going on together.
