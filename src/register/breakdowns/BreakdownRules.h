@@ -20,14 +20,18 @@ namespace reg {
 
 namespace breakdownsql {
 inline constexpr const char* ProfileSQL =
-    "select PR_OMS, PROFIL.NAME, count(*) as CNT, sum(KD) as KD,\r\n"
+    "select PR_OMS,\r\n"
+    "coalesce(PROFIL.NAME, iif(PR_OMS is null, 'Профиль не указан', 'Профиль ' || PR_OMS)) "
+    "as NAME,\r\n"
+    "count(*) as CNT, sum(KD) as KD,\r\n"
     "sum(OCNCOST) as COST,\r\n"
     "sum(KDOMS) as KDOMS, sum(mtl.mod_ffoms_cost) ffoms,sum(mtl.mod_zizad_cost) zizad,\r\n"
     "sum(mtl.mod_train_cost) train,\r\n"
     "sum(mtl.ocncost-coalesce(mtl.mod_ffoms_cost,0)-\r\n"
     "coalesce(mtl.mod_zizad_cost,0)-coalesce(mtl.mod_train_cost,0)) ter_pr\r\n"
     "from MTL\r\n"
-    "join PROFIL on MTL.PR_OMS = PROFIL.TIP_PROF\r\n"
+    // A sheet without a profile, or of one the book lacks, still counts.
+    "left join PROFIL on MTL.PR_OMS = PROFIL.TIP_PROF\r\n"
     "join STACION on MTL.ID_ILL = STACION.ID_ILL\r\n"
     "join REPORTS on STACION.REPN = REPORTS.REPN\r\n"
     "where\r\n"

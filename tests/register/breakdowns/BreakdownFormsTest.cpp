@@ -195,6 +195,28 @@ TEST_F(BreakdownFormsTest, ProfileCostTakesAMissingCostAsZero) {
     EXPECT_DOUBLE_EQ(profile.totals.cost, 700);
 }
 
+TEST_F(BreakdownFormsTest, SheetsWithoutAKnownProfileStillCount) {
+    // Sent without a profile, or with one the book lacks: each gets a row
+    // of its own and the total counts it.
+    year.run("insert into STACION (ID_ILL, REPN, FAMILY, POLIS) values (201, 2, 'Г', '2778');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST) "
+             "values (5, 201, 2, 1, 1, 1, 4, 4, 700);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) "
+             "values (6, 201, 2, 2, 1, 2, 2, 100);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KD, KDOMS, OCNCOST) "
+             "values (7, 201, 2, 3, 1, 77, 1, 1, 10);");
+    const ProfileBreakdown profile = LoadProfileBreakdown(zr->MainSDB(), 2, 0, 1);
+    QStringList names;
+    for (int r = 0; r < profile.rows.rowCount(); ++r) {
+        names << profile.rows.text(r, QStringLiteral("NAME"));
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Профиль 77", "Профиль не указан", "Терапевтические"}));
+    EXPECT_EQ(profile.totals.cnt, 3);
+    EXPECT_EQ(profile.totals.kd, 7);
+    EXPECT_DOUBLE_EQ(profile.totals.cost, 810);
+}
+
 TEST_F(BreakdownFormsTest, QueryFailuresCarryTheWindowsMessages) {
     const QVariant notANumber = QStringLiteral("x");
     try {
