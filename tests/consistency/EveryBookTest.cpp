@@ -178,60 +178,17 @@ TEST(DemoYear, EveryBookShowsFigures) {
 
     BookJudge judge(folder.path(), workYear);
 
-    // The analysis window, every institution of the year.
-    const std::vector<analysis::Institution> lpus = analysis::LoadInstitutions(db);
-    const analysis::PassOptions window = checks::WholeYearWindowOptions(workYear);
-    for (const auto& list : {checks::GridAnalyses(), checks::WholeRegionAnalyses()}) {
-        for (const checks::WindowAnalysis& a : list) {
-            judge.start();
-            judge.judge(a.name, checks::MakeWindowBook(db, lpus, window, a, sheets, judge.memo()));
-        }
-    }
-
-    // The analysis form: the institution with the most round-the-clock
-    // sheets where the form presets none.
-    const platform::fb::ResultTable biggest =
-        platform::fb::Query(db, "select first 1 r.lpu, l.name from reports r "
-                                "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
-                                "where r.see1 = 1 and r.see2 = 1 and r.tip_stac = 1 "
-                                "and r.oplat = 1 group by r.lpu, l.name order by count(*) desc")
-            .open();
-    ASSERT_GT(biggest.rowCount(), 0);
-    for (const workbooks::AnalysisNumber& number : workbooks::AnalysisNumbers()) {
-        const workbooks::Generator* generator = workbooks::FindGenerator(number.number);
-        if (generator == nullptr || kUnfillable.count(number.number) > 0) {
-            continue;
-        }
-        workbooks::GeneratorRun run =
-            checks::WholeYearRun(db, number.number, workYear, sheets,
-                                 static_cast<int>(biggest.integer(0, 0)), biggest.text(0, 1));
-        checks::ApplyFormPresets(run);
-        // As the analysis window does: what the generator tells reaches the
-        // judge as a message box.
-        run.talk = workbooks::TalkThroughDialogs(nullptr);
-        // A user ticks a payment source where the form ticks none.
-        if (std::none_of(std::begin(run.options.cbOplat), std::end(run.options.cbOplat),
-                         [](bool ticked) { return ticked; })) {
-            run.options.cbOplat[0] = true;
-        }
-        run.insuredFolder = insured.path();
-        run.insuredOpened = true;
-        judge.start();
-        judge.judge(QStringLiteral("a%1").arg(number.number), (*generator)(run));
-    }
-
-    // The report forms of the analysis form.
-    checks::ReportForms reports(zr, workYear, static_cast<int>(biggest.integer(0, 0)), sheets);
-    for (const checks::ReportForm& form : reports.forms()) {
-        judge.start();
-        judge.judge(form.name, form.run());
-    }
-    judge.start();
-    judge.judge(QStringLiteral("t30"), checks::MakeMorbidityBook(db, workYear, sheets));
     auto actsBook = core::acts::createActsDatabase(acts.path());
     actsBook->open();
-    judge.start();
-    judge.judge(QStringLiteral("oks_onmk"), checks::MakeOksBook(db, *actsBook, workYear, sheets));
+    std::vector<int> unfillable;
+    for (const auto& [number, reason] : kUnfillable) {
+        unfillable.push_back(number);
+    }
+    for (const checks::BookRun& run :
+         checks::EveryBookOfTheYear(zr, *actsBook, workYear, sheets, insured.path(), unfillable)) {
+        judge.start();
+        judge.judge(run.name, run.make(judge.memo()));
+    }
 
     // The data-entry workbook of March.
     {

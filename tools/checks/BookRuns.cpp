@@ -28,11 +28,15 @@
 #include "workbooks/diag/Morbidity.h"
 #include "workbooks/district/DistrictPlan.h"
 #include "workbooks/form/AnalysisNumbers.h"
+#include "workbooks/form/Generators.h"
 #include "workbooks/insurers/PerInsurer.h"
 #include "workbooks/kit/ReportFormKit.h"
+#include "workbooks/kit/UserTalk.h"
 #include "workbooks/oks/OksOnmkReport.h"
 #include "workbooks/sheets/SheetCounts.h"
 #include "workbooks/summary/RegisterSummary.h"
+
+#include <algorithm>
 
 namespace checks {
 
@@ -372,6 +376,73 @@ BookPtr MakeMorbidityBook(Database& db, int workYear, const QString& sheets) {
 BookPtr MakeOksBook(Database& db, core::acts::ActsDatabase& acts, int workYear,
                     const QString& sheets) {
     return workbooks::MakeOksOnmkWorkbook(db, acts, sheets, 1, 12, workYear);
+}
+
+std::vector<BookRun> EveryBookOfTheYear(core::TZrDBase& zr, core::acts::ActsDatabase& acts,
+                                        int workYear, const QString& sheets,
+                                        const QString& insuredFolder,
+                                        const std::vector<int>& skipped) {
+    platform::fb::Database& db = zr.MainSDB();
+    std::vector<BookRun> runs;
+
+    const auto lpus =
+        std::make_shared<std::vector<analysis::Institution>>(analysis::LoadInstitutions(db));
+    const analysis::PassOptions window = WholeYearWindowOptions(workYear);
+    for (const auto& list : {GridAnalyses(), WholeRegionAnalyses()}) {
+        for (const WindowAnalysis& a : list) {
+            runs.push_back({a.name, [&db, lpus, window, a, sheets](const auto& memo) {
+                                return MakeWindowBook(db, *lpus, window, a, sheets, memo);
+                            }});
+        }
+    }
+
+    const platform::fb::ResultTable biggest =
+        platform::fb::Query(db, "select first 1 r.lpu, l.name from reports r "
+                                "join lpu l on l.id = r.lpu join mtl m on m.repn = r.repn "
+                                "where r.see1 = 1 and r.see2 = 1 and r.tip_stac = 1 "
+                                "and r.oplat = 1 group by r.lpu, l.name order by count(*) desc")
+            .open();
+    const int lpuId = biggest.rowCount() > 0 ? static_cast<int>(biggest.integer(0, 0)) : 0;
+    const QString lpuName = biggest.rowCount() > 0 ? biggest.text(0, 1) : QString();
+    for (const workbooks::AnalysisNumber& number : workbooks::AnalysisNumbers()) {
+        const workbooks::Generator* generator = workbooks::FindGenerator(number.number);
+        if (generator == nullptr ||
+            std::find(skipped.begin(), skipped.end(), number.number) != skipped.end()) {
+            continue;
+        }
+        const int n = number.number;
+        runs.push_back(
+            {QStringLiteral("a%1").arg(n),
+             [&db, generator, n, workYear, sheets, lpuId, lpuName, insuredFolder](const auto&) {
+                 workbooks::GeneratorRun run =
+                     WholeYearRun(db, n, workYear, sheets, lpuId, lpuName);
+                 ApplyFormPresets(run);
+                 // As the analysis window does: what the generator
+                 // tells reaches the user as a message box.
+                 run.talk = workbooks::TalkThroughDialogs(nullptr);
+                 // A user ticks a payment source where the form ticks none.
+                 if (std::none_of(std::begin(run.options.cbOplat), std::end(run.options.cbOplat),
+                                  [](bool ticked) { return ticked; })) {
+                     run.options.cbOplat[0] = true;
+                 }
+                 run.insuredFolder = insuredFolder;
+                 run.insuredOpened = true;
+                 return (*generator)(run);
+             }});
+    }
+
+    const auto reports = std::make_shared<ReportForms>(zr, workYear, lpuId, sheets);
+    for (const ReportForm& form : reports->forms()) {
+        const auto make = form.run;
+        runs.push_back({form.name, [reports, make](const auto&) { return make(); }});
+    }
+    runs.push_back({QStringLiteral("t30"), [&db, workYear, sheets](const auto&) {
+                        return MakeMorbidityBook(db, workYear, sheets);
+                    }});
+    runs.push_back({QStringLiteral("oks_onmk"), [&db, &acts, workYear, sheets](const auto&) {
+                        return MakeOksBook(db, acts, workYear, sheets);
+                    }});
+    return runs;
 }
 
 } // namespace checks

@@ -118,4 +118,22 @@ BookPtr MakeMorbidityBook(platform::fb::Database& db, int workYear, const QStrin
 BookPtr MakeOksBook(platform::fb::Database& db, core::acts::ActsDatabase& acts, int workYear,
                     const QString& sheets);
 
+// One book of the year and how to make it; a calculation line goes to `memo`.
+struct BookRun {
+    QString name; // "ЭКОН2", "a21", a report form's name
+    std::function<BookPtr(const std::function<void(const QString&)>& memo)> make;
+};
+
+// Every book of the analysis window (every institution, the window's year
+// options), of the analysis form (each generator but those in `skipped`,
+// the form's presets, the current institution the one with the most
+// round-the-clock sheets), its report forms, and the morbidity and ОКС
+// books, for the whole `workYear`. `zr` must have its main database
+// attached and RAYON open; the runs use it, `acts` and the insured-persons
+// folder while they last. What a generator tells goes out as message boxes.
+std::vector<BookRun> EveryBookOfTheYear(core::TZrDBase& zr, core::acts::ActsDatabase& acts,
+                                        int workYear, const QString& sheets,
+                                        const QString& insuredFolder,
+                                        const std::vector<int>& skipped = {});
+
 } // namespace checks
