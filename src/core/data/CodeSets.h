@@ -112,6 +112,21 @@ std::optional<OriginChoice> originChoiceOf(bool local, bool outOfRegion);
 // andOriginCondition, and one that keeps no register when neither is ticked.
 QString andOriginCondition(bool local, bool outOfRegion, const QString& column);
 
+// ---- Child (STACION.VOZRAST, DR, IN_STAC) ----------------------------------
+
+// A patient is a child while under 18 full years on the day of admission:
+// by the case's age VOZRAST where it is known, else by the birth date DR on
+// the admission day IN_STAC (the discharge day OUT_STAC where IN_STAC is
+// missing). With neither age nor birth date the patient is never a child
+// and counts with the adults. The rule as SQL text on the case's columns
+// named with `prefix` ("s.", or "" for a list's own columns): 1 for a child,
+// 0 otherwise, never NULL, so "= 0" keeps exactly the adults. The stored
+// procedures that count children write the same expression.
+#define SQL_CHILD_FLAG(prefix)                                                                     \
+    "iif(" prefix "vozrast < 18 or (" prefix "vozrast is null and dateadd(18 year to " prefix      \
+    "dr) > coalesce(" prefix "in_stac, " prefix "out_stac)), 1, 0)"
+#define SQL_CHILD(prefix) SQL_CHILD_FLAG(prefix) " = 1"
+
 // ---- Home region (COMPANY.TERR_CODE, STACION.POL_OBL) -----------------------
 
 // The territory code of the fund's own region: its insurers carry it
