@@ -63,7 +63,8 @@ QString acceptedRegisters(const PassOptions& options, const char* period) {
                                         dateLiteral(options.periodEnd())) +
         " and r.oplat in " + PaymentList(options.payments);
     if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+        where += options.origin == Origin::Local ? " and r.inogor = '0'"
+                                                 : " and r.inogor is distinct from '0'";
     }
     return where;
 }
@@ -125,7 +126,8 @@ QString OverlapTwin(const PassOptions& options) {
                         .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
                         .arg(options.payments.isEmpty() ? 1 : options.payments.front());
     if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+        where += options.origin == Origin::Local ? " and r.inogor = '0'"
+                                                 : " and r.inogor is distinct from '0'";
     }
     return "select s.id_ill, s.nomib, s.family, s.name, s.father, s.seria, s.number, s.dr, "
            "s.in_stac, s.out_stac, s.stac_diags, s.pol_obl, s.polis, r.lpu, r.tip_stac, "
@@ -372,7 +374,8 @@ QString BedDayPlanTwin(const PassOptions& options) {
                         .arg(options.careType)
                         .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()));
     if (options.origin != Origin::Both) {
-        where += QString(" and r.inogor = %1").arg(options.origin == Origin::Local ? 0 : 1);
+        where += options.origin == Origin::Local ? " and r.inogor = '0'"
+                                                 : " and r.inogor is distinct from '0'";
     }
     return "select r.lpu, coalesce(m.pr_oms, 0), decode(coalesce(m.ur_cost, 0), 1, 3, 3, 4, "
            "4, 5, 0, decode(l.urov, 'Р', 3, 'Г', 4, 'К', 5)) lev, sum(coalesce(m.kd, 0)), "
@@ -449,7 +452,8 @@ QString LevelPlanTwin(const PassOptions& options) {
                         .arg(dateLiteral(options.periodStart()), dateLiteral(options.periodEnd()))
                         .arg(payment);
     if (options.origin != Origin::Both) {
-        where += options.origin == Origin::Local ? " and r.inogor = '0'" : " and r.inogor <> '0'";
+        where += options.origin == Origin::Local ? " and r.inogor = '0'"
+                                                 : " and r.inogor is distinct from '0'";
     }
     return QString("select r.lpu, m.pr_oms, %1, extract(month from r.date_beg), "
                    "sum(coalesce(m.kdoms, 0)) from reports r join lpu l on l.id = r.lpu "

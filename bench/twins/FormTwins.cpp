@@ -32,11 +32,14 @@ QString acceptedWithinYear(const TwinScope& scope) {
 // rehabilitation, out-of-region and high-tech shares; the ECO cases of day
 // care at the hospital apart.
 QStringList form14(const TwinScope& scope) {
-    const QString child = QStringLiteral("coalesce(s.vozrast, 0) < 18");
+    const QString child =
+        QStringLiteral("((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) > "
+                       "coalesce(s.in_stac, s.out_stac))) or (s.vozrast is null and dateadd(18 "
+                       "year to s.dr) > coalesce(s.in_stac, s.out_stac)))");
     const QString working = QStringLiteral("((s.pol = 1 and s.vozrast between 18 and 59) or "
                                            "(s.pol = 2 and s.vozrast between 18 and 54))");
     const QString rehab = QStringLiteral("r.oplat = 7");
-    const QString away = QStringLiteral("r.inogor <> '0'");
+    const QString away = QStringLiteral("r.inogor is distinct from '0'");
     const QString hitech = QStringLiteral("r.oplat = 6");
     auto cases = [](const QString& when) {
         return QStringLiteral("count(distinct iif(%1, s.id_ill, null))").arg(when);

@@ -28,18 +28,23 @@ const QString kInstitutionNames = QStringLiteral("select id, name from lpu");
 QStringList modernSummary(const TwinScope& s) {
     // Rows by institution, columns by care type and insurer; children's
     // figures beside everyone's.
-    return {kInstitutionNames,
-            QStringLiteral("select r.lpu, r.tip_stac, s.polis, count(*), "
-                           "sum(iif(s.vozrast < 18, 1, 0)), sum(m.kdoms), "
-                           "sum(iif(s.vozrast < 18, m.kdoms, 0)), sum(m.mod_ffoms_cost), "
-                           "sum(iif(s.vozrast < 18, m.mod_ffoms_cost, 0)), "
-                           "sum(m.mod_zizad_cost), "
-                           "sum(iif(s.vozrast < 18, m.mod_zizad_cost, 0)) "
-                           "from reports r join mtl m on m.repn = r.repn "
-                           "join stacion s on s.id_ill = m.id_ill where ") +
-                acceptedOms(s) +
-                QStringLiteral("and (m.mod_ffoms_cost > 0 or m.mod_zizad_cost > 0) "
-                               "group by 1, 2, 3")};
+    return {
+        kInstitutionNames,
+        QStringLiteral("select r.lpu, r.tip_stac, s.polis, count(*), "
+                       "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) "
+                       "> coalesce(s.in_stac, s.out_stac))), 1, 0)), sum(m.kdoms), "
+                       "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) "
+                       "> coalesce(s.in_stac, s.out_stac))), m.kdoms, 0)), sum(m.mod_ffoms_cost), "
+                       "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) "
+                       "> coalesce(s.in_stac, s.out_stac))), m.mod_ffoms_cost, 0)), "
+                       "sum(m.mod_zizad_cost), "
+                       "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) "
+                       "> coalesce(s.in_stac, s.out_stac))), m.mod_zizad_cost, 0)) "
+                       "from reports r join mtl m on m.repn = r.repn "
+                       "join stacion s on s.id_ill = m.id_ill where ") +
+            acceptedOms(s) +
+            QStringLiteral("and (m.mod_ffoms_cost > 0 or m.mod_zizad_cost > 0) "
+                           "group by 1, 2, 3")};
 }
 
 QStringList modernGroups(const TwinScope& s) {
@@ -59,9 +64,12 @@ QStringList modernGroups(const TwinScope& s) {
 QStringList modernVolumes(const TwinScope& s) {
     return {QStringLiteral("select extract(month from r.date_beg), r.tip_stac, sum(m.kdoms), "
                            "sum(m.mod_ffoms_cost), sum(m.mod_zizad_cost), "
-                           "sum(iif(s.vozrast < 18, m.kdoms, 0)), "
-                           "sum(iif(s.vozrast < 18, m.mod_ffoms_cost, 0)), "
-                           "sum(iif(s.vozrast < 18, m.mod_zizad_cost, 0)) "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), m.kdoms, 0)), "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), m.mod_ffoms_cost, 0)), "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), m.mod_zizad_cost, 0)) "
                            "from reports r join mtl m on m.repn = r.repn "
                            "join stacion s on s.id_ill = m.id_ill where r.lpu = %1 and ")
                 .arg(s.lpuId) +
@@ -74,9 +82,12 @@ QStringList modernProfiles(const TwinScope& s) {
                              QStringLiteral("m.mod_train_cost")};
     QString columns;
     for (const QString& field : money) {
-        columns += QStringLiteral(", sum(%1), sum(iif(s.vozrast < 18, 0, %1)), "
-                                  "sum(iif(s.vozrast < 18, %1, 0))")
-                       .arg(field);
+        columns +=
+            QStringLiteral(", sum(%1), sum(iif((s.vozrast < 18 or (s.vozrast is null and "
+                           "dateadd(18 year to s.dr) > coalesce(s.in_stac, s.out_stac))), 0, %1)), "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), %1, 0))")
+                .arg(field);
     }
     // The round-the-clock care of the run's institution by bed profile.
     return {QStringLiteral("select m.profile, max(p.name), count(*), sum(m.kdoms), sum(m.mod_kd), "
@@ -92,8 +103,10 @@ QStringList modernProfiles(const TwinScope& s) {
 
 QStringList modernRetraining(const TwinScope& s) {
     return {QStringLiteral("select l.id, l.name, s.polis, sum(m.kdoms), sum(m.mod_train_cost), "
-                           "sum(iif(s.vozrast < 18, m.kdoms, 0)), "
-                           "sum(iif(s.vozrast < 18, m.mod_train_cost, 0)) "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), m.kdoms, 0)), "
+                           "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+                           "s.dr) > coalesce(s.in_stac, s.out_stac))), m.mod_train_cost, 0)) "
                            "from reports r join lpu l on l.id = r.lpu "
                            "join mtl m on m.repn = r.repn join stacion s on s.id_ill = m.id_ill "
                            "where l.in_trainig = 1 and r.inogor = '0' and m.mod_train_cost > 0 "
@@ -104,18 +117,20 @@ QStringList modernRetraining(const TwinScope& s) {
 
 QStringList modernSummary2(const TwinScope& s) {
     // Columns by the regional insurer of local patients or "other region",
-    // adults and children apart (a sheet of unknown age is in neither).
+    // adults and children apart (a patient of unknown age is an adult).
     const QString insurers = core::insurerCodeList();
     return {kInstitutionNames,
-            QStringLiteral("select r.lpu, r.tip_stac, "
-                           "iif(r.inogor <> '0', 'other', s.polis), iif(s.vozrast < 18, 1, 0), "
-                           "sum(m.kdoms), sum(m.mod_ffoms_cost), sum(m.mod_zizad_cost) "
-                           "from reports r join mtl m on m.repn = r.repn "
-                           "join stacion s on s.id_ill = m.id_ill where ") +
+            QStringLiteral(
+                "select r.lpu, r.tip_stac, "
+                "iif(r.inogor = '0', s.polis, 'other'), iif((s.vozrast < 18 or (s.vozrast is null "
+                "and dateadd(18 year to s.dr) > coalesce(s.in_stac, s.out_stac))), 1, 0), "
+                "sum(m.kdoms), sum(m.mod_ffoms_cost), sum(m.mod_zizad_cost) "
+                "from reports r join mtl m on m.repn = r.repn "
+                "join stacion s on s.id_ill = m.id_ill where ") +
                 acceptedOms(s) +
-                QStringLiteral("and (m.mod_ffoms_cost > 0 or m.mod_zizad_cost > 0) "
-                               "and s.vozrast is not null "
-                               "and (r.inogor <> '0' or s.polis in (%1)) group by 1, 2, 3, 4")
+                QStringLiteral(
+                    "and (m.mod_ffoms_cost > 0 or m.mod_zizad_cost > 0) "
+                    "and (r.inogor is distinct from '0' or s.polis in (%1)) group by 1, 2, 3, 4")
                     .arg(insurers)};
 }
 
@@ -188,15 +203,17 @@ QStringList ksgPlan(const TwinScope& s) {
                        "where r.see1 = 1 and r.see2 = 1 and m.ksg_id is not null "
                        "and r.tip_stac in (1, 2, 3, 4)"),
         // Rows by group, institution, age and cost level.
-        QStringLiteral("select m.ksg_id, r.lpu, iif(s.vozrast < 18, 1, 0), m.ur_cost, "
-                       "sum(m.kdoms), sum(m.ocncost), "
-                       "count(distinct iif(m.ocncost > 0, m.id, null)) "
-                       "from reports r join stacion s on s.repn = r.repn "
-                       "join mtl m on m.id_ill = s.id_ill "
-                       "where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 7) "
-                       "and m.oplat = r.oplat and r.date_beg >= %1 and r.date_end <= %2 "
-                       "and m.ksg_id is not null and m.ur_cost in (1, 3, 4, 5) "
-                       "and s.sum_mek is null group by 1, 2, 3, 4")
+        QStringLiteral(
+            "select m.ksg_id, r.lpu, iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year "
+            "to s.dr) > coalesce(s.in_stac, s.out_stac))), 1, 0), m.ur_cost, "
+            "sum(m.kdoms), sum(m.ocncost), "
+            "count(distinct iif(m.ocncost > 0, m.id, null)) "
+            "from reports r join stacion s on s.repn = r.repn "
+            "join mtl m on m.id_ill = s.id_ill "
+            "where r.see1 = 1 and r.see2 = 1 and r.oplat in (1, 7) "
+            "and m.oplat = r.oplat and r.date_beg >= %1 and r.date_end <= %2 "
+            "and m.ksg_id is not null and m.ur_cost in (1, 3, 4, 5) "
+            "and s.sum_mek is null group by 1, 2, 3, 4")
             .arg(from, to)};
 }
 

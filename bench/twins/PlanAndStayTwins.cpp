@@ -320,20 +320,25 @@ QString fmppFacts(const QDate& from, const QDate& to, const QString& sources) {
         QStringLiteral("m.nom_mtl = (select min(m2.nom_mtl) from mtl m2 "
                        "where m2.id_ill = m.id_ill and m2.oplat = m.oplat) and ") +
         stageOf(true) + QStringLiteral(" = 1");
-    return QStringLiteral("select iif(r.tip_stac = 1, 1, 5), m.pr_oms, pr.name, "
-                          "count(distinct iif(%1, s.id_ill, null)), sum(coalesce(m.kdoms, 0)), "
-                          "sum(m.ocncost), sum(m.ocncost - coalesce(m.onech_cost, 0)), "
-                          "count(distinct iif(s.vozrast < 18 and %1, m.id, null)), "
-                          "sum(iif(s.vozrast < 18, coalesce(m.kdoms, 0), 0)), "
-                          "sum(iif(s.vozrast < 18, m.ocncost, 0)), "
-                          "sum(iif(s.vozrast < 18, m.ocncost - coalesce(m.onech_cost, 0), 0)) "
-                          "from reports r join mtl m on m.repn = r.repn and m.oplat = r.oplat "
-                          "join stacion s on s.id_ill = m.id_ill "
-                          "left join profil pr on pr.tip_prof = m.pr_oms "
-                          "where r.see1 = 1 and r.see2 = 1 and %2 and s.sum_mek is null "
-                          "and r.date_beg >= %3 and r.date_end <= %4 "
-                          "and r.lpu in (select lpu from reports where see1 = 1 and see2 = 1) "
-                          "group by 1, 2, 3")
+    return QStringLiteral(
+               "select iif(r.tip_stac = 1, 1, 5), m.pr_oms, pr.name, "
+               "count(distinct iif(%1, s.id_ill, null)), sum(coalesce(m.kdoms, 0)), "
+               "sum(m.ocncost), sum(m.ocncost - coalesce(m.onech_cost, 0)), "
+               "count(distinct iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to "
+               "s.dr) > coalesce(s.in_stac, s.out_stac))) and %1, m.id, null)), "
+               "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) > "
+               "coalesce(s.in_stac, s.out_stac))), coalesce(m.kdoms, 0), 0)), "
+               "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) > "
+               "coalesce(s.in_stac, s.out_stac))), m.ocncost, 0)), "
+               "sum(iif((s.vozrast < 18 or (s.vozrast is null and dateadd(18 year to s.dr) > "
+               "coalesce(s.in_stac, s.out_stac))), m.ocncost - coalesce(m.onech_cost, 0), 0)) "
+               "from reports r join mtl m on m.repn = r.repn and m.oplat = r.oplat "
+               "join stacion s on s.id_ill = m.id_ill "
+               "left join profil pr on pr.tip_prof = m.pr_oms "
+               "where r.see1 = 1 and r.see2 = 1 and %2 and s.sum_mek is null "
+               "and r.date_beg >= %3 and r.date_end <= %4 "
+               "and r.lpu in (select lpu from reports where see1 = 1 and see2 = 1) "
+               "group by 1, 2, 3")
         .arg(firstAtStageOne, sources, day(from), day(to));
 }
 

@@ -1,9 +1,11 @@
 /* The origin of a register's patients in the procedures (db/tests/run):
-   '0' is local, every other code is out-of-region. One institution has
-   March registers of origin '0' (10 round-the-clock days), '1' (3 days)
-   and '2' (5 days), and a day-care register of origin '2' (4 days). The
-   out-of-region figures take both '1' and '2', so local plus
-   out-of-region is both. A failed check raises E_TEST_FAILED. */
+   '0' is local, every other code, and none at all, is out-of-region. One
+   institution has March registers of origin '0' (10 round-the-clock days),
+   '1' (3 days), '2' (5 days) and of no origin (2 days), and day-care
+   registers of origin '2' (4 days) and of no origin (1 day). The
+   out-of-region figures take '1', '2' and the registers without a code, so
+   local plus out-of-region is both. A failed check raises
+   E_TEST_FAILED. */
 
 SET BAIL ON;
 
@@ -19,6 +21,18 @@ INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE
   VALUES (602, 1, 1, 1, '2', '01.03.2025', '31.03.2025', 1, 1);
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)
   VALUES (603, 1, 2, 1, '2', '01.03.2025', '31.03.2025', 1, 1);
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)
+  VALUES (604, 1, 1, 1, NULL, '01.03.2025', '31.03.2025', 1, 1);
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2)
+  VALUES (605, 1, 2, 1, NULL, '01.03.2025', '31.03.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, POLIS, VOZRAST) VALUES (6040, 604, '5000', 40);
+INSERT INTO STACION (ID_ILL, REPN, POLIS, VOZRAST) VALUES (6050, 605, '5000', 40);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KDOMS, OCNCOST,
+                 MOD_FFOMS_COST)
+  VALUES (5, 6040, 604, 1, 1, 5, 1, 2, 200, 20);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KDOMS, OCNCOST,
+                 MOD_FFOMS_COST)
+  VALUES (6, 6050, 605, 1, 1, 5, 1, 1, 100, 10);
 INSERT INTO STACION (ID_ILL, REPN, POLIS, VOZRAST) VALUES (6000, 600, '2778', 40);
 INSERT INTO STACION (ID_ILL, REPN, POLIS, VOZRAST) VALUES (6010, 601, '5000', 40);
 INSERT INTO STACION (ID_ILL, REPN, POLIS, VOZRAST) VALUES (6020, 602, '5000', 40);
@@ -50,8 +64,8 @@ BEGIN
     INTO :KD_OUT;
   SELECT SUM(RKD) FROM SP_GETKDBYLEVELLPU(1, '01.03.2025', '31.03.2025', '3', 1, '0', 1, '1')
     INTO :KD_BOTH;
-  IF (KD_LOCAL IS DISTINCT FROM 10 OR KD_OUT IS DISTINCT FROM 8
-      OR KD_BOTH IS DISTINCT FROM 18) THEN
+  IF (KD_LOCAL IS DISTINCT FROM 10 OR KD_OUT IS DISTINCT FROM 10
+      OR KD_BOTH IS DISTINCT FROM 20) THEN
     EXCEPTION E_TEST_FAILED 'SP_GETKDBYLEVELLPU: ' || COALESCE(KD_LOCAL, -1) || ' '
       || COALESCE(KD_OUT, -1) || ' ' || COALESCE(KD_BOTH, -1);
 
@@ -59,25 +73,25 @@ BEGIN
   SELECT ST_VOL, SZP_FOR_VOL FROM SVOD_ONECH('01.01.2025', '31.12.2025', '1', '1')
     INTO :KD_OUT, :DAY_OUT;
   SELECT ST_VOL FROM SVOD_ONECH('01.01.2025', '31.12.2025', '0', '1') INTO :KD_BOTH;
-  IF (KD_OUT IS DISTINCT FROM 8 OR DAY_OUT IS DISTINCT FROM 4
-      OR KD_BOTH IS DISTINCT FROM 18) THEN
+  IF (KD_OUT IS DISTINCT FROM 10 OR DAY_OUT IS DISTINCT FROM 5
+      OR KD_BOTH IS DISTINCT FROM 20) THEN
     EXCEPTION E_TEST_FAILED 'SVOD_ONECH: ' || COALESCE(KD_OUT, -1) || ' '
       || COALESCE(DAY_OUT, -1) || ' ' || COALESCE(KD_BOTH, -1);
   SELECT FOR_VOL2, ATT_VOL2 FROM SVOD_ONECH2('01.01.2025', '31.12.2025', '0', '1')
     INTO :DAY_OUT, :DAY_LOCAL;
-  IF (DAY_OUT IS DISTINCT FROM 4 OR DAY_LOCAL IS DISTINCT FROM 0) THEN
+  IF (DAY_OUT IS DISTINCT FROM 5 OR DAY_LOCAL IS DISTINCT FROM 0) THEN
     EXCEPTION E_TEST_FAILED 'SVOD_ONECH2: ' || COALESCE(DAY_OUT, -1);
 
   /* The order-146 form: local, out-of-region, both. */
   SELECT KD FROM ORDER_146(1, 3, '0', '0', '', 1) INTO :KD_LOCAL;
   SELECT KD FROM ORDER_146(1, 3, '1', '1', '', 1) INTO :KD_OUT;
   SELECT KD FROM ORDER_146(1, 3, '0', '1', '', 1) INTO :KD_BOTH;
-  IF (KD_LOCAL <> 10 OR KD_OUT <> 8 OR KD_BOTH <> 18) THEN
+  IF (KD_LOCAL <> 10 OR KD_OUT <> 10 OR KD_BOTH <> 20) THEN
     EXCEPTION E_TEST_FAILED 'ORDER_146: ' || KD_LOCAL || ' ' || KD_OUT || ' ' || KD_BOTH;
 
   /* Modernisation money of patients of other regions. */
   SELECT INGOR_KD FROM NEW_MODERN(1, '01.01.2025', '31.12.2025') INTO :KD_OUT;
-  IF (KD_OUT IS DISTINCT FROM 8) THEN
+  IF (KD_OUT IS DISTINCT FROM 10) THEN
     EXCEPTION E_TEST_FAILED 'NEW_MODERN: ' || COALESCE(KD_OUT, -1);
 END^
 

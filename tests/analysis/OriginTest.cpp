@@ -1,6 +1,7 @@
 // The patient origin of the registers in the analyses: "0" is local and
-// every other code out-of-region, so a register of code 2 counts with the
-// out-of-region patients, and local plus out-of-region gives both.
+// every other code out-of-region, so a register of code 2, or of no code at
+// all, counts with the out-of-region patients, and local plus out-of-region
+// gives both.
 #include "AnalysisFixture.h"
 
 #include "analysis/econ/Econ2.h"
@@ -61,15 +62,23 @@ struct OriginCase {
 TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
     AnalysisFixture fixture;
     // Institution 1 in January: register 101 (code 1, therapy 3 days,
-    // 300.50) and register 103 (code 2, therapy 5 days, 500) of patients of
-    // other regions; locally 10 + 4 + 7 days on registers 100 and 102.
-    // Cases 1010 and 1030 are one person's overlapping stays.
+    // 300.50), register 103 (code 2, therapy 5 days, 500) and register 104
+    // (no code, therapy 2 days, 200) of patients of other regions; locally
+    // 10 + 4 + 7 days on registers 100 and 102. Cases 1010 and 1030 are one
+    // person's overlapping stays; 1040 is another person's.
     for (const char* sql :
          {"insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
           "SEE2) values (103, 1, 1, 1, '2', '01.01.2025', '31.01.2025', 1, 1)",
           "insert into STACION (ID_ILL, REPN) values (1030, 103)",
           "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KD, KDOMS, "
           "OCNCOST, DOPCOST) values (11, 1030, 103, 1, 1, 5, 1, 5, 5, 500, 0)",
+          "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+          "SEE2) values (104, 1, 1, 1, null, '01.01.2025', '31.01.2025', 1, 1)",
+          "insert into STACION (ID_ILL, REPN, FAMILY, NAME, DR, SERIA, NUMBER, POL_OBL, NOMIB, "
+          "IN_STAC, OUT_STAC) values (1040, 104, 'Ковалёв', 'Пётр', '01.01.1980', 'В', '88', "
+          "'1137', 'И1040', '20.01.2025', '22.01.2025')",
+          "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KD, KDOMS, "
+          "OCNCOST, DOPCOST) values (12, 1040, 104, 1, 1, 5, 1, 2, 2, 200, 0)",
           "update STACION set FAMILY = 'Сидоров', NAME = 'Олег', DR = '01.01.1960', SERIA = 'А', "
           "NUMBER = '77', POL_OBL = '1137', NOMIB = 'И' || ID_ILL where ID_ILL in (1010, 1030)",
           "update STACION set IN_STAC = '05.01.2025', OUT_STAC = '08.01.2025' where ID_ILL = 1010",
@@ -89,7 +98,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS2(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 1, QStringLiteral("ВСЕГО"), 2);
          },
-         21, 8, 29},
+         21, 10, 31},
         {"ЭКОН7: amount of the register",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(5, 1, 2, 1);
@@ -97,7 +106,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS13(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 0, QStringLiteral("Всего по реестру"), 7);
          },
-         3000, 800.50, 3800.50},
+         3000, 1000.50, 4000.50},
         {"ЭКОН8: bed-days",
          [](AnalysisFixture& f, Origin origin) {
              Econ8Options options;
@@ -109,7 +118,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS14(f.db(), f.lpus(), options, out);
              return figure(grid, 1, QStringLiteral("ЦРБ Первая"), 3);
          },
-         21, 8, 29},
+         21, 10, 31},
         {"ОМС1: bed-days to March",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(28, 4, 3, 3);
@@ -117,7 +126,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS7(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 2, QStringLiteral("ВСЕГО"), 8, true);
          },
-         21, 8, 29},
+         21, 10, 31},
         {"ОМС2: bed-days of therapy",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(8, 2, 2, 1);
@@ -125,8 +134,9 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS8(f.db(), institutionOne(origin), out);
              return figure(grid, 1, QStringLiteral("ЦРБ Первая"), 4);
          },
-         17, 8, 25},
-        // A mean: (3 + 5) / 2 out of the region, (10 + 3 + 5) / 3 for both.
+         17, 10, 27},
+        // A mean: (3 + 5 + 2) / 3 out of the region, (10 + 3 + 5 + 2) / 4 for
+        // both.
         {"ОМС3: January stay of therapy",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(18, 4, 1, 3);
@@ -134,7 +144,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS9(f.db(), f.lpus(), institutionOne(origin), out);
              return figure(grid, 0, QStringLiteral("Терапевтические"), 2);
          },
-         10, 4, 6},
+         10, 3.33, 5},
         {"ЭКСП1: bed-days of the sheets",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(5, 1, 3, 0);
@@ -142,7 +152,7 @@ TEST(OriginTest, RegistersOfEveryOtherCodeAreOutOfRegion) {
              CalcTS5(f.db(), f.lpus(), institutionOne(origin), out);
              return grid.cell(4, 3).toDouble();
          },
-         21, 8, 29},
+         21, 10, 31},
         {"overlapping stays: persons",
          [](AnalysisFixture& f, Origin origin) {
              TextGrid grid(12, 2, 1, 1);

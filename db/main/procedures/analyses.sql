@@ -374,7 +374,8 @@ END^
    ('2' С, '6' Ф), so that the caller can name and skip them. The origins
    admitted are those of P_INOGOR and P_INOGOR1 (both '0' or both '1' for
    one origin, '0' and '1' for both): '0' stands for the local registers,
-   any other code for those of every other region, whatever their code. */
+   any other code for those of every other region, whatever their code,
+   and for those without one (IS DISTINCT FROM: "<>" would drop them). */
 CREATE PROCEDURE SP_GETKDBYLEVELLPU (
   P_LPU INTEGER,
   P_DB DATE,
@@ -403,7 +404,7 @@ BEGIN
          AND R.DATE_BEG >= :P_DB
          AND R.DATE_END <= :P_DE
          AND ((R.INOGOR = '0' AND '0' IN (:P_INOGOR, :P_INOGOR1))
-               OR (R.INOGOR <> '0' AND (:P_INOGOR <> '0' OR :P_INOGOR1 <> '0')))
+               OR (R.INOGOR IS DISTINCT FROM '0' AND (:P_INOGOR IS DISTINCT FROM '0' OR :P_INOGOR1 IS DISTINCT FROM '0')))
        GROUP BY R.DATE_BEG, M.PR_OMS, M.UR_COST
         INTO :RDMONTH, :RPRF, :LEVEL_OF_COST, :RKD
   DO

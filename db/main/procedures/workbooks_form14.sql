@@ -7,7 +7,9 @@ SET TERM ^ ;
 /* BUILD_F14: per institution and part of the form the treated patients
    (distinct cases), bed-days and costs of the compulsory-insurance sheets
    (payment sources 1, 6 high-tech and 7 rehabilitation), with the children
-   (under 18), the patients of working age (men 18 to 59, women 18 to 54),
+   (under 18 on admission: by VOZRAST, else by the birth date DR; a patient
+   of unknown age is no child, as in every book), the patients of working
+   age (men 18 to 59, women 18 to 54, by VOZRAST),
    rehabilitation (source 7), out-of-region patients (any register origin
    but '0'), high-tech care (source 6) and the ECO cases of day care at the
    hospital (service A1120018, local and out-of-region apart). Each "of
@@ -80,7 +82,8 @@ BEGIN
              SUM(X.COST * X.VMP * X.INOG)
         FROM (SELECT L.NAME LPU_NAME, L.ID LPU_ID, COALESCE(L.LPU_GRPS, 0) GP,
                      DECODE(R.TIP_STAC, 1, 1, 2, 2, 4, 3, 3, 4, 0) PT, S.ID_ILL,
-                     IIF(COALESCE(S.VOZRAST, 0) < 18, 1, 0) CHILD,
+                     IIF(S.VOZRAST < 18 OR (S.VOZRAST IS NULL
+                         AND DATEADD(18 YEAR TO S.DR) > COALESCE(S.IN_STAC, S.OUT_STAC)), 1, 0) CHILD,
                      IIF((S.POL = 1 AND S.VOZRAST BETWEEN 18 AND 59)
                          OR (S.POL = 2 AND S.VOZRAST BETWEEN 18 AND 54), 1, 0) TRUD,
                      IIF(R.OPLAT = 7, 1, 0) REAB,

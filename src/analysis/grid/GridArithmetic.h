@@ -22,7 +22,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Money: the value times 100 rounded to the nearest integer, halves to even.
+// Money and means to cents: the value as the shortest decimal that reads
+// back as it, rounded to two decimals, halves to even (4.475 gives 4.48,
+// 4.465 gives 4.46), whatever the binary error of the double.
 double RoundCents(double value);
 // Exactly two decimals with "." ("12.50").
 QString CentsText(double value);

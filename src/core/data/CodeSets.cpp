@@ -85,9 +85,9 @@ QString patientOriginShortName(PatientOrigin origin) {
 QString originCondition(OriginChoice choice, const QString& column) {
     switch (choice) {
     case OriginChoice::Local:
-        return column + QStringLiteral(" = " SQL_LOCAL_ORIGIN_CODE);
+        return QStringLiteral(SQL_LOCAL_ORIGIN("%1")).arg(column);
     case OriginChoice::OutOfRegion:
-        return column + QStringLiteral(" <> " SQL_LOCAL_ORIGIN_CODE);
+        return QStringLiteral(SQL_OUT_OF_REGION_ORIGIN("%1")).arg(column);
     case OriginChoice::Both:
         break;
     }

@@ -78,15 +78,18 @@ enum class PatientOrigin { Local, OutOfRegion };
 
 // The rule as SQL text, for statements written as literals: a register is
 // local when its INOGOR is '0', and out-of-region with any other code ('1',
-// '2', ...). originCondition builds the same text at run time.
+// '2', ...) and with none at all. SQL's "<>" is unknown for NULL and would
+// drop such a register from both parts, so the out-of-region side is
+// "is distinct from". originCondition builds the same text at run time; the
+// stored procedures write the same two conditions.
 #define LOCAL_ORIGIN_CODE "0"
 #define SQL_LOCAL_ORIGIN_CODE "'" LOCAL_ORIGIN_CODE "'"
 #define SQL_LOCAL_ORIGIN(column) column " = " SQL_LOCAL_ORIGIN_CODE
-#define SQL_OUT_OF_REGION_ORIGIN(column) column " <> " SQL_LOCAL_ORIGIN_CODE
+#define SQL_OUT_OF_REGION_ORIGIN(column) column " is distinct from " SQL_LOCAL_ORIGIN_CODE
 // 1 for an out-of-region register, 0 for a local one (the YESNO key).
 #define SQL_OUT_OF_REGION_FLAG(column) "iif(" SQL_LOCAL_ORIGIN(column) ", 0, 1)"
 
-// "0" is local; every other value, empty included, is out-of-region.
+// "0" is local; every other value, empty or NULL included, is out-of-region.
 PatientOrigin patientOriginOf(const QString& inogor);
 // "мест." or "иног." as the report lists show it.
 QString patientOriginShortName(PatientOrigin origin);
@@ -94,11 +97,13 @@ QString patientOriginShortName(PatientOrigin origin);
 // The origin choice of the selections: 0 local, 1 out-of-region, 2 both.
 enum class OriginChoice { Local = 0, OutOfRegion = 1, Both = 2 };
 // The SQL condition that keeps the registers of a choice, on the origin
-// column `column` (such as "r.inogor"): "r.inogor = '0'", "r.inogor <> '0'"
-// (every code but "0" is out-of-region), or empty for both. The column is
-// text and is compared as text, so an odd code never breaks the query.
+// column `column` (such as "r.inogor"): "r.inogor = '0'", "r.inogor is
+// distinct from '0'" (every code but "0", and NULL, is out-of-region), or
+// empty for both, so local and out-of-region always add up to both. The
+// column is text and is compared as text, so an odd code never breaks the
+// query.
 QString originCondition(OriginChoice choice, const QString& column);
-// The same to follow other conditions: " and (r.inogor <> '0')", or empty.
+// The same to follow other conditions: " and (r.inogor = '0')", or empty.
 QString andOriginCondition(OriginChoice choice, const QString& column);
 // The choice of a pair of boxes "local" and "out-of-region"; none when
 // neither is ticked.
@@ -106,6 +111,21 @@ std::optional<OriginChoice> originChoiceOf(bool local, bool outOfRegion);
 // The condition of a pair of boxes, to follow other conditions: as
 // andOriginCondition, and one that keeps no register when neither is ticked.
 QString andOriginCondition(bool local, bool outOfRegion, const QString& column);
+
+// ---- Child (STACION.VOZRAST, DR, IN_STAC) ----------------------------------
+
+// A patient is a child while under 18 full years on the day of admission:
+// by the case's age VOZRAST where it is known, else by the birth date DR on
+// the admission day IN_STAC (the discharge day OUT_STAC where IN_STAC is
+// missing). With neither age nor birth date the patient is never a child
+// and counts with the adults. The rule as SQL text on the case's columns
+// named with `prefix` ("s.", or "" for a list's own columns): 1 for a child,
+// 0 otherwise, never NULL, so "= 0" keeps exactly the adults. The stored
+// procedures that count children write the same expression.
+#define SQL_CHILD_FLAG(prefix)                                                                     \
+    "iif(" prefix "vozrast < 18 or (" prefix "vozrast is null and dateadd(18 year to " prefix      \
+    "dr) > coalesce(" prefix "in_stac, " prefix "out_stac)), 1, 0)"
+#define SQL_CHILD(prefix) SQL_CHILD_FLAG(prefix) " = 1"
 
 // ---- Home region (COMPANY.TERR_CODE, STACION.POL_OBL) -----------------------
 

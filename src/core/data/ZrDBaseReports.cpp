@@ -56,8 +56,11 @@ const char* const kReportsAllSelect =
     "left join SEEEXP sx on sx.ID=r.SEE3\r\n"
     "left join VIDOPLAT v on v.OPLAT=r.OPLAT\r\n"
     "order by r.LPU, r.DATE_BEG, r.REPN";
-const char* const kReportsSelect = "select r.* from (select * from reports %FILTER) r\r\n"
-                                   "order by r.LPU, r.INOGOR, r.DATE_BEG";
+// Local registers first, then the out-of-region ones (a register without an
+// origin code among them), as the list's colours tell them apart.
+const char* const kReportsSelect =
+    "select r.* from (select * from reports %FILTER) r\r\n"
+    "order by r.LPU, " SQL_OUT_OF_REGION_FLAG("r.INOGOR") ", r.INOGOR, r.DATE_BEG";
 
 bool isTrue(const QVariant& value) {
     return value.isValid() && value.toInt() == 1;

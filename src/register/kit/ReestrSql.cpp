@@ -187,7 +187,15 @@ QHash<QString, QString> ReestrMacros(const ReestrMacroInput& in) {
                             ? " and r.date_beg = '" +
                                   in.report.dateBeg.toString(QStringLiteral("dd.MM.yyyy")) + "'"
                             : QString();
-        m["m_inog"] = c.CondInog ? " and r.inogor = " + SqlText(in.report.inogor) : QString();
+        // The condition keeps the registers of the chosen register's origin,
+        // local or out-of-region, not of its code: from a register of code
+        // '1' the cases of code '2' (and of none) are out-of-region too.
+        const core::OriginChoice origin =
+            core::patientOriginOf(in.report.inogor.trimmed()) == core::PatientOrigin::Local
+                ? core::OriginChoice::Local
+                : core::OriginChoice::OutOfRegion;
+        m["m_inog"] =
+            c.CondInog ? core::andOriginCondition(origin, QStringLiteral("r.inogor")) : QString();
     }
     m["m_NCZ"] = in.onlyNCZ ? QStringLiteral(" and stacion.dopfond=1") : QString();
     m["m_Repeat"] = in.onlyRepeat ? QStringLiteral(" and stacion.pr_nov=1") : QString();

@@ -46,33 +46,43 @@ const char* const new_modern = "select * from new_modern(:ts, :pdb, :pde)";
 const char* const svodMAges =
     "select r.lpu, r.tip_stac, s.polis, count(*) cnt, sum(m.kdoms) kdoms,\n"
     "sum(m.mod_ffoms_cost) ffoms, sum(m.mod_zizad_cost) zizad,\n"
-    "sum(iif(s.vozrast<18, 1, 0)) cnt_d, sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d,\n"
-    "sum(iif(s.vozrast<18, m.mod_ffoms_cost, 0)) ffoms_d,\n"
-    "sum(iif(s.vozrast<18, m.mod_zizad_cost, 0)) zizad_d\n"
-    "from reports r\n"
-    "join mtl m on m.repn=r.repn\n"
-    "join stacion s on s.id_ill=m.id_ill\n"
-    "where r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
-        "r.") "\n"
-              "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0)\n"
-              "group by r.lpu, r.tip_stac, s.polis\n"
-              "order by r.lpu, r.tip_stac, s.polis";
+    "sum(iif(" SQL_CHILD("s.") ", 1, 0)) cnt_d, sum(iif(" SQL_CHILD(
+        "s.") ", m.kdoms, 0)) kdoms_d,\n"
+              "sum(iif(" SQL_CHILD(
+                  "s.") ", m.mod_ffoms_cost, 0)) ffoms_d,\n"
+                        "sum(iif(" SQL_CHILD(
+                            "s.") ", m.mod_zizad_cost, 0)) zizad_d\n"
+                                  "from reports r\n"
+                                  "join mtl m on m.repn=r.repn\n"
+                                  "join stacion s on s.id_ill=m.id_ill\n"
+                                  "where r.date_beg between :pDB and :pDE "
+                                  "and " SQL_ACCEPTED_REGISTER(
+                                      "r.") "\n"
+                                            "and r.oplat=1 and m.oplat=1 and (m.mod_ffoms_cost>0 "
+                                            "or m.mod_zizad_cost>0)\n"
+                                            "group by r.lpu, r.tip_stac, s.polis\n"
+                                            "order by r.lpu, r.tip_stac, s.polis";
 // The retraining money with the children's part (_D) beside it.
 const char* const mod2perAges =
     "select l.id lpu, l.name, s.polis, sum(m.mod_train_cost) train,\n"
-    "sum(m.kdoms) kdoms, sum(iif(s.vozrast<18, 1, 0)) cnt_d,\n"
-    "sum(iif(s.vozrast<18, m.mod_train_cost, 0)) train_d,\n"
-    "sum(iif(s.vozrast<18, m.kdoms, 0)) kdoms_d\n"
-    "from reports r\n"
-    "join lpu l on l.id=r.lpu\n"
-    "join mtl m on m.repn=r.repn\n"
-    "join stacion s on s.id_ill=m.id_ill\n"
-    "where r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
-        "r.") "\n"
-              "and r.oplat=1 and " SQL_LOCAL_ORIGIN("r.inogor") " and l.in_trainig=1\n"
-                                                                "and m.mod_train_cost>0\n"
-                                                                "group by l.id, l.name, s.polis\n"
-                                                                "order by l.id, s.polis";
+    "sum(m.kdoms) kdoms, sum(iif(" SQL_CHILD(
+        "s.") ", 1, 0)) cnt_d,\n"
+              "sum(iif(" SQL_CHILD(
+                  "s.") ", m.mod_train_cost, 0)) train_d,\n"
+                        "sum(iif(" SQL_CHILD(
+                            "s.") ", m.kdoms, 0)) kdoms_d\n"
+                                  "from reports r\n"
+                                  "join lpu l on l.id=r.lpu\n"
+                                  "join mtl m on m.repn=r.repn\n"
+                                  "join stacion s on s.id_ill=m.id_ill\n"
+                                  "where r.date_beg between :pDB and :pDE "
+                                  "and " SQL_ACCEPTED_REGISTER(
+                                      "r.") "\n"
+                                            "and r.oplat=1 and " SQL_LOCAL_ORIGIN(
+                                                "r.inogor") " and l.in_trainig=1\n"
+                                                            "and m.mod_train_cost>0\n"
+                                                            "group by l.id, l.name, s.polis\n"
+                                                            "order by l.id, s.polis";
 
 namespace {
 

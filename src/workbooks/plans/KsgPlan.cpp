@@ -36,17 +36,18 @@ const char* const KsgPlanLpus =
 
 // One pass for every group: the rows come per group, institution and age
 // group (1 children, 0 adults).
-const char* const KsgPlanFacts =
-    "select m.ksg_id, r.lpu, iif(s.vozrast < 18, 1, 0) as vd, " KSG_LEVELS " from stacion s "
-    "join mtl m on m.id_ill = s.id_ill "
-    "join reports r on r.repn = s.repn "
-    "where " SQL_ACCEPTED_REGISTER("r.") " "
-                                         "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) "
-                                         "and r.oplat in (:oplat1, :oplat2) and m.oplat = r.oplat "
-                                         "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
-                                         "and r.date_beg >= :dbeg and r.date_end <= :dend "
-                                         "and m.ksg_id is not null %filters "
-                                         "group by 1, 2, 3 order by 1, 2, 3";
+const char* const KsgPlanFacts = "select m.ksg_id, r.lpu, " SQL_CHILD_FLAG(
+    "s.") " as vd, " KSG_LEVELS " from stacion s "
+          "join mtl m on m.id_ill = s.id_ill "
+          "join reports r on r.repn = s.repn "
+          "where " SQL_ACCEPTED_REGISTER(
+              "r.") " "
+                    "and (coalesce(s.dopfond, 0) = :nsz or :nsz = 2) "
+                    "and r.oplat in (:oplat1, :oplat2) and m.oplat = r.oplat "
+                    "and r.tip_stac in (:ts1, :ts2, :ts3, :ts4) "
+                    "and r.date_beg >= :dbeg and r.date_end <= :dend "
+                    "and m.ksg_id is not null %filters "
+                    "group by 1, 2, 3 order by 1, 2, 3";
 
 const char* const KsgPlanProfiles =
     "select distinct m.ksg_id, r.lpu, l.profil from mtl m "

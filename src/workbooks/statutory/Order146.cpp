@@ -50,7 +50,7 @@ QString groupsSql(bool allLpu) {
            columns.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM REPORTS R JOIN LPU L ON L.ID = R.LPU "
                           "JOIN STACION S ON S.REPN = R.REPN JOIN MTL M ON M.ID_ILL = S.ID_ILL "
-                          "WHERE EXTRACT(MONTH FROM R.DATE_BEG) <= :MON AND R.INOGOR IS NOT NULL "
+                          "WHERE EXTRACT(MONTH FROM R.DATE_BEG) <= :MON "
                           "AND " SQL_ACCEPTED_REGISTER("R.") " AND R.OPLAT = 1 AND M.OPLAT = 1") +
            (allLpu ? QString() : QStringLiteral(" AND R.LPU = :LPU")) +
            QStringLiteral(" GROUP BY 1, 2");

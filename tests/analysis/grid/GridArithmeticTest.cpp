@@ -44,6 +44,15 @@ TEST(GridArithmeticTest, CentsRoundHalvesToEvenAndZeroIsEmpty) {
         {-0.004, "0.00", ""},
         {0, "0.00", ""},
         {1234.5678, "1234.57", "1234.57"},
+        // Halves of the decimal value, though the double lies a hair below
+        // (179 / 40, a mean stay of ОМС3) or above it.
+        {179.0 / 40.0, "4.48", "4.48"},
+        {-179.0 / 40.0, "-4.48", "-4.48"},
+        {4.465, "4.46", "4.46"},
+        {2.675, "2.68", "2.68"},
+        {1.005, "1.00", "1.00"},
+        {9.995, "10.00", "10.00"},
+        {0.015, "0.02", "0.02"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CentsText(c.value), QString::fromUtf8(c.cents)) << c.value;

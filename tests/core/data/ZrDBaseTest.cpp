@@ -171,6 +171,28 @@ TEST_F(ZrDBaseTest, ReportSumsCountOnlyTheRegistersOwnSource) {
     EXPECT_DOUBLE_EQ(zr->Reports()->value("OCNCOST").toDouble(), 600);
 }
 
+// The main window lists an institution's local registers first, then its
+// out-of-region ones, a register without an origin code among the latter.
+TEST_F(ZrDBaseTest, ReportsAreListedByOrigin) {
+    year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (5, 10, 1, 1, null, '01.05.2024', '31.05.2024', 1, 1);"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (6, 10, 1, 1, '1', '01.01.2024', '31.01.2024', 1, 1);"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (7, 10, 1, 1, '0', '01.06.2024', '30.06.2024', 1, 1);");
+    zr->OpenSharedTables();
+    zr->Reports()->open(zr->MainSDB());
+    const auto& table = zr->Reports()->table();
+    QList<qint64> order;
+    QStringList origins;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        order << table.integer(row, QStringLiteral("REPN"));
+        origins << table.text(row, QStringLiteral("INOG"));
+    }
+    EXPECT_EQ(order, (QList<qint64>{1, 7, 5, 6}));
+    EXPECT_EQ(origins, (QStringList{"мест.", "мест.", "иног.", "иног."}));
+}
+
 TEST_F(ZrDBaseTest, SecondAcceptedRegisterOfTheMonthIsRefused) {
     zr->ReportsAll()->open(zr->MainSDB());
     ASSERT_TRUE(zr->ReportsAll()->locate("REPN", 2));

@@ -409,6 +409,7 @@ TEST(MainFormRules, VersionWarningColoursAndPaths) {
         {"1", 1, QColor(0, 255, 0), std::nullopt},
         // Every code but "0" is out-of-region.
         {"2", 1, QColor(0, 255, 0), std::nullopt},
+        {QString(), 1, QColor(0, 255, 0), std::nullopt}, // no code at all
         {"1", 2, QColor(0, 0, 255), QColor(255, 255, 255)},
         {"0", 2, QColor(0, 0, 255), QColor(255, 255, 255)},
     };

@@ -29,8 +29,9 @@ ReestrMacroInput reportOne() {
 //   8  the same kind of report, accepted: case 108; case 118 with a sheet of
 //      source 1 and one of source 6
 //   9  another hospital (11); 10 round-the-clock care (1); 11 April;
-//   12 out-of-region; 13 like 8 but not accepted by the economists:
-//      cases 109, 110, 111, 112, 113
+//   12 out-of-region (code 1); 13 like 8 but not accepted by the
+//      economists; 14 out-of-region of code 2; 15 with no origin code:
+//      cases 109, 110, 111, 112, 113, 114, 115
 class ReestrSqlRows : public ::testing::Test {
 protected:
     testsupport::YearDatabase year;
@@ -45,10 +46,11 @@ protected:
             const char* inogor;
             const char* start;
             int see2;
-        } reports[] = {{7, 10, 2, "0", "01.03.2024", 1},  {8, 10, 2, "0", "01.03.2024", 1},
-                       {9, 11, 2, "0", "01.03.2024", 1},  {10, 10, 1, "0", "01.03.2024", 1},
-                       {11, 10, 2, "0", "01.04.2024", 1}, {12, 10, 2, "1", "01.03.2024", 1},
-                       {13, 10, 2, "0", "01.03.2024", 0}};
+        } reports[] = {{7, 10, 2, "0", "01.03.2024", 1},     {8, 10, 2, "0", "01.03.2024", 1},
+                       {9, 11, 2, "0", "01.03.2024", 1},     {10, 10, 1, "0", "01.03.2024", 1},
+                       {11, 10, 2, "0", "01.04.2024", 1},    {12, 10, 2, "1", "01.03.2024", 1},
+                       {13, 10, 2, "0", "01.03.2024", 0},    {14, 10, 2, "2", "01.03.2024", 1},
+                       {15, 10, 2, nullptr, "01.03.2024", 1}};
         int sheet = 0;
         // The register joins a case to its last sheet: NOM_MTL = MTLCNT.
         const auto addSheet = [&script, &sheet](int id, int repn, int nom, int oplat,
@@ -66,12 +68,12 @@ protected:
         };
         for (const auto& r : reports) {
             script += QString("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
-                              "DATE_END, SEE1, SEE2) values (%1, %2, %3, 1, '%4', '%5', '%5', 1, "
+                              "DATE_END, SEE1, SEE2) values (%1, %2, %3, 1, %4, '%5', '%5', 1, "
                               "%6);")
                           .arg(r.repn)
                           .arg(r.lpu)
                           .arg(r.ts)
-                          .arg(r.inogor)
+                          .arg(r.inogor ? QString("'%1'").arg(r.inogor) : QString("null"))
                           .arg(r.start)
                           .arg(r.see2);
             const int id = 100 + r.repn;
@@ -127,7 +129,10 @@ TEST_F(ReestrSqlRows, ConditionsDecideWhichReportsAreRead) {
          noReport,
          1,
          {107, 108, 117, 118}},
-        {"nothing on: every accepted report", none, 1, {107, 108, 109, 110, 111, 112, 117, 118}},
+        {"nothing on: every accepted report",
+         none,
+         1,
+         {107, 108, 109, 110, 111, 112, 114, 115, 117, 118}},
     };
     for (const Case& c : table) {
         ReestrMacroInput in = reportOne();
@@ -166,13 +171,32 @@ TEST_F(ReestrSqlRows, SelectionsAndBoxesKeepTheirCases) {
     EXPECT_EQ(only([](ReestrMacroInput& in) { in.fltKuracia = 2; }), QList<qint64>{117});
 }
 
+// "Мест./Иног." keeps the registers of the chosen register's origin: from a
+// register of code 1 those of code 2 and of no code are out-of-region too.
+TEST_F(ReestrSqlRows, OriginConditionKeepsTheOriginNotTheCode) {
+    const struct {
+        const char* inogor;
+        QList<qint64> expected;
+    } table[] = {{"0", {107, 108, 117, 118}},
+                 {"1", {112, 114, 115}},
+                 {"2", {112, 114, 115}},
+                 {"", {112, 114, 115}}};
+    for (const auto& c : table) {
+        ReestrMacroInput in = reportOne();
+        in.conditions.CondReport = false;
+        in.report.inogor = c.inogor;
+        EXPECT_EQ(cases(ReestrMacros(in)), c.expected) << '"' << c.inogor << '"';
+    }
+}
+
 TEST_F(ReestrSqlRows, ReportValuesAreQuotedInOnePlace) {
     ReestrMacroInput in = reportOne();
     in.conditions.CondReport = false;
+    // An odd origin code is an out-of-region one; it never reaches the text.
     in.report.inogor = "x'; drop table reports; --";
-    EXPECT_TRUE(cases(ReestrMacros(in)).isEmpty());
+    EXPECT_EQ(cases(ReestrMacros(in)), (QList<qint64>{112, 114, 115}));
     platform::fb::Query reports(year.db(), "select count(*) from REPORTS");
-    EXPECT_EQ(reports.open().integer(0, 0), 7);
+    EXPECT_EQ(reports.open().integer(0, 0), 9);
     platform::fb::Query quoted(year.db(), "select cast(" + SqlText("О'Брайен") +
                                               " as varchar(20)) from "
                                               "rdb$database");

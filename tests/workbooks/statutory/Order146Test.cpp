@@ -114,4 +114,29 @@ TEST_F(Order146Test, EmptySummarySheetHasZeroTotals) {
     EXPECT_FALSE(foreign.cell(9, 2).hasFormula());
 }
 
+// A March register of institution 3 without an origin code: 2 bed-days,
+// 400, of a patient of another region like any other code's.
+const char* const kNoCodeRows = R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (303, 3, 1, 1, NULL, '01.03.2025', '31.03.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS) VALUES (3031, 303, 'Мухин', 'Глеб', '9999');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) VALUES (3031, 3031, 303, 1, 1, 2, 2, 400);
+)";
+
+class Order146NoCodeTest : public GeneratorTest {
+protected:
+    Order146NoCodeTest() : GeneratorTest({kOrderRows, kNoCodeRows}) {}
+};
+
+TEST_F(Order146NoCodeTest, RegisterWithoutOriginCodeIsOutOfRegion) {
+    // Sheet 7 (1 day, 1600) and the new one: 3 days, 2 cases, 2000.
+    auto form = generate(MakeOrder146Form, fixture.run(37, 3, 3, 12));
+    EXPECT_EQ(formRow(form->sheet(QStringLiteral("Разд.III")), 11),
+              QStringLiteral("3|3|2|2|2000|2000"));
+    EXPECT_EQ(formRow(form->sheet(QStringLiteral("Разд.II")), 11), QStringLiteral("|21||2||6500"));
+
+    auto svod = generate(MakeOrder146Svod, fixture.run(38, 3, 3, 12));
+    EXPECT_EQ(sheetRow(svod->sheet(QStringLiteral("Иногородние")), 9, 1, 7),
+              QStringLiteral("ЦРБ Третья|3|3|2|2|2000|2000"));
+}
+
 } // namespace
