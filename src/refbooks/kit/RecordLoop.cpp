@@ -1,6 +1,7 @@
 #include "refbooks/kit/RecordLoop.h"
 
 #include "refbooks/kit/LoadError.h"
+#include "refbooks/kit/LoadQuestions.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/fb/Transaction.h"
@@ -13,6 +14,10 @@
 namespace refbooks {
 
 namespace {
+
+// The longest text a statement parameter takes, in bytes of the database's
+// one-byte code page, so also in characters.
+constexpr qsizetype kLongestText = 32765;
 
 const char* expectedText(FieldKind kind) {
     switch (kind) {
@@ -99,6 +104,17 @@ QVariant wholeValue(const QVariant& value) {
 
 } // namespace
 
+void requireStorableText(const QVariant& value) {
+    // A memo field holds any length; no text column or statement parameter
+    // of the database takes more than this.
+    if (value.typeId() == QMetaType::QString && value.toString().size() > kLongestText) {
+        throw FieldKindError(QStringLiteral("текст длиной %1 знаков длиннее наибольшего, который "
+                                            "принимает база (%2 знаков)")
+                                 .arg(value.toString().size())
+                                 .arg(kLongestText));
+    }
+}
+
 QVariant fileValueAs(const QVariant& value, FieldKind kind) {
     const bool blank =
         !value.isValid() || value.isNull() ||
@@ -107,6 +123,7 @@ QVariant fileValueAs(const QVariant& value, FieldKind kind) {
         if (!value.isValid() || value.isNull()) {
             return QString();
         }
+        requireStorableText(value);
         switch (value.typeId()) {
         case QMetaType::QDate:
             return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -158,6 +175,7 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
         for (const QString& field : fields) {
             source->requireField(field);
         }
+        confirmCodePage(*source, failure);
         return source;
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(failure, QString::fromUtf8(error.what()));
@@ -185,12 +203,19 @@ QVariant readField(const platform::dbf::DbfTable& source, int record, const QStr
 
 QVariant RecordPlace::read(const QString& field) {
     field_ = field;
-    return source_.value(record_, field_);
+    QVariant value = source_.value(record_, field_);
+    requireStorableText(value);
+    return value;
 }
 
 int storeRecords(platform::fb::Transaction& transaction, const platform::dbf::DbfTable& source,
                  const QString& failure, const std::function<void()>& prepare,
                  const std::function<bool(RecordPlace&)>& store, const LoadProgress& progress) {
+    if (prepare) {
+        // Asked before the transaction starts: nobody waits on the book
+        // while the user thinks.
+        confirmEmptyFile(source, failure);
+    }
     RecordPlace at(source);
     int stored = 0;
     try {
