@@ -1,6 +1,7 @@
 #include "refbooks/plans/PlanExchange.h"
 
 #include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "refbooks/kit/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
@@ -948,6 +949,15 @@ void exportPlanCommon(Database& db, const QString& folder, const QStringList& ag
 int importPlanCommon(Database& db, const QString& file) {
     QList<int> records;
     const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"}, &records);
+    if (rows.isEmpty()) {
+        // The whole general plan would go, with nothing in its place.
+        try {
+            confirmEmptyFile(DbfTable(file, CodePage::Cp866),
+                             QStringLiteral("Загрузка плановых показателей невозможна."));
+        } catch (const LoadError& refused) {
+            throw PlanExchangeError(refused.fullText());
+        }
+    }
     const QStringList columns = columnList(kPlanCommon);
     Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();

@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/BookFileFixture.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -646,4 +647,28 @@ TEST_F(PlanExchangeTest, AnExportRefusedHalfWayLeavesTheOldFilesWhole) {
     EXPECT_EQ(QDir(folder.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"PlanDiv.dbf", "PlanIdx.dbf", "ProfPlan.dbf"}));
+}
+
+// The general plan's file without records would remove the whole plan: the
+// user is asked first, and nobody to ask is a "no".
+TEST_F(PlanExchangeTest, AGeneralPlanFileWithoutRecordsAsksFirst) {
+    source.run("delete from PISTAC");
+    exportPlanCommon(source.db(), folder.path());
+    target.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    try {
+        importPlanCommon(target.db(), folder.file("PlanCommon.dbf"));
+        ADD_FAILURE() << "an empty file must not empty the plan unasked";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_EQ(e.text(), "Загрузка плановых показателей невозможна.\nЗагрузка отменена: в "
+                            "файле PlanCommon.dbf нет ни одной записи; справочник не изменён");
+    }
+    EXPECT_EQ(count(target, "PISTAC"), 1);
+    QStringList asked;
+    const LoadQuestions answering([&asked](const QString& question) {
+        asked.append(question);
+        return true;
+    });
+    EXPECT_EQ(importPlanCommon(target.db(), folder.file("PlanCommon.dbf")), 0);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(count(target, "PISTAC"), 0);
 }
