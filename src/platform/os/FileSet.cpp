@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace platform::os {
 
@@ -54,6 +56,11 @@ QString moveFile(const QString& from, const QString& to) {
         return systemErrorText(errno);
     }
     return {};
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(reinterpret_cast<const char16_t*>(path.utf16()),
+                                 reinterpret_cast<const char16_t*>(path.utf16() + path.size()));
 }
 
 bool exists(const QString& path) {
@@ -161,14 +168,15 @@ FileSet::FileSet(const QString& folder) : state_(std::make_unique<State>()) {
                            QStringLiteral("папки %1 нет").arg(QDir::toNativeSeparators(folder)));
     }
     recoverFileSets(state_->folder);
-    QTemporaryDir staging(QDir(state_->folder).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
-    if (!staging.isValid()) {
-        throw FileSetError(
-            {}, QStringLiteral("в папке %1 не удаётся создать файл: %2")
-                    .arg(QDir::toNativeSeparators(state_->folder), staging.errorString()));
+    const QString staging =
+        QDir(state_->folder)
+            .filePath(kStagingPrefix +
+                      QString::number(QRandomGenerator::global()->generate64(), 36));
+    std::error_code failure;
+    if (!std::filesystem::create_directory(fsPath(staging), failure)) {
+        throw FileSetError({}, systemErrorText(failure ? failure.value() : EEXIST));
     }
-    staging.setAutoRemove(false);
-    state_->staging = staging.path();
+    state_->staging = staging;
     state_->lock = std::make_unique<QLockFile>(QDir(state_->staging).filePath(kLockName));
     state_->lock->setStaleLockTime(0);
     const QDir dir(state_->staging);
@@ -202,8 +210,8 @@ void FileSet::commit() {
         }
         const QFileInfo target(dir.filePath(name));
         if (target.isDir()) {
-            throw FileSetError(name, QStringLiteral("на месте файла находится папка с тем же "
-                                                    "именем"));
+            // Moved aside, a folder would go with the old files at the end.
+            throw FileSetError(name, systemErrorText(EISDIR));
         }
         entries.append({name, exists(target.filePath())});
     }

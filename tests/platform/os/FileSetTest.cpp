@@ -127,7 +127,7 @@ TEST(FileSet, AFailureAtAnyStepLeavesTheOldSetWhole) {
         ADD_FAILURE() << "a folder of the name must refuse the set";
     } catch (const FileSetError& error) {
         EXPECT_EQ(error.fileName(), "PlanDiv.dbf");
-        EXPECT_EQ(error.reason(), "на месте файла находится папка с тем же именем");
+        EXPECT_EQ(error.reason(), "указана папка, а не файл");
     }
     EXPECT_EQ(contents(folder), held);
 }

@@ -639,8 +639,8 @@ TEST_F(PlanExchangeTest, AnExportRefusedHalfWayLeavesTheOldFilesWhole) {
         exportPlanFiles(source.db(), folder.path());
         ADD_FAILURE() << "the export must be refused";
     } catch (const PlanExchangeError& e) {
-        EXPECT_EQ(e.text(), "Выгрузка плановых показателей невозможна.\nФайл PlanIdx.dbf: на "
-                            "месте файла находится папка с тем же именем");
+        EXPECT_EQ(e.text(), "Выгрузка плановых показателей невозможна.\nФайл PlanIdx.dbf: "
+                            "указана папка, а не файл");
     }
     EXPECT_EQ(bytes("ProfPlan.dbf"), oldPlan);
     EXPECT_EQ(bytes("PlanDiv.dbf"), oldSplits);
