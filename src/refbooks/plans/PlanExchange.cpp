@@ -330,9 +330,13 @@ void writeTables(const QList<FileTable>& tables, const QString& folder,
         platform::dbf::replaceTables(
             folder, [&](platform::os::FileSet& set) { writeStaged(tables, set, step); });
     } catch (const platform::dbf::DbfError& e) {
+        const bool ofFolder =
+            QFileInfo(e.file()).absoluteFilePath() == QFileInfo(folder).absoluteFilePath();
         throw PlanExchangeError(
-            QStringLiteral("Выгрузка плановых показателей невозможна.\nФайл %1: %2")
-                .arg(QFileInfo(e.file()).fileName(), e.problem()));
+            QStringLiteral("Выгрузка плановых показателей невозможна.\n%1: %2")
+                .arg(ofFolder ? QStringLiteral("Папка ") + QDir::toNativeSeparators(folder)
+                              : QStringLiteral("Файл ") + QFileInfo(e.file()).fileName(),
+                     e.problem()));
     }
 }
 
