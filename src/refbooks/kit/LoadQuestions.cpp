@@ -6,6 +6,7 @@
 #include "platform/dbf/LanguageDriver.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace refbooks {
 
@@ -52,19 +53,34 @@ void confirmCodePage(const platform::dbf::DbfTable& source, const QString& failu
                       .arg(file, marked, chosen));
 }
 
-void confirmEmptyFile(const platform::dbf::DbfTable& source, const QString& failure) {
+void confirmEmptyFile(const platform::dbf::DbfTable& source, const QString& failure,
+                      std::optional<RowsTaken> taken) {
     for (int record = 1; record <= source.recordCount(); ++record) {
         if (!source.isDeleted(record)) {
             return;
         }
     }
+    if (taken && taken->deleted == 0 && taken->changed == 0) {
+        return;
+    }
+    QString what = QStringLiteral("удалит из справочника все строки, которые заменяет этот файл "
+                                  "(в справочнике с датами действия закроет действующие)");
+    if (taken) {
+        QStringList counts;
+        if (taken->deleted > 0) {
+            counts.append(QStringLiteral("удаляемых строк: %1").arg(taken->deleted));
+        }
+        if (taken->changed > 0) {
+            counts.append(QStringLiteral("закрываемых строк: %1").arg(taken->changed));
+        }
+        what = QStringLiteral("удалит из справочника строки, которые заменяет этот файл (%1)")
+                   .arg(counts.join(QStringLiteral(", ")));
+    }
     const QString file = fileNameOf(source);
     askBeforeLoad(failure,
-                  QStringLiteral("В файле %1 нет ни одной записи. Загрузка удалит из справочника "
-                                 "все строки, которые заменяет этот файл (в справочнике с датами "
-                                 "действия закроет действующие), и не добавит ни одной. "
-                                 "Загрузить пустой файл?")
-                      .arg(file),
+                  QStringLiteral("В файле %1 нет ни одной записи. Загрузка %2 и не добавит ни "
+                                 "одной. Загрузить пустой файл?")
+                      .arg(file, what),
                   QStringLiteral("Загрузка отменена: в файле %1 нет ни одной записи; справочник "
                                  "не изменён")
                       .arg(file));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform::dbf {
 class DbfTable;
@@ -40,8 +41,18 @@ void askBeforeLoad(const QString& failure, const QString& question, const QStrin
 // decides whether to go on.
 void confirmCodePage(const platform::dbf::DbfTable& source, const QString& failure);
 
+// What a load would take away from its book: rows deleted and rows changed
+// (open rows closed).
+struct RowsTaken {
+    qint64 deleted = 0;
+    qint64 changed = 0;
+};
+
 // A file without a single live record would leave the book it replaces
-// without rows (or close every open one): the user is asked first.
-void confirmEmptyFile(const platform::dbf::DbfTable& source, const QString& failure);
+// without rows (or close every open one): the user is asked first, told how
+// many rows go when `taken` knows it. A load that would take nothing goes
+// on unasked.
+void confirmEmptyFile(const platform::dbf::DbfTable& source, const QString& failure,
+                      std::optional<RowsTaken> taken = std::nullopt);
 
 } // namespace refbooks

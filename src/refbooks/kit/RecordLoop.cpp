@@ -4,6 +4,8 @@
 #include "refbooks/kit/LoadQuestions.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
 #include <QFileInfo>
@@ -100,6 +102,26 @@ QVariant wholeValue(const QVariant& value) {
         mismatch(value, FieldKind::Whole);
     }
     return QVariant::fromValue<qint64>(static_cast<qint64>(*number));
+}
+
+// The rows the transaction deleted and changed so far, as the engine counts
+// them; none when the engine does not say.
+std::optional<RowsTaken> rowsTakenBy(platform::fb::Transaction& transaction) {
+    try {
+        const auto rows =
+            platform::fb::Query(transaction.database(),
+                                QStringLiteral("select s.MON$RECORD_DELETES, s.MON$RECORD_UPDATES "
+                                               "from MON$TRANSACTIONS t join MON$RECORD_STATS s "
+                                               "on s.MON$STAT_ID = t.MON$STAT_ID "
+                                               "where t.MON$TRANSACTION_ID = CURRENT_TRANSACTION"))
+                .open(&transaction);
+        if (rows.rowCount() == 1) {
+            return RowsTaken{rows.integer(0, 0), rows.integer(0, 1)};
+        }
+    } catch (const platform::fb::EngineError&) {
+        // The question then speaks of the rows in general.
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -211,10 +233,22 @@ QVariant RecordPlace::read(const QString& field) {
 int storeRecords(platform::fb::Transaction& transaction, const platform::dbf::DbfTable& source,
                  const QString& failure, const std::function<void()>& prepare,
                  const std::function<bool(RecordPlace&)>& store, const LoadProgress& progress) {
-    if (prepare) {
-        // Asked before the transaction starts: nobody waits on the book
-        // while the user thinks.
-        confirmEmptyFile(source, failure);
+    if (prepare && liveRecords(source).empty()) {
+        // What the load would take away is found by doing it and undoing
+        // it: the question can then say how many rows go, and is put with
+        // no transaction open, so nobody waits on the book while the user
+        // thinks.
+        std::optional<RowsTaken> taken;
+        try {
+            prepare();
+            taken = rowsTakenBy(transaction);
+            transaction.rollback();
+        } catch (const std::exception& error) {
+            transaction.rollback();
+            throwRecordFailure(failure, QFileInfo(source.path()).fileName(), 0, {}, error,
+                               &transaction.database());
+        }
+        confirmEmptyFile(source, failure, taken);
     }
     RecordPlace at(source);
     int stored = 0;

@@ -85,6 +85,7 @@ struct EmptyCase {
     QStringList fields;
     std::function<void(platform::fb::Database&, const QString&)> load;
     const char* emptied; // the count that is 0 once the user agrees
+    const char* says;    // what the question says goes
 };
 
 } // namespace
@@ -95,17 +96,19 @@ TEST_F(LoadQuestionsTest, AFileWithoutRecordsAsksBeforeItEmptiesABook) {
          "holiday.dbf",
          {"HOLIDAY;D;8;0", "HOLINAME;C;40;0"},
          [](auto& db, const QString& file) { loadHolidays(db, file); },
-         "select count(*) from HOLIDAY"},
+         "select count(*) from HOLIDAY",
+         "(удаляемых строк: 2)"},
         {"nozologies", "nozolog.dbf", kNozologyFields,
          [](auto& db, const QString& file) { loadNozologies(db, file, false); },
-         "select count(*) from NOZOLOG"},
+         "select count(*) from NOZOLOG", "(удаляемых строк: 1)"},
         {"intensive-care standards",
          "reanim.dbf",
          {"KOD;N;5;0", "SROK;N;3;0", "KURACIA;N;2;0"},
          [](auto& db, const QString& file) {
              loadIntensiveStandards(db, file, {QDate(2017, 1, 1), QDate(), true});
          },
-         "select count(*) from MES_IT where DATETO is null"},
+         "select count(*) from MES_IT where DATETO is null",
+         "закроет действующие"},
     };
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +129,8 @@ TEST_F(LoadQuestionsTest, AFileWithoutRecordsAsksBeforeItEmptiesABook) {
                 EXPECT_TRUE(questions.first().startsWith(
                     QStringLiteral("В файле %1 нет ни одной записи. Загрузка удалит").arg(c.file)))
                     << questions.first().toStdString();
+                EXPECT_TRUE(questions.first().contains(QString::fromUtf8(c.says)))
+                    << questions.first().toStdString();
             }
         }
         const auto [questions, refusal] = run(load, true);
@@ -133,6 +138,11 @@ TEST_F(LoadQuestionsTest, AFileWithoutRecordsAsksBeforeItEmptiesABook) {
         EXPECT_EQ(refusal, "");
         EXPECT_EQ(count(year.db(), c.emptied), 0);
     }
+    // Where the book has nothing the file would take away, nothing is asked.
+    const auto [questions, refusal] =
+        run([&] { loadHolidays(year.db(), folder.file("holiday.dbf")); }, std::nullopt);
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(refusal, "");
 }
 
 // A file that says it is written in the other code page is not read
