@@ -1,19 +1,18 @@
 #include "platform/sheet/Package.h"
 
+#include "platform/os/FileSet.h"
 #include "platform/os/SystemError.h"
 #include "platform/sheet/SheetError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <zip.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -204,11 +203,14 @@ QMap<QString, QByteArray> readAll(const QString& path) {
 
 struct Writer::State {
     QString path;
+    // The book is written inside a staging folder beside its place, so a
+    // program that dies while writing leaves nothing the next save into
+    // that folder does not remove.
+    std::unique_ptr<os::FileSet> set;
     QString scratch;
     zip_t* archive = nullptr;
     std::vector<std::unique_ptr<Stream>> streams;
     std::vector<QByteArray> buffers;
-    bool committed = false;
 };
 
 Writer::Writer(const QString& path) : state_(std::make_unique<State>()) {
@@ -220,9 +222,12 @@ Writer::Writer(const QString& path) : state_(std::make_unique<State>()) {
                  ? QStringLiteral("\"%1\" не папка, а файл").arg(folder)
                  : QStringLiteral("папка \"%1\" не существует").arg(folder));
     }
-    state_->scratch = info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.part")
-            .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    try {
+        state_->set = std::make_unique<os::FileSet>(info.absolutePath());
+    } catch (const os::FileSetError& error) {
+        fail(error.reason());
+    }
+    state_->scratch = state_->set->stagingPath(info.fileName());
     int code = 0;
     state_->archive =
         zip_open(QFile::encodeName(state_->scratch).constData(), ZIP_CREATE | ZIP_EXCL, &code);
@@ -245,9 +250,6 @@ void Writer::fail(const QString& reason) const {
 Writer::~Writer() {
     if (state_->archive) {
         zip_discard(state_->archive);
-    }
-    if (!state_->committed) {
-        QFile::remove(state_->scratch);
     }
 }
 
@@ -297,16 +299,11 @@ void Writer::commit() {
         fail(reason);
     }
     state_->archive = nullptr;
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(state_->scratch).constData(),
-                            QFile::encodeName(state_->path).constData(), error);
-    if (error) {
-        fail(error.category() == std::generic_category() ||
-                     error.category() == std::system_category()
-                 ? os::systemErrorText(error.value())
-                 : QString::fromLocal8Bit(error.message().c_str()));
+    try {
+        state_->set->commit();
+    } catch (const os::FileSetError& error) {
+        fail(error.reason());
     }
-    state_->committed = true;
 }
 
 } // namespace platform::sheet::package

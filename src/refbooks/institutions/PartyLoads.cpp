@@ -61,18 +61,6 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
         database, QStringLiteral("insert into BRANCHPR (ID_LPU, ID_BRANCH, ID_PRF, ID_PROFILE) "
                                  "values (:ID_LPU, :ID_BRANCH, :ID_PRF, :ID_PROFILE)"));
     Query payment(database, QStringLiteral("select OMS from LST_KOIKI where TIP = :TIP"));
-    try {
-        Query del(database, QStringLiteral("delete from branch\r\nwhere id_lpu = :p_LPU"));
-        del.setParam(QStringLiteral("p_LPU"), lpu);
-        del.exec(&transaction);
-        Query delPr(database, QStringLiteral("delete from branchpr\r\nwhere id_lpu = :p_LPU"));
-        delPr.setParam(QStringLiteral("p_LPU"), lpu);
-        delPr.exec(&transaction);
-    } catch (const platform::fb::EngineError& error) {
-        throw LoadError(QString::fromUtf8(partytext::branchInsert),
-                        failureReason(error, &database));
-    }
-
     // The bed profiles of each department type, read once.
     QMultiHash<qint64, QVariant> bedsOfType;
     for (const int record : liveRecords(*nastr)) {
@@ -85,7 +73,15 @@ BranchLoadResult loadBranches(platform::fb::Database& database, const QString& f
     }
 
     storeRecords(
-        transaction, *otdel, QString::fromUtf8(partytext::branchInsert), {},
+        transaction, *otdel, QString::fromUtf8(partytext::branchInsert),
+        [&] {
+            Query del(database, QStringLiteral("delete from branch\r\nwhere id_lpu = :p_LPU"));
+            del.setParam(QStringLiteral("p_LPU"), lpu);
+            del.exec(&transaction);
+            Query delPr(database, QStringLiteral("delete from branchpr\r\nwhere id_lpu = :p_LPU"));
+            delPr.setParam(QStringLiteral("p_LPU"), lpu);
+            delPr.exec(&transaction);
+        },
         [&](RecordPlace& at) {
             const QVariant type = valueAt(at, "TIP", FieldKind::Whole);
             const QVariant name = valueAt(at, "NAME", FieldKind::Text);
@@ -132,11 +128,11 @@ int loadCompanies(platform::fb::Database& database, const QString& file, bool re
     int added = 0;
     storeRecords(
         transaction, *source, QString::fromUtf8(partytext::companyInsert),
-        [&] {
-            if (replaceAll) {
-                Query(database, QStringLiteral("delete from COMPANY")).exec(&transaction);
-            }
-        },
+        // Only a replacement deletes; a file without records then asks first.
+        replaceAll ? std::function<void()>([&] {
+            Query(database, QStringLiteral("delete from COMPANY")).exec(&transaction);
+        })
+                   : std::function<void()>(),
         [&](RecordPlace& at) {
             const QString code = valueAt(at, "SHCOMPANY", FieldKind::Text).toString().trimmed();
             const QVariant territory = orNull(valueAt(at, "TERR", FieldKind::Whole));

@@ -107,7 +107,9 @@ void TBranchPage::SBLoadClick() {
         return;
     }
     try {
-        loadBranches(database_, QFileInfo(file).absolutePath(), lpu_, QDate::currentDate());
+        const PageLoad running(this, nullptr);
+        loadBranches(database_, QFileInfo(file).absolutePath(), lpu_, QDate::currentDate(),
+                     running.progress());
     } catch (const LoadError& error) {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
         return;
@@ -266,7 +268,8 @@ void TTerritoryPage::BitBtn3Click() {
     }
     int added = 0;
     try {
-        added = loadTerritories(database_, file);
+        const PageLoad running(this, nullptr);
+        added = loadTerritories(database_, file, running.progress());
     } catch (const LoadError& error) {
         ui::error(error.fullText(), QStringLiteral("Ошибка"), this);
         return;

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/LoadQuestions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,10 +68,49 @@ QString askLoadFile(const QString& name, QWidget* parent) {
         name, name, name + QStringLiteral(" (") + name + QLatin1Char(')'), parent);
 }
 
+PageLoad::PageLoad(QWidget* page, QProgressBar* bar)
+    : page_(page), bar_(bar), wasEnabled_(page != nullptr && page->isEnabled()) {
+    questions_ = std::make_unique<LoadQuestions>([this](const QString& question) {
+        // The box belongs to the page, which must take the answer.
+        if (page_ != nullptr) {
+            page_->setEnabled(wasEnabled_);
+        }
+        const bool yes = platform::ui::confirm(question, QStringLiteral("Подтверждение"), page_);
+        if (page_ != nullptr) {
+            page_->setEnabled(false);
+        }
+        return yes;
+    });
+    if (page_ != nullptr) {
+        page_->setEnabled(false);
+    }
+}
+
+PageLoad::~PageLoad() {
+    if (page_ != nullptr) {
+        // Input that arrived during the load is handed out while the page
+        // is still disabled, so it falls on nothing rather than on the page
+        // after the load.
+        QCoreApplication::processEvents();
+        page_->setEnabled(wasEnabled_);
+    }
+}
+
+LoadProgress PageLoad::progress() const {
+    return [bar = bar_](int done, int total) {
+        if (bar != nullptr) {
+            stepProgress(bar, done, total);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+}
+
 std::optional<int> runFileLoad(QProgressBar* bar, QWidget* parent,
                                const std::function<int(const LoadProgress& progress)>& load) {
     try {
-        return load([bar](int done, int total) { stepProgress(bar, done, total); });
+        const PageLoad running(parent, bar);
+        return load(running.progress());
     } catch (const LoadError& error) {
         bar->setValue(0);
         platform::ui::error(error.fullText(), QStringLiteral("Ошибка"), parent);

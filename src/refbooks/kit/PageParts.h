@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,7 @@ class SharedList;
 namespace refbooks {
 
 class BookTable;
+class LoadQuestions;
 
 platform::widgets::DataGrid* makeBookGrid(QWidget* parent, QAbstractItemModel* model,
                                           const QString& name);
@@ -47,6 +49,26 @@ void stepProgress(QProgressBar* bar, int done, int total);
 // Asks for an existing file of the given name, e.g. "dopksg.dbf"; empty
 // when the user cancels.
 QString askLoadFile(const QString& name, QWidget* parent);
+// While a page runs a load: the page takes no clicks, so that a deletion or
+// a second load cannot start in the middle of the load's transaction; the
+// load's questions go to the user (before its transaction starts); its
+// progress steps `bar` (if any) and repaints without handling user input.
+class PageLoad {
+public:
+    PageLoad(QWidget* page, QProgressBar* bar);
+    ~PageLoad();
+    PageLoad(const PageLoad&) = delete;
+    PageLoad& operator=(const PageLoad&) = delete;
+
+    LoadProgress progress() const;
+
+private:
+    QWidget* page_;
+    QProgressBar* bar_;
+    bool wasEnabled_;
+    std::unique_ptr<LoadQuestions> questions_;
+};
+
 // Runs a load of a book's file with its progress on `bar` and returns what
 // the load counted. A load refused or failed is shown to the user and
 // empties the bar; then nothing is returned.

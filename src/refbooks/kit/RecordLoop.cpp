@@ -1,8 +1,11 @@
 #include "refbooks/kit/RecordLoop.h"
 
 #include "refbooks/kit/LoadError.h"
+#include "refbooks/kit/LoadQuestions.h"
 
 #include "platform/dbf/DbfError.h"
+#include "platform/fb/EngineError.h"
+#include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 
 #include <QFileInfo>
@@ -13,6 +16,10 @@
 namespace refbooks {
 
 namespace {
+
+// The longest text a statement parameter takes, in bytes of the database's
+// one-byte code page, so also in characters.
+constexpr qsizetype kLongestText = 32765;
 
 const char* expectedText(FieldKind kind) {
     switch (kind) {
@@ -97,7 +104,38 @@ QVariant wholeValue(const QVariant& value) {
     return QVariant::fromValue<qint64>(static_cast<qint64>(*number));
 }
 
+// The rows the transaction deleted and changed so far, as the engine counts
+// them; none when the engine does not say.
+std::optional<RowsTaken> rowsTakenBy(platform::fb::Transaction& transaction) {
+    try {
+        const auto rows =
+            platform::fb::Query(transaction.database(),
+                                QStringLiteral("select s.MON$RECORD_DELETES, s.MON$RECORD_UPDATES "
+                                               "from MON$TRANSACTIONS t join MON$RECORD_STATS s "
+                                               "on s.MON$STAT_ID = t.MON$STAT_ID "
+                                               "where t.MON$TRANSACTION_ID = CURRENT_TRANSACTION"))
+                .open(&transaction);
+        if (rows.rowCount() == 1) {
+            return RowsTaken{rows.integer(0, 0), rows.integer(0, 1)};
+        }
+    } catch (const platform::fb::EngineError&) {
+        // The question then speaks of the rows in general.
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void requireStorableText(const QVariant& value) {
+    // A memo field holds any length; no text column or statement parameter
+    // of the database takes more than this.
+    if (value.typeId() == QMetaType::QString && value.toString().size() > kLongestText) {
+        throw FieldKindError(QStringLiteral("текст длиной %1 знаков длиннее наибольшего, который "
+                                            "принимает база (%2 знаков)")
+                                 .arg(value.toString().size())
+                                 .arg(kLongestText));
+    }
+}
 
 QVariant fileValueAs(const QVariant& value, FieldKind kind) {
     const bool blank =
@@ -107,6 +145,7 @@ QVariant fileValueAs(const QVariant& value, FieldKind kind) {
         if (!value.isValid() || value.isNull()) {
             return QString();
         }
+        requireStorableText(value);
         switch (value.typeId()) {
         case QMetaType::QDate:
             return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -158,6 +197,7 @@ std::unique_ptr<platform::dbf::DbfTable> openLoadFile(const QString& path,
         for (const QString& field : fields) {
             source->requireField(field);
         }
+        confirmCodePage(*source, failure);
         return source;
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(failure, QString::fromUtf8(error.what()));
@@ -185,12 +225,31 @@ QVariant readField(const platform::dbf::DbfTable& source, int record, const QStr
 
 QVariant RecordPlace::read(const QString& field) {
     field_ = field;
-    return source_.value(record_, field_);
+    QVariant value = source_.value(record_, field_);
+    requireStorableText(value);
+    return value;
 }
 
 int storeRecords(platform::fb::Transaction& transaction, const platform::dbf::DbfTable& source,
                  const QString& failure, const std::function<void()>& prepare,
                  const std::function<bool(RecordPlace&)>& store, const LoadProgress& progress) {
+    if (prepare && liveRecords(source).empty()) {
+        // What the load would take away is found by doing it and undoing
+        // it: the question can then say how many rows go, and is put with
+        // no transaction open, so nobody waits on the book while the user
+        // thinks.
+        std::optional<RowsTaken> taken;
+        try {
+            prepare();
+            taken = rowsTakenBy(transaction);
+            transaction.rollback();
+        } catch (const std::exception& error) {
+            transaction.rollback();
+            throwRecordFailure(failure, QFileInfo(source.path()).fileName(), 0, {}, error,
+                               &transaction.database());
+        }
+        confirmEmptyFile(source, failure, taken);
+    }
     RecordPlace at(source);
     int stored = 0;
     try {

@@ -49,6 +49,11 @@ public:
 // date), so that no file value turns into 0 or 30.12.1899 unnoticed.
 QVariant fileValueAs(const QVariant& value, FieldKind kind);
 
+// Throws FieldKindError for a text longer than the database takes in any
+// column (a memo field's), so the user learns the record and field rather
+// than the engine's complaint about a parameter.
+void requireStorableText(const QVariant& value);
+
 // The numbers of the records not marked deleted, for loads that read their
 // whole file before they change a row.
 std::vector<int> liveRecords(const platform::dbf::DbfTable& source);

@@ -3,12 +3,15 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/dbf/TableSet.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "platform/os/FileSet.h"
 #include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "refbooks/kit/RecordLoop.h"
 
 #include <QDir>
@@ -59,8 +62,12 @@ platform::fb::ResultTable licencesOf(platform::fb::Database& database, const QSt
     return query.open();
 }
 
+// A load replaces every licence of the institution, so a file without a
+// record is asked about first.
 std::unique_ptr<DbfTable> openLicenceFile(const QString& file) {
-    return openLoadFile(file, CodePage::Win1251, QString::fromUtf8(lictext::openFailed));
+    auto source = openLoadFile(file, CodePage::Win1251, QString::fromUtf8(lictext::openFailed));
+    confirmEmptyFile(*source, QString::fromUtf8(lictext::openFailed));
+    return source;
 }
 
 } // namespace
@@ -71,50 +78,56 @@ int exportHospitalLicences(platform::fb::Database& database, int lpu, const Lice
         QStringLiteral("select p.*, pr.NAME as PROFILENAME from PASS_LPU p left join PROFIL pr on "
                        "pr.TIP_PROF = p.PROF_CODE where p.LPU_CODE = :LPU"),
         lpu, what.endingFrom);
+    // The licences and their passport file go in together or not at all.
+    const QFileInfo target(what.file);
     try {
-        DbfWriter file(what.file, kHospitalFields, CodePage::Win1251);
-        std::unique_ptr<DbfWriter> pasp;
-        if (what.withPasp) {
-            try {
-                pasp = std::make_unique<DbfWriter>(
-                    QFileInfo(what.file).dir().filePath(QStringLiteral("pasp_lpu.dbf")),
-                    kPaspFields, CodePage::Cp866);
-            } catch (const platform::dbf::DbfError& error) {
-                throw LoadError(QString::fromUtf8(lictext::paspFailed),
-                                QString::fromUtf8(error.what()));
+        platform::dbf::replaceTables(target.absolutePath(), [&](platform::os::FileSet& set) {
+            DbfWriter file(set.stagingPath(target.fileName()), kHospitalFields, CodePage::Win1251);
+            std::unique_ptr<DbfWriter> pasp;
+            if (what.withPasp) {
+                try {
+                    pasp =
+                        std::make_unique<DbfWriter>(set.stagingPath(QStringLiteral("pasp_lpu.dbf")),
+                                                    kPaspFields, CodePage::Cp866);
+                } catch (const platform::dbf::DbfError& error) {
+                    throw LoadError(
+                        QString::fromUtf8(lictext::paspFailed),
+                        QDir(target.absolutePath()).filePath(QStringLiteral("pasp_lpu.dbf")) +
+                            QStringLiteral(": ") + error.problem());
+                }
             }
-        }
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            QVariantMap values;
-            for (const char* column : {"LPU_CODE", "PROF_CODE", "TIP_STAC", "MZ", "OPLAT"}) {
-                values.insert(QString::fromLatin1(column),
-                              orNull(rows.value(row, QString::fromLatin1(column))));
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                QVariantMap values;
+                for (const char* column : {"LPU_CODE", "PROF_CODE", "TIP_STAC", "MZ", "OPLAT"}) {
+                    values.insert(QString::fromLatin1(column),
+                                  orNull(rows.value(row, QString::fromLatin1(column))));
+                }
+                for (const char* column : {"DATE_BEG", "DATE_END"}) {
+                    const QVariant day = rows.value(row, QString::fromLatin1(column));
+                    values.insert(QString::fromLatin1(column),
+                                  day.isNull() ? QVariant() : QVariant(day.toDate()));
+                }
+                for (const char* column : {"VOZRAST", "UR_B", "VOZ_B"}) {
+                    values.insert(QString::fromLatin1(column),
+                                  rows.text(row, QString::fromLatin1(column)));
+                }
+                file.appendRecord(values);
+                if (pasp && rows.integer(row, QStringLiteral("TIP_STAC")) == 1) {
+                    pasp->appendRecord(QVariantMap{
+                        {"KOD_LPU", rows.text(row, QStringLiteral("LPU_CODE"))},
+                        {"PROFIL", rows.text(row, QStringLiteral("PROFILENAME")).left(30)},
+                        {"VOZR", rows.text(row, QStringLiteral("VOZRAST"))},
+                        {"TIP", rows.text(row, QStringLiteral("PROF_CODE"))},
+                        {"DATA_L", rows.date(row, QStringLiteral("DATE_END"))
+                                       .toString(QStringLiteral("dd.MM.yyyy"))},
+                        {"OPLAT", rows.text(row, QStringLiteral("OPLAT"))}});
+                }
             }
-            for (const char* column : {"DATE_BEG", "DATE_END"}) {
-                const QVariant day = rows.value(row, QString::fromLatin1(column));
-                values.insert(QString::fromLatin1(column),
-                              day.isNull() ? QVariant() : QVariant(day.toDate()));
+            file.commit();
+            if (pasp) {
+                pasp->commit();
             }
-            for (const char* column : {"VOZRAST", "UR_B", "VOZ_B"}) {
-                values.insert(QString::fromLatin1(column),
-                              rows.text(row, QString::fromLatin1(column)));
-            }
-            file.appendRecord(values);
-            if (pasp && rows.integer(row, QStringLiteral("TIP_STAC")) == 1) {
-                pasp->appendRecord(
-                    QVariantMap{{"KOD_LPU", rows.text(row, QStringLiteral("LPU_CODE"))},
-                                {"PROFIL", rows.text(row, QStringLiteral("PROFILENAME")).left(30)},
-                                {"VOZR", rows.text(row, QStringLiteral("VOZRAST"))},
-                                {"TIP", rows.text(row, QStringLiteral("PROF_CODE"))},
-                                {"DATA_L", rows.date(row, QStringLiteral("DATE_END"))
-                                               .toString(QStringLiteral("dd.MM.yyyy"))},
-                                {"OPLAT", rows.text(row, QStringLiteral("OPLAT"))}});
-            }
-        }
-        file.commit();
-        if (pasp) {
-            pasp->commit();
-        }
+        });
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString::fromUtf8(lictext::createFailed), QString::fromUtf8(error.what()));
     }
@@ -127,24 +140,28 @@ int exportPolyclinicLicences(platform::fb::Database& database, int lpu, const Li
                    QStringLiteral("select p.*, l.OGPH from PASS_POL p left join LPU l on "
                                   "l.ID = p.LPU_CODE where p.LPU_CODE = :LPU"),
                    lpu, what.endingFrom);
+    const QFileInfo target(what.file);
     try {
-        DbfWriter file(what.file, kPolyclinicFields, CodePage::Win1251);
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            QVariantMap values;
-            for (const char* column :
-                 {"OGPH", "SPEZ_CODE", "KATEGOR", "UROV", "VOZRAST", "VOZ_B", "UR_B"}) {
-                values.insert(QString::fromLatin1(column),
-                              rows.text(row, QString::fromLatin1(column)).trimmed());
+        platform::dbf::replaceTables(target.absolutePath(), [&](platform::os::FileSet& set) {
+            DbfWriter file(set.stagingPath(target.fileName()), kPolyclinicFields,
+                           CodePage::Win1251);
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                QVariantMap values;
+                for (const char* column :
+                     {"OGPH", "SPEZ_CODE", "KATEGOR", "UROV", "VOZRAST", "VOZ_B", "UR_B"}) {
+                    values.insert(QString::fromLatin1(column),
+                                  rows.text(row, QString::fromLatin1(column)).trimmed());
+                }
+                for (const char* column : {"DATE_BEG", "DATE_END"}) {
+                    const QVariant day = rows.value(row, QString::fromLatin1(column));
+                    values.insert(QString::fromLatin1(column),
+                                  day.isNull() ? QVariant() : QVariant(day.toDate()));
+                }
+                values.insert(QStringLiteral("MZ"), orNull(rows.value(row, QStringLiteral("MZ"))));
+                file.appendRecord(values);
             }
-            for (const char* column : {"DATE_BEG", "DATE_END"}) {
-                const QVariant day = rows.value(row, QString::fromLatin1(column));
-                values.insert(QString::fromLatin1(column),
-                              day.isNull() ? QVariant() : QVariant(day.toDate()));
-            }
-            values.insert(QStringLiteral("MZ"), orNull(rows.value(row, QStringLiteral("MZ"))));
-            file.appendRecord(values);
-        }
-        file.commit();
+            file.commit();
+        });
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString::fromUtf8(lictext::createFailed), QString::fromUtf8(error.what()));
     }

@@ -410,6 +410,7 @@ void TLicencePage::loadClick() {
     }
     int loaded = 0;
     try {
+        const PageLoad running(this, nullptr);
         loaded = kind_ == LicenceKind::Hospital ? loadHospitalLicences(dm_.MainSDB(), lpu_, file)
                                                 : loadPolyclinicLicences(dm_.MainSDB(), lpu_, file);
     } catch (const LoadError& error) {

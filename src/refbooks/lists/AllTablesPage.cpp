@@ -132,13 +132,14 @@ void TAllTablesPage::loadPensionersFile() {
     }
     int stored = 0;
     try {
+        const PageLoad running(this, progress);
         stored = loadPensioners(
             database_, file,
             [this](const QString& text) {
                 LStatus->setText(text);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             },
-            [this](int done, int total) { stepProgress(progress, done, total); });
+            running.progress());
     } catch (const LoadError& error) {
         LStatus->clear();
         progress->setValue(0);

@@ -5,10 +5,13 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/dbf/TableSet.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
+#include "platform/os/FileSet.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <memory>
@@ -171,13 +174,17 @@ int exportHolidays(platform::fb::Database& database, const QString& file) {
                                        "h.holiday"))
             .open();
     try {
-        platform::dbf::DbfWriter writer(
-            file, QStringList{QStringLiteral("HOLIDAY;D;8;0"), QStringLiteral("HOLINAME;C;40;0")},
-            kFilePage);
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            writer.appendRecord(QVariantList{rows.date(row, 0), rows.text(row, 1)});
-        }
-        writer.commit();
+        const QFileInfo target(file);
+        platform::dbf::replaceTables(target.absolutePath(), [&](platform::os::FileSet& set) {
+            platform::dbf::DbfWriter writer(
+                set.stagingPath(target.fileName()),
+                QStringList{QStringLiteral("HOLIDAY;D;8;0"), QStringLiteral("HOLINAME;C;40;0")},
+                kFilePage);
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                writer.appendRecord(QVariantList{rows.date(row, 0), rows.text(row, 1)});
+            }
+            writer.commit();
+        });
     } catch (const platform::dbf::DbfError& error) {
         throw LoadError(QString::fromUtf8(listtext::holidaysCreate),
                         QString::fromUtf8(error.what()));

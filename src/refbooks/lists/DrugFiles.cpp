@@ -5,10 +5,12 @@
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/dbf/TableSet.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/Transaction.h"
+#include "platform/os/FileSet.h"
 
 #include <QFileInfo>
 
@@ -70,12 +72,16 @@ int exportDrugs(platform::fb::Database& database, const QString& file) {
     if (rows.rowCount() == 0) {
         return 0;
     }
-    platform::dbf::DbfWriter writer(file, kFields, CodePage::Cp866);
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        writer.appendRecord(QVariantList{rows.value(row, 0), rows.text(row, 1).trimmed(),
-                                         rows.text(row, 2).trimmed(), rows.value(row, 3)});
-    }
-    writer.commit();
+    const QFileInfo target(file);
+    platform::dbf::replaceTables(target.absolutePath(), [&](platform::os::FileSet& set) {
+        platform::dbf::DbfWriter writer(set.stagingPath(target.fileName()), kFields,
+                                        CodePage::Cp866);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            writer.appendRecord(QVariantList{rows.value(row, 0), rows.text(row, 1).trimmed(),
+                                             rows.text(row, 2).trimmed(), rows.value(row, 3)});
+        }
+        writer.commit();
+    });
     return rows.rowCount();
 }
 

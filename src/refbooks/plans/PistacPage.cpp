@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/widgets/NumberText.h"
 #include "refbooks/kit/BookTable.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/plans/PlanExchange.h"
 #include "refbooks/plans/PlanStore.h"
 
@@ -248,6 +249,7 @@ void TPistacPage::BitBtn10Click() {
         return;
     }
     try {
+        const PageLoad running(this, nullptr);
         importPlanCommon(db_, file);
     } catch (const platform::fb::EngineError& error) {
         ui::error(platform::fb::engineErrorText(error));

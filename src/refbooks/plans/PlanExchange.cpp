@@ -1,16 +1,19 @@
 #include "refbooks/plans/PlanExchange.h"
 
 #include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "refbooks/kit/RecordLoop.h"
 
 #include "platform/dbf/DbfError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/DbfWriter.h"
+#include "platform/dbf/TableSet.h"
 #include "platform/fb/EngineError.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/RowEdit.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Transaction.h"
+#include "platform/os/FileSet.h"
 #include "platform/text/CodePage.h"
 
 #include <QDir>
@@ -296,40 +299,44 @@ QVariant fileValue(const FileField& field, const QVariant& value, const QString&
     return number;
 }
 
-// Writes the tables into the folder. Each writer keeps its records in a
-// temporary file until every table is written, so a failure on the way
-// leaves none of the new files beside the old ones.
+// Writes each table into the staging folder of the set.
+void writeStaged(const QList<FileTable>& tables, platform::os::FileSet& set,
+                 const std::function<void()>& step) {
+    for (const FileTable& table : tables) {
+        const QString& fileName = table.fileName;
+        DbfWriter writer(set.stagingPath(fileName), fieldList(table.fields), CodePage::Cp866);
+        for (int row = 0; row < table.rows.rowCount(); ++row) {
+            QVariantList values;
+            for (const FileField& field : table.fields) {
+                values.append(fileValue(field,
+                                        table.rows.value(row, QString::fromLatin1(field.column)),
+                                        fileName, row + 1));
+            }
+            writer.appendRecord(values);
+            if (step) {
+                step();
+            }
+        }
+        writer.commit();
+    }
+}
+
+// Writes the tables into the folder, all or none: after a refusal or a
+// crash the folder holds the whole old set or the whole new one, never the
+// new plan beside old months that a later import would take as one.
 void writeTables(const QList<FileTable>& tables, const QString& folder,
                  const std::function<void()>& step) {
-    QString fileName;
     try {
-        std::vector<std::unique_ptr<DbfWriter>> writers;
-        for (const FileTable& table : tables) {
-            fileName = table.fileName;
-            auto writer = std::make_unique<DbfWriter>(QDir(folder).filePath(fileName),
-                                                      fieldList(table.fields), CodePage::Cp866);
-            for (int row = 0; row < table.rows.rowCount(); ++row) {
-                QVariantList values;
-                for (const FileField& field : table.fields) {
-                    values.append(
-                        fileValue(field, table.rows.value(row, QString::fromLatin1(field.column)),
-                                  fileName, row + 1));
-                }
-                writer->appendRecord(values);
-                if (step) {
-                    step();
-                }
-            }
-            writers.push_back(std::move(writer));
-        }
-        for (std::size_t i = 0; i < writers.size(); ++i) {
-            fileName = tables.at(static_cast<qsizetype>(i)).fileName;
-            writers.at(i)->commit();
-        }
+        platform::dbf::replaceTables(
+            folder, [&](platform::os::FileSet& set) { writeStaged(tables, set, step); });
     } catch (const platform::dbf::DbfError& e) {
+        const bool ofFolder =
+            QFileInfo(e.file()).absoluteFilePath() == QFileInfo(folder).absoluteFilePath();
         throw PlanExchangeError(
-            QStringLiteral("Выгрузка плановых показателей невозможна.\nФайл %1: %2")
-                .arg(fileName, e.problem()));
+            QStringLiteral("Выгрузка плановых показателей невозможна.\n%1: %2")
+                .arg(ofFolder ? QStringLiteral("Папка ") + QDir::toNativeSeparators(folder)
+                              : QStringLiteral("Файл ") + QFileInfo(e.file()).fileName(),
+                     e.problem()));
     }
 }
 
@@ -508,7 +515,76 @@ QSet<qint64> idsOf(const QList<QVariantMap>& rows) {
     return ids;
 }
 
+[[noreturn]] void refuseRecord(const QString& fileName, int record, const QString& field,
+                               const QString& problem) {
+    throw PlanExchangeError(QStringLiteral("Загрузка плановых показателей невозможна.\n%1: %2")
+                                .arg(recordPlaceText(fileName, record, field), problem));
+}
+
+// Every month names a plan row and every split a month, of the files or of
+// what the database keeps, and a plan row has each month once: otherwise
+// the import would leave months without a plan and splits without a month,
+// which every report then misses.
+void requireReferences(const PlanImport& import) {
+    const QString planFile = planFileNames().at(0);
+    const QString monthFile = planFileNames().at(1);
+    const QString splitFile = planFileNames().at(2);
+    if (!import.plans.isEmpty() && import.months.isEmpty()) {
+        throw PlanExchangeError(
+            QStringLiteral("Загрузка плановых показателей невозможна.\nФайл %1: в нём нет ни "
+                           "одного месяца, а в файле %2 строк плана %3")
+                .arg(monthFile, planFile)
+                .arg(import.plans.size()));
+    }
+    const QSet<qint64> plans = idsOf(import.plans) + import.existingPlans;
+    QHash<QString, int> monthRecord; // "plan/month" -> its record
+    for (qsizetype i = 0; i < import.months.size(); ++i) {
+        const QVariantMap& month = import.months.at(i);
+        const int record = import.monthRecords.at(i);
+        const qint64 plan = month.value(QStringLiteral("PLAN_IDX")).toLongLong();
+        if (!plans.contains(plan)) {
+            refuseRecord(monthFile, record, QStringLiteral("PLAN_IDX"),
+                         QStringLiteral("строки плана с кодом %1 нет ни в файле %2, ни в базе")
+                             .arg(plan)
+                             .arg(planFile));
+        }
+        const QVariant number = month.value(QStringLiteral("N_MONTH"));
+        if (number.isNull() || !number.isValid()) {
+            refuseRecord(monthFile, record, QStringLiteral("N_MONTH"),
+                         QStringLiteral("номер месяца не указан"));
+        }
+        if (number.toLongLong() < 1 || number.toLongLong() > 12) {
+            refuseRecord(monthFile, record, QStringLiteral("N_MONTH"),
+                         QStringLiteral("месяца с номером %1 нет, допустимы номера от 1 до 12")
+                             .arg(number.toLongLong()));
+        }
+        const QString key = QStringLiteral("%1/%2").arg(plan).arg(number.toLongLong());
+        if (const auto twice = monthRecord.constFind(key); twice != monthRecord.cend()) {
+            refuseRecord(monthFile, record, QStringLiteral("N_MONTH"),
+                         QStringLiteral("месяц %1 строки плана %2 уже указан в записи %3")
+                             .arg(number.toLongLong())
+                             .arg(plan)
+                             .arg(twice.value()));
+        }
+        monthRecord.insert(key, record);
+    }
+    const QSet<qint64> months = idsOf(import.months) + import.existingMonths;
+    for (qsizetype i = 0; i < import.splits.size(); ++i) {
+        const qint64 month =
+            import.splits.at(i).value(QStringLiteral("PLAN2MONTH_ID")).toLongLong();
+        if (!months.contains(month)) {
+            refuseRecord(splitFile, import.splitRecords.at(i), QStringLiteral("PLAN2MONTH"),
+                         QStringLiteral("месяца с кодом %1 нет ни в файле %2, ни в базе")
+                             .arg(month)
+                             .arg(monthFile));
+        }
+    }
+}
+
 PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFile, int workYear) {
+    // An export that died half-way is undone first: its half of a new set
+    // beside the old one is no plan.
+    platform::os::recoverFileSets(QFileInfo(chosenFile).absolutePath());
     const QString missing = missingPlanFile(chosenFile);
     if (!missing.isEmpty()) {
         throw PlanExchangeError(
@@ -562,6 +638,7 @@ PlanImport readPlanImport(Database& db, Transaction* tx, const QString& chosenFi
         existingIds(db, tx, QStringLiteral("select ID from PLAN2MONTH")) - import.removedMonths;
     import.existingSplits =
         existingIds(db, tx, QStringLiteral("select ID from PLAN_DIV")) - import.removedSplits;
+    requireReferences(import);
 
     // A removed plan row of the same institution, care, source, profile
     // and year hands its own columns to the row that replaces it. The rows
@@ -876,6 +953,15 @@ void exportPlanCommon(Database& db, const QString& folder, const QStringList& ag
 int importPlanCommon(Database& db, const QString& file) {
     QList<int> records;
     const QList<QVariantMap> rows = readFile(file, kPlanCommon, {"ID"}, &records);
+    if (rows.isEmpty()) {
+        // The whole general plan would go, with nothing in its place.
+        try {
+            confirmEmptyFile(DbfTable(file, CodePage::Cp866),
+                             QStringLiteral("Загрузка плановых показателей невозможна."));
+        } catch (const LoadError& refused) {
+            throw PlanExchangeError(refused.fullText());
+        }
+    }
     const QStringList columns = columnList(kPlanCommon);
     Transaction tx(db, platform::fb::editTransactionOptions());
     tx.start();

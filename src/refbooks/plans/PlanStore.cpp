@@ -331,6 +331,42 @@ QDate latestBedStart(Database& db, int lpu, int careType, int profile) {
     return rows.rowCount() == 0 || rows.isNull(0, 0) ? QDate() : rows.date(0, 0);
 }
 
+namespace {
+
+// Why the period `id`, moved to run from `start` to `end` (invalid: open),
+// would share days with another period of the profile; empty when it
+// shares none.
+QString bedOverlapRefusal(Database& db, Transaction& tx, int lpu, int careType, int profile, int id,
+                          const QDate& start, const QDate& end) {
+    Query other(db, QStringLiteral("select DATEBEG, DATEEND from PLAN_KOEK where LPU = :lpu and "
+                                   "TS = :ts and PROFIL = :prf and ID <> :ID and "
+                                   "(DATEEND is null or DATEEND >= :dbeg)%1 order by DATEBEG")
+                        .arg(end.isValid() ? QStringLiteral(" and DATEBEG <= :dend") : QString()));
+    other.setParam(QStringLiteral("lpu"), lpu);
+    other.setParam(QStringLiteral("ts"), careType);
+    other.setParam(QStringLiteral("prf"), profile);
+    other.setParam(QStringLiteral("ID"), id);
+    other.setParam(QStringLiteral("dbeg"), start);
+    if (end.isValid()) {
+        other.setParam(QStringLiteral("dend"), end);
+    }
+    const auto rows = other.open(&tx);
+    if (rows.rowCount() == 0) {
+        return {};
+    }
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    const QString from = rows.date(0, 0).toString(format);
+    if (rows.isNull(0, 1)) {
+        return QStringLiteral("Период не записан: он пересекается с периодом, действующим с %1")
+            .arg(from);
+    }
+    return QStringLiteral("Период не записан: он пересекается с периодом с %1 по %2; дата начала "
+                          "должна быть позже %2")
+        .arg(from, rows.date(0, 1).toString(format));
+}
+
+} // namespace
+
 QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QDate& latestStart,
                       const BedPeriod& period, const QDateTime& now, const QVariantMap& read) {
     // A stored period being changed closes no other: were it the latest, it
@@ -351,6 +387,13 @@ QString saveBedPeriod(Database& db, int lpu, int careType, int profile, const QD
             const BedPeriodVerdict ends = checkBedPeriod(period.start, now, QDate(), end);
             if (ends != BedPeriodVerdict::Accepted) {
                 refusal = bedPeriodRefusal(ends, end);
+                return;
+            }
+            // Nor may it reach back into another period: a day would then
+            // have two bed counts.
+            refusal = bedOverlapRefusal(db, tx, lpu, careType, profile, *period.id,
+                                        period.start.date(), end);
+            if (!refusal.isEmpty()) {
                 return;
             }
         } else if (latestStart.isValid()) {

@@ -8,6 +8,7 @@
 #include "platform/fb/Transaction.h"
 #include "refbooks/dated/DatedBook.h"
 #include "refbooks/kit/ListLoads.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "refbooks/kit/RecordLoop.h"
 
 #include <QFileInfo>
@@ -26,9 +27,13 @@ namespace {
 // The fund writes its exchange files in the Windows code page.
 constexpr auto kSourcePage = platform::text::CodePage::Win1251;
 
+// Every load of these books closes the open rows, so a file without a
+// record is asked about first.
 std::unique_ptr<DbfTable> openSource(const QString& path, const char* message,
                                      const QStringList& fields = {}) {
-    return openLoadFile(path, kSourcePage, QString::fromUtf8(message), fields);
+    auto source = openLoadFile(path, kSourcePage, QString::fromUtf8(message), fields);
+    confirmEmptyFile(*source, QString::fromUtf8(message));
+    return source;
 }
 
 QString where(const DbfTable& file, int record) {

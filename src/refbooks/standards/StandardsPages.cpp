@@ -8,6 +8,7 @@
 #include "refbooks/dated/FormMESWorkU.h"
 #include "refbooks/kit/BookTable.h"
 #include "refbooks/kit/FieldColumnsModel.h"
+#include "refbooks/kit/PageParts.h"
 #include "refbooks/kit/RefBookRules.h"
 #include "refbooks/standards/StandardsLoad.h"
 
@@ -88,12 +89,6 @@ void followBook(DataGrid* grid, BookTable* book) {
 
 QString openLevelFile(const QString& filter, const QString& name, QWidget* parent) {
     return ui::openFileName(filter, QString(), filter + QStringLiteral(" (") + name + ')', parent);
-}
-
-void step(QProgressBar* bar, int done, int total) {
-    bar->setMaximum(total);
-    bar->setValue(done);
-    QApplication::processEvents();
 }
 
 } // namespace
@@ -271,8 +266,8 @@ void TMesPage::SBLoadMESClick() {
         }
     }
     try {
-        loadStandards(database_, files, *period,
-                      [this](int done, int total) { step(PBMES, done, total); });
+        const PageLoad running(this, PBMES);
+        loadStandards(database_, files, *period, running.progress());
     } catch (const LoadError& error) {
         PBMES->setValue(0);
         showLoadError(error, this);
@@ -388,8 +383,8 @@ void TMesItPage::SpeedButton7Click() {
         return;
     }
     try {
-        loadIntensiveStandards(database_, file, *period,
-                               [this](int done, int total) { step(pbMesR, done, total); });
+        const PageLoad running(this, pbMesR);
+        loadIntensiveStandards(database_, file, *period, running.progress());
     } catch (const LoadError& error) {
         pbMesR->setValue(0);
         showLoadError(error, this);
@@ -613,8 +608,8 @@ void TKoikiPage::SBLoadKoikiClick() {
         }
     }
     try {
-        loadBedDayCosts(database_, files, *period,
-                        [this](int done, int total) { step(PBKOIKI, done, total); });
+        const PageLoad running(this, PBKOIKI);
+        loadBedDayCosts(database_, files, *period, running.progress());
     } catch (const LoadError& error) {
         PBKOIKI->setValue(0);
         showLoadError(error, this);

@@ -4,6 +4,7 @@
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
 #include "refbooks/BookFileFixture.h"
+#include "refbooks/kit/LoadQuestions.h"
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
@@ -548,4 +549,126 @@ TEST_F(PlanExchangeTest, ExportToAFullDiskSaysWhichFileAndWhy) {
             << e.text().toStdString();
         EXPECT_TRUE(e.text().contains("на диске нет свободного места")) << e.text().toStdString();
     }
+}
+
+// A month must name a plan row and a split a month, of the files or of the
+// database, each month once per plan and within 1..12; months must come
+// beside plans. Otherwise the import would store months without a plan.
+TEST_F(PlanExchangeTest, AReferenceToNothingIsRefusedNamingFileRecordAndField) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int record;
+        const char* field;
+        QVariant value; // invalid: every record of the file deleted
+        QString text;
+    };
+    const Case cases[] = {
+        {"a month of no plan", "PlanIdx.dbf", 2, "PLAN_IDX", 99,
+         "Файл PlanIdx.dbf, запись 2, поле PLAN_IDX: строки плана с кодом 99 нет ни в файле "
+         "ProfPlan.dbf, ни в базе"},
+        {"month 13", "PlanIdx.dbf", 2, "N_MONTH", 13,
+         "Файл PlanIdx.dbf, запись 2, поле N_MONTH: месяца с номером 13 нет, допустимы номера от "
+         "1 до 12"},
+        {"a month twice", "PlanIdx.dbf", 2, "N_MONTH", 1,
+         "Файл PlanIdx.dbf, запись 2, поле N_MONTH: месяц 1 строки плана 10 уже указан в записи "
+         "1"},
+        {"a split of no month", "PlanDiv.dbf", 1, "PLAN2MONTH", 555,
+         "Файл PlanDiv.dbf, запись 1, поле PLAN2MONTH: месяца с кодом 555 нет ни в файле "
+         "PlanIdx.dbf, ни в базе"},
+        {"no months at all", "PlanIdx.dbf", 0, "", QVariant(),
+         "Файл PlanIdx.dbf: в нём нет ни одного месяца, а в файле ProfPlan.dbf строк плана 3"},
+    };
+    target.run("insert into PLANINDEX (ID, LPU, OPLAT, TS, YEARS, PROFILE) values (20, 9, 1, 1, "
+               "2025, 5);"
+               "insert into PLAN2MONTH (ID, PLAN_IDX, N_MONTH) values (200, 20, 1);");
+    QList<QStringList> before;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV"}) {
+        before.append(refbookstest::everyColumn(target.db(), table));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exportPlanFiles(source.db(), folder.path());
+        {
+            platform::dbf::DbfTable file(folder.file(c.file), platform::text::CodePage::Cp866,
+                                         platform::dbf::OpenMode::ReadWrite);
+            if (c.value.isValid()) {
+                file.setValue(c.record, c.field, c.value);
+            } else {
+                for (int record = 1; record <= file.recordCount(); ++record) {
+                    file.setDeleted(record, true);
+                }
+            }
+            file.close();
+        }
+        for (const bool import : {false, true}) {
+            try {
+                if (import) {
+                    importPlanFiles(target.db(), folder.file("ProfPlan.dbf"), 2025);
+                } else {
+                    summarizePlanImport(target.db(), folder.file("ProfPlan.dbf"), 2025);
+                }
+                ADD_FAILURE() << "the files must be refused";
+            } catch (const PlanExchangeError& e) {
+                EXPECT_EQ(e.text(), "Загрузка плановых показателей невозможна.\n" + c.text);
+            }
+        }
+    }
+    int index = 0;
+    for (const char* table : {"PLANINDEX", "PLAN2MONTH", "PLAN_DIV"}) {
+        EXPECT_EQ(refbookstest::everyColumn(target.db(), table), before.at(index++)) << table;
+    }
+}
+
+// The second file cannot be replaced: the export is refused and the first
+// is still the old one, so the folder never holds a new plan beside old
+// months; nothing of the export stays behind.
+TEST_F(PlanExchangeTest, AnExportRefusedHalfWayLeavesTheOldFilesWhole) {
+    target.run("insert into PLANINDEX (ID, LPU, OPLAT, TS, YEARS, PROFILE, RY) values (40, 9, 1, "
+               "1, 2025, 5, 77);");
+    exportPlanFiles(target.db(), folder.path());
+    const auto bytes = [this](const QString& name) {
+        QFile file(folder.file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray oldPlan = bytes("ProfPlan.dbf");
+    const QByteArray oldSplits = bytes("PlanDiv.dbf");
+    QFile::remove(folder.file("PlanIdx.dbf"));
+    QDir(folder.path()).mkdir("PlanIdx.dbf");
+    try {
+        exportPlanFiles(source.db(), folder.path());
+        ADD_FAILURE() << "the export must be refused";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_EQ(e.text(), "Выгрузка плановых показателей невозможна.\nФайл PlanIdx.dbf: "
+                            "указана папка, а не файл");
+    }
+    EXPECT_EQ(bytes("ProfPlan.dbf"), oldPlan);
+    EXPECT_EQ(bytes("PlanDiv.dbf"), oldSplits);
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"PlanDiv.dbf", "PlanIdx.dbf", "ProfPlan.dbf"}));
+}
+
+// The general plan's file without records would remove the whole plan: the
+// user is asked first, and nobody to ask is a "no".
+TEST_F(PlanExchangeTest, AGeneralPlanFileWithoutRecordsAsksFirst) {
+    source.run("delete from PISTAC");
+    exportPlanCommon(source.db(), folder.path());
+    target.run("insert into PISTAC (ID, LPU, TS, MEDFIO) values (5, 9, 2, 'старый');");
+    try {
+        importPlanCommon(target.db(), folder.file("PlanCommon.dbf"));
+        ADD_FAILURE() << "an empty file must not empty the plan unasked";
+    } catch (const PlanExchangeError& e) {
+        EXPECT_EQ(e.text(), "Загрузка плановых показателей невозможна.\nЗагрузка отменена: в "
+                            "файле PlanCommon.dbf нет ни одной записи; справочник не изменён");
+    }
+    EXPECT_EQ(count(target, "PISTAC"), 1);
+    QStringList asked;
+    const LoadQuestions answering([&asked](const QString& question) {
+        asked.append(question);
+        return true;
+    });
+    EXPECT_EQ(importPlanCommon(target.db(), folder.file("PlanCommon.dbf")), 0);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(count(target, "PISTAC"), 0);
 }

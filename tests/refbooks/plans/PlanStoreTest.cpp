@@ -210,3 +210,36 @@ TEST_F(PlanStoreTest, NewBedPeriodClosesThePreviousOneTheDayBefore) {
     EXPECT_EQ(koek.integer(2, 3), 3);
     EXPECT_EQ(latestBedStart(year.db(), 7, 2, 5), QDate(2025, 4, 1));
 }
+
+// A stored period's start moved back into the period before it would give
+// the days between two bed counts: refused, as a start past its end is. A
+// move that stays clear of the other period goes through.
+TEST_F(PlanStoreTest, AStoredPeriodMayNotReachBackIntoAnother) {
+    const QDateTime now(QDate(2025, 8, 1), QTime(12, 0));
+    year.run("insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DATEBEG, DATEEND) values (1, 7, "
+             "2, 5, 10, '01.01.2025', '31.05.2025');"
+             "insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DATEBEG) values (2, 7, 2, 5, 12, "
+             "'01.06.2025');"
+             // Another type of care's period of those days is no conflict.
+             "insert into PLAN_KOEK (ID, LPU, TS, PROFIL, KOLVO, DATEBEG) values (3, 7, 1, 5, 4, "
+             "'01.01.2025');");
+    const QDate latest = latestBedStart(year.db(), 7, 2, 5);
+    const QStringList before = refbookstest::everyColumn(year.db(), "PLAN_KOEK");
+
+    BedPeriod moved{2, 12, 0, QDateTime(QDate(2025, 4, 1), QTime())};
+    EXPECT_EQ(
+        saveBedPeriod(year.db(), 7, 2, 5, latest, moved, now, {{"DATEBEG", QDate(2025, 6, 1)}}),
+        "Период не записан: он пересекается с периодом с 01.01.2025 по 31.05.2025; дата "
+        "начала должна быть позже 31.05.2025");
+    EXPECT_EQ(refbookstest::everyColumn(year.db(), "PLAN_KOEK"), before);
+
+    // The earlier one moved back stays clear of the later one: stored.
+    BedPeriod earlier{1, 10, 0, QDateTime(QDate(2024, 12, 1), QTime())};
+    EXPECT_EQ(
+        saveBedPeriod(year.db(), 7, 2, 5, latest, earlier, now, {{"DATEBEG", QDate(2025, 1, 1)}}),
+        "");
+    moved.start = QDateTime(QDate(2025, 6, 1), QTime());
+    EXPECT_EQ(
+        saveBedPeriod(year.db(), 7, 2, 5, latest, moved, now, {{"DATEBEG", QDate(2025, 6, 1)}}),
+        "");
+}

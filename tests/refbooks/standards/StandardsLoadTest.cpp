@@ -11,7 +11,11 @@
 #include "support/TempDir.h"
 #include "support/TemplateDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace refbooks;
@@ -310,4 +314,56 @@ TEST_F(StandardsLoadTest, BadOrMissingCodeIsRefusedNamingTheRecord) {
         }
         EXPECT_EQ(refbookstest::everyColumn(year.db(), "MES"), before);
     }
+}
+
+// The load's progress keeps the window painting but takes no click: a
+// click on "Удалить МЭСы" in the middle of the load's transaction does
+// nothing, during the load or after it.
+TEST_F(StandardsLoadTest, AClickDuringALoadDoesNothing) {
+    year.run("insert into MES (KOD, DATEFROM) values ('0000001', '01.01.2016')");
+    platform::ui::ScriptedResponder dialogs;
+    platform::ui::ScopedResponder scope(dialogs);
+    TFormMESWork dates;
+    TMesPage page(year.db(), dates);
+    page.show();
+    int forms = 0;
+    platform::ui::ScopedModalHandler modal([&forms](QDialog& dialog) {
+        // A deletion that got through would ask for its date second; it is
+        // cancelled there, before it could wait on the load's rows.
+        if (++forms > 1) {
+            return int(QDialog::Rejected);
+        }
+        auto& form = static_cast<TFormMESWork&>(dialog);
+        form.DEFrom->setDate(QDate(2017, 1, 1));
+        form.DETo->setDate(QDate());
+        return int(QDialog::Accepted);
+    });
+    page.CB1->setChecked(true);
+    writeStandards(folder.file("st_mesg.dbf"), {1, 2, 3}, 5);
+
+    bool clicked = false;
+    // A timer, not a queued call: the dialogs before the load hand out
+    // queued calls, only an event loop (the load's progress) runs timers.
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, &page, [&] {
+        const QPoint middle = page.SBEraseMES->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, middle, page.SBEraseMES->mapToGlobal(middle), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(page.SBEraseMES, &event);
+        }
+        clicked = true;
+    });
+    click.start(0);
+    dialogs.answer(platform::ui::Button::Yes).answerFile(folder.file("st_mesg.dbf"));
+    page.SBLoadMESClick();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(clicked) << "the click came while the load ran";
+    EXPECT_EQ(forms, 1) << "only the load's own dates were asked for";
+    EXPECT_EQ(dialogs.lastText(), "МЭСы были успешно добавлены в базу");
+    EXPECT_EQ(count(year.db(), "select count(*) from MES"), 4);
+    EXPECT_TRUE(page.SBEraseMES->isEnabled());
 }
