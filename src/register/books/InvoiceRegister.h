@@ -41,7 +41,9 @@ inline constexpr const char* r_s4et =
     "coalesce(m.mod_train_cost,0)-coalesce(m.onech_cost,0)) ocncost from reports r\n"
     "join mtl m on r.repn=m.repn\n"
     "join lpu l on r.lpu=l.id\n"
-    "join lpu_mcod lm on lm.lpu_id=l.id\n"
+    // An institution without a federal-code row still presents its invoices;
+    // only its code cell stays empty.
+    "left join lpu_mcod lm on lm.lpu_id=l.id\n"
     "%STACION\n"
     "where r.tip_stac  %EQ :ts  and r.oplat=1 and\n"
     "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) "
@@ -75,7 +77,9 @@ inline constexpr const char* r_plan =
 // institution's.
 inline constexpr const char* notAttachedOrigin = " and " SQL_LOCAL_ORIGIN("r.inogor");
 inline constexpr const char* notAttachedJoin =
-    "join stacion s on s.id_ill=m.id_ill and s.mcod<>lm.mcod";
+    // Nobody is attached to an institution without a code row, so every
+    // attachment code differs from its; a case without one stays out.
+    "join stacion s on s.id_ill=m.id_ill and s.mcod<>coalesce(lm.mcod,'')";
 } // namespace invoicesql
 
 // ---- Plain rules ---------------------------------------------------------------
