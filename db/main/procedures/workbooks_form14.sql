@@ -78,7 +78,7 @@ BEGIN
              SUM(X.COST * X.ECO * (1 - X.INOG)), SUM(X.COST * X.ECO * X.INOG),
              SUM(X.COST * X.VMP), SUM(X.COST * X.VMP * X.TRUD), SUM(X.COST * X.VMP * X.CHILD),
              SUM(X.COST * X.VMP * X.INOG)
-        FROM (SELECT L.NAME LPU_NAME, L.ID LPU_ID, COALESCE(L.LPU_GRPS, 0) GP,
+        FROM (SELECT L.NAME LPU_NAME, R.LPU LPU_ID, COALESCE(L.LPU_GRPS, 0) GP,
                      DECODE(R.TIP_STAC, 1, 1, 2, 2, 4, 3, 3, 4, 0) PT, S.ID_ILL,
                      IIF(COALESCE(S.VOZRAST, 0) < 18, 1, 0) CHILD,
                      IIF((S.POL = 1 AND S.VOZRAST BETWEEN 18 AND 59)
@@ -91,7 +91,8 @@ BEGIN
                                     AND U.USLUG = 'A1120018'), 1, 0) ECO,
                      COALESCE(M.KD, 0) KD, COALESCE(M.OCNCOST, 0) COST
                 FROM REPORTS R
-                JOIN LPU L ON L.ID = R.LPU
+                /* an institution the book lacks: no name, no group */
+                LEFT JOIN LPU L ON L.ID = R.LPU
                 JOIN MTL M ON M.REPN = R.REPN AND M.OPLAT = R.OPLAT
                 JOIN STACION S ON S.ID_ILL = M.ID_ILL
                WHERE R.DATE_BEG BETWEEN :P_DB AND :P_DE

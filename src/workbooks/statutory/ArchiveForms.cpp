@@ -3,6 +3,7 @@
 
 #include "workbooks/kit/CellRoutines.h"
 
+#include "core/data/LpuSql.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -135,13 +136,16 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon10(GeneratorRun& run) {
                           rows.requireColumn(QStringLiteral("MEST")),
                           rows.requireColumn(QStringLiteral("INGOR"))};
     const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    const int lpu = rows.requireColumn(QStringLiteral("LPU"));
     // The total is the sum of the institutions' rows, added up here rather
     // than by running the procedure a second time.
     double totals[3] = {0, 0, 0};
     int row = 6;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         sheet.cell(row, 1).setNumber(row - 5);
-        sheet.cell(row, 2).setText(rows.text(r, name).trimmed());
+        sheet.cell(row, 2).setText(rows.isNull(r, name)
+                                       ? core::MissingLpuCaption(rows.integer(r, lpu))
+                                       : rows.text(r, name).trimmed());
         for (int f = 0; f < 3; ++f) {
             const double value = rows.number(r, fields[f]);
             totals[f] += value;
