@@ -167,6 +167,13 @@ TEST(OverlappingStaysTest, FromTheDatabaseWithMarkedInstitutions) {
     EXPECT_EQ(grid.cell(0, 1), QString());
     EXPECT_TRUE(memo.contains(QStringLiteral(
         "В базе не обнаружены случаи госпитализации с перекрытием сроков по выбранному ЛПУ...")));
+
+    // A register of an institution the book lacks: its stay still overlaps,
+    // named by the institution's code.
+    exec("update REPORTS set LPU = 99 where REPN = 102");
+    options.marked.clear();
+    EXPECT_EQ(CalcTS16(fixture.db(), options, out), 1);
+    EXPECT_EQ(grid.cell(9, 2), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
 }
 
 } // namespace

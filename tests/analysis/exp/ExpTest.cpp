@@ -6,6 +6,7 @@
 #include "analysis/exp/Exp1.h"
 #include "analysis/exp/Exp2.h"
 #include "analysis/grid/TemplateBlocks.h"
+#include "analysis/grid/UnplacedRegisters.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -167,6 +168,32 @@ TEST_F(ExpTest, Exp1RegionIsTheSumOfTheInstitutionBlocksAboveIt) {
         }
         EXPECT_EQ(grid.cell(4, region + k).toLongLong(), sum) << "row " << k;
     }
+}
+
+TEST_F(ExpTest, RegistersOfInstitutionsMissingFromTheBookAreNamed) {
+    // Institutions 98 and 99 are not in the book. Of their registers the
+    // local, accepted, round-the-clock insurance ones of the quarter are
+    // those a pass would have read: 990 and 994.
+    run("INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (990, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (991, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 0);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (992, 99, 1, 2, '0', '01.02.2025', '28.02.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (993, 98, 1, 1, '1', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (994, 98, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (995, 98, 2, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (996, 98, 1, 1, '0', '01.04.2025', '30.04.2025', 1, 1)");
+    TextGrid grid(5, 1, 3, 0);
+    PassOutput out = output(grid);
+    EXPECT_EQ(NoteUnplacedRegisters(fixture.db(), AnalysisFixture::quarter(), out), 2);
+    EXPECT_EQ(memo, (QStringList{QStringLiteral("- реестр 990 (ЛПУ 99) не учтён: ЛПУ нет в "
+                                                "справочнике ЛПУ"),
+                                 UnplacedRegisterLine(994, 98)}));
 }
 
 TEST_F(ExpTest, Exp2SharesPerInstitutionAndGrowsPastTheGrid) {
