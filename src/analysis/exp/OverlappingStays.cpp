@@ -67,12 +67,12 @@ QString Stay::key() const {
 }
 
 QString Stay::person() const {
-    // A policy number is now and then written on another person's case, so
-    // the number alone would pair two people's stays.
+    // The policy is no part of the key: a person's policy changes between
+    // stays now and then, and a number written on another person's case
+    // would pair two people's stays.
     // The birth date by its day number: formatting it for every stay of a
     // year cost more than the rest of the key.
-    return policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed() + QLatin1Char('|') +
-           key() + QLatin1Char('|') +
+    return key() + QLatin1Char('|') +
            (birth.isValid() ? QString::number(birth.toJulianDay()) : QString());
 }
 
