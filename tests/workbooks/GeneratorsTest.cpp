@@ -161,9 +161,9 @@ TEST_F(GeneratorsTest, Econ12OneInstitutionOrAll) {
 }
 
 // Register 990 of institution code 99, which the institution book lacks:
-// round the clock, local, January, case 9901 of 4 bed-days. Books 21, 22
-// and 25 count the same cases, so each takes it in, the first and the
-// last on a row of its own named by the code.
+// round the clock, local, January, case 9901 of 4 bed-days. Books 20, 21,
+// 22 and 25 count the same cases, so each takes it in, all but 22 on a row
+// of its own named by the code.
 TEST_F(GeneratorsTest, ARegisterOfAnInstitutionMissingFromTheBookCountsInEveryBook) {
     testsupport::runScript(fixture.db(), QStringLiteral(R"(
 INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (990, 99, 1, 1, '0', '01.01.2025', '31.01.2025', 1, 1);
@@ -171,6 +171,13 @@ INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POL, VOZRAST) VALUES (9901,
 INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) VALUES (9901, 9901, 990, 1, 1, 4, 4, 100);
 )"));
     const QString caption = QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)");
+
+    // The 12 sheets of Oms10SharesAreWeightedBySheets and its one, of no
+    // regional insurer.
+    auto oms10 = generate(MakeOms10, fixture.run(20, 3, 1, 3));
+    Worksheet& o = oms10->sheet(1);
+    EXPECT_EQ(sheetRow(o, 8, 1, 5), QStringLiteral("4|") + caption + QStringLiteral("|1|0|0"));
+    EXPECT_EQ(sheetRow(o, 9, 2, 3), QStringLiteral("Итого по всем ЛПУ|13"));
 
     // 8 patients of the fixture (see Econ10PatientsByOrigin) and this one.
     auto econ10 = generate(MakeEcon10, fixture.run(21, 3, 1, 3));
