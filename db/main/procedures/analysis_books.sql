@@ -253,7 +253,7 @@ BEGIN
     COUNT(DISTINCT IIF(R.TIP_STAC = 4, S.ID_ILL, NULL)),
     SUM(IIF(R.TIP_STAC = 4, COALESCE(M.OCNCOST, 0), 0))
         FROM REPORTS R
-        JOIN LPU L ON L.ID = R.LPU
+        LEFT JOIN LPU L ON L.ID = R.LPU /* an institution the book lacks: no name */
         JOIN STACION S ON S.REPN = R.REPN
         JOIN MTL M ON M.ID_ILL = S.ID_ILL
        WHERE (:P_LPU IS NULL OR R.LPU = :P_LPU)
