@@ -158,7 +158,9 @@ protected:
 };
 
 TEST_F(InvoiceRegisterExportTest, InvoicesOfAMonthPerInstitutionCode) {
-    ExportInvoiceRegister(*zr, 3, 3, false, false);
+    const InvoiceExport done = ExportInvoiceRegister(*zr, 3, 3, false, false);
+    // R7's institution has no code, so no row takes it: the export says so.
+    EXPECT_EQ(done.leftOut, QStringList{"Реестр 7 (ЛПУ 40) не учтён: у ЛПУ нет кода учреждения"});
     auto book = shown();
     ASSERT_TRUE(book);
     for (const char* name : {"СП", "СЗП", "Ст.стац.", "Ст.пол.", "Ст.дом"}) {
@@ -244,6 +246,26 @@ TEST_F(InvoiceRegisterExportTest, AnInstitutionWithoutAFederalCodeKeepsItsInvoic
     book = shown();
     ASSERT_TRUE(book);
     expectRow(book->sheet("Ст.стац."), 14, {"", "", "", "6", "66"});
+}
+
+// Register 11 of institution code 99, which the institution book lacks, has
+// no row to go into: the window names it beside R7, whose institution has
+// no code; the not-attached variant, without round-the-clock care, has R11
+// alone (day care at a hospital).
+TEST_F(InvoiceRegisterExportTest, RegistersNoRowCanTakeAreNamed) {
+    year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (11, 99, 4, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into STACION (ID_ILL, REPN, MCOD) values (1101, 11, '450099');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (15, 1101, "
+             "11, 1, 1, 2, 20);");
+    ShowInvoiceRegister(*zr, 3, 3, false, false);
+    EXPECT_EQ(dialogs.lastText(), "Реестр 7 (ЛПУ 40) не учтён: у ЛПУ нет кода учреждения\n"
+                                  "Реестр 11 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ");
+    EXPECT_EQ(dialogs.messages().last().title, "Информация");
+    EXPECT_EQ(UnplacedInvoiceRegisters(zr->MainSDB(), 3, 3, true),
+              QStringList{"Реестр 11 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ"});
+    // Not in the months asked for.
+    EXPECT_TRUE(UnplacedInvoiceRegisters(zr->MainSDB(), 4, 4, false).isEmpty());
 }
 
 TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {
