@@ -393,6 +393,11 @@ TEST_F(GeneratedYear, CoversTheCodesTheWindowsSelectBy) {
               0);
     EXPECT_GT(count(year(), "select count(*) from otpusk"), 0);
     EXPECT_GT(count(year(), "select count(*) from parents"), 0);
+    // A parent's stay has its daily price, so the parents' extra payment
+    // (ЭКОН 14) has money.
+    EXPECT_GT(count(year(), "select count(*) from get_mother(0, 0, '01.01.1900', '31.12.2100') "
+                            "where rysum > 0 or gysum > 0 or kysum > 0"),
+              0);
     EXPECT_GT(count(year(), "select count(*) from diags where status = 22"), 0);
     // Standards with lettered codes, and periods closed and open-ended.
     EXPECT_GT(count(year(), "select count(*) from mes where char_length(kod) = 16"), 0);

@@ -7,6 +7,9 @@
 #include "workbooks/services/DrugSummary.h"
 #include "workbooks/sheets/Departments.h"
 #include "workbooks/statutory/ArchiveForms.h"
+#include "workbooks/statutory/Form14.h"
+
+#include "support/RunScript.h"
 
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -155,6 +158,55 @@ TEST_F(GeneratorsTest, Econ12OneInstitutionOrAll) {
         EXPECT_EQ(at(r, row + 2, 4), 2);
     }
     EXPECT_EQ(at(r, 35, 4), 0);
+}
+
+// Register 990 of institution code 99, which the institution book lacks:
+// round the clock, local, January, case 9901 of 4 bed-days. Books 20, 21,
+// 22 and 25 count the same cases, so each takes it in, all but 22 on a row
+// of its own named by the code.
+TEST_F(GeneratorsTest, ARegisterOfAnInstitutionMissingFromTheBookCountsInEveryBook) {
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (990, 99, 1, 1, '0', '01.01.2025', '31.01.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, DR, POL, VOZRAST) VALUES (9901, 990, 'Ясенев', 'Ян', '01.01.1985', 1, 40);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) VALUES (9901, 9901, 990, 1, 1, 4, 4, 100);
+)"));
+    const QString caption = QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)");
+
+    // The 12 sheets of Oms10SharesAreWeightedBySheets and its one, of no
+    // regional insurer.
+    auto oms10 = generate(MakeOms10, fixture.run(20, 3, 1, 3));
+    Worksheet& o = oms10->sheet(1);
+    EXPECT_EQ(sheetRow(o, 8, 1, 5), QStringLiteral("4|") + caption + QStringLiteral("|1|0|0"));
+    EXPECT_EQ(sheetRow(o, 9, 2, 3), QStringLiteral("Итого по всем ЛПУ|13"));
+
+    // 8 patients of the fixture (see Econ10PatientsByOrigin) and this one.
+    auto econ10 = generate(MakeEcon10, fixture.run(21, 3, 1, 3));
+    Worksheet& s = econ10->sheet(1);
+    EXPECT_EQ(sheetRow(s, 8, 1, 5), QStringLiteral("3|") + caption + QStringLiteral("|1|1|"));
+    EXPECT_EQ(sheetRow(s, 9, 1, 5), QStringLiteral("|Итого|9|8|1"));
+
+    // The region of Econ12OneInstitutionOrAll with 4 bed-days, a case and a
+    // person more.
+    GeneratorRun all = fixture.run(22, 3, 1, 3);
+    all.options.cbAllLpu = true;
+    auto econ12 = generate(MakeEcon12, all);
+    Worksheet& r = econ12->sheet(1);
+    EXPECT_EQ(at(r, 6, 4), 58);
+    EXPECT_EQ(at(r, 7, 4), 9);
+    EXPECT_EQ(at(r, 8, 4), 8);
+
+    GeneratorRun form14 = fixture.run(25, 3, 1, 3);
+    Form14Books books = MakeForm14Books(form14, QStringLiteral("ZrUpd!_2014.06.01_0000333"));
+    ASSERT_TRUE(books.first && books.second);
+    auto first = fixture.readBack(*books.first);
+    Worksheet& f1 = first->sheet(1);
+    const int row = FindRowByText(f1, caption, 2, 7, 40);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(sheetRow(f1, row, 3, 3), QStringLiteral("1"));
+    // Round the clock in the part totals: the eight cases with insurance
+    // sheets, and this one.
+    auto second = fixture.readBack(*books.second);
+    EXPECT_EQ(at(second->sheet(1), 16, 4), 9);
 }
 
 TEST_F(GeneratorsTest, Econ13ByDiagnosisRange) {

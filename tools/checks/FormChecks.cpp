@@ -6,6 +6,7 @@
 #include "analysis/exp/OverlappingStays.h"
 #include "analysis/grid/CommonPass.h"
 #include "analysis/grid/TextGrid.h"
+#include "core/data/LpuSql.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
@@ -181,8 +182,8 @@ Findings CheckOverlappingPersons(platform::fb::Database& db, int workYear) {
     platform::fb::Query query(
         db, QStringLiteral(
                 "select s.nomib, s.seria, s.number, s.in_stac, s.out_stac, l.name,\n"
-                "s.family, s.name, s.father, s.dr\n"
-                "from stacion s join reports r on r.repn = s.repn join lpu l on l.id = r.lpu\n"
+                "s.family, s.name, s.father, s.dr, r.lpu\n"
+                "from stacion s join reports r on r.repn = s.repn left join lpu l on l.id = r.lpu\n"
                 "where r.see1 = 1 and r.see2 = 1 and r.date_beg >= :db and r.date_end <= :de\n"
                 "and r.oplat = 1"));
     query.setParam(QStringLiteral("db"), options.periodStart());
@@ -195,9 +196,12 @@ Findings CheckOverlappingPersons(platform::fb::Database& db, int workYear) {
         const QString family = stays.text(r, 6).trimmed().toUpper();
         const QString initials = stays.text(r, 7).trimmed().left(1).toUpper() +
                                  stays.text(r, 8).trimmed().left(1).toUpper();
+        // The list names an institution the book lacks by its code.
+        const QString lpu = stays.isNull(r, 5) ? core::MissingLpuCaption(stays.integer(r, 10))
+                                               : stays.text(r, 5).trimmed();
         people[key({stays.text(r, 0).trimmed(), stays.text(r, 1).trimmed(),
                     stays.text(r, 2).trimmed(), date(stays.date(r, 3)), date(stays.date(r, 4)),
-                    stays.text(r, 5).trimmed()})]
+                    lpu})]
             .insert(family + u' ' + initials + u' ' + date(stays.date(r, 9)));
     }
 

@@ -314,6 +314,19 @@ void writeMedicalBooks(BookSink& sink, int year) {
                 w.stage();
             }
         }
+        // The daily price of a parent's stay beside a child, round the clock
+        // and in any day care (5), which the parents' extra payment (ЭКОН 14)
+        // multiplies by the bed-days. No sheet or operation bears the code,
+        // so nothing else takes it for a priced service.
+        for (const auto& [ts, kopecks] :
+             {std::pair{1, qint64{45000}}, std::pair{5, qint64{30000}}}) {
+            w.set("ID", ++id);
+            w.set("USLUG", QStringLiteral("PARENT"));
+            w.set("TS", ts);
+            w.set("COST", Kopecks{kopecks});
+            w.set("DBEG", QDate(year, 1, 1));
+            w.stage();
+        }
     });
     sink.table("SPR_LEKAR_MNN", {"ID", "NAME_RUS"}, [](TableWriter& w) {
         int id = 0;

@@ -187,7 +187,7 @@ BEGIN
     SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR IS DISTINCT FROM '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC = 4 AND R.INOGOR IS DISTINCT FROM '0', COALESCE(M.ONECH_COST, 0), 0))
         FROM REPORTS R
-        JOIN LPU L ON L.ID = R.LPU
+        LEFT JOIN LPU L ON L.ID = R.LPU /* an institution the book lacks: no name */
         JOIN MTL M ON M.REPN = R.REPN
        WHERE R.TIP_STAC IN (2, 3, 4) AND R.DATE_BEG BETWEEN :PDB AND :PDE
          AND ((R.INOGOR = '0' AND '0' IN (:I1, :I2))
@@ -222,7 +222,7 @@ BEGIN
     SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR IS DISTINCT FROM '0', COALESCE(M.COST_TRP, 0), 0)),
     SUM(IIF(R.TIP_STAC <> 1 AND R.INOGOR IS DISTINCT FROM '0', COALESCE(M.ONECH_COST, 0), 0))
         FROM REPORTS R
-        JOIN LPU L ON L.ID = R.LPU
+        LEFT JOIN LPU L ON L.ID = R.LPU /* an institution the book lacks: no name */
         JOIN MTL M ON M.REPN = R.REPN
        WHERE R.DATE_BEG BETWEEN :PDB AND :PDE 
          AND ((R.INOGOR = '0' AND '0' IN (:I1, :I2))
@@ -273,7 +273,7 @@ BEGIN
     COUNT(DISTINCT IIF(R.TIP_STAC = 4, S.ID_ILL, NULL)),
     SUM(IIF(R.TIP_STAC = 4, COALESCE(M.OCNCOST, 0), 0))
         FROM REPORTS R
-        JOIN LPU L ON L.ID = R.LPU
+        LEFT JOIN LPU L ON L.ID = R.LPU /* an institution the book lacks: no name */
         JOIN STACION S ON S.REPN = R.REPN
         JOIN MTL M ON M.ID_ILL = S.ID_ILL
        WHERE (:P_LPU IS NULL OR R.LPU = :P_LPU)

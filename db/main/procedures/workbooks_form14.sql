@@ -80,7 +80,7 @@ BEGIN
              SUM(X.COST * X.ECO * (1 - X.INOG)), SUM(X.COST * X.ECO * X.INOG),
              SUM(X.COST * X.VMP), SUM(X.COST * X.VMP * X.TRUD), SUM(X.COST * X.VMP * X.CHILD),
              SUM(X.COST * X.VMP * X.INOG)
-        FROM (SELECT L.NAME LPU_NAME, L.ID LPU_ID, COALESCE(L.LPU_GRPS, 0) GP,
+        FROM (SELECT L.NAME LPU_NAME, R.LPU LPU_ID, COALESCE(L.LPU_GRPS, 0) GP,
                      DECODE(R.TIP_STAC, 1, 1, 2, 2, 4, 3, 3, 4, 0) PT, S.ID_ILL,
                      IIF(S.VOZRAST < 18 OR (S.VOZRAST IS NULL
                          AND DATEADD(18 YEAR TO S.DR) > COALESCE(S.IN_STAC, S.OUT_STAC)), 1, 0) CHILD,
@@ -94,7 +94,8 @@ BEGIN
                                     AND U.USLUG = 'A1120018'), 1, 0) ECO,
                      COALESCE(M.KD, 0) KD, COALESCE(M.OCNCOST, 0) COST
                 FROM REPORTS R
-                JOIN LPU L ON L.ID = R.LPU
+                /* an institution the book lacks: no name, no group */
+                LEFT JOIN LPU L ON L.ID = R.LPU
                 JOIN MTL M ON M.REPN = R.REPN AND M.OPLAT = R.OPLAT
                 JOIN STACION S ON S.ID_ILL = M.ID_ILL
                WHERE R.DATE_BEG BETWEEN :P_DB AND :P_DE

@@ -55,10 +55,6 @@ public:
             }
             out_.yield();
         }
-        Band region;
-        for (const auto& [group, band] : groups_) {
-            addInto(region, band);
-        }
         for (GroupBox box : TickedGroups(options_.groups, kGroupBlockOrder)) {
             grid_.setRowCount(cur_ + 1);
             const QString title = GroupName(box, GroupWording::CitiesSpaced) +
@@ -69,7 +65,7 @@ public:
             grid_.setCell(0, cur_, title);
             exportTitle(cur_);
             ++cur_;
-            block(box == GroupBox::WholeRegion ? region : groups_[GroupCode(box)],
+            block(box == GroupBox::WholeRegion ? region_ : groups_[GroupCode(box)],
                   GetPeopleCount(db_, -BlockNumber(box), options_.population), 52);
         }
     }
@@ -125,6 +121,9 @@ private:
         if (group >= 1 && group <= 5) {
             addInto(groups_[group], band);
         }
+        // The region is the institutions printed above it, those of no
+        // group included.
+        addInto(region_, band);
     }
 
     // The indicator block with its heading row at cur_.
@@ -189,6 +188,7 @@ private:
     TextGrid& grid_;
     IndicatorQueries queries_;
     std::map<int, Band> groups_;
+    Band region_;
     int cur_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "analysis/exp/OverlappingStays.h"
 #include "core/data/CodeSets.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
@@ -66,12 +67,12 @@ QString Stay::key() const {
 }
 
 QString Stay::person() const {
-    // A policy number is now and then written on another person's case, so
-    // the number alone would pair two people's stays.
+    // The policy is no part of the key: a person's policy changes between
+    // stays now and then, and a number written on another person's case
+    // would pair two people's stays.
     // The birth date by its day number: formatting it for every stay of a
     // year cost more than the rest of the key.
-    return policySeries.trimmed() + QLatin1Char('|') + policyNumber.trimmed() + QLatin1Char('|') +
-           key() + QLatin1Char('|') +
+    return key() + QLatin1Char('|') +
            (birth.isValid() ? QString::number(birth.toJulianDay()) : QString());
 }
 
@@ -193,14 +194,15 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
     std::vector<Stay> stays;
     stays.reserve(t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
-        // A stay of an institution or a kind of care missing from its book
-        // is no stay of the list, as when the names were joined in.
+        // A stay of a kind of care missing from its book is no stay of the
+        // list, as when the names were joined in. An institution the book
+        // lacks is named by its code: its stays count as any other's.
         if (t.isNull(r, lpu) || t.isNull(r, careType)) {
             continue;
         }
         const auto lpuName = lpuNames.constFind(t.integer(r, lpu));
         const auto careName = careNames.constFind(t.integer(r, careType));
-        if (lpuName == lpuNames.constEnd() || careName == careNames.constEnd()) {
+        if (careName == careNames.constEnd()) {
             continue;
         }
         Stay& s = stays.emplace_back();
@@ -216,7 +218,8 @@ std::vector<Stay> readStays(platform::fb::Database& db, const PassOptions& optio
         s.discharged = t.date(r, outOf);
         s.diagnosis = t.text(r, diags).trimmed();
         s.lpu = static_cast<int>(t.integer(r, lpu));
-        s.lpuName = lpuName.value();
+        s.lpuName =
+            lpuName != lpuNames.constEnd() ? lpuName.value() : core::MissingLpuCaption(s.lpu);
         s.careTypeName = careName.value();
         s.region = t.text(r, region).trimmed().left(4);
         const QString policy = t.text(r, polis);

@@ -38,8 +38,8 @@ struct Stay {
     // Surname and initials: "Иванов И.П."; the name's letter alone when
     // there is no patronymic, the surname alone without a name.
     QString key() const;
-    // Who the stay belongs to: the same policy (or none) and the same
-    // surname, initials and birth date.
+    // Who the stay belongs to: the same surname, initials and birth date,
+    // whatever the policy.
     QString person() const;
 };
 

@@ -8,6 +8,7 @@
 #include "analysis/grid/GridArithmetic.h"
 #include "analysis/grid/TemplateBlocks.h"
 #include "analysis/grid/TextGridModel.h"
+#include "analysis/grid/UnplacedRegisters.h"
 #include "analysis/oms/Oms1.h"
 #include "analysis/oms/OmsMonthly.h"
 #include "analysis/oms/OmsStructure.h"
@@ -885,6 +886,11 @@ void TMainAnalizForm::runPage(int page) {
         break;
     default:
         break;
+    }
+    if (page >= 1 && page <= 10 && page != 7) {
+        // The passes over the institution book: the registers they had no
+        // block for are named, not dropped unseen.
+        NoteUnplacedRegisters(zr_.MainSDB(), options, out);
     }
     refreshGrid(page);
     if (book) {

@@ -46,7 +46,9 @@ const char* const casesWithSums =
     " from stacion s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "join lpu_mcod lm on lm.lpu_id=r.lpu\n"
+    // The code is only shown; a case of an institution without one is still
+    // rekeyed.
+    "left join lpu_mcod lm on lm.lpu_id=r.lpu\n"
     "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat=m.oplat and r.oplat in (1,6,7)"
                                          " and (s.sum_mek is not null or\n"
                                          "s.sum_mee is not null or s.sum_ekmp is not null)";

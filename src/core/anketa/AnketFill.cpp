@@ -40,8 +40,10 @@ const char* const kPersons =
     "iif(r.tip_stac=1,1,2) TS, s.vozrast from stacion s\n"
     "join mtl m on m.id_ill=s.id_ill\n"
     "join reports r on r.repn=s.repn\n"
-    "join lpu_mcod lm on lm.lpu_id=r.lpu\n"
     "join smo on smo.o_cod=s.polis\n"
+    // A person of an institution without a code row is counted under an
+    // empty code.
+    "left join lpu_mcod lm on lm.lpu_id=r.lpu\n"
     "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1,6,7) and r.date_beg>=:dbeg and "
                                          "r.date_end<=:dend\n"
                                          "and " SQL_LOCAL_ORIGIN("r.inogor") " and m.oplat=r.oplat";

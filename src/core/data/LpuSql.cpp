@@ -29,4 +29,8 @@ QString LpuSqlText(const QString& where, const LpuOptionalColumns& columns) {
     return text;
 }
 
+QString MissingLpuCaption(qint64 id) {
+    return QStringLiteral("ЛПУ %1 (нет в справочнике ЛПУ)").arg(id);
+}
+
 } // namespace core

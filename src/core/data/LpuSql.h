@@ -26,6 +26,10 @@ QStringList LpuSqlColumns(const LpuOptionalColumns& columns);
 // select, so a database without an optional column still opens the list.
 QString LpuSqlText(const QString& where, const LpuOptionalColumns& columns);
 
+// How a report names an institution whose registers it counts but which the
+// institution book lacks: by its code, so that its row is still told apart.
+QString MissingLpuCaption(qint64 id);
+
 // The where line of the list when only institutions with a hospital are shown.
 inline constexpr const char* LpuWhereWithHospital = "where is_stac = 1";
 

@@ -81,19 +81,20 @@ inline constexpr const char* rg_det =
 // origin condition of the registers, empty for both origins.
 inline constexpr const char* qSmert =
     "select s.id_ill, s.nomib, s.seria, s.number, s.family, s.name, s.father, s.dr,\r\n"
-    "s.out_stac, s.raion, l.id, m.oplat, r.date_end, s.punct, s.strit, s.house, s.courp,\r\n"
+    "s.out_stac, s.raion, r.lpu id, m.oplat, r.date_end, s.punct, s.strit, s.house, s.courp,\r\n"
     "s.flat, l.name lpu_name, st.name stname, s.stac_diags, s.in_stac, s.polis, s.idcase,\r\n"
     "r.tip_stac, r.repn, r.oplat oplat_1, lm.mcod, s.vozrast, e.expert_text,\r\n"
     "p.name profil_name, sum(ma.ocncost) ocn\r\n"
     "from stacion s\r\n"
     "join reports r on r.repn=s.repn\r\n"
-    "join lpu l on l.id=r.lpu\r\n"
     "join mtl m on m.id_ill=s.id_ill and m.finish=s.out_stac\r\n"
     "  and m.nom_mtl=(select max(m2.nom_mtl) from mtl m2\r\n"
     "                 where m2.id_ill=s.id_ill and m2.oplat=m.oplat)\r\n"
     "join mtl ma on ma.id_ill=s.id_ill\r\n"
+    // A case of an institution the book lacks is listed without its name.
+    "left join lpu l on l.id=r.lpu\r\n"
     "left join stacionar st on st.id=r.tip_stac\r\n"
-    "left join lpu_mcod lm on lm.lpu_id=l.id\r\n"
+    "left join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
     "left join expert_lockup e on e.id=s.expert\r\n"
     "left join profil p on p.tip_prof=m.pr_oms\r\n"
     "where (s.sres_lechen=6 or s.sishod_lece=9)\r\n"
@@ -104,11 +105,11 @@ inline constexpr const char* qSmert =
               "and (0=:expf or (s.sum_mek is null and s.sum_mee is null and s.sum_ekmp is null\r\n"
               "     and coalesce(s.vasexp,0)<=40))\r\n"
               "group by s.id_ill, s.nomib, s.seria, s.number, s.family, s.name, s.father, s.dr,\r\n"
-              "s.out_stac, s.raion, l.id, m.oplat, r.date_end, s.punct, s.strit, s.house, "
+              "s.out_stac, s.raion, r.lpu, m.oplat, r.date_end, s.punct, s.strit, s.house, "
               "s.courp,\r\n"
               "s.flat, l.name, st.name, s.stac_diags, s.in_stac, s.polis, s.idcase,\r\n"
               "r.tip_stac, r.repn, r.oplat, lm.mcod, s.vozrast, e.expert_text, p.name\r\n"
-              "order by l.id, s.family, s.name, s.father, s.dr";
+              "order by r.lpu, s.family, s.name, s.father, s.dr";
 // Neutral until the deaths form sets the condition for its year.
 inline constexpr const char* qSmertVmtlDefault = "and 0=0";
 

@@ -241,6 +241,28 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
     return withFigures;
 }
 
+QStringList UnplacedInvoiceRegisters(platform::fb::Database& mainSDB, int monthFrom, int monthTo,
+                                     bool notAttached) {
+    platform::fb::Query query(mainSDB, QString::fromUtf8(invoicesql::unplaced));
+    query.setParam(QStringLiteral("month1"), monthFrom);
+    query.setParam(QStringLiteral("month2"), monthTo);
+    query.setMacro(QStringLiteral("NEPRIK"),
+                   notAttached ? QString::fromLatin1(invoicesql::notAttachedOrigin) : QString());
+    // The not-attached variant has no round-the-clock sheet.
+    query.setMacro(QStringLiteral("KINDS"),
+                   notAttached ? QStringLiteral(" and r.tip_stac<>1") : QString());
+    const platform::fb::ResultTable rows = query.open();
+    QStringList lines;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        lines << QStringLiteral("Реестр %1 (ЛПУ %2) не учтён: %3")
+                     .arg(rows.integer(r, 0))
+                     .arg(rows.integer(r, 1))
+                     .arg(rows.isNull(r, 2) ? QStringLiteral("ЛПУ нет в справочнике ЛПУ")
+                                            : QStringLiteral("у ЛПУ нет кода учреждения"));
+    }
+    return lines;
+}
+
 InvoiceExport ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, int monthTo,
                                     bool notAttached, bool planned) {
     // A missing template goes to the caller, as the spreadsheet program's
@@ -258,24 +280,30 @@ InvoiceExport ExportInvoiceRegister(core::SharedLists& zrDBase, int monthFrom, i
             withFigures += FillInvoiceSheet(*book, zrDBase.MainSDB(), name, monthFrom, monthTo,
                                             notAttached, planned, core::runState().workYear());
         }
+        const QStringList leftOut =
+            UnplacedInvoiceRegisters(zrDBase.MainSDB(), monthFrom, monthTo, notAttached);
         if (withFigures == 0) {
-            return {false, platform::ui::Message{
-                               QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. "
-                                              "Реестр счетов не сформирован.")
-                                   .arg(InvoicePeriodText(monthFrom, monthTo, planned))
-                                   .arg(core::runState().workYear()),
-                               QStringLiteral("Информация"), platform::ui::Icon::Information}};
+            return {false,
+                    platform::ui::Message{
+                        QStringLiteral("За %1 %2 г. не найдено ни одного принятого счета. "
+                                       "Реестр счетов не сформирован.")
+                            .arg(InvoicePeriodText(monthFrom, monthTo, planned))
+                            .arg(core::runState().workYear()),
+                        QStringLiteral("Информация"), platform::ui::Icon::Information},
+                    leftOut};
         }
         book->show();
-        return {true, {}};
+        return {true, {}, leftOut};
     } catch (const std::exception& error) {
         // The half-filled workbook is dropped; the user is told why there is none.
         const auto* engine = dynamic_cast<const platform::fb::EngineError*>(&error);
-        return {false, platform::ui::Message{QStringLiteral("Реестр счетов не сформирован: ") +
-                                                 (engine != nullptr
-                                                      ? platform::fb::engineErrorText(*engine)
-                                                      : QString::fromUtf8(error.what())),
-                                             QStringLiteral("Ошибка"), platform::ui::Icon::Error}};
+        return {
+            false,
+            platform::ui::Message{QStringLiteral("Реестр счетов не сформирован: ") +
+                                      (engine != nullptr ? platform::fb::engineErrorText(*engine)
+                                                         : QString::fromUtf8(error.what())),
+                                  QStringLiteral("Ошибка"), platform::ui::Icon::Error},
+            {}};
     }
 }
 

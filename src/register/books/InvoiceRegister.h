@@ -4,6 +4,7 @@
 #include "platform/ui/Responder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <span>
@@ -41,7 +42,9 @@ inline constexpr const char* r_s4et =
     "coalesce(m.mod_train_cost,0)-coalesce(m.onech_cost,0)) ocncost from reports r\n"
     "join mtl m on r.repn=m.repn\n"
     "join lpu l on r.lpu=l.id\n"
-    "join lpu_mcod lm on lm.lpu_id=l.id\n"
+    // An institution without a federal-code row still presents its invoices;
+    // only its code cell stays empty.
+    "left join lpu_mcod lm on lm.lpu_id=l.id\n"
     "%STACION\n"
     "where r.tip_stac  %EQ :ts  and r.oplat=1 and\n"
     "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) "
@@ -75,7 +78,22 @@ inline constexpr const char* r_plan =
 // institution's.
 inline constexpr const char* notAttachedOrigin = " and " SQL_LOCAL_ORIGIN("r.inogor");
 inline constexpr const char* notAttachedJoin =
-    "join stacion s on s.id_ill=m.id_ill and s.mcod<>lm.mcod";
+    // Nobody is attached to an institution without a code row, so every
+    // attachment code differs from its; a case without one stays out.
+    "join stacion s on s.id_ill=m.id_ill and s.mcod<>coalesce(lm.mcod,'')";
+
+// The accepted compulsory-insurance registers of the months that no row can
+// take: their institution is missing from the book or has no code (ID2).
+// %NEPRIK and %KINDS narrow them as the not-attached variant narrows the
+// figures; ID is empty for an institution the book lacks.
+inline constexpr const char* unplaced =
+    "select r.repn, r.lpu, l.id from reports r left join lpu l on l.id=r.lpu\n"
+    "where (l.id is null or l.id2 is null) and r.oplat=1 and\n"
+    "(extract(month from r.date_beg)>=:month1) and (extract(month from r.date_end)<=:month2) "
+    "and\n" SQL_ACCEPTED_REGISTER("r.") " %NEPRIK %KINDS\n"
+                                        "and exists (select 1 from mtl m where m.repn=r.repn and "
+                                        "m.oplat=1)\n"
+                                        "order by r.repn";
 } // namespace invoicesql
 
 // ---- Plain rules ---------------------------------------------------------------
@@ -166,11 +184,17 @@ int FillInvoiceSheet(platform::sheet::Workbook& book, platform::fb::Database& ma
                      bool planned, int workYear);
 
 // How an export ended: the workbook shown, or the message box that tells
-// why there is none.
+// why there is none; and the registers it had no row for, one line each.
 struct InvoiceExport {
     bool shown = false;
     platform::ui::Message refusal; // empty text when the workbook was shown
+    QStringList leftOut;
 };
+
+// The registers of the months that no row of the register of invoices can
+// take, each as "Реестр N (ЛПУ M) не учтён: ..." with the reason.
+QStringList UnplacedInvoiceRegisters(platform::fb::Database& mainSDB, int monthFrom, int monthTo,
+                                     bool notAttached);
 
 // Builds the register of invoices for the months (1..12 of the run's year) from
 // the template in the templates folder and shows the workbook. A missing

@@ -16,6 +16,14 @@ void ShowInvoiceRegister(core::TZrDBase& zrDBase, int monthFrom, int monthTo, bo
     if (!done.shown) {
         platform::ui::showMessage(done.refusal, parent);
     }
+    // Whatever became of the book, the user learns which registers no row
+    // could take.
+    if (!done.leftOut.isEmpty()) {
+        platform::ui::showMessage(platform::ui::Message{done.leftOut.join(u'\n'),
+                                                        QStringLiteral("Информация"),
+                                                        platform::ui::Icon::Information},
+                                  parent);
+    }
 }
 
 void InvoiceRegisterClick(core::TZrDBase& zrDBase, const QString& itemName) {

@@ -72,9 +72,11 @@ const char* const ReestrSQL =
     " GROUP BY stacion.ID_ILL) agg\r\n"
     "join stacion on stacion.ID_ILL = agg.ID_ILL\r\n"
     "join reports r on r.REPN = stacion.REPN\r\n"
-    "join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
-    "join lpu l on l.id=r.lpu\r\n"
     "join mtl m on stacion.ID_ILL = m.ID_ILL and stacion.mtlcnt=m.nom_mtl\r\n"
+    // A register of an institution missing from either book still shows its
+    // cases, with the name or the code left empty.
+    "left join lpu_mcod lm on lm.lpu_id=r.lpu\r\n"
+    "left join lpu l on l.id=r.lpu\r\n"
     "left join nozolog on stacion.STAC_DIAGS = nozolog.CODE\r\n"
     "left join pol on stacion.pol = pol.mykey\r\n"
     "left join company on company.comp_code = stacion.polis\r\n"

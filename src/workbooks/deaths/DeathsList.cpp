@@ -4,6 +4,7 @@
 
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/data/ReportQueries.h"
 #include "platform/fb/Query.h"
@@ -82,7 +83,9 @@ DeathCase caseOf(const ResultTable& t, int r) {
     c.courp = text("COURP");
     c.flat = text("FLAT");
     c.polis = text("POLIS").trimmed();
-    c.lpuName = text("LPU_NAME");
+    c.lpuName = t.isNull(r, t.requireColumn(QStringLiteral("LPU_NAME")))
+                    ? core::MissingLpuCaption(c.lpu)
+                    : text("LPU_NAME");
     c.stName = text("STNAME");
     c.profilName = text("PROFIL_NAME");
     c.diagnosis = text("STAC_DIAGS");

@@ -1,5 +1,6 @@
 #include "workbooks/diag/Morbidity.h"
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 
 #include "workbooks/kit/GeneratorRun.h"
 
@@ -16,28 +17,29 @@ namespace workbooks {
 namespace {
 
 // Sheets of accepted registers per institution; a register without sheets
-// adds nothing.
+// adds nothing. An institution the book lacks counts in the whole region;
+// no group or mark can choose it.
 constexpr const char* kLpuList =
-    "select lpu.ID, lpu.NAME, lpu.FNAME, count(m.ID) as ALL_CNT\n"
+    "select r.LPU as ID, lpu.ID as BOOK_ID, lpu.NAME, lpu.FNAME, count(m.ID) as ALL_CNT\n"
     "from REPORTS r\n"
-    "join LPU lpu on lpu.ID = r.LPU\n"
+    "left join LPU lpu on lpu.ID = r.LPU\n"
     "left join MTL m on m.REPN = r.REPN\n"
     "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
     "and " SQL_ACCEPTED_REGISTER("r.") "\n"
-                                       "group by lpu.ID, lpu.NAME, lpu.FNAME\n"
-                                       "order by lpu.ID";
+                                       "group by r.LPU, lpu.ID, lpu.NAME, lpu.FNAME\n"
+                                       "order by r.LPU";
 
 // The same sheets counted for every diagnosis group at once: one pass over
 // the period's sheets, each group a column of its own (%GROUPS), since a
 // pass per group reads every sheet of the year once for each group.
-constexpr const char* kGroupCounts = "select lpu.ID %GROUPS\n"
+constexpr const char* kGroupCounts = "select r.LPU %GROUPS\n"
                                      "from REPORTS r\n"
-                                     "join LPU lpu on lpu.ID = r.LPU\n"
                                      "join MTL m on m.REPN = r.REPN\n"
+                                     "left join LPU lpu on lpu.ID = r.LPU\n"
                                      "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
                                      "and " SQL_ACCEPTED_REGISTER("r.") "\n"
-                                                                        "group by lpu.ID\n"
-                                                                        "order by lpu.ID";
+                                                                        "group by r.LPU\n"
+                                                                        "order by r.LPU";
 
 // Room for any item the book may hold; the diagnosis column is shorter, so
 // an item is given its own type rather than the column's.
@@ -138,6 +140,9 @@ MorbidityResult ComputeMorbidity(platform::fb::Database& db, const MorbidityRequ
         institution.name = list.text(r, QStringLiteral("FNAME")).trimmed();
         if (institution.name.isEmpty()) {
             institution.name = list.text(r, QStringLiteral("NAME")).trimmed();
+        }
+        if (list.isNull(r, list.requireColumn(QStringLiteral("BOOK_ID")))) {
+            institution.name = core::MissingLpuCaption(institution.id);
         }
         institution.sheets = list.integer(r, QStringLiteral("ALL_CNT"));
         result.sheets += institution.sheets;

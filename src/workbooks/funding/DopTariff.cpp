@@ -4,6 +4,7 @@
 #include "workbooks/kit/CellRoutines.h"
 #include "workbooks/kit/LpuSheets.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -16,7 +17,7 @@ const char* const DopTariffSql =
     "count(distinct s.id_ill) as cnt, sum(m.dopcost) as cost "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
-    "join lpu l on l.id = r.lpu "
+    "left join lpu l on l.id = r.lpu "
     "where " SQL_ACCEPTED_REGISTER(
         "r.") " and r.oplat in (:oplat1, :oplat2, :oplat3) "
               "and m.oplat = r.oplat and coalesce(m.ocncost, 0) > 0 "
@@ -77,7 +78,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopTarifSvod(GeneratorRun& run) {
         if (rows.integer(r, 0) != lpu) {
             lpu = rows.integer(r, 0);
             ++row;
-            sheet.cell(row, 1).setText(rows.text(r, 1).trimmed());
+            // An institution the book lacks is named by its code.
+            sheet.cell(row, 1).setText(rows.isNull(r, 1) ? core::MissingLpuCaption(lpu)
+                                                         : rows.text(r, 1).trimmed());
             sheet.range(row, 2, row, 3).setFormulaR1C1(QStringLiteral("=RC[2]+RC[4]"));
         }
         // The second local insurer and the out-of-region patients share one

@@ -1,5 +1,6 @@
 #include "workbooks/funding/SingleChannel.h"
 
+#include "core/data/LpuSql.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -21,6 +22,13 @@ void writeNonZero(Worksheet& sheet, int row, int col, double value) {
     if (value != 0) {
         sheet.cell(row, col).setNumber(value);
     }
+}
+
+// An institution the book lacks comes without a name.
+QString lpuName(const ResultTable& rows, int r) {
+    const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    return rows.isNull(r, name) ? core::MissingLpuCaption(rows.integer(r, QStringLiteral("LPU")))
+                                : rows.text(r, name).trimmed();
 }
 
 // The total row below `count` rows; zeros when there is none, never a sum
@@ -82,7 +90,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run) {
     int row = 7;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         auto field = [&](const char* name) { return rows.number(r, QString::fromLatin1(name)); };
-        all.cell(row, 1).setText(rows.text(r, QStringLiteral("LPU_NAME")).trimmed());
+        all.cell(row, 1).setText(lpuName(rows, r));
         const double parts[] = {field("ST_VOL"),      field("ST_TP"),      field("ST_ON"),
                                 field("SZP_ATT_VOL"), field("SZP_ATT_TP"), field("SZP_ATT_ON"),
                                 field("SZP_FOR_VOL"), field("SZP_FOR_TP"), field("SZP_FOR_ON")};
@@ -103,7 +111,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeOnechSvod(GeneratorRun& run) {
     const ResultTable dayRows = kinds.open();
     row = 7;
     for (int r = 0; r < dayRows.rowCount(); ++r, ++row) {
-        day.cell(row, 1).setText(dayRows.text(r, QStringLiteral("LPU_NAME")).trimmed());
+        day.cell(row, 1).setText(lpuName(dayRows, r));
         for (int k = 2; k <= 4; ++k) {
             const int b = 2 + 9 * (k - 2);
             int col = b;

@@ -5,6 +5,7 @@
 #include "core/acts/ActsDatabase.h"
 #include "core/data/CodeSets.h"
 #include "core/data/CommonU.h"
+#include "core/data/LpuSql.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -24,7 +25,7 @@ constexpr const char* kCases =
     "case when s.SUM_EKMP is null then 0 else 1 end as ISEKMP\n"
     "from STACION s\n"
     "join REPORTS r on r.REPN = s.REPN\n"
-    "join LPU l on l.ID = r.LPU\n"
+    "left join LPU l on l.ID = r.LPU\n"
     "where " SQL_ACCEPTED_REGISTER(
         "r.") " and r.DATE_BEG between :pDB and :pDE\n"
               "and s.SISHOD_LECE in (1, 9) and s.STAC_DIAGS in (%codes)\n"
@@ -108,7 +109,10 @@ std::vector<OksCase> ReadOksCases(platform::fb::Database& db, OksKind kind, cons
     for (int r = 0; r < rows.rowCount(); ++r) {
         OksCase c;
         c.lpu = static_cast<int>(rows.integer(r, QStringLiteral("LPU")));
-        c.name = rows.text(r, QStringLiteral("NAME")).trimmed();
+        // An institution the book lacks is named by its code.
+        c.name = rows.isNull(r, rows.requireColumn(QStringLiteral("NAME")))
+                     ? core::MissingLpuCaption(c.lpu)
+                     : rows.text(r, QStringLiteral("NAME")).trimmed();
         c.idIll = static_cast<int>(rows.integer(r, QStringLiteral("ID_ILL")));
         c.careType = static_cast<int>(rows.integer(r, QStringLiteral("TIP_STAC")));
         c.source = static_cast<int>(rows.integer(r, QStringLiteral("OPLAT")));

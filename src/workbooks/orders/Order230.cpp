@@ -3,6 +3,7 @@
 
 #include "workbooks/orders/Insurers.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 
 #include "platform/fb/Query.h"
@@ -15,7 +16,7 @@
 namespace workbooks {
 
 const char* const list_lpu =
-    "select r.lpu, l.name from reports r join lpu l on r.lpu = l.id "
+    "select r.lpu, l.name from reports r left join lpu l on r.lpu = l.id "
     "where r.tip_stac = :ts and r.date_beg between :pDB and :pDE and r.oplat = :oplat "
     "and " SQL_ACCEPTED_REGISTER("r.") " group by r.lpu, l.name order by r.lpu";
 
@@ -87,7 +88,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeOrder230(GeneratorRun& run) {
                     static_cast<int>(rows.integer(r, 2));
             }
         }
-        sheet.cell(row, 1).setText(institutions.text(i, 1).trimmed());
+        // An institution the book lacks is named by its code.
+        sheet.cell(row, 1).setText(institutions.isNull(i, 1)
+                                       ? core::MissingLpuCaption(institutions.integer(i, 0))
+                                       : institutions.text(i, 1).trimmed());
         std::array<int, 4> totals{};
         for (int m = 0; m < 12; ++m) {
             for (int k = 0; k < 4; ++k) {

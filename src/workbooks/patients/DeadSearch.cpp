@@ -4,6 +4,7 @@
 #include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/DbfLayouts.h"
+#include "core/data/LpuSql.h"
 #include "platform/dbf/DbfDataset.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -33,7 +34,7 @@ const char* const DeadSearchCases =
     "s.seria, s.number, trim(s.d_seria) || trim(s.d_nomber) as dsn, s.id_ill, m.id "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
     "join reports r on r.repn = s.repn "
-    "join lpu l on l.id = r.lpu "
+    "left join lpu l on l.id = r.lpu "
     "left join expert_lockup e on e.id = s.expert "
     "where " SQL_ACCEPTED_REGISTER("r.") " and r.date_beg >= :dbeg and r.date_beg <= :dend "
                                          "and " SQL_LOCAL_ORIGIN(
@@ -312,7 +313,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeDeadSearch(GeneratorRun& run) {
                     field(record, "FATHER").trimmed(), birthday, document, seria, number, removed);
                 for (const int r : matched) {
                     ++row;
-                    sheet.cell(row, 1).setText(found.text(r, 1).trimmed());
+                    // An institution the book lacks is named by its code.
+                    sheet.cell(row, 1).setText(found.isNull(r, 1)
+                                                   ? core::MissingLpuCaption(found.integer(r, 0))
+                                                   : found.text(r, 1).trimmed());
                     for (int c = 3; c <= 5; ++c) {
                         sheet.cell(row, c - 1).setText(found.text(r, c).trimmed());
                     }

@@ -3,6 +3,7 @@
 
 #include "workbooks/orders/Insurers.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/ZrDBaseQueries.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/Transaction.h"
@@ -84,9 +85,11 @@ const char* const RepeatStaysSql =
     "max(s.polis) as polis, max(s.seria) as seria, max(s.number) as number, "
     "coalesce(max(s.in_stac), min(m.startd)) as startd, "
     "coalesce(max(s.out_stac), max(m.finish)) as finish, sum(m.ocncost) as ocncost, "
-    "max(s.nomib) as nomib, max(p.name) as prof_name, max(e.expert_text) as expert_text "
+    "max(s.nomib) as nomib, max(p.name) as prof_name, max(e.expert_text) as expert_text, "
+    "max(r.lpu) as lpu "
     "from stacion s join mtl m on m.id_ill = s.id_ill "
-    "join reports r on r.repn = s.repn + 0 join lpu l on l.id = r.lpu "
+    // The groups count the stays of an institution the book lacks too.
+    "join reports r on r.repn = s.repn + 0 left join lpu l on l.id = r.lpu "
     "left join profil p on p.tip_prof = m.pr_oms "
     "left join expert_lockup e on e.id = s.expert "
     "%conditions "
@@ -213,7 +216,8 @@ void RunPass(GeneratorRun& run, Worksheet& sheet, int tipStac,
         for (int r = 0; r < rows.rowCount(); ++r) {
             Stay stay;
             stay.id = rows.integer(r, 5);
-            stay.lpu = rows.text(r, 6).trimmed();
+            stay.lpu = rows.isNull(r, 6) ? core::MissingLpuCaption(rows.integer(r, 16))
+                                         : rows.text(r, 6).trimmed();
             stay.insurer = InsurerText(insurers, rows.text(r, 7));
             stay.seria = rows.text(r, 8).trimmed();
             stay.number = rows.text(r, 9).trimmed();

@@ -3,6 +3,7 @@
 #include "workbooks/kit/LpuSheets.h"
 
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -15,8 +16,8 @@ namespace workbooks {
 #define PAID_FROM                                                                                  \
     " from stacion s join mtl m on m.id_ill = s.id_ill "                                           \
     "join reports r on r.repn = s.repn "                                                           \
-    "join lpu l on l.id = r.lpu "                                                                  \
     "join operat o on o.id_ill = s.id_ill and o.nom_mtl = m.nom_mtl "                              \
+    "left join lpu l on l.id = r.lpu "                                                             \
     "where exists (select 1 from usl_cost uc where uc.uslug = o.uslug "                            \
     "and (uc.ts = r.tip_stac or (uc.ts = 5 and r.tip_stac <> 1)) "                                 \
     "and uc.dbeg <= s.out_stac and (uc.dend >= s.out_stac or uc.dend is null)) "                   \
@@ -197,7 +198,9 @@ std::unique_ptr<Workbook> MakeUslPlan(GeneratorRun& run) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (rows.integer(r, 0) != lpu) {
             lpu = rows.integer(r, 0);
-            const QString name = rows.text(r, 1).trimmed();
+            // An institution the book lacks is named by its code.
+            const QString name =
+                rows.isNull(r, 1) ? core::MissingLpuCaption(lpu) : rows.text(r, 1).trimmed();
             if (open) {
                 closeBlock();
             }

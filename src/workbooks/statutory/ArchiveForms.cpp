@@ -3,6 +3,7 @@
 
 #include "workbooks/kit/CellRoutines.h"
 
+#include "core/data/LpuSql.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -80,13 +81,16 @@ std::unique_ptr<platform::sheet::Workbook> MakeOms10(GeneratorRun& run) {
     query.setParam(QStringLiteral("p_DE"), run.context.periodEnd);
     const platform::fb::ResultTable rows = query.open();
     const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    const int lpu = rows.requireColumn(QStringLiteral("LPU"));
     const int all = rows.requireColumn(QStringLiteral("ALL_MTL"));
     const int zp = rows.requireColumn(QStringLiteral("PRC_ZP"));
     const int trq = rows.requireColumn(QStringLiteral("PRC_TRQ"));
     int row = 5;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         sheet.cell(row, 1).setNumber(r + 1);
-        sheet.cell(row, 2).setText(rows.text(r, name).trimmed());
+        sheet.cell(row, 2).setText(rows.isNull(r, name)
+                                       ? core::MissingLpuCaption(rows.integer(r, lpu))
+                                       : rows.text(r, name).trimmed());
         for (const auto& [col, field] : {std::pair{3, all}, {4, zp}, {5, trq}}) {
             if (!rows.isNull(r, field)) {
                 sheet.cell(row, col).setNumber(rows.number(r, field));
@@ -135,13 +139,16 @@ std::unique_ptr<platform::sheet::Workbook> MakeEcon10(GeneratorRun& run) {
                           rows.requireColumn(QStringLiteral("MEST")),
                           rows.requireColumn(QStringLiteral("INGOR"))};
     const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+    const int lpu = rows.requireColumn(QStringLiteral("LPU"));
     // The total is the sum of the institutions' rows, added up here rather
     // than by running the procedure a second time.
     double totals[3] = {0, 0, 0};
     int row = 6;
     for (int r = 0; r < rows.rowCount(); ++r, ++row) {
         sheet.cell(row, 1).setNumber(row - 5);
-        sheet.cell(row, 2).setText(rows.text(r, name).trimmed());
+        sheet.cell(row, 2).setText(rows.isNull(r, name)
+                                       ? core::MissingLpuCaption(rows.integer(r, lpu))
+                                       : rows.text(r, name).trimmed());
         for (int f = 0; f < 3; ++f) {
             const double value = rows.number(r, fields[f]);
             totals[f] += value;

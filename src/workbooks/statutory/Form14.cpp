@@ -1,6 +1,7 @@
 #include "workbooks/statutory/Form14.h"
 
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 #include "core/data/RunState.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/EngineError.h"
@@ -359,7 +360,9 @@ Form14Books makeCurrent(GeneratorRun& run) {
                     ++at;
                 }
                 sheet.cell(at, 1).setNumber(st.lpuNumber);
-                sheet.cell(at, 2).setText(rows.text(r, lpuName).trimmed());
+                sheet.cell(at, 2).setText(rows.isNull(r, lpuName)
+                                              ? core::MissingLpuCaption(rows.integer(r, lpuId))
+                                              : rows.text(r, lpuName).trimmed());
             }
             if (pending) {
                 ++st.row;
@@ -635,7 +638,9 @@ bool fillOldPart(OldState& st, GeneratorRun& run, int part, int version) {
             sheet->cell(row, 1).setNumber(lpuNumber);
         }
         if (part == 1 || part == 5) {
-            sheet->cell(row, st.grouped ? 2 : 1).setText(all.text(r, 2).trimmed());
+            sheet->cell(row, st.grouped ? 2 : 1)
+                .setText(all.isNull(r, 2) ? core::MissingLpuCaption(all.integer(r, 0))
+                                          : all.text(r, 2).trimmed());
         }
         for (int f = 0; f < 12; ++f) {
             const double value = all.number(r, QString::fromLatin1(kOldFields[f]));

@@ -1,6 +1,7 @@
 #include "workbooks/statutory/Order146.h"
 #include "core/data/CodeSets.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -48,7 +49,7 @@ QString groupsSql(bool allLpu) {
     }
     return QStringLiteral("SELECT " SQL_OUT_OF_REGION_FLAG("R.INOGOR") " AS ORIGIN, S.POLIS, ") +
            columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM REPORTS R JOIN LPU L ON L.ID = R.LPU "
+           QStringLiteral(" FROM REPORTS R "
                           "JOIN STACION S ON S.REPN = R.REPN JOIN MTL M ON M.ID_ILL = S.ID_ILL "
                           "WHERE EXTRACT(MONTH FROM R.DATE_BEG) <= :MON "
                           "AND " SQL_ACCEPTED_REGISTER("R.") " AND R.OPLAT = 1 AND M.OPLAT = 1") +
@@ -121,7 +122,10 @@ void writeSvodSheet(GeneratorRun& run, Worksheet& sheet, const QString& inogor1,
             run.yield();
             continue;
         }
-        sheet.cell(row, 1).setText(rows.text(r, QStringLiteral("LPU_NAME")).trimmed());
+        const int name = rows.requireColumn(QStringLiteral("LPU_NAME"));
+        sheet.cell(row, 1).setText(
+            rows.isNull(r, name) ? core::MissingLpuCaption(rows.integer(r, QStringLiteral("LPU")))
+                                 : rows.text(r, name).trimmed());
         for (int g = 0; g < 3; ++g) {
             int col = 2 + 6 * g;
             for (const char* stem : {"KD", "CNT", "COST"}) {

@@ -81,9 +81,9 @@ TEST(OverlappingStaysTest, PairsOfStays) {
          {stay("Иванов", "1", "01.03", "30.03"), stay("Иванов", "1", "05.03", "08.03"),
           stay("Иванов", "1", "10.03", "12.03")},
          {3}},
-        {"same name and birth date, other policy",
+        {"a policy changed between the stays",
          {stay("Иванов", "1", "01.03", "10.03"), stay("Иванов", "2", "05.03", "15.03")},
-         {}},
+         {2}},
         {"one policy, two people",
          {stay("Александров", "1", "01.03", "10.03"), stay("Миронова", "1", "05.03", "15.03")},
          {}},
@@ -116,23 +116,27 @@ TEST(OverlappingStaysTest, KeysAndPersons) {
     EXPECT_EQ(s.key(), QStringLiteral("Иванов И."));
     s.name.clear();
     EXPECT_EQ(s.key(), QStringLiteral("Иванов"));
-    // Without a policy the names and the birth date tell persons apart.
+    // The names and the birth date tell persons apart.
     Stay other = stay("Иванов", "", "01.03", "02.03");
     other.name.clear();
     other.father.clear();
     EXPECT_EQ(s.person(), other.person());
     other.birth = QDate(1951, 1, 1);
     EXPECT_NE(s.person(), other.person());
-    // With a policy the surname, initials and birth date must agree too:
-    // one number written on two people's cases is not one person.
+    // Surname, initials and birth date alone make the person: the same
+    // initials are one person, and so is another policy; one number written
+    // on two people's cases is not one person.
     s = stay("Иванов", "77", "01.03", "02.03");
-    other = s;
-    other.name = QStringLiteral("Илья"); // the same initials
-    EXPECT_EQ(s.person(), other.person());
+    for (auto change : {+[](Stay& t) { t.name = QStringLiteral("Илья"); },
+                        +[](Stay& t) { t.policySeries = QStringLiteral("АБ"); },
+                        +[](Stay& t) { t.policyNumber = QStringLiteral("78"); }}) {
+        other = s;
+        change(other);
+        EXPECT_EQ(s.person(), other.person());
+    }
     for (auto change : {+[](Stay& t) { t.family = QStringLiteral("Петров"); },
                         +[](Stay& t) { t.father = QStringLiteral("Олегович"); },
-                        +[](Stay& t) { t.birth = QDate(1957, 5, 5); },
-                        +[](Stay& t) { t.policySeries = QStringLiteral("АБ"); }}) {
+                        +[](Stay& t) { t.birth = QDate(1957, 5, 5); }}) {
         other = s;
         change(other);
         EXPECT_NE(s.person(), other.person());
@@ -167,6 +171,13 @@ TEST(OverlappingStaysTest, FromTheDatabaseWithMarkedInstitutions) {
     EXPECT_EQ(grid.cell(0, 1), QString());
     EXPECT_TRUE(memo.contains(QStringLiteral(
         "В базе не обнаружены случаи госпитализации с перекрытием сроков по выбранному ЛПУ...")));
+
+    // A register of an institution the book lacks: its stay still overlaps,
+    // named by the institution's code.
+    exec("update REPORTS set LPU = 99 where REPN = 102");
+    options.marked.clear();
+    EXPECT_EQ(CalcTS16(fixture.db(), options, out), 1);
+    EXPECT_EQ(grid.cell(9, 2), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "analysis/exp/Exp1.h"
 #include "analysis/exp/Exp2.h"
 #include "analysis/grid/TemplateBlocks.h"
+#include "analysis/grid/UnplacedRegisters.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -135,6 +136,64 @@ TEST_F(ExpTest, Exp1IndicatorsByProfile) {
     EXPECT_EQ(sheet.cell(7, 3).text(), QStringLiteral("75"));
     EXPECT_EQ(sheet.cell(54, 1).text(), QStringLiteral("51"));
     EXPECT_TRUE(sheet.cell(58, 1).text().startsWith(QStringLiteral("ЦРБ, ")));
+}
+
+TEST_F(ExpTest, Exp1RegionIsTheSumOfTheInstitutionBlocksAboveIt) {
+    // Institution 3 has no group: its block is printed, so the region
+    // counts its sheet too.
+    run("INSERT INTO LPU (ID, NAME, UROV) VALUES (3, 'Госпиталь', 'Г');"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (300, 3, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1);"
+        "INSERT INTO STACION (ID_ILL, REPN) VALUES (3000, 300);"
+        "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KD, KDOMS, OCNCOST) "
+        "VALUES (13, 3000, 300, 1, 1, 5, 3, 6, 6, 600)");
+    PassOptions options = AnalysisFixture::quarter();
+    options.groups.wholeRegion = true;
+    TextGrid grid(5, 1, 3, 0);
+    PassOutput out = output(grid);
+    CalcTS5(fixture.db(), fixture.lpus(), options, out);
+
+    // Blocks of institutions 1, 2 and 3 under their titles, then the
+    // region's.
+    const int blocks[] = {1, 55, 109};
+    const int region = 164;
+    EXPECT_TRUE(grid.cell(0, 108).startsWith(QStringLiteral("Госпиталь, ")));
+    EXPECT_EQ(grid.cell(4, 109 + 1), QStringLiteral("1"));
+    ASSERT_TRUE(grid.cell(0, region - 1).startsWith(QStringLiteral("Вся область, ")));
+    // Sheets, bed-days, intensive-care days and the planned ones.
+    for (int k : {1, 2, 18, 48}) {
+        qint64 sum = 0;
+        for (int h : blocks) {
+            sum += grid.cell(4, h + k).toLongLong();
+        }
+        EXPECT_EQ(grid.cell(4, region + k).toLongLong(), sum) << "row " << k;
+    }
+}
+
+TEST_F(ExpTest, RegistersOfInstitutionsMissingFromTheBookAreNamed) {
+    // Institutions 98 and 99 are not in the book. Of their registers the
+    // local, accepted, round-the-clock insurance ones of the quarter are
+    // those a pass would have read: 990 and 994.
+    run("INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (990, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (991, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 0);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (992, 99, 1, 2, '0', '01.02.2025', '28.02.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (993, 98, 1, 1, '1', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (994, 98, 1, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (995, 98, 2, 1, '0', '01.03.2025', '31.03.2025', 1, 1);"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (996, 98, 1, 1, '0', '01.04.2025', '30.04.2025', 1, 1)");
+    TextGrid grid(5, 1, 3, 0);
+    PassOutput out = output(grid);
+    EXPECT_EQ(NoteUnplacedRegisters(fixture.db(), AnalysisFixture::quarter(), out), 2);
+    EXPECT_EQ(memo, (QStringList{QStringLiteral("- реестр 990 (ЛПУ 99) не учтён: ЛПУ нет в "
+                                                "справочнике ЛПУ"),
+                                 UnplacedRegisterLine(994, 98)}));
 }
 
 TEST_F(ExpTest, Exp2SharesPerInstitutionAndGrowsPastTheGrid) {

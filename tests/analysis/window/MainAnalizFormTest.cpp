@@ -160,6 +160,23 @@ TEST_F(MainAnalizFormTest, RunTakesItsPaymentFromTheBoxesAndLeavesPayModeAlone) 
     EXPECT_NE(shown[0], shown[1]);
 }
 
+TEST_F(MainAnalizFormTest, TheLogNamesARegisterOfAnInstitutionMissingFromTheBook) {
+    platform::fb::Query(zr->MainSDB(),
+                        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
+                        "DATE_END, SEE1, SEE2) VALUES (990, 99, 1, 1, '0', '01.02.2025', "
+                        "'28.02.2025', 1, 1)")
+        .exec();
+    form->CB5->setChecked(true);
+    form->cbOpl1->setChecked(true);
+    period(1, 3);
+    form->SpeedButtonCalc->click();
+    const QStringList lines = memoLines();
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("- реестр 990 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Все расчеты завершены"));
+}
+
 TEST_F(MainAnalizFormTest, ControlsComeBackAfterAFailedCalculation) {
     core::runState().setExcelPath(folder.file(QStringLiteral("no-templates")));
     form->CB5->setChecked(true);

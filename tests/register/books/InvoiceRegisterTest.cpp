@@ -158,7 +158,9 @@ protected:
 };
 
 TEST_F(InvoiceRegisterExportTest, InvoicesOfAMonthPerInstitutionCode) {
-    ExportInvoiceRegister(*zr, 3, 3, false, false);
+    const InvoiceExport done = ExportInvoiceRegister(*zr, 3, 3, false, false);
+    // R7's institution has no code, so no row takes it: the export says so.
+    EXPECT_EQ(done.leftOut, QStringList{"Реестр 7 (ЛПУ 40) не учтён: у ЛПУ нет кода учреждения"});
     auto book = shown();
     ASSERT_TRUE(book);
     for (const char* name : {"СП", "СЗП", "Ст.стац.", "Ст.пол.", "Ст.дом"}) {
@@ -207,6 +209,63 @@ TEST_F(InvoiceRegisterExportTest, NotAttachedFromTheMainWindowsReport) {
     expectRow(book->sheet("Ст.стац."), 13, {"450030", "Д-4", "*", "8", "400"});
     expectRow(book->sheet("Ст.пол."), 13, {"450030", "", "", "", ""});
     expectRow(book->sheet("СЗП"), 13, {"450030", "8", "400"});
+}
+
+// Code 5 (LPU 50) has no federal-code row: its invoices count as any
+// other's, and only its code cell stays empty. R9 round the clock: 21 bd /
+// 210; R10 day stay at a hospital: attached elsewhere 6 / 66, without an
+// attachment code 1 / 11.
+TEST_F(InvoiceRegisterExportTest, AnInstitutionWithoutAFederalCodeKeepsItsInvoices) {
+    year.run("insert into LPU (ID, NAME, ID2) values (50, 'Пятая', 5);"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2, N_ST, D_ST) values (9, 50, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1, "
+             "'77', '03.04.2024');"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (10, 50, 4, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into STACION (ID_ILL, REPN, MCOD) values (901, 9, '450099');"
+             "insert into STACION (ID_ILL, REPN, MCOD) values (1001, 10, '450099');"
+             "insert into STACION (ID_ILL, REPN) values (1002, 10);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (12, 901, "
+             "9, 1, 1, 21, 210);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (13, 1001, "
+             "10, 1, 1, 6, 66);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (14, 1002, "
+             "10, 1, 1, 1, 11);");
+    ExportInvoiceRegister(*zr, 3, 3, false, false);
+    auto book = shown();
+    ASSERT_TRUE(book);
+    sheet::Worksheet& sp = book->sheet("СП");
+    EXPECT_EQ(sp.cell(14, 1).text(), "Пятая");
+    expectRow(sp, 14, {"77", "*", "21", "210"});
+    expectRow(book->sheet("Ст.стац."), 14, {"", "", "", "7", "77"});
+    expectRow(book->sheet("СЗП"), 14, {"", "7", "77"});
+
+    // Attached elsewhere: nobody is attached to an institution without a code.
+    sheet::Workbook::clearShownFiles();
+    ExportInvoiceRegister(*zr, 3, 3, true, false);
+    book = shown();
+    ASSERT_TRUE(book);
+    expectRow(book->sheet("Ст.стац."), 14, {"", "", "", "6", "66"});
+}
+
+// Register 11 of institution code 99, which the institution book lacks, has
+// no row to go into: the window names it beside R7, whose institution has
+// no code; the not-attached variant, without round-the-clock care, has R11
+// alone (day care at a hospital).
+TEST_F(InvoiceRegisterExportTest, RegistersNoRowCanTakeAreNamed) {
+    year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (11, 99, 4, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into STACION (ID_ILL, REPN, MCOD) values (1101, 11, '450099');"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) values (15, 1101, "
+             "11, 1, 1, 2, 20);");
+    ShowInvoiceRegister(*zr, 3, 3, false, false);
+    EXPECT_EQ(dialogs.lastText(), "Реестр 7 (ЛПУ 40) не учтён: у ЛПУ нет кода учреждения\n"
+                                  "Реестр 11 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ");
+    EXPECT_EQ(dialogs.messages().last().title, "Информация");
+    EXPECT_EQ(UnplacedInvoiceRegisters(zr->MainSDB(), 3, 3, true),
+              QStringList{"Реестр 11 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ"});
+    // Not in the months asked for.
+    EXPECT_TRUE(UnplacedInvoiceRegisters(zr->MainSDB(), 4, 4, false).isEmpty());
 }
 
 TEST_F(InvoiceRegisterExportTest, MainWindowItemWithoutReportDoesNothing) {

@@ -241,6 +241,39 @@ TEST_F(ReestrFormTest, ConditionsWidenTheReportsRead) {
     enter(3, [&] { EXPECT_EQ(shownIds(), QList<qint64>{301}); });
 }
 
+// Registers of an institution without a federal-code row (30) and of an
+// institution code the institution book lacks (99): the main window lists
+// them with their cases, so the register shows them too, the missing name
+// and code left empty.
+TEST_F(ReestrFormTest, RegistersOfInstitutionsMissingFromABookShowTheirCases) {
+    year.run("insert into LPU (ID, NAME) values (30, 'Без кода');"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (5, 30, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (6, 99, 1, 1, '0', '01.03.2024', '31.03.2024', 1, 1);"
+             "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL) values (501, 5, 'Орлов', "
+             "1, 2);"
+             "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL) values (502, 5, 'Львов', "
+             "1, 3);"
+             "insert into STACION (ID_ILL, REPN, FAMILY, MTLCNT, KDMTL) values (601, 6, 'Зайцев', "
+             "1, 4);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (8, 501, 5, 1, 1, 2);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (9, 502, 5, 1, 1, 3);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD) values (10, 601, 6, 1, 1, "
+             "4);");
+    zr->ReportsAll()->open(zr->MainSDB());
+    enter(5, [&] {
+        EXPECT_EQ(sortedShownIds(), (QList<qint64>{501, 502}));
+        EXPECT_EQ(form->LabelILL->text(), "2 (2)");
+        EXPECT_EQ(form->valueAt(rowOf(501), "MCOD").toString(), "");
+    });
+    enter(6, [&] {
+        EXPECT_EQ(shownIds(), QList<qint64>{601});
+        EXPECT_EQ(form->LabelILL->text(), "1 (1)");
+        EXPECT_EQ(form->valueAt(rowOf(601), "lpu_name").toString(), "");
+    });
+}
+
 TEST_F(ReestrFormTest, ConditionsDialogTiesTheReportBoxToTheOthers) {
     TCaseForm& dialog = *form->CaseForm;
     ReestrConditions conditions;

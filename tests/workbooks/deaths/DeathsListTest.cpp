@@ -286,6 +286,26 @@ TEST_F(DeathsListTest, NothingIsWrittenWithoutConsentOrRight) {
     EXPECT_EQ(marks(), (QStringList{"10", "30", "40", "", "", "", ""}));
 }
 
+TEST_F(DeathsListTest, ADeathAtAnInstitutionMissingFromTheBookIsListed) {
+    // Register 199 of institution code 99, which neither book holds.
+    year.run("insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+             "SEE2) values (199, 99, 1, 1, '0', '01.01.2025', '31.01.2025', 1, 1);"
+             "insert into STACION (ID_ILL, REPN, IDCASE, FAMILY, NAME, DR, POLIS, IN_STAC, "
+             "OUT_STAC, SRES_LECHEN) values (1099, 199, 5099, 'Яковлев', 'Ян', '01.01.1950', "
+             "'2778', '02.01.2025', '11.01.2025', 6);"
+             "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, VIDMTL, OCNCOST, FINISH) "
+             "values (99, 1099, 199, 1, 1, 5, 0, 100, '11.01.2025');");
+    const QList<DeathCase> cases = ReadDeathCases(*zr, options());
+    // Last, as the list goes by institution code.
+    ASSERT_EQ(cases.size(), 5);
+    const DeathCase& c = cases.last();
+    EXPECT_EQ(c.idIll, 1099);
+    EXPECT_EQ(c.lpu, 99);
+    EXPECT_EQ(c.lpuName, "ЛПУ 99 (нет в справочнике ЛПУ)");
+    EXPECT_EQ(c.mcod, "");
+    EXPECT_DOUBLE_EQ(c.cost, 100);
+}
+
 TEST_F(DeathsListTest, OneInstitutionSourceSixAndInsurerOrder) {
     // High-tech care (source 6) of round-the-clock care is condition 11 and
     // its own payment text.

@@ -225,6 +225,21 @@ TEST_F(MorbidityFormTest, WholeRegionCountsEveryGroup) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
 }
 
+TEST_F(MorbidityFormTest, AnInstitutionMissingFromTheBookCountsInTheWholeRegion) {
+    // Register 8 of institution code 99, which the book lacks: January,
+    // I21.0 and J45.0.
+    year.run(report(8, 99, 1) + sheets(8, {"I21.0", "J45.0"}));
+    period(1, 2);
+    auto book = run();
+    ASSERT_NE(book, nullptr) << dialogs.lastText().toStdString();
+    auto& sheet = book->sheet(1);
+    // Among the four of WholeRegionCountsEveryGroup by its code; 12 sheets
+    // in all.
+    EXPECT_EQ(row(sheet, 8), "4|ЛПУ 99 (нет в справочнике ЛПУ)|1|50|1|50||||");
+    EXPECT_EQ(row(sheet, 9), "5|Больница Сто пятидесятая|1|50||||||");
+    EXPECT_EQ(row(sheet, 11), "|ИТОГО:|5|41.7|4|33.3|0|0|0|0");
+}
+
 TEST_F(MorbidityFormTest, GroupAndMarkedInstitutionsAreUnited) {
     form->CheckBox5->setChecked(false);
     form->CheckBox1->setChecked(true); // ЦРБ: 3 and 150

@@ -82,6 +82,21 @@ TEST_F(DopTariffTest, InsurerGroupsPerInstitution) {
     EXPECT_EQ(sheetRow(book->sheet(1), 5, 1, 7), "ЦРБ Третья|4|240|1|150|3|90");
 }
 
+TEST_F(DopTariffTest, AnInstitutionMissingFromTheBookHasItsRow) {
+    // Register 799 of institution code 99, which the book lacks: a 2778
+    // case of tariff 7.
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (799, 99, 1, 1, '0', '01.06.2025', '30.06.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS, POL_OBL) VALUES (7991, 799, 'Я', 'Я', '2778', '1137');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST, DOPCOST) VALUES (799, 7991, 799, 1, 1, 100, 7);
+)"));
+    auto book = generate(false);
+    ASSERT_TRUE(book);
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(sheetRow(s, 7, 1, 7), "ЛПУ 99 (нет в справочнике ЛПУ)|1|7|1|7||");
+    EXPECT_EQ(sheetRow(s, 8, 1, 7), "ИТОГО:|5|212|2|157|3|55");
+}
+
 TEST_F(DopTariffTest, NoSourceWritesZeroTotals) {
     GeneratorRun r = fixture.run(55, 3, 1, 12);
     auto made = MakeDopTarifSvod(r);

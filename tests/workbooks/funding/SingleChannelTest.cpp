@@ -85,6 +85,28 @@ TEST_F(SingleChannelTest, BothSheetsRowTotalsEqualTheirParts) {
     EXPECT_EQ(sheetRow(day, 8, 1, 4), QStringLiteral("ИТОГО|6|500|50"));
 }
 
+TEST_F(SingleChannelTest, AnInstitutionMissingFromTheBookHasItsRowsInBothSheets) {
+    // Register 990 of institution code 99, which the institution book
+    // lacks: March, local, day care at the polyclinic, 3 paid days, 30 and 3.
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (990, 99, 2, 1, '0', '01.03.2025', '31.03.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS) VALUES (9901, 990, 'Ясенев', 'Ян', '2778');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, COST_TRP, ONECH_COST) VALUES (9901, 9901, 990, 1, 1, 3, 3, 30, 3);
+)"));
+    auto book = generate(run(1, 3, 0));
+    ASSERT_TRUE(book);
+    const QString caption = QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)");
+    // After the three rows of BothSheetsRowTotalsEqualTheirParts; the total
+    // takes it in.
+    Worksheet& all = book->sheet(QStringLiteral("ОБЩИЙ"));
+    EXPECT_EQ(sheetRow(all, 10, 1, 14), caption + QStringLiteral("||||3|30|3||||3|30|3|3"));
+    EXPECT_EQ(sheetRow(all, 11, 1, 14),
+              QStringLiteral("ИТОГО|54|2060|191|9|530|53|0|0|70|9|530|123|314"));
+    Worksheet& day = book->sheet(QStringLiteral("СЗП"));
+    EXPECT_EQ(sheetRow(day, 8, 1, 10), caption + QStringLiteral("|3|30|3||||3|30|3"));
+    EXPECT_EQ(sheetRow(day, 9, 1, 4), QStringLiteral("ИТОГО|9|530|53"));
+}
+
 TEST_F(SingleChannelTest, OriginChoiceAndEmptySecondSheet) {
     // Local patients only, January to February: institutions 3 (sheets 1 to
     // 4) and 27; no day care, so the second sheet has its total row at row

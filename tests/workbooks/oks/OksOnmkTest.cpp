@@ -177,6 +177,15 @@ TEST_F(OksOnmkTest, CasesAndTheirExpertiseResultsPerInstitution) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastText().toStdString();
 }
 
+TEST_F(OksOnmkTest, AnInstitutionMissingFromTheBookHasItsRow) {
+    // Register 6 of institution code 99, which the book lacks: case 61
+    // cured, without expertise.
+    year.run(report(6, 99, 1, 1, 1) + patient(61, 6, "I21.0", 1));
+    auto book = run(1, 3);
+    ASSERT_NE(book, nullptr) << dialogs.lastText().toStdString();
+    EXPECT_EQ(row(book->sheet(1), 7, 4), "ЛПУ 99 (нет в справочнике ЛПУ)|1|0|1");
+}
+
 TEST_F(OksOnmkTest, OneMonthHasItsOwnTitle) {
     auto book = run(2, 2);
     ASSERT_NE(book, nullptr) << dialogs.lastText().toStdString();

@@ -5,6 +5,7 @@
 #include "workbooks/orders/Insurers.h"
 #include "workbooks/orders/Orders.h"
 
+#include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
 
@@ -196,6 +197,26 @@ TEST_F(OrdersTest, Order230CountsCasesPerMonthAndInsurer) {
     EXPECT_EQ(s.cell(9, 22).formulaR1C1(), QStringLiteral("=SUM(R[-2]C:R[-1]C)"));
     EXPECT_EQ(sheetRow(s, 9, 50, 53), QStringLiteral("3|2|3|3"));
     EXPECT_TRUE(s.cell(9, 53).format().font.bold);
+}
+
+TEST_F(OrdersTest, Order230CountsAnInstitutionMissingFromTheBook) {
+    // Register 790 of institution code 99, which the book lacks: a June
+    // case of 2778, after the institutions of Order230CountsCasesPerMonth.
+    for (const char* sql :
+         {"INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+          "SEE2) VALUES (790, 99, 2, 1, '0', '01.06.2025', '30.06.2025', 1, 1)",
+          "INSERT INTO STACION (ID_ILL, REPN, POLIS) VALUES (7901, 790, '2778')",
+          "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (7901, 7901, 790, 1, 1)"}) {
+        platform::fb::Query(fixture.db(), QString::fromUtf8(sql)).exec();
+    }
+    GeneratorRun run = fixture.run(29, 3, 6, 7);
+    run.context.analysisCareType = 2;
+    auto book = generate(MakeOrder230, run);
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(s.cell(9, 1).text(), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
+    EXPECT_EQ(sheetRow(s, 9, 22, 25), QStringLiteral("1|||"));
+    EXPECT_EQ(s.cell(10, 1).text(), QStringLiteral("ИТОГО"));
+    EXPECT_EQ(sheetRow(s, 10, 50, 53), QStringLiteral("4|2|3|3"));
 }
 
 TEST(InsurersTest, ShortNamesOrCodes) {

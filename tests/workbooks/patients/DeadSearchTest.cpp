@@ -269,6 +269,24 @@ TEST_F(DeadSearchTest, SheetsOfOnePersonBySurname) {
     EXPECT_EQ(s.range("A10").text(), "");
 }
 
+// Иванова's stay moves to register 679 of institution code 99, which the
+// book lacks: still found, named by the code.
+TEST_F(DeadSearchTest, AStayOfAnInstitutionMissingFromTheBookIsFound) {
+    testsupport::runScript(
+        fixture.db(),
+        QStringLiteral("INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, "
+                       "DATE_END, SEE1, SEE2) VALUES (679, 99, 1, 1, '0', '01.04.2025', "
+                       "'30.04.2025', 1, 1);\n"
+                       "UPDATE STACION SET REPN = 679 WHERE ID_ILL = 6706;\n"
+                       "UPDATE MTL SET REPN = 679 WHERE ID = 677;\n"));
+    GeneratorRun r = run();
+    auto made = MakeDeadSearch(r);
+    ASSERT_TRUE(made);
+    auto book = fixture.readBack(*made);
+    EXPECT_EQ(sheetRow(book->sheet(1), 7, 1, 4),
+              "ЛПУ 99 (нет в справочнике ЛПУ)|Иванова|Анна|Ильинична");
+}
+
 TEST_F(DeadSearchTest, NoticesAndAClosedRegister) {
     GeneratorRun r = run();
     r.whoDetail = 2;

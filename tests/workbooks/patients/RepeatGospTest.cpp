@@ -139,6 +139,24 @@ TEST_F(RepeatGospTest, PairsOfStaysAndTheirMarks) {
     EXPECT_EQ(marks(), QStringLiteral("11002=40 11003=20 11022=30 11052=21"));
 }
 
+TEST_F(RepeatGospTest, AStayOfAnInstitutionMissingFromTheBookIsPaired) {
+    // Уткин's second stay moves to register 1199 of institution code 99,
+    // which the institution book lacks: still his pair, named by the code.
+    for (const char* sql :
+         {"INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+          "SEE2) VALUES (1199, 99, 1, 1, '0', '01.05.2025', '31.05.2025', 1, 1)",
+          "UPDATE STACION SET REPN = 1199 WHERE ID_ILL = 11022",
+          "UPDATE MTL SET REPN = 1199 WHERE ID = 11022"}) {
+        platform::fb::Query(fixture.db(), QString::fromUtf8(sql)).exec();
+    }
+    dialogs.answer(Button::No);
+    auto book = generate(run());
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(sheetRow(s, 12, 1, 2), QStringLiteral("3|Уткин Л."));
+    EXPECT_EQ(sheetRow(s, 13, 7, 8),
+              QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)|04.05.2025 - 14.05.2025"));
+}
+
 TEST_F(RepeatGospTest, NoMarksWithoutConsent) {
     dialogs.answer(Button::No);
     auto book = generate(run());

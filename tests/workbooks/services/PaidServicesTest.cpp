@@ -87,6 +87,23 @@ TEST_F(PaidServicesTest, BlocksPerInstitution) {
     EXPECT_EQ(s.range("B11").text(), "");
 }
 
+TEST_F(PaidServicesTest, AnInstitutionMissingFromTheBookHasItsBlock) {
+    // Register 699 of institution code 99, which the book lacks: U1 once.
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (699, 99, 1, 1, '0', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, FATHER, DR, IN_STAC, OUT_STAC) VALUES (6991, 699, 'Юдин', 'Юр', 'Ильич', '06.03.1990', '04.04.2025', '14.04.2025');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, OCNCOST) VALUES (699, 6991, 699, 1, 1, 1000);
+INSERT INTO OPERAT (ID, ID_ILL, REPN, NOM_MTL, USLUG, DATE_OPER, COST) VALUES (699, 6991, 699, 1, 'U1', '08.04.2025', 100);
+)"));
+    auto book = generate(run());
+    ASSERT_TRUE(book);
+    Worksheet& s = book->sheet(1);
+    // After the blocks of BlocksPerInstitution.
+    EXPECT_TRUE(s.range("A12").text().startsWith("ЛПУ 99 (нет в справочнике ЛПУ), (КС)"))
+        << s.range("A12").text().toStdString();
+    EXPECT_EQ(sheetRow(s, 13, 1, 4), "1|U1|1|100");
+}
+
 TEST_F(PaidServicesTest, PaymentBoxesFilterTheData) {
     GeneratorRun outside = run();
     outside.options.cbOplat[3] = false;

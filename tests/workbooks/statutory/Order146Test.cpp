@@ -7,6 +7,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/RunScript.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST_F(Order146Test, SummaryRowsPerInstitutionAndTotals) {
     EXPECT_EQ(foreign.cell(3, 1).text(), QStringLiteral("Иногороднее население"));
     EXPECT_EQ(sheetRow(foreign, 9, 1, 7), QStringLiteral("ЦРБ Третья|1|1|1|1|1600|1600"));
     EXPECT_EQ(sheetRow(foreign, 10, 1, 3), QStringLiteral("ИТОГО|1|1"));
+}
+
+// Register 990 of institution code 99, which the institution book lacks:
+// January, round the clock, local, case 9901 of 4 bed-days and 100.
+TEST_F(Order146Test, AnInstitutionMissingFromTheBookCountsInTheFormAndTheSummary) {
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (990, 99, 1, 1, '0', '01.01.2025', '31.01.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS) VALUES (9901, 990, 'Ясенев', 'Ян', '2778');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KD, KDOMS, OCNCOST) VALUES (9901, 9901, 990, 1, 1, 4, 4, 100);
+)"));
+    // FormOfAllInstitutions with one case more.
+    GeneratorRun run = fixture.run(37, 3, 3, 12);
+    run.options.cbAllLpu = true;
+    auto form = generate(MakeOrder146Form, run);
+    EXPECT_EQ(formRow(form->sheet(QStringLiteral("Разд.II")), 11), QStringLiteral("|57||9||12100"));
+
+    // SummaryRowsPerInstitutionAndTotals with its row, and the total takes it.
+    auto book = generate(MakeOrder146Svod, fixture.run(38, 3, 3, 12));
+    Worksheet& all = book->sheet(QStringLiteral("Все"));
+    EXPECT_EQ(sheetRow(all, 12, 1, 7), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)||4||1||100"));
+    EXPECT_EQ(sheetRow(all, 13, 1, 7), QStringLiteral("ИТОГО|1|58|1|9|1600|12900"));
 }
 
 TEST_F(Order146Test, EmptySummarySheetHasZeroTotals) {
