@@ -1,5 +1,7 @@
 #include "analysis/oms/OmsStructure.h"
+
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 
 #include "analysis/grid/GridArithmetic.h"
 #include "analysis/oms/OmsCommon.h"
@@ -218,12 +220,13 @@ private:
         for (const auto& [key, sums] : grouped) {
             const auto lpu = names.lpus.find(key.lpu);
             const auto profile = names.profiles.find(key.profile);
-            rows.push_back({static_cast<int>(key.profile), static_cast<int>(key.lpu),
-                            profile != names.profiles.end() ? profile->second : QString(),
-                            lpu != names.lpus.end() ? lpu->second.first : QString(),
-                            lpu != names.lpus.end() ? lpu->second.second : 0,
-                            key.plan[0].value_or(0), key.plan[1].value_or(0),
-                            key.plan[2].value_or(0), sums.first, sums.second});
+            rows.push_back(
+                {static_cast<int>(key.profile), static_cast<int>(key.lpu),
+                 profile != names.profiles.end() ? profile->second : QString(),
+                 // A register of a code the book lacks keeps a block of its own.
+                 lpu != names.lpus.end() ? lpu->second.first : core::MissingLpuCaption(key.lpu),
+                 lpu != names.lpus.end() ? lpu->second.second : 0, key.plan[0].value_or(0),
+                 key.plan[1].value_or(0), key.plan[2].value_or(0), sums.first, sums.second});
         }
         return rows;
     }
