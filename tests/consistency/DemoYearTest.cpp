@@ -1,6 +1,7 @@
 // The consistency checks on the generated demo year: every total of the
 // books equals the rows it covers, the books equal the register, and no
 // person of the overlapping stays is two people.
+#include "YearRun.h"
 #include "checks/BookChecks.h"
 #include "core/data/RunState.h"
 #include "platform/sheet/Workbook.h"
@@ -9,19 +10,6 @@
 #include "testdata/Generator.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Every disagreement on a line of its own.
-QString listed(const checks::Findings& found) {
-    QStringList lines;
-    for (const checks::Disagreement& d : found) {
-        lines << d.text();
-    }
-    return lines.join(u'\n');
-}
-
-} // namespace
 
 // One test for every check, so that the year is generated once: each check
 // that fails says its name and every figure that disagrees.
@@ -40,6 +28,6 @@ TEST(DemoYear, EveryCheckHolds) {
         const checks::Findings found = check.run();
         EXPECT_TRUE(found.empty())
             << check.name.toStdString() << ": " << found.size() << " disagreement(s):\n"
-            << listed(found).toStdString();
+            << yearrun::listed(found).toStdString();
     }
 }

@@ -1,6 +1,7 @@
 // Every book of the analysis window and of the analysis form on the demo
 // year: each comes out with figures of its own, so that the demo shows every
 // one of them working and a fault that empties a book shows here.
+#include "YearRun.h"
 #include "checks/BookRuns.h"
 #include "core/acts/ActsBackend.h"
 #include "core/data/RunState.h"
@@ -168,12 +169,7 @@ TEST(DemoYear, EveryBookShowsFigures) {
     testsupport::NoMainWindowHooks hooks;
     testsupport::TempDir folder;
     core::TZrDBase zr(hooks, folder.path());
-    year.db().detach();
-    acts.db().detach();
-    platform::fb::ConnectParams params;
-    params.path = year.path();
-    zr.MainSDB().attach(params);
-    zr.RAYON()->open(zr.MainSDB());
+    yearrun::attachDataModule(zr, year, acts);
     platform::fb::Database& db = zr.MainSDB();
 
     BookJudge judge(folder.path(), workYear);

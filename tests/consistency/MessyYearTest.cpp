@@ -2,6 +2,7 @@
 // one: every book and report form runs to its end or refuses in Russian,
 // and the consistency checks find every total equal to what it covers.
 #include "testdata/MessyYear.h"
+#include "YearRun.h"
 #include "checks/BookChecks.h"
 #include "checks/BookRuns.h"
 #include "core/acts/ActsBackend.h"
@@ -53,24 +54,15 @@ TEST(MessyYear, EveryRunEndsInRussianAndEveryTotalHolds) {
     // The consistency net with its splits.
     for (const checks::NamedCheck& check : checks::YearChecks(year.db(), sheets, workYear)) {
         const checks::Findings found = check.run();
-        QStringList lines;
-        for (const checks::Disagreement& d : found) {
-            lines << d.text();
-        }
         EXPECT_TRUE(found.empty())
             << check.name.toStdString() << ": " << found.size() << " disagreement(s):\n"
-            << lines.join(u'\n').toStdString();
+            << yearrun::listed(found).toStdString();
     }
 
     testsupport::NoMainWindowHooks hooks;
     testsupport::TempDir folder;
     core::TZrDBase zr(hooks, folder.path());
-    year.db().detach();
-    acts.db().detach();
-    platform::fb::ConnectParams params;
-    params.path = year.path();
-    zr.MainSDB().attach(params);
-    zr.RAYON()->open(zr.MainSDB());
+    yearrun::attachDataModule(zr, year, acts);
     auto actsBook = core::acts::createActsDatabase(acts.path());
     actsBook->open();
 
