@@ -1,6 +1,7 @@
 #include "workbooks/services/DrugSummary.h"
 #include "core/data/CodeSets.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -21,14 +22,14 @@ namespace {
 // The records carry the keys of the books, not their names: six left joins
 // per record and the same long names decoded again on every row cost more
 // than the rest of the list together. The names are read once, by
-// LekSvodBooks. The institution stays joined: a register of an institution
-// missing from its book is not listed. The period on the registers drives
-// the plan (registers, cases, sheets, drugs, each by its index).
+// LekSvodBooks; an institution missing from its book is named by its code
+// there, so its registers are listed like any other. The period on the
+// registers drives the plan (registers, cases, sheets, drugs, each by its
+// index).
 #define LEK_FROM                                                                                   \
     " from stacion s join mtl m on m.id_ill = s.id_ill "                                           \
     "join reports r on r.repn = s.repn "                                                           \
-    "join lekar k on k.mtl_id = m.id "                                                             \
-    "join lpu l on l.id = r.lpu "
+    "join lekar k on k.mtl_id = m.id "
 
 #define LEK_WHERE                                                                                  \
     " where " SQL_ACCEPTED_REGISTER(                                                               \
@@ -380,6 +381,17 @@ std::vector<Record> readRecords(GeneratorRun& run, Texts& texts, const Books& bo
     return records;
 }
 
+// An institution of the records that the book lacks gets the name that
+// tells its code, so that its rows do not read as nameless.
+void nameMissingInstitutions(Books& books, Texts& texts, const std::vector<Record>& records) {
+    QHash<qint64, qint64>& lpus = books.names[LpuBook];
+    for (const Record& record : records) {
+        if (!lpus.contains(record[FLpu])) {
+            lpus.insert(record[FLpu], texts.add(core::MissingLpuCaption(record[FLpu])));
+        }
+    }
+}
+
 // The records in the order of the list (institution, kind, admission, case,
 // sheet, first day of the drug; nulls first, ties as read), each distinct
 // record once.
@@ -535,9 +547,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeLekSvod(GeneratorRun& run) {
     auto book = OpenAnalysisTemplate(run, QStringLiteral("\\tLekSvod_.xlt"));
 
     Texts texts;
-    const Books books = readBooks(run, texts);
+    Books books = readBooks(run, texts);
     run.yield();
     std::vector<Record> records = readRecords(run, texts, books);
+    nameMissingInstitutions(books, texts, records);
     run.yield();
     platform::sheet::Worksheet& summary = book->sheet(1);
     summary.range(QStringLiteral("A1")).setText(title);

@@ -120,6 +120,33 @@ TEST_F(DrugListTest, KindsInTheOrderOfTheirLabelsAndEachRecordOnce) {
     EXPECT_EQ(detail.cell(8, 1).text(), QString());
 }
 
+// Register 799 of institution code 99, which the book lacks: its case is
+// counted and its drug listed on rows named by the code, after code 25.
+TEST_F(DrugListTest, AnInstitutionMissingFromTheBookIsNamedByItsCode) {
+    for (const char* sql :
+         {"INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, SEE1, SEE2) "
+          "VALUES (799, 99, 1, 1, '0', '01.02.2025', 1, 1)",
+          "INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, IN_STAC) "
+          "VALUES (7991, 799, 'Яшин', 'Ян', '03.02.2025')",
+          "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT) VALUES (799, 7991, 799, 1, 1)",
+          "INSERT INTO LEKAR (ID, MTL_ID, TNN, MNN, FORMA, DBEG, DEND) "
+          "VALUES (799, 799, 1, 1, 2, '04.02.2025', '05.02.2025')"}) {
+        platform::fb::Query(fixture.db(), QString::fromUtf8(sql)).exec();
+    }
+    GeneratorRun run = fixture.run(81, 25, 2, 2);
+    run.options.cbMest = true;
+    run.options.cbTS[0] = true;
+    auto book = fixture.generate(MakeLekSvod, run);
+    ASSERT_TRUE(book);
+    Worksheet& summary = book->sheet(1);
+    EXPECT_EQ(sheetRow(summary, 6, 1, 4),
+              QStringLiteral("99|ЛПУ 99 (нет в справочнике ЛПУ)|КС,ОМС|1"));
+    EXPECT_EQ(summary.cell(7, 1).text(), QString());
+    Worksheet& detail = book->sheet(2);
+    EXPECT_EQ(sheetRow(detail, 7, 1, 8),
+              QStringLiteral("99|ЛПУ 99 (нет в справочнике ЛПУ)||| - |КС,ОМС|Иногор.|Яшин"));
+}
+
 // Every code but "0" is out of the region: the patients of registers 254
 // (code 1) and 255 (code 2) are listed with the out-of-region patients and
 // never with the local ones, and both boxes list everyone once.
