@@ -1,5 +1,6 @@
 #include "workbooks/funding/DopCostMes.h"
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -18,10 +19,12 @@ namespace workbooks {
 // Every institution of the run in one statement: a statement per
 // institution reads the rules and their lists again for each. The order is
 // complete, so that two patients of one name keep their places from run to
-// run.
+// run. An institution missing from the book has no name (null) and keeps
+// its code.
 // clang-format off
 const char* const SvodDCost_MES =
-    "select l.name as lpu_name, l.id, st.name as ts, s.nomib, s.family, s.name, s.father, "
+    "select iif(l.id is null, null, coalesce(l.name, '')) as lpu_name, r.lpu as id, "
+    "st.name as ts, s.nomib, s.family, s.name, s.father, "
     "m.startd, dc.dc_id, dl.cost, coalesce(dl.name, '') as usname, m.stac_diag, "
     "count(distinct m.id) as cnt "
     "from dopcost_mes dc "
@@ -29,7 +32,7 @@ const char* const SvodDCost_MES =
     "join stacion s on s.id_ill = m.id_ill "
     "join reports r on r.repn = m.repn "
     "join stacionar st on st.id = r.tip_stac "
-    "join lpu l on l.id = r.lpu "
+    "left join lpu l on l.id = r.lpu "
     "join dcmes_list dl on dl.dc_id = dc.dc_id "
     "left join operat o on o.id_ill = s.id_ill and o.date_oper between m.startd and m.finish "
     "where r.date_beg >= :DePS and r.date_end <= :DePP and " SQL_ACCEPTED_REGISTER("r.") " "
@@ -44,9 +47,9 @@ const char* const SvodDCost_MES =
     "and (coalesce(trim(dc.oper_cod), '') = '' or " MES_IN_LIST("trim(o.uslug)", "dc.oper_cod") ") "
     "and (coalesce(trim(dc.stan_ksg), '') = '' or (" MES_IN_LIST("m.stan_obsl", "dc.stan_ksg")
     " and " MES_IN_LIST("m.stan_lecen", "dc.stan_ksg") ")) "
-    "group by l.name, l.id, st.name, s.nomib, s.family, s.name, s.father, m.startd, dc.dc_id, "
-    "dl.cost, dl.name, m.stac_diag "
-    "order by l.id, dc.dc_id, st.name, s.family, s.name, s.nomib, s.father, m.startd, "
+    "group by l.id, l.name, r.lpu, st.name, s.nomib, s.family, s.name, s.father, m.startd, "
+    "dc.dc_id, dl.cost, dl.name, m.stac_diag "
+    "order by r.lpu, dc.dc_id, st.name, s.family, s.name, s.nomib, s.father, m.startd, "
     "m.stac_diag";
 // clang-format on
 
@@ -96,10 +99,13 @@ int writeTotals(platform::sheet::Worksheet& sheet, int row, const std::vector<Gr
 std::vector<int> MarkedOrAcceptedLpus(GeneratorRun& run) {
     std::vector<int> ids;
     if (run.selectedLpus.isEmpty()) {
+        // The codes of the registers, not of the book: an institution the
+        // book lacks still has its registers counted.
         platform::fb::Query q(
             run.db,
-            QStringLiteral("select l.id from lpu l join reports r on r.lpu=l.id "
-                           "where " SQL_ACCEPTED_REGISTER("r.") " group by l.id order by l.id"));
+            QStringLiteral(
+                "select r.lpu from reports r where r.lpu is not null and " SQL_ACCEPTED_REGISTER(
+                    "r.") " group by r.lpu order by r.lpu"));
         const platform::fb::ResultTable t = q.open();
         for (int r = 0; r < t.rowCount(); ++r) {
             ids.push_back(static_cast<int>(t.integer(r, 0)));
@@ -174,7 +180,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run) {
         }
         found = true;
         std::vector<GroupSum> groups;
-        const QString name = rows.text(mine.front(), QStringLiteral("LPU_NAME")).trimmed();
+        const int nameColumn = rows.requireColumn(QStringLiteral("LPU_NAME"));
+        const QString name = rows.isNull(mine.front(), nameColumn)
+                                 ? core::MissingLpuCaption(lpus[static_cast<size_t>(k)])
+                                 : rows.text(mine.front(), nameColumn).trimmed();
         for (platform::sheet::Worksheet* s : {&patients, &totals}) {
             const int row = s == &patients ? patientRow : totalRow;
             s->cell(row, 1).setText(name);

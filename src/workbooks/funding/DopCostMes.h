@@ -14,8 +14,8 @@ namespace workbooks {
 std::unique_ptr<platform::sheet::Workbook> MakeDopCostMes(GeneratorRun& run);
 
 // The institutions marked in the grid (ids that are no number are
-// dropped), or, with none marked, every institution with an accepted
-// register.
+// dropped), or, with none marked, every institution code of an accepted
+// register, whether or not the institution book has it.
 std::vector<int> MarkedOrAcceptedLpus(GeneratorRun& run);
 
 extern const char* const SvodDCost_MES;

@@ -1,6 +1,7 @@
 #include "workbooks/funding/VolumesCosts.h"
 #include "core/data/CodeSets.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
@@ -19,7 +20,8 @@ namespace workbooks {
 // are sums of these rows, so the year is read once. A case has one origin,
 // insurer and mark, so its count adds up across the rows. A case is counted
 // on a sheet whose staged services begin at stage 1; a sheet without
-// staged services counts as stage 1.
+// staged services counts as stage 1. A register of an institution the
+// book lacks is counted too: its row has no place and no name (null).
 const char* const VolCost =
     "select x.npp, x.lpu, x.name, x.local, x.polis, x.mek, "
     "count(distinct iif(x.stage = 1, x.id_ill, null)) as cnt, "
@@ -27,7 +29,8 @@ const char* const VolCost =
     "cast(sum(x.ter_pr) as numeric(15,2)) as ter_pr, "
     "cast(sum(x.ter_pr - x.onech) as numeric(15,2)) as without_onech, "
     "cast(sum(x.onech) as numeric(15,2)) as onech_cost "
-    "from (select l.npp, r.lpu, l.name, iif(" SQL_LOCAL_ORIGIN(
+    "from (select l.npp, r.lpu, iif(l.id is null, null, coalesce(l.name, '')) as name, "
+    "iif(" SQL_LOCAL_ORIGIN(
         "r.inogor") ", 1, 0) as local, s.polis, "
                     "iif(s.sum_mek is null, 0, 1) as mek, m.id_ill, m.kdoms, "
                     "m.ocncost - coalesce(m.mod_ffoms_cost, 0) - coalesce(m.mod_zizad_cost, 0) "
@@ -41,7 +44,7 @@ const char* const VolCost =
                     "and g.dbeg <= s.out_stac and (g.dend >= s.out_stac or g.dend is null)), 1) as "
                     "stage "
                     "from reports r join mtl m on m.repn = r.repn "
-                    "join lpu l on l.id = r.lpu "
+                    "left join lpu l on l.id = r.lpu "
                     "join stacion s on s.id_ill = m.id_ill "
                     "where %tip_s and r.date_beg between :pdb and :pde "
                     "and (coalesce(s.dopfond, 0) = :DopFond_OMS or :DopFond_OMS = 2 or r.oplat <> "
@@ -246,8 +249,11 @@ std::unique_ptr<platform::sheet::Workbook> MakeVolCost(GeneratorRun& run) {
     parts.reserve(static_cast<size_t>(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r) {
         parts.push_back({rows.isNull(r, 0) ? 0 : std::max<qint64>(rows.integer(r, 0), 0),
-                         rows.integer(r, 1), rows.text(r, 2).trimmed(), rows.integer(r, 3) == 1,
-                         rows.text(r, 4).trimmed(), rows.integer(r, 5) == 1, figuresOf(rows, r)});
+                         rows.integer(r, 1),
+                         rows.isNull(r, 2) ? core::MissingLpuCaption(rows.integer(r, 1))
+                                           : rows.text(r, 2).trimmed(),
+                         rows.integer(r, 3) == 1, rows.text(r, 4).trimmed(),
+                         rows.integer(r, 5) == 1, figuresOf(rows, r)});
     }
     run.yield();
     // Sheets 1, 2 without МЭК, 3, 4 with, 5, 6 everything; the rows summed

@@ -1,5 +1,6 @@
 #include "workbooks/statutory/FormMpp.h"
 #include "core/data/CodeSets.h"
+#include "core/data/LpuSql.h"
 
 #include "workbooks/funding/DopCostMes.h"
 
@@ -101,7 +102,9 @@ QString onlyInstitution(GeneratorRun& run, const std::vector<int>& ids) {
     platform::fb::Query q(run.db, QStringLiteral("select l.name from lpu l where l.id = :id"));
     q.setParam(QStringLiteral("id"), ids.front());
     const platform::fb::ResultTable t = q.open();
-    return QStringLiteral("По: ") + (t.rowCount() > 0 ? t.text(0, 0).trimmed() : QString()) +
+    // The institutions are the codes of the registers, which the book may lack.
+    return QStringLiteral("По: ") +
+           (t.rowCount() > 0 ? t.text(0, 0).trimmed() : core::MissingLpuCaption(ids.front())) +
            QStringLiteral("   ");
 }
 

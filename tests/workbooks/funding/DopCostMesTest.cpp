@@ -141,6 +141,27 @@ TEST_F(DopCostMesTest, MarkedInstitutionsAndNothingFound) {
               QStringLiteral("За выбранный период не найдено ни одного случая"));
 }
 
+// Register 4 of institution code 99, which the book lacks: Яшин by rule
+// 1001 has a block named by the code after institution 11, and the total
+// of all takes him in.
+TEST_F(DopCostMesTest, AnInstitutionMissingFromTheBookHasItsBlock) {
+    year.run(QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (4, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, NOMIB, FAMILY, NAME, FATHER) VALUES (7, 4, '401', 'Яшин', 'Ян', 'Янович');
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KOD_MES, STAC_DIAG, STAN_OBSL, STAN_LECEN, STARTD, FINISH) VALUES (7, 7, 4, 1, 1, '1001', 'K35.1', 1, 1, '05.02.2025', '09.02.2025');
+)"));
+    GeneratorRun r = run(2);
+    auto book = MakeDopCostMes(r);
+    ASSERT_TRUE(book);
+    Worksheet& patients = book->sheet(1);
+    EXPECT_EQ(patients.cell(16, 1).text(), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
+    EXPECT_EQ(line(patients, 17, 2), QStringLiteral("1|Яшин"));
+    Worksheet& totals = book->sheet(2);
+    EXPECT_EQ(line(totals, 13, 1), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
+    EXPECT_EQ(line(totals, 18, 4), QStringLiteral("Доплата А|1000|3|3000"));
+    EXPECT_EQ(line(totals, 20, 4), QStringLiteral("Итого:|||3500"));
+}
+
 TEST_F(DopCostMesTest, MissingTemplateStopsTheRun) {
     GeneratorRun r = run(2);
     r.excelPath = dir.file(QStringLiteral("nowhere"));

@@ -160,6 +160,25 @@ TEST_F(VolumesCostsTest, SixSheetsSplitByOriginAndInsurer) {
     EXPECT_EQ(presented.cell(10, 8).number(), 5);
 }
 
+// Register 7 of institution code 99, which the book lacks: a local case of
+// the first insurer, 3 days and 300, on a row named by the code below the
+// numbered ones, and in the totals.
+TEST_F(VolumesCostsTest, AnInstitutionMissingFromTheBookHasItsRow) {
+    year.run(QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (7, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, POLIS, OUT_STAC, DOPFOND, SUM_MEK) VALUES (701, 7, '2778', '10.02.2025', 0, NULL);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) VALUES (13, 701, 7, 1, 1, 3, 300);
+)"));
+    auto book = make(run(24, 0));
+    const QString row99 =
+        QStringLiteral("0|ЛПУ 99 (нет в справочнике ЛПУ)|3|0|3|1|0|1|300|0|300|300|0|300|0|0|0");
+    Worksheet& all = book->sheet(1);
+    EXPECT_EQ(line(all, 13), row99);
+    EXPECT_EQ(all.cell(14, 5).number(), 39);
+    // By insurer: the first insurer's columns.
+    EXPECT_EQ(line(book->sheet(2), 11), row99);
+}
+
 TEST_F(VolumesCostsTest, ReserveFundBoxesSelectFlaggedCases) {
     GeneratorRun r = run(24, 0);
     r.options.cbOplat[0] = false;
