@@ -108,7 +108,10 @@ SET TERM ^ ;
    payment, the bed-days at the daily price of the service 'PARENT' in
    USL_COST valid on the discharge day (the register's last day while the
    case has none) for the kind of care (TS 5: any day kind). P_GRPS -1 one institution (P_LPU), 0 the whole region, 1 to 5 the
-   institutions of that group. */
+   institutions of that group. A register of an institution the book lacks
+   is read too (the whole region, or its code as P_LPU); only its sheets
+   without a cost level have no level to go under, and the caller names
+   such a register. */
 CREATE PROCEDURE GET_MOTHER (
   P_GRPS INTEGER,
   P_LPU INTEGER,
@@ -145,7 +148,7 @@ BEGIN
   FOR SELECT COALESCE(m.PR_OMS, 0), COALESCE(m.UR_COST, 0), l.UROV, COALESCE(m.KDOMS, 0),
              r.TIP_STAC, COALESCE(s.OUT_STAC, r.DATE_END)
         FROM REPORTS r
-        JOIN LPU l ON l.ID = r.LPU
+        LEFT JOIN LPU l ON l.ID = r.LPU
         JOIN STACION s ON s.REPN = r.REPN
         JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
        WHERE r.SEE1 = 1 AND r.SEE2 = 1
@@ -183,7 +186,8 @@ END^
 /* VOV_ANALIZ: the check-ups of war veterans (cases marked VOV = 1) in the
    accepted registers whose month lies from P_DB to P_DE, by bed profile:
    paid bed-days and the amount of the sheets. P_GRPS and P_LPU as in
-   GET_MOTHER. */
+   GET_MOTHER; a register of an institution the book lacks counts in the
+   whole region and under its code. */
 CREATE PROCEDURE VOV_ANALIZ (
   P_GRPS INTEGER,
   P_LPU INTEGER,
@@ -207,7 +211,6 @@ BEGIN
          WHERE r.LPU = :P_LPU AND r.SEE1 = 1 AND r.SEE2 = 1
            AND r.DATE_BEG >= :P_DB AND r.DATE_BEG <= :P_DE
            AND s.VOV = 1
-           AND EXISTS (SELECT 1 FROM LPU l WHERE l.ID = r.LPU)
          GROUP BY 1
           INTO :PRF, :KD, :COST
     DO
@@ -216,7 +219,7 @@ BEGIN
     FOR SELECT COALESCE(m.PR_OMS, 0), SUM(COALESCE(m.KDOMS, 0)),
                SUM(COALESCE(m.OCNCOST, 0) + COALESCE(m.DOPCOST, 0))
           FROM REPORTS r
-          JOIN LPU l ON l.ID = r.LPU
+          LEFT JOIN LPU l ON l.ID = r.LPU
           JOIN STACION s ON s.REPN = r.REPN
           JOIN MTL m ON m.ID_ILL = s.ID_ILL AND m.REPN = r.REPN
          WHERE r.SEE1 = 1 AND r.SEE2 = 1

@@ -2,6 +2,8 @@
 #include "core/data/CodeSets.h"
 
 #include "analysis/grid/GridArithmetic.h"
+#include "analysis/grid/UnplacedRegisters.h"
+#include "core/data/LpuSql.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/fb/ResultTable.h"
@@ -21,11 +23,29 @@ namespace analysis {
 
 namespace {
 
-const char* const kFindLpu = "select l.id from lpu l\r\n"
-                             "join reports r on r.lpu = l.id\r\n"
-                             "where " SQL_ACCEPTED_REGISTER("r.") " %lpu_grps\r\n"
-                                                                  "group by l.id\r\n"
-                                                                  "order by l.id";
+// The codes of the registers, not of the book: the whole region takes an
+// institution the book lacks too.
+const char* const kFindLpu =
+    "select r.lpu from reports r\r\n"
+    "left join lpu l on l.id = r.lpu\r\n"
+    "where r.lpu is not null and " SQL_ACCEPTED_REGISTER("r.") " %lpu_grps\r\n"
+                                                               "group by r.lpu\r\n"
+                                                               "order by r.lpu";
+
+const char* const kInBook = "select count(*) from lpu where id = :id";
+
+// The registers of an institution the book lacks that have a child's stay
+// with a parent on a sheet without a cost level: its level would be the
+// institution's, so the sheet has no column to go into.
+const char* const kParentSheetsWithoutLevel =
+    "select r.repn from reports r\r\n"
+    "where r.lpu = :lpu and " SQL_ACCEPTED_REGISTER(
+        "r.") "\r\n"
+              "and r.date_beg >= :p_db and r.date_beg <= :p_de\r\n"
+              "and exists (select 1 from stacion s join mtl m on m.id_ill = s.id_ill\r\n"
+              "  and m.repn = r.repn where s.repn = r.repn and coalesce(m.ur_cost, 0) = 0\r\n"
+              "  and exists (select 1 from parents pa where pa.id_ill = s.id_ill))\r\n"
+              "order by r.repn";
 
 // The procedure gives a row per sheet; the profile's name is joined to the
 // grouped rows (a profile has one name, TIP_PROF being the key).
@@ -75,7 +95,8 @@ public:
                         QDate(options.pass.workYear, options.pass.toMonth, 1));
     }
 
-    void run() {
+    QStringList run() {
+        QStringList leftOut;
         int row = 5;
         if (parents_) {
             sheet_.cell(2, 1).setText(
@@ -90,9 +111,20 @@ public:
         for (int id : ExtraPaymentInstitutions(db_, options_)) {
             const auto it = std::find_if(options_.lpus.begin(), options_.lpus.end(),
                                          [id](const Institution& l) { return l.id == id; });
-            const QString name = it != options_.lpus.end() ? it->name.trimmed() : QString();
+            const bool inBook = it != options_.lpus.end() || isInBook(id);
+            const QString name = it != options_.lpus.end() ? it->name.trimmed()
+                                 : inBook                  ? QString()
+                                                           : core::MissingLpuCaption(id);
             const ProfileLines lines = read(-1, id);
             block(row, lines, name + QStringLiteral(", "));
+            if (!inBook) {
+                // No group: the whole region alone takes it.
+                addTo(groups[0], lines);
+                if (parents_) {
+                    leftOut << parentSheetsWithoutLevel(id);
+                }
+                continue;
+            }
             if (it == options_.lpus.end()) {
                 groupsSummed = false;
                 continue;
@@ -108,9 +140,29 @@ public:
             const int group = GroupCode(box);
             block(row, groupsSummed ? groups[group] : read(group, 0), groupPrefix(box));
         }
+        return leftOut;
     }
 
 private:
+    bool isInBook(int id) {
+        platform::fb::Query q(db_, QString::fromUtf8(kInBook));
+        q.setParam(QStringLiteral("id"), id);
+        return q.open().integer(0, 0) > 0;
+    }
+
+    QStringList parentSheetsWithoutLevel(int lpu) {
+        platform::fb::Query q(db_, QString::fromUtf8(kParentSheetsWithoutLevel));
+        q.setParam(QStringLiteral("lpu"), lpu);
+        q.setParam(QStringLiteral("p_db"), options_.pass.periodStart());
+        q.setParam(QStringLiteral("p_de"), QDate(options_.pass.workYear, options_.pass.toMonth, 1));
+        const platform::fb::ResultTable t = q.open();
+        QStringList lines;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            lines << UnplacedRegisterLine(t.integer(r, 0), lpu);
+        }
+        return lines;
+    }
+
     ProfileLines read(int group, int lpu) {
         query_.setParam(QStringLiteral("p_grps"), group);
         query_.setParam(QStringLiteral("p_lpu"), group == -1 ? QVariant(lpu) : QVariant());
@@ -254,7 +306,7 @@ std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
         for (GroupBox box : ticked) {
             codes << QString::number(GroupCode(box));
         }
-        find.setMacro(QStringLiteral("lpu_grps"), QStringLiteral("and lpu_grps in (") +
+        find.setMacro(QStringLiteral("lpu_grps"), QStringLiteral("and l.lpu_grps in (") +
                                                       codes.join(QLatin1Char(',')) +
                                                       QStringLiteral(")"));
     }
@@ -268,9 +320,9 @@ std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
     return ids;
 }
 
-void CalcParentStay(platform::fb::Database& db, const ExtraPaymentOptions& options,
-                    platform::sheet::Workbook& book) {
-    ExtraPaymentRun(db, options, book, true).run();
+QStringList CalcParentStay(platform::fb::Database& db, const ExtraPaymentOptions& options,
+                           platform::sheet::Workbook& book) {
+    return ExtraPaymentRun(db, options, book, true).run();
 }
 
 void CalcVeteranCheckups(platform::fb::Database& db, const ExtraPaymentOptions& options,

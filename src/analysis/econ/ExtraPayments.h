@@ -2,6 +2,8 @@
 
 #include "analysis/grid/CommonPass.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace platform::fb {
@@ -25,13 +27,16 @@ struct ExtraPaymentOptions {
 };
 
 // The institutions of a run: the marked ones in list order, then every
-// institution with an accepted register that belongs to a ticked group
-// ("Вся область": all), each once.
+// institution code of an accepted register that belongs to a ticked group
+// ("Вся область": all, codes the book lacks included), each once.
 std::vector<int> ExtraPaymentInstitutions(platform::fb::Database& db,
                                           const ExtraPaymentOptions& options);
 
-void CalcParentStay(platform::fb::Database& db, const ExtraPaymentOptions& options,
-                    platform::sheet::Workbook& book);
+// A sheet without a cost level takes its institution's level, so where the
+// book lacks the institution the sheet has no column: returns a line for
+// each register the book leaves out so (UnplacedRegisterLine).
+QStringList CalcParentStay(platform::fb::Database& db, const ExtraPaymentOptions& options,
+                           platform::sheet::Workbook& book);
 void CalcVeteranCheckups(platform::fb::Database& db, const ExtraPaymentOptions& options,
                          platform::sheet::Workbook& book);
 

@@ -264,7 +264,9 @@ bool TMainAnalizForm::runOwnPage(int page) {
             core::runState().excelPath(),
             page == kParentStayPage ? QStringLiteral("t37.xlt") : QStringLiteral("t40.xlt"));
         if (page == kParentStayPage) {
-            CalcParentStay(zr_.MainSDB(), extra, *book);
+            for (const QString& line : CalcParentStay(zr_.MainSDB(), extra, *book)) {
+                memoLine(line);
+            }
         } else {
             CalcVeteranCheckups(zr_.MainSDB(), extra, *book);
         }

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisFixture.h"
 
 #include "analysis/econ/ExtraPayments.h"
+#include "analysis/grid/UnplacedRegisters.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Range.h"
 #include "platform/sheet/Workbook.h"
@@ -102,6 +103,54 @@ TEST_F(ExtraPaymentsTest, RegionBlockSumsTheInstitutions) {
         EXPECT_EQ(sheetRow(s, 15, 1, 4), QStringLiteral("1|Терапевтические|12|2000.5"));
         EXPECT_EQ(sheetRow(s, 16, 1, 4), QStringLiteral("2|Реабилитационные|2|500"));
         EXPECT_EQ(sheetRow(s, 17, 1, 4), QStringLiteral("|Всего:|14|2500.5"));
+    }
+}
+
+// Register 990 of institution code 99, which the book lacks: a child's
+// stay with a parent on a sheet of cost level Г (2 days) and on one without
+// a level (3 days), which would take the institution's. The first has a
+// block named by the code and counts in the whole region, read from the
+// blocks or by the procedure; the second cannot be placed, and the run
+// names its register. Both are a veteran's, and both count for him.
+TEST_F(ExtraPaymentsTest, AnInstitutionMissingFromTheBookIsCountedOrNamed) {
+    for (const char* sql :
+         {"insert into REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+          "SEE2) values (990, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1)",
+          "insert into STACION (ID_ILL, REPN, VOV) values (9900, 990, 1)",
+          "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KDOMS, OCNCOST) "
+          "values (90, 9900, 990, 1, 1, 5, 3, 2, 100)",
+          "insert into MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, UR_COST, KDOMS, OCNCOST) "
+          "values (91, 9900, 990, 2, 1, 5, NULL, 3, 200)",
+          "insert into PARENTS (ID, ID_ILL, REPN, FAMILY) values (1, 9900, 990, 'Мать')",
+          "insert into USL_COST (ID, USLUG, TS, COST, DBEG) values (1, 'PARENT', 1, 100, "
+          "'01.01.2025')"}) {
+        exec(sql);
+    }
+    const QString block = QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ), январь-март 2025г.");
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "every institution listed" : "institution 2 not listed");
+        ExtraPaymentOptions o = options();
+        o.pass.groups.wholeRegion = true;
+        if (!listed) {
+            o.lpus.erase(o.lpus.begin() + 1);
+        }
+        auto parents = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
+                                                               QStringLiteral("t37.xlt"));
+        EXPECT_EQ(CalcParentStay(fixture.db(), o, *parents),
+                  QStringList{UnplacedRegisterLine(990, 99)});
+        platform::sheet::Worksheet& p = parents->activeSheet();
+        EXPECT_EQ(p.cell(7, 1).text(), block);
+        EXPECT_EQ(sheetRow(p, 8, 1, 10), QStringLiteral("1|Терапевтические|||2|200|||2|200"));
+        EXPECT_EQ(p.cell(11, 1).text(), QStringLiteral("Вся область, январь-март 2025г."));
+        EXPECT_EQ(sheetRow(p, 13, 1, 10), QStringLiteral("|Всего:|||2|200|||2|200"));
+
+        auto veterans = platform::sheet::Workbook::openTemplate(testsupport::builtTemplates(),
+                                                                QStringLiteral("t40.xlt"));
+        CalcVeteranCheckups(fixture.db(), o, *veterans);
+        platform::sheet::Worksheet& v = veterans->activeSheet();
+        EXPECT_EQ(v.cell(5, 1).text(), block);
+        EXPECT_EQ(sheetRow(v, 6, 1, 4), QStringLiteral("1|Терапевтические|5|300"));
+        EXPECT_EQ(sheetRow(v, 11, 1, 4), QStringLiteral("|Всего:|5|300"));
     }
 }
 
