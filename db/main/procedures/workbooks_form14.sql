@@ -124,7 +124,8 @@ END^
    paid bed-days and the cost in thousands of the accepted compulsory-
    insurance registers of that month; with the institution's general plan
    (PISTAC) for the care type. A month without plan and without billing
-   gives no row. Rows by institution and month. */
+   gives no row. Rows by institution and month; an institution the book
+   lacks has its rows, with no name. */
 CREATE PROCEDURE MUN_ORDER (
   TS INTEGER,
   MON1 INTEGER,
@@ -141,14 +142,20 @@ RETURNS (
   FIN DOUBLE PRECISION)
 AS
 BEGIN
-  FOR SELECT L.ID, L.NAME FROM LPU L
-       WHERE EXISTS (SELECT 1 FROM PLANINDEX PL
-                      WHERE PL.LPU = L.ID AND PL.TS = :TS AND PL.OPLAT = 1)
-          OR EXISTS (SELECT 1 FROM REPORTS R
-                      WHERE R.LPU = L.ID AND R.TIP_STAC = :TS AND R.OPLAT = 1
-                        AND R.SEE1 = 1 AND R.SEE2 = 1
-                        AND EXTRACT(MONTH FROM R.DATE_BEG) BETWEEN :MON1 AND :MON2)
-       ORDER BY L.ID
+  /* The institutions with a plan, and the codes of the registers: a code
+     the book lacks has a row too, its name null (a name of the book is
+     never null here). */
+  FOR SELECT X.ID, IIF(L.ID IS NULL, NULL, COALESCE(L.NAME, ''))
+        FROM (SELECT L.ID FROM LPU L
+               WHERE EXISTS (SELECT 1 FROM PLANINDEX PL
+                              WHERE PL.LPU = L.ID AND PL.TS = :TS AND PL.OPLAT = 1)
+              UNION
+              SELECT R.LPU FROM REPORTS R
+               WHERE R.LPU IS NOT NULL AND R.TIP_STAC = :TS AND R.OPLAT = 1
+                 AND R.SEE1 = 1 AND R.SEE2 = 1
+                 AND EXTRACT(MONTH FROM R.DATE_BEG) BETWEEN :MON1 AND :MON2) X
+        LEFT JOIN LPU L ON L.ID = X.ID
+       ORDER BY X.ID
         INTO :LPU, :LPU_NAME
   DO
   BEGIN

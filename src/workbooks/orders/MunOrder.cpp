@@ -1,5 +1,6 @@
 #include "workbooks/orders/Orders.h"
 
+#include "core/data/LpuSql.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 
@@ -165,7 +166,9 @@ std::unique_ptr<platform::sheet::Workbook> MakeMunOrder(GeneratorRun& run) {
                 writePlanTail(sheet, run, row, static_cast<int>(currentLpu), lastMonth);
             }
             ++row;
-            sheet.cell(row, 1).setText(rows.text(r, nameCol).trimmed());
+            sheet.cell(row, 1).setText(rows.isNull(r, nameCol)
+                                           ? core::MissingLpuCaption(rows.integer(r, lpuCol))
+                                           : rows.text(r, nameCol).trimmed());
             sheet.cell(row, 2).setNumber(rows.number(r, QStringLiteral("PIMEDHELP")));
             sheet.cell(row, 3).setNumber(rows.number(r, QStringLiteral("PIMONEYOUT")));
             writeYearBlock(sheet, row);

@@ -8,6 +8,7 @@
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/RunScript.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,22 @@ TEST_F(OrdersTest, MunicipalOrderFollowsTheCareTypeOfEachRun) {
     EXPECT_EQ(s.cell(7, 24).text(), QStringLiteral("Дневной; "));
     auto again = generate(MakeMunOrder, fixture.run(26, 3, 3, 3));
     EXPECT_EQ(again->sheet(1).cell(7, 24).text(), QStringLiteral("Перенос с февраля; "));
+}
+
+// Register 799 of institution code 99, which the book lacks: April's 5
+// bed-days and 3000 on a row named by the code, and in the total.
+TEST_F(OrdersTest, MunicipalOrderCountsAnInstitutionMissingFromTheBook) {
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (799, 99, 1, 1, '0', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN) VALUES (7991, 799);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, OCNCOST) VALUES (7991, 7991, 799, 1, 1, 5, 3000);
+)"));
+    auto book = generate(MakeMunOrder, fixture.run(26, 3, 3, 5));
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(s.cell(8, 1).text(), QStringLiteral("ЛПУ 99 (нет в справочнике ЛПУ)"));
+    EXPECT_EQ(sheetRow(s, 8, 25, 28), QStringLiteral("0|0|5|3"));
+    EXPECT_EQ(s.cell(9, 1).text(), QStringLiteral("ИТОГО:"));
+    EXPECT_EQ(sheetRow(s, 9, 25, 28), QStringLiteral("110|220|5|3"));
 }
 
 TEST_F(OrdersTest, EmptyResultsTotalZero) {
