@@ -2,6 +2,7 @@
 #include "core/data/CodeSets.h"
 
 #include "core/data/CommonU.h"
+#include "core/data/LpuSql.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Query.h"
 #include "platform/widgets/NumberText.h"
@@ -160,7 +161,9 @@ QString CertSearchStatement(int year, const QString& conditions) {
         QStringLiteral("select r.tip_stac, s.family, s.name, s.father, s.dr, s.in_stac, "
                        "s.out_stac, ") +
             isMek +
-            QStringLiteral(", r.lpu, r.date_beg, l.name lpu_name, m.oplat, sum(m.ocncost) cost, ") +
+            QStringLiteral(
+                ", r.lpu, r.date_beg, iif(l.id is null, null, coalesce(l.name, '')) lpu_name, "
+                "m.oplat, sum(m.ocncost) cost, ") +
             mek + QStringLiteral(" mek from"),
         QStringLiteral("(select s.family, s.name, s.father, s.dr, s.in_stac, s.out_stac, "
                        "max(r.date_beg) maxD from mtl m"),
@@ -178,11 +181,12 @@ QString CertSearchStatement(int year, const QString& conditions) {
         // counts once however many sheets it has.
         QStringLiteral("join (select id_ill, oplat, sum(ocncost) ocncost from mtl group by "
                        "id_ill, oplat) m on m.id_ill=s.id_ill"),
-        QStringLiteral("join lpu l on l.id=r.lpu"),
+        // A stay of an institution the book lacks is found too, named by its code.
+        QStringLiteral("left join lpu l on l.id=r.lpu"),
         QStringLiteral(
             "where " SQL_ACCEPTED_REGISTER("r.") " and r.oplat in (1,6,7) and m.oplat=r.oplat"),
         QStringLiteral("group by r.tip_stac, s.family, s.name, s.father, s.dr, s.in_stac, "
-                       "s.out_stac, isMEK, r.lpu, r.date_beg, l.name, m.oplat"),
+                       "s.out_stac, isMEK, r.lpu, r.date_beg, l.id, l.name, m.oplat"),
         QStringLiteral("order by r.lpu, s.out_stac"),
     };
     return lines.join(QStringLiteral("\r\n"));
@@ -261,7 +265,8 @@ CertSearchPeriod SearchCertificateStays(platform::fb::Database& db,
             stay.isMEK = found.text(row, isMek);
             stay.lpu = static_cast<int>(found.integer(row, lpu));
             stay.tipStac = static_cast<int>(found.integer(row, tipStac));
-            stay.lpuName = found.text(row, lpuName);
+            stay.lpuName = found.isNull(row, lpuName) ? core::MissingLpuCaption(stay.lpu)
+                                                      : found.text(row, lpuName);
             stay.check = true;
             rows.append(stay);
         }

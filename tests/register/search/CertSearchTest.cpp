@@ -324,6 +324,21 @@ TEST_F(CertSearchFormTest, FindsThePersonInEveryYearOnceFromTheLatestRegister) {
     EXPECT_EQ(found(), QStringList({"ИВАНОВ 05.05.2015 222 - 20 2"}));
 }
 
+// Register 2 of 2016 is of institution code 99, which the book lacks: the
+// stay in it is found and named by the code.
+TEST_F(CertSearchFormTest, FindsAStayOfAnInstitutionMissingFromTheBook) {
+    y2016.run(report(2, 99, 1, 1, "01.02.2016", "29.02.2016") +
+              stacion(2, 2, "ИВАНОВ", "05.03.1980", "15.02.2016", "20.02.2016") +
+              sheet(3, 2, 2, 1, 700));
+    typePerson();
+    setPeriod(true, QDate(2016, 1, 1), false, {});
+    form->btn_FindClick();
+    EXPECT_EQ(found(),
+              QStringList({"ИВАНОВ 01.02.2016 2000 - 20 1", "ИВАНОВ 15.02.2016 700 - 99 1"}));
+    ASSERT_EQ(zr->dsF1().size(), 2);
+    EXPECT_EQ(zr->dsF1().at(1).lpuName, "ЛПУ 99 (нет в справочнике ЛПУ)");
+}
+
 // Persons born at the bounds of the months and years searched and beside
 // them, each with a stay in register 1. A typed text is a value to compare,
 // never part of the statement.
