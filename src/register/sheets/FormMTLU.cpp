@@ -53,6 +53,8 @@ const char* const MtlSqlTail = "left join profil on mtl.pr_oms = profil.tip_prof
                                "id_ill = :p_ID_ILL %oplat\n"
                                "order by mtl.nom_mtl";
 
+// The level of a sheet whose standard's code has none is its institution's;
+// a sheet of an institution the book lacks stays listed, without a price.
 const char* const KsgCost14 =
     "cast(kc.ksg as varchar(7))||'('||(case t.ur when 'Р' then 'РУ'\n"
     "when 'С' then 'РСУ'\n"
@@ -69,7 +71,7 @@ const char* const KsgCost14 =
     "when 4 then 'Г'\n"
     "when 5 then 'К' end),\n"
     "iif(l.lpu_selo=1 and l.urov='Р','С',coalesce(l.urov,''))) ur from mtl m\n"
-    "join reports r on r.repn=m.repn join lpu l on l.id=r.lpu) t on t.id=mtl.id\n"
+    "join reports r on r.repn=m.repn left join lpu l on l.id=r.lpu) t on t.id=mtl.id\n"
     "left join ksg_cost14 kc on (kc.ksg_id=mtl.ksg_id and kc.datefrom<=r.date_beg and "
     "(kc.dateto>=r.date_beg or kc.dateto is null) and (kc.ts=r.tip_stac or (kc.ts=5 and "
     "r.tip_stac<>1) or (kc.ts=6)))\n";

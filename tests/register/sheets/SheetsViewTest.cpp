@@ -252,6 +252,29 @@ TEST_F(SheetsViewTest, EachVersionPricesTheGroupFromItsOwnBook) {
     }
 }
 
+// Case 101's register of institution code 99, which the book lacks: every
+// version lists both its sheets; the book of 2014 still prices the one
+// whose standard's code gives its level.
+TEST_F(SheetsViewTest, SheetsOfAnInstitutionMissingFromTheBookAreListed) {
+    Query(zr->MainSDB(), "insert into KSG_COST14 (ID, KSG, KSG_ID, TS, G_UR, DATEFROM) values "
+                         "(1, 14, 77, 1, 14000, '01.01.2024')")
+        .exec();
+    Query(zr->MainSDB(), "update MTL set KOD_MES = '4051001' where ID = 11").exec();
+    Query(zr->MainSDB(),
+          "update REPORTS set LPU = 99 where REPN = (select REPN from STACION where ID_ILL = 101)")
+        .exec();
+    for (int variant : {1, 2, 3}) {
+        Query sheets(zr->MainSDB(), MtlSqlText(variant));
+        sheets.setParam("p_ID_ILL", 101);
+        sheets.setMacro("oplat", " and mtl.oplat=1");
+        EXPECT_EQ(sheets.open().rowCount(), 2) << variant;
+    }
+    Query sheets(zr->MainSDB(), MtlSqlText(1));
+    sheets.setParam("p_ID_ILL", 101);
+    sheets.setMacro("oplat", " and mtl.oplat=1");
+    EXPECT_EQ(sheets.open().text(0, "ksgUR"), QStringLiteral("14(ГУ)"));
+}
+
 TEST_F(SheetsViewTest, OrdinarySheetShowsTheSheetThePatientAndTheCosts) {
     viewSheets(101, [&](QDialog& dialog) {
         ASSERT_EQ(&dialog, &sheets());
