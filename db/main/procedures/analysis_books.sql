@@ -93,7 +93,8 @@ END^
 
 /* NEW_MODERN: per institution, the modernisation bed-days and money of a
    kind of care for the patients of each regional insurer (local
-   registers) and of other regions; _D: children. */
+   registers) and of other regions; _D: children. An institution the book
+   lacks has its row too, without a name. */
 CREATE PROCEDURE NEW_MODERN (TS INTEGER, PDB DATE, PDE DATE)
 RETURNS (LPU INTEGER, LPU_NAME CHAR(50),
   KORVA_KD INTEGER, KORVA_FF DOUBLE PRECISION, KORVA_TF DOUBLE PRECISION,
@@ -136,7 +137,7 @@ BEGIN
                      IIF(S.VOZRAST < 18 OR (S.VOZRAST IS NULL
                          AND DATEADD(18 YEAR TO S.DR) > COALESCE(S.IN_STAC, S.OUT_STAC)), 1, 0) CHILD
                 FROM REPORTS R
-                JOIN LPU L ON L.ID = R.LPU
+                LEFT JOIN LPU L ON L.ID = R.LPU
                 JOIN MTL M ON M.REPN = R.REPN
                 JOIN STACION S ON S.ID_ILL = M.ID_ILL
                WHERE R.TIP_STAC = :TS AND R.DATE_BEG BETWEEN :PDB AND :PDE

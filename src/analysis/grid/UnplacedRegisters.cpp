@@ -24,12 +24,6 @@ const char* const SQLUnplacedReps =
 
 } // namespace
 
-QString UnplacedRegisterLine(qint64 repn, qint64 lpu) {
-    return QStringLiteral("- реестр %1 (ЛПУ %2) не учтён: ЛПУ нет в справочнике ЛПУ")
-        .arg(repn)
-        .arg(lpu);
-}
-
 int NoteUnplacedRegisters(platform::fb::Database& db, const PassOptions& options, PassOutput& out) {
     platform::fb::Query query(db, QString::fromUtf8(SQLUnplacedReps));
     query.setMacro(QStringLiteral("inog"), OriginBefore(options.origin));

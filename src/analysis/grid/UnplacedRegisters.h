@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/grid/CommonPass.h"
+#include "core/data/LpuSql.h"
 
 namespace analysis {
 
@@ -11,7 +12,7 @@ namespace analysis {
 // that the totals are not taken for the whole. Returns how many there were.
 int NoteUnplacedRegisters(platform::fb::Database& db, const PassOptions& options, PassOutput& out);
 
-// The line that names one of them.
-QString UnplacedRegisterLine(qint64 repn, qint64 lpu);
+// The line that names one of them; the workbooks name theirs the same way.
+using core::UnplacedRegisterLine;
 
 } // namespace analysis

@@ -33,4 +33,10 @@ QString MissingLpuCaption(qint64 id) {
     return QStringLiteral("ЛПУ %1 (нет в справочнике ЛПУ)").arg(id);
 }
 
+QString UnplacedRegisterLine(qint64 repn, qint64 lpu) {
+    return QStringLiteral("- реестр %1 (ЛПУ %2) не учтён: ЛПУ нет в справочнике ЛПУ")
+        .arg(repn)
+        .arg(lpu);
+}
+
 } // namespace core

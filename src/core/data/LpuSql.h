@@ -30,6 +30,10 @@ QString LpuSqlText(const QString& where, const LpuOptionalColumns& columns);
 // institution book lacks: by its code, so that its row is still told apart.
 QString MissingLpuCaption(qint64 id);
 
+// How a report that has no place for such an institution names each of its
+// registers it left out, a line each.
+QString UnplacedRegisterLine(qint64 repn, qint64 lpu);
+
 // The where line of the list when only institutions with a hospital are shown.
 inline constexpr const char* LpuWhereWithHospital = "where is_stac = 1";
 

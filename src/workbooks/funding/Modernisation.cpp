@@ -3,6 +3,7 @@
 
 #include "workbooks/kit/CellRoutines.h"
 
+#include "core/data/LpuSql.h"
 #include "core/data/RegionalInsurers.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace workbooks {
 
@@ -83,6 +85,17 @@ const char* const mod2perAges =
                                                             "and m.mod_train_cost>0\n"
                                                             "group by l.id, l.name, s.polis\n"
                                                             "order by l.id, s.polis";
+
+// The registers of the institution codes %codes (which the book lacks) that
+// the sheets with fixed rows read: accepted, compulsory insurance, of the
+// period, with modernisation money on a sheet; %kind narrows the care kind.
+const char* const unplacedModernRegisters =
+    "select r.repn, r.lpu from reports r\n"
+    "where r.lpu in (%codes) and r.date_beg between :pDB and :pDE and " SQL_ACCEPTED_REGISTER(
+        "r.") "\n"
+              "and r.oplat=1 %kind and exists (select 1 from mtl m where m.repn=r.repn "
+              "and m.oplat=1 and (m.mod_ffoms_cost>0 or m.mod_zizad_cost>0))\n"
+              "order by r.repn";
 
 namespace {
 
@@ -154,6 +167,43 @@ QSet<int> writeInstitutionNames(GeneratorRun& run, Worksheet& sheet, int (*rowOf
         }
     }
     return named;
+}
+
+// The institutions of the book: only they have a block on the sheets with
+// fixed rows (the others are dropped from the template).
+QSet<int> bookIds(GeneratorRun& run) {
+    const ResultTable ids = Query(run.db, QStringLiteral("select id from lpu")).open();
+    QSet<int> book;
+    for (int r = 0; r < ids.rowCount(); ++r) {
+        book.insert(static_cast<int>(ids.integer(r, 0)));
+    }
+    return book;
+}
+
+// A sheet with a block per institution of the book has none for a code the
+// book lacks: the user is told which registers of such codes the sheet left
+// out, so that its totals are not taken for the whole.
+void tellUnplaced(GeneratorRun& run, const std::set<int>& codes, const QString& kind) {
+    if (codes.empty()) {
+        return;
+    }
+    QStringList list;
+    for (int code : codes) {
+        list << QString::number(code);
+    }
+    Query query(run.db, sql(unplacedModernRegisters));
+    query.setMacro(QStringLiteral("codes"), list.join(u','));
+    query.setMacro(QStringLiteral("kind"), kind);
+    query.setParam(QStringLiteral("pDB"), run.context.periodStart);
+    query.setParam(QStringLiteral("pDE"), run.context.periodEnd);
+    const ResultTable rows = query.open();
+    QStringList lines{QStringLiteral("Не учтены реестры:")};
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        lines << core::UnplacedRegisterLine(rows.integer(r, 0), rows.integer(r, 1));
+    }
+    if (lines.size() > 1) {
+        run.talk.tell(lines.join(u'\n'), QStringLiteral("Информация"));
+    }
 }
 
 // The ids a fixed layout has a block for; none lies beyond this.
@@ -368,6 +418,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     Worksheet& sheet = book->activeSheet();
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     const QSet<int> named = writeInstitutionNames(run, sheet, ModernSvodRow, 2);
+    const QSet<int> inBook = bookIds(run);
+    std::set<int> unplaced;
 
     const ResultTable rows = readPeriod(run, svodMAges);
     const int lpu = rows.requireColumn(QStringLiteral("LPU"));
@@ -384,7 +436,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
         run.yield();
         for (int r = 0; r < rows.rowCount(); ++r) {
             const int id = static_cast<int>(rows.integer(r, lpu));
-            const int base = id <= kLastMappedLpu ? ModernSvodRow(id) : 0;
+            if (!inBook.contains(id)) {
+                unplaced.insert(id);
+            }
+            const int base = id <= kLastMappedLpu && inBook.contains(id) ? ModernSvodRow(id) : 0;
             const int col =
                 ModernSvodColumn(static_cast<int>(rows.integer(r, tip)), polisOf(rows, r, polis));
             // A group without children has no row of theirs.
@@ -408,6 +463,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod(GeneratorRun& run) {
     }
     ClearZeroCells(sheet, 7, 4, 303, 78, &run);
     dropAbsentBlocks(sheet, ModernSvodRow, kSvodBlockRows, named);
+    tellUnplaced(run, unplaced, QString());
     return book;
 }
 
@@ -416,6 +472,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     Worksheet& sheet = book->activeSheet();
     sheet.cell(2, 1).setText(ModernPeriodTitle(run));
     const QSet<int> named = writeInstitutionNames(run, sheet, ModernGroupsRow, 2);
+    const QSet<int> inBook = bookIds(run);
+    std::set<int> unplaced;
 
     const ResultTable rows = readPeriod(run, svodM2Groups);
     const int lpuColumn = rows.requireColumn(QStringLiteral("LPU"));
@@ -441,6 +499,10 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
             }
         }
         for (const auto& [id, sum] : sums) {
+            if (!inBook.contains(id)) {
+                unplaced.insert(id);
+                continue;
+            }
             const int row = id <= kLastMappedLpu ? ModernGroupsRow(id) : 0;
             if (row == 0) {
                 continue;
@@ -469,6 +531,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernGroups(GeneratorRun& run) {
     run.step(0, 0);
     ClearZeroCells(sheet, 7, 3, 102, 142);
     dropAbsentBlocks(sheet, ModernGroupsRow, kGroupsBlockRows, named);
+    // The disease groups read round-the-clock care alone.
+    tellUnplaced(run, unplaced, QStringLiteral("and r.tip_stac=1"));
     return book;
 }
 
@@ -596,6 +660,8 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
     Worksheet& smp = book->sheet(QStringLiteral("СМП"));
     Worksheet& szp = book->sheet(QStringLiteral("СЗП"));
     Query query(run.db, sql(new_modern));
+    const QSet<int> inBook = bookIds(run);
+    std::set<int> unplaced;
 
     static const char* const groups[] = {"KORVA", "TRQ", "WQMN", "INGOR"};
     auto fill = [&](Worksheet& sheet, int ts) {
@@ -605,7 +671,12 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
         const ResultTable rows = query.open();
         const int lpu = rows.requireColumn(QStringLiteral("LPU"));
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = ModernSvod2Row(static_cast<int>(rows.integer(r, lpu)));
+            const int id = static_cast<int>(rows.integer(r, lpu));
+            if (!inBook.contains(id)) {
+                unplaced.insert(id);
+                continue;
+            }
+            const int row = ModernSvod2Row(id);
             if (row == 0) {
                 continue;
             }
@@ -644,6 +715,7 @@ std::unique_ptr<platform::sheet::Workbook> MakeModernSvod2(GeneratorRun& run) {
     }
     book->activate(smp);
     run.step(0, 0);
+    tellUnplaced(run, unplaced, QStringLiteral("and r.tip_stac in (1, 2, 3, 4)"));
     return book;
 }
 

@@ -6,13 +6,16 @@
 #include "workbooks/funding/Modernisation.h"
 #include "workbooks/kit/CellRoutines.h"
 
+#include "core/data/LpuSql.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/RunScript.h"
 
 #include <gtest/gtest.h>
 
 using namespace workbooks;
+using core::UnplacedRegisterLine;
 using platform::sheet::Workbook;
 using platform::sheet::Worksheet;
 
@@ -251,6 +254,36 @@ TEST_F(ModernisationTest, Svod2SheetsByKindOfCare) {
     EXPECT_EQ(szp.lastRow(), smp.lastRow());
     EXPECT_TRUE(szp.cell(2, 1).text().endsWith(
         QStringLiteral("Январь - Апрель, помощь в условиях дневных стационаров всех типов")));
+}
+
+// Registers 598 (day care) and 599 (round the clock) of April are of codes
+// the book lacks: 99, which has no block, and 5, whose block the template
+// has but the year does not. The sheets with a block per institution leave
+// them out and say so; the disease groups read round-the-clock care alone.
+TEST_F(ModernisationTest, FixedRowSheetsNameTheRegistersOfCodesTheBookLacks) {
+    testsupport::runScript(fixture.db(), QStringLiteral(R"(
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (598, 99, 2, 1, '0', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) VALUES (599, 5, 1, 1, '0', '01.04.2025', '30.04.2025', 1, 1);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS, VOZRAST) VALUES (5980, 598, 'Жуков', 'Ян', '2778', 40);
+INSERT INTO STACION (ID_ILL, REPN, FAMILY, NAME, POLIS, VOZRAST) VALUES (5990, 599, 'Зуев', 'Ян', '2778', 40);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, KOD_MES, MOD_FFOMS_COST) VALUES (598, 5980, 598, 1, 1, 2, '100', 20);
+INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, KDOMS, KOD_MES, MOD_FFOMS_COST) VALUES (599, 5990, 599, 1, 1, 3, '100', 50);
+)"));
+    const QString heading = QStringLiteral("Не учтены реестры:\n");
+    const QString both =
+        heading + UnplacedRegisterLine(598, 99) + u'\n' + UnplacedRegisterLine(599, 5);
+    const struct {
+        Generator make;
+        int number;
+        QString told;
+    } cases[] = {{MakeModernSvod, 30, both},
+                 {MakeModernGroups, 31, heading + UnplacedRegisterLine(599, 5)},
+                 {MakeModernSvod2, 35, both}};
+    for (const auto& c : cases) {
+        GeneratorRun run = fixture.run(c.number, 3, 1, 4);
+        ASSERT_TRUE(c.make(run)) << c.number;
+        EXPECT_EQ(run.talk.lastText(), c.told) << c.number;
+    }
 }
 
 } // namespace
