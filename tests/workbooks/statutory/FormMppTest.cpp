@@ -159,6 +159,26 @@ TEST_F(FormMppTest, ReserveFundFlagsAndEmptyInstitutionList) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// With none marked, the form takes the institutions of the accepted
+// registers: the only one, register 5 of code 99, is one the book lacks.
+TEST_F(FormMppTest, AnInstitutionMissingFromTheBookIsTakenAndNamed) {
+    year.run(QStringLiteral(
+        "UPDATE REPORTS SET SEE2 = 0;"
+        "INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, SEE2) "
+        "VALUES (5, 99, 1, 1, '0', '01.02.2014', '28.02.2014', 1, 1);"
+        "INSERT INTO STACION (ID_ILL, REPN, VOZRAST, DOPFOND, OUT_STAC) "
+        "VALUES (12, 5, 40, 0, '20.02.2014');"
+        "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KDOMS, OCNCOST) "
+        "VALUES (13, 12, 5, 1, 1, 5, 4, 400);"));
+    auto book = make(MakeFmpp, run(52));
+    ASSERT_TRUE(book);
+    Worksheet& s = book->sheet(1);
+    EXPECT_EQ(s.range(QStringLiteral("A2")).text(),
+              QStringLiteral("По: ЛПУ 99 (нет в справочнике ЛПУ)   за период: Февраль - Февраль "
+                             "2014г."));
+    EXPECT_EQ(line(s, 8, 3), QStringLiteral("Терапевтические|1|4"));
+}
+
 TEST_F(FormMppTest, YearlyFormWithPlansInTheWorkingYear) {
     // The working year is 2014, whatever today's year is.
     auto book = make(MakeFmpp2017, run(58));
