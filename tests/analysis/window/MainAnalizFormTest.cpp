@@ -177,6 +177,29 @@ TEST_F(MainAnalizFormTest, TheLogNamesARegisterOfAnInstitutionMissingFromTheBook
     EXPECT_EQ(lines.last(), QStringLiteral("Все расчеты завершены"));
 }
 
+// ЭКОН 14 from its menu item: a parent's sheet without a cost level in
+// register 990 of code 99, which the book lacks, has no level to go under.
+TEST_F(MainAnalizFormTest, TheParentStayLogNamesARegisterItCannotPlace) {
+    for (const char* sql :
+         {"INSERT INTO REPORTS (REPN, LPU, TIP_STAC, OPLAT, INOGOR, DATE_BEG, DATE_END, SEE1, "
+          "SEE2) VALUES (990, 99, 1, 1, '0', '01.02.2025', '28.02.2025', 1, 1)",
+          "INSERT INTO STACION (ID_ILL, REPN) VALUES (9900, 990)",
+          "INSERT INTO MTL (ID, ID_ILL, REPN, NOM_MTL, OPLAT, PR_OMS, KDOMS) "
+          "VALUES (90, 9900, 990, 1, 1, 5, 3)",
+          "INSERT INTO PARENTS (ID, ID_ILL, REPN, FAMILY) VALUES (1, 9900, 990, 'Мать')"}) {
+        platform::fb::Query(zr->MainSDB(), sql).exec();
+    }
+    form->PrepareForItem(QStringLiteral("N70"), 17);
+    form->CB5->setChecked(true);
+    period(1, 3);
+    form->SpeedButtonCalc->click();
+    const QStringList lines = memoLines();
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("- реестр 990 (ЛПУ 99) не учтён: ЛПУ нет в справочнике ЛПУ")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Все расчеты завершены"));
+}
+
 TEST_F(MainAnalizFormTest, ControlsComeBackAfterAFailedCalculation) {
     core::runState().setExcelPath(folder.file(QStringLiteral("no-templates")));
     form->CB5->setChecked(true);
