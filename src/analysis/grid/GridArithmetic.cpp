@@ -1,10 +1,8 @@
 #include "analysis/grid/GridArithmetic.h"
 
-#include <array>
-#include <charconv>
+#include "core/data/DecimalRounding.h"
+
 #include <cmath>
-#include <string>
-#include <string_view>
 
 namespace analysis {
 
@@ -58,50 +56,7 @@ bool usableDivisor(const TextGrid& grid, int col, int row, double& value) {
 } // namespace
 
 double RoundCents(double value) {
-    // The figures are decimal: 179 / 40 is 4.475 to its reader, though the
-    // double nearest to it lies a hair below and value * 100 rounds down. So
-    // the shortest decimal text that reads back as the value is rounded, by
-    // its digits, halves to even; a binary halfway case would round by an
-    // error of the representation instead.
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    std::array<char, 400> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed);
-    const std::string_view text(buffer.data(),
-                                static_cast<std::size_t>(written.ptr - buffer.data()));
-    const std::size_t point = text.find('.');
-    if (written.ec != std::errc() || point == std::string_view::npos ||
-        text.size() - point - 1 <= 2) {
-        return value; // already whole cents
-    }
-    const bool negative = text.front() == '-';
-    std::string cents(text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)));
-    cents += text.substr(point + 1, 2);
-    const std::string_view rest = text.substr(point + 3);
-    const bool aboveHalf =
-        rest.front() > '5' ||
-        (rest.front() == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
-    const bool half = rest.front() == '5' && !aboveHalf;
-    if (aboveHalf || (half && (cents.back() - '0') % 2 == 1)) {
-        // Carry the one through the digits: "0999" becomes "1000".
-        std::size_t digit = cents.size();
-        while (digit > 0 && cents[digit - 1] == '9') {
-            cents[--digit] = '0';
-        }
-        if (digit == 0) {
-            cents.insert(cents.begin(), '1');
-        } else {
-            ++cents[digit - 1];
-        }
-    }
-    // Whole cents read back as the double nearest to them.
-    const std::string decimal = (negative ? "-" : "") + cents.substr(0, cents.size() - 2) + '.' +
-                                cents.substr(cents.size() - 2);
-    double rounded = 0;
-    std::from_chars(decimal.data(), decimal.data() + decimal.size(), rounded);
-    return rounded;
+    return core::roundHalfEven(value, 2);
 }
 
 QString CentsText(double value) {

@@ -1,5 +1,7 @@
 #include "register/breakdowns/BreakdownRules.h"
 
+#include "core/data/DecimalRounding.h"
+
 #include "core/exports/FunctionOLEObject.h"
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
@@ -19,18 +21,7 @@ using platform::fb::ColumnType;
 using platform::fb::ResultTable;
 
 double RoundHalfEven(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    const double scaled = value * factor;
-    const double lower = std::floor(scaled);
-    // Only the last bits of a double separate 267.49999999999997 from 267.5.
-    const double tolerance = 1e-12 * std::max(1.0, std::fabs(scaled));
-    double rounded;
-    if (std::fabs(scaled - lower - 0.5) <= tolerance) {
-        rounded = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-    } else {
-        rounded = std::round(scaled);
-    }
-    return rounded / factor + 0.0; // no "-0"
+    return core::roundHalfEven(value, decimals);
 }
 
 double KdPerPatient(double kd, double cnt) {
