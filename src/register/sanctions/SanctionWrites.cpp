@@ -310,24 +310,23 @@ DeleteOutcome deleteSanctionOfCase(platform::fb::Database& main, core::acts::Act
             return ended(DeleteOutcome::Status::Gone);
         }
         hold->step(SanctionStep::CapComputed);
-        const auto markOf = [&] {
-            const core::acts::SanctionActMark mark = acts.actMarkOfSanction(code);
-            if (!mark.found) {
-                return DeleteOutcome::Status::Gone;
+        // The row read under the lock carries its act mark.
+        const auto statusOfMark = [](std::optional<int> actId) {
+            if (!actId) {
+                return DeleteOutcome::Status::Deleted;
             }
-            if (mark.actId && *mark.actId == -1) {
-                return DeleteOutcome::Status::NotAccepted;
-            }
-            return mark.actId ? DeleteOutcome::Status::InAct : DeleteOutcome::Status::Deleted;
+            return *actId == -1 ? DeleteOutcome::Status::NotAccepted : DeleteOutcome::Status::InAct;
         };
-        if (const auto status = markOf(); status != DeleteOutcome::Status::Deleted) {
-            return ended(status);
+        if (deleted.actId) {
+            return ended(statusOfMark(deleted.actId));
         }
         // The register's acceptance marks its rows without this lock.
         if (!acts.deleteFreeSanction(code)) {
-            const auto status = markOf();
-            return ended(status == DeleteOutcome::Status::Deleted ? DeleteOutcome::Status::Gone
-                                                                  : status);
+            const core::acts::SanctionActMark mark = acts.actMarkOfSanction(code);
+            const auto status = statusOfMark(mark.actId);
+            return ended(!mark.found || status == DeleteOutcome::Status::Deleted
+                             ? DeleteOutcome::Status::Gone
+                             : status);
         }
     } catch (const CaseLocked& locked) {
         return ended(DeleteOutcome::Status::Failed,
