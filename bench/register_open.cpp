@@ -26,6 +26,7 @@
 #include "register/breakdowns/FormCompanyU.h"
 #include "register/reestr/FormReestrU.h"
 #include "support/BenchYear.h"
+#include "support/EngineVerdict.h"
 #include "support/NoMainWindow.h"
 #include "support/Timing.h"
 #include "testdata/FillFiles.h"
@@ -50,11 +51,7 @@ constexpr double kYearGoalRatio = 1.2;
 constexpr double kGoalSeconds = 1.0;
 constexpr qint64 kWantedCases = 10000;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::medianOf;
 
 // The month selection of the filter dialog: every accepted register of the
 // month with the report's payment source.
@@ -230,10 +227,10 @@ int measureCompany(const Busiest& busiest, int runs, core::TZrDBase& zr,
     if (!dialogs.messages().isEmpty()) {
         std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
     }
-    const double windowSeconds = median(times->seconds);
+    const double windowSeconds = medianOf(times->seconds);
     std::printf("insurer breakdown, medians of %d runs: window %.3f s, cpu %.3f s; "
                 "its statements alone %.3f s\n",
-                runs, windowSeconds, median(times->cpu), median(loadTimes));
+                runs, windowSeconds, medianOf(times->cpu), medianOf(loadTimes));
     std::printf("insurer breakdown, window: %.3f s (goal < %.1f s): %s\n", windowSeconds,
                 kGoalSeconds, windowSeconds < kGoalSeconds ? "met" : "missed");
     return 0;
@@ -281,10 +278,8 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
             bench::runIsql(empty.fileName(), database, QStringLiteral("WIN1251"), &cpu));
         startupCpuTimes.push_back(cpu);
     }
-    const double isqlTotal = median(isqlTimes);
-    const double startup = median(startupTimes);
-    const double engine = std::max(isqlTotal - startup, 1e-6);
-    const double engineCpu = std::max(median(isqlCpuTimes) - median(startupCpuTimes), 1e-6);
+    const double isqlTotal = medianOf(isqlTimes);
+    const double startup = medianOf(startupTimes);
 
     form.Conditions = selection.conditions;
     int rows = 0;
@@ -300,19 +295,31 @@ int measure(const Selection& selection, const Largest& largest, int runs, const 
         std::fprintf(stderr, "%s: the register did not open\n", selection.name);
         return 1;
     }
-    const double windowSeconds = median(times->seconds);
-    const double windowCpu = median(times->cpu);
+    const double windowSeconds = medianOf(times->seconds);
+    const double windowCpu = medianOf(times->cpu);
     if (!dialogs.messages().isEmpty()) {
         std::printf("the window said: %s\n", qPrintable(dialogs.lastText()));
     }
-    const double ratio = engine > 0 ? windowSeconds / engine : 0;
+    const bench::EngineVerdict wall =
+        bench::judgeAgainstEngine(windowSeconds, isqlTimes, startupTimes, selection.goalRatio);
+    const bench::EngineVerdict cpu =
+        bench::judgeAgainstEngine(windowCpu, isqlCpuTimes, startupCpuTimes, selection.goalRatio);
     std::printf("%s, medians of %d runs: window %.3f s, cpu %.3f s; isql-fb to /dev/null %.3f s "
                 "(%.3f s of it starting and attaching; engine %.3f s, cpu %.3f s)\n",
-                selection.name, runs, windowSeconds, windowCpu, isqlTotal, startup, engine,
-                engineCpu);
-    std::printf("%s, ratio window/engine: %.2f, cpu %.2f (goal <= %.1f): %s\n", selection.name,
-                ratio, windowCpu / engineCpu, selection.goalRatio,
-                ratio <= selection.goalRatio ? "met" : "missed");
+                selection.name, runs, windowSeconds, windowCpu, isqlTotal, startup, wall.engine,
+                cpu.engine);
+    if (wall.outcome == bench::EngineVerdict::Outcome::Unmeasured) {
+        std::printf("%s, ratio window/engine: not measured, the engine's time is within the "
+                    "%.3f s the isql timings vary by (goal <= %.1f)\n",
+                    selection.name, wall.resolution, selection.goalRatio);
+    } else {
+        std::printf("%s, ratio window/engine: %.2f, cpu %s (goal <= %.1f): %s\n", selection.name,
+                    wall.ratio,
+                    cpu.outcome == bench::EngineVerdict::Outcome::Unmeasured
+                        ? "not measured"
+                        : qPrintable(QString::number(cpu.ratio, 'f', 2)),
+                    selection.goalRatio, bench::outcomeText(wall.outcome));
+    }
     const double seconds =
         selection.perCases && rows > 0 ? windowSeconds * 10000.0 / rows : windowSeconds;
     std::printf("%s, %s: %.3f s (goal < %.1f s): %s\n", selection.name,
