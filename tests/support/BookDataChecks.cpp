@@ -59,12 +59,13 @@ std::vector<QString> formatCodes(const QByteArray& styles) {
         custom.insert(fmt.attribute("numFmtId").as_uint(),
                       QString::fromUtf8(fmt.attribute("formatCode").value()));
     });
-    // The built-in codes a reader would need here: only those with decimals
-    // matter, and none of them varies its decimals.
+    // The built-in codes a reader would need here: those with decimals (none
+    // of them varies its decimals).
     eachChild(child(root, "cellXfs"), "xf", [&](const pugi::xml_node& xf) {
         const unsigned id = xf.attribute("numFmtId").as_uint();
-        codes.push_back(custom.value(id, id == 2 || id == 4 ? QStringLiteral("0.00")
-                                                            : QStringLiteral("General")));
+        codes.push_back(custom.value(id, id == 2   ? QStringLiteral("0.00")
+                                         : id == 4 ? QStringLiteral("#,##0.00")
+                                                   : QStringLiteral("General")));
     });
     return codes;
 }
@@ -110,6 +111,9 @@ int significantDigits(const QString& stored) {
     }
     return int(mantissa.size());
 }
+
+// How money is shown in every book.
+const QString kMoneyFormat = QStringLiteral("#,##0.00");
 
 bool sameNumber(double a, double b) {
     return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
@@ -163,6 +167,9 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
     static const QRegularExpression dateText(
         QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
     static const QRegularExpression numberText(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    static const QRegularExpression codeHead(QStringLiteral("^коды?\\b"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::UseUnicodePropertiesOption);
 
     // (sheet, column, kind) -> tally, in the order found.
     std::map<std::tuple<QString, QString, QString>, Tally> tallies;
@@ -182,7 +189,9 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
     };
 
     pugi::xml_node sheets = child(workbookDoc.document_element(), "sheets");
+    int sheetIndex = 0;
     for (pugi::xml_node entry : sheets.children()) {
+        ++sheetIndex;
         const QString name = QString::fromUtf8(entry.attribute("name").value());
         pugi::xml_document sheetDoc;
         if (!parse(sheetDoc, parts.value(targets.value(
@@ -191,8 +200,34 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
             continue;
         }
         Worksheet* layerSheet = book->findSheet(name);
-        Worksheet* blankSheet = blank ? blank->findSheet(name) : nullptr;
+        // A sheet the run renamed is its template's sheet at the same place.
+        Worksheet* blankSheet = !blank                              ? nullptr
+                                : blank->findSheet(name)            ? blank->findSheet(name)
+                                : sheetIndex <= blank->sheetCount() ? &blank->sheet(sheetIndex)
+                                                                    : nullptr;
         std::set<int> numberColumns;
+        // What the nearest head above names a column as: codes ("Код ЛПУ"),
+        // roubles ("сумма, руб.") or something else.
+        enum class Head { Other, Codes, Money };
+        std::map<int, Head> heads;
+        const auto under = [&heads](Head head, int column) {
+            const auto found = heads.find(column);
+            return found != heads.end() && found->second == head;
+        };
+        // A cell the template holds as it is (the numbers of a head's
+        // columns) is the template's own.
+        const auto fromTemplate = [&](int row, int column, const QString& text) {
+            return blankSheet != nullptr && blankSheet->findCell(row, column) != nullptr &&
+                   blankSheet->cell(row, column).text().trimmed() == text;
+        };
+        const auto checkMoney = [&](int row, int column, const QString& code,
+                                    const QString& stored) {
+            if (under(Head::Money, column) && code.section(u';', 0, 0) != kMoneyFormat &&
+                !fromTemplate(row, column, stored)) {
+                note(name, column, QStringLiteral("money not shown as ") + kMoneyFormat,
+                     stored + QStringLiteral(" in ") + code);
+            }
+        };
         struct NumberText {
             int row, column;
             QString text;
@@ -246,6 +281,7 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
                         if (!date) {
                             numberColumns.insert(column);
                         }
+                        checkMoney(row, column, code, stored);
                         if (varying) {
                             note(name, column, QStringLiteral("figures with varying decimals"),
                                  code);
@@ -268,6 +304,10 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
                     if (!date) {
                         numberColumns.insert(column);
                     }
+                    if (under(Head::Codes, column) && !fromTemplate(row, column, stored)) {
+                        note(name, column, QStringLiteral("codes written as numbers"), stored);
+                    }
+                    checkMoney(row, column, code, stored);
                     const double value = stored.toDouble();
                     if (varying) {
                         note(name, column, QStringLiteral("figures with varying decimals"), code);
@@ -296,8 +336,15 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
                     return;
                 }
                 text = text.trimmed();
-                if (blankSheet != nullptr && blankSheet->findCell(row, column) != nullptr &&
-                    blankSheet->cell(row, column).text().trimmed() == text) {
+                if (!text.isEmpty() && !numberText.match(text).hasMatch()) {
+                    heads[column] =
+                        codeHead.match(text).hasMatch() ? Head::Codes
+                        : text.contains(QStringLiteral("руб"), Qt::CaseInsensitive) &&
+                                !text.contains(QStringLiteral("тыс"), Qt::CaseInsensitive)
+                            ? Head::Money
+                            : Head::Other;
+                }
+                if (fromTemplate(row, column, text)) {
                     return;
                 }
                 if (const auto m = dateText.match(text);

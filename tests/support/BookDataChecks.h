@@ -27,6 +27,10 @@ struct ExceptedColumn {
 // - a text whose whole content is a date ("18.08.1953");
 // - a text whose whole content is a number in a column that holds numbers
 //   (dates aside), unless the column is excepted for codes;
+// - a number under a head that names its column as codes ("Код ЛПУ"):
+//   codes are texts;
+// - a number under a head in roubles ("сумма, руб.", not thousands) not
+//   shown as money, "#,##0.00";
 // - a number shown with a varying count of decimals ("#,##0.##": money
 //   printed as "40,386,000."), unless the column is excepted;
 // - a number stored with more decimals than its format shows, or with

@@ -220,7 +220,8 @@ private:
         sheet_.range(row, 1, row, lastColumn).setBold(true);
         // Money shows its kopecks: the even columns after the name hold sums.
         for (int column = 4; column <= lastColumn; column += 2) {
-            sheet_.range(start + 1, column, row, column).setNumberFormat(QStringLiteral("0.00"));
+            sheet_.range(start + 1, column, row, column)
+                .setNumberFormat(QStringLiteral("#,##0.00"));
         }
         core::FrameCells(book_, start, 1, row, lastColumn);
         row += 2;

@@ -30,6 +30,55 @@ struct Value {
     bool isError() const { return kind == Kind::Error; }
 };
 
+// Two figures are one when they agree to about 15 significant digits, as
+// the spreadsheet programs take them: 0.1+0.2 is 0.3. Without this a guard
+// such as IF(A-B=0,...) over sums with binary remainders would store one
+// answer and show another once the reader's program recalculates. Whole
+// numbers the double holds exactly stay apart however close (16-digit
+// policy numbers differ in their last digit).
+bool approxEqual(double a, double b) {
+    if (a == b) {
+        return true;
+    }
+    if (a == 0 || b == 0) {
+        return false;
+    }
+    const double d = std::fabs(a - b);
+    if (!std::isfinite(d)) {
+        return false;
+    }
+    a = std::fabs(a);
+    b = std::fabs(b);
+    const auto exactWhole = [](double x) { return x < 0x1p53 && x == std::trunc(x); };
+    if (exactWhole(d) && exactWhole(a) && exactWhole(b)) {
+        return false;
+    }
+    return d < a * 0x1p-48 && d < b * 0x1p-48;
+}
+
+// A sum or difference of two figures that are one is 0, not the remainder
+// of their binary forms (0.1+0.2-0.3 is 0, not 5.55E-17).
+double approxSum(double a, double b) {
+    return ((a < 0 && b > 0) || (a > 0 && b < 0)) && approxEqual(a, -b) ? 0 : a + b;
+}
+
+// How two values order in a comparison, as the spreadsheet programs order
+// them: an empty cell is 0 beside a figure and "" beside a text; figures
+// come before texts; texts compare without case. Logicals are the figures
+// 0 and 1, as LibreOffice takes them (Excel puts them after the texts; the
+// two agree wherever a logical meets a logical or an empty cell).
+int compareValues(const Value& a, const Value& b) {
+    const auto isText = [](const Value& v) { return v.kind == Value::Kind::Text; };
+    const auto isEmpty = [](const Value& v) { return v.kind == Value::Kind::Empty; };
+    if (isText(a) || isText(b)) {
+        if ((isText(a) || isEmpty(a)) && (isText(b) || isEmpty(b))) {
+            return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        }
+        return isText(a) ? 1 : -1;
+    }
+    return approxEqual(a.number, b.number) ? 0 : (a.number < b.number ? -1 : 1);
+}
+
 struct Lexeme {
     enum class Kind { Number, String, Ref, Name, Op, Open, Close, Comma, Error, End };
     Kind kind = Kind::End;
@@ -251,16 +300,7 @@ private:
             if (a.isError() || b.isError()) {
                 return a.isError() ? a : b;
             }
-            int order = 0;
-            const bool textA = a.kind == Value::Kind::Text;
-            const bool textB = b.kind == Value::Kind::Text;
-            if (textA || textB) {
-                order = QString::compare(a.kind == Value::Kind::Empty ? QString() : toText(a),
-                                         b.kind == Value::Kind::Empty ? QString() : toText(b),
-                                         Qt::CaseInsensitive);
-            } else {
-                order = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-            }
+            const int order = compareValues(a, b);
             const bool result = op == u"="    ? order == 0
                                 : op == u"<>" ? order != 0
                                 : op == u"<"  ? order < 0
@@ -292,9 +332,9 @@ private:
         }
         switch (op) {
         case '+':
-            return Value::num(a + b);
+            return Value::num(approxSum(a, b));
         case '-':
-            return Value::num(a - b);
+            return Value::num(approxSum(a, -b));
         case '*':
             return Value::num(a * b);
         case '/':

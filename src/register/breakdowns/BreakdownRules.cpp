@@ -200,6 +200,12 @@ int WriteProfileSheet(platform::sheet::Workbook& book, const BreakdownHeader& he
         sheet.range(total, 2, total, 9).setFormulaR1C1(QStringLiteral("=SUM") + span);
         sheet.range(total, 10, total, 12).setFormulaR1C1(QStringLiteral("=AVERAGE") + span);
     }
+    // Money shows as money even where every sum is whole or there is none,
+    // as the modernisation columns often are.
+    for (const auto& [first, last] : {std::pair{5, 9}, std::pair{11, 12}}) {
+        sheet.range(kProfileFirstRow, first, total, last)
+            .setNumberFormat(QStringLiteral("#,##0.00"));
+    }
     core::SelectCellsBold(book, total, 1, total, 12, true);
     core::FrameCells(book, kProfileFirstRow, 1, total, 12);
     return total;

@@ -434,7 +434,7 @@ void writeCaseCounts(platform::sheet::Worksheet& summary, const std::vector<Reco
         }
         ++row;
         const qint64 lpu = cases[first][0];
-        summary.cell(row, 1).setNumber(static_cast<double>(lpu));
+        summary.cell(row, 1).setText(QString::number(lpu));
         summary.cell(row, 2).setText(texts.text(books.names[LpuBook].value(lpu, 0)));
         summary.cell(row, 3).setText(kindOrder()[static_cast<size_t>(cases[first][1])]);
         summary.cell(row, 4).setNumber(static_cast<double>(last - first));
@@ -451,6 +451,7 @@ void writeDrugList(platform::sheet::Worksheet& detail, const std::vector<Record>
         kinds.push_back(cells.of(kind));
     }
     qint64 lpu = kNull;
+    std::uint32_t lpuCode = kNoText;
     std::uint32_t lpuText = kNoText;
     int row = 2;
     for (size_t r : distinctOrder(records)) {
@@ -458,9 +459,10 @@ void writeDrugList(platform::sheet::Worksheet& detail, const std::vector<Record>
         ++row;
         if (d[FLpu] != lpu) {
             lpu = d[FLpu];
+            lpuCode = cells.of(QString::number(lpu));
             lpuText = cells.text(books.names[LpuBook].value(lpu, 0));
         }
-        detail.cell(row, 1).setNumber(static_cast<double>(lpu));
+        detail.setSharedText(row, 1, lpuCode);
         const std::uint32_t shown[] = {lpuText,
                                        cells.text(d[FProfile]),
                                        cells.text(d[FNomIb]),

@@ -226,6 +226,60 @@ TEST_F(SheetWorkbookTest, FormulasAreStoredWithTheirResults) {
                     .contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
 }
 
+// What LibreOffice Calc 7.4 computes for each formula of an .xlsx without
+// stored results; the workbook layer stores the same, so that nothing a
+// reader sees changes when the program recalculates.
+TEST_F(SheetWorkbookTest, ComparesAndSubtractsAsTheSpreadsheetProgramDoes) {
+    const std::pair<const char*, QVariant> cases[] = {
+        // Figures with binary remainders.
+        {"=0.1+0.2=0.3", true},
+        {"=0.1+0.2-0.3", 0.0},
+        {"=0.1+0.2>0.3", false},
+        {"=(1+1E-15)-1", 0.0},
+        {"=-0.1-0.2+0.3", 0.0},
+        {"=IF(0.1+0.2-0.3=0,\"zero\",\"not\")", QStringLiteral("zero")},
+        // Equal to 15 significant digits, apart from the 15th on; whole
+        // numbers held exactly stay apart.
+        {"=1+1E-15=1", true},
+        {"=1+1E-14=1", false},
+        {"=1+1E-13=1", false},
+        {"=1234567890123456=1234567890123457", false},
+        // Ordinary results stay as computed.
+        {"=(1+1E-13)-1", (1 + 1e-13) - 1},
+        {"=100.15-100", 100.15 - 100},
+        // Texts come after figures, logicals among the figures; an empty
+        // cell (B1) is 0 or "".
+        {"=\"12\">5", true},
+        {"=5<\"4\"", true},
+        {"=\"5\"=5", false},
+        {"=\"a\"<TRUE", false},
+        {"=TRUE>5", false},
+        {"=FALSE<TRUE", true},
+        {"=B1=0", true},
+        {"=B1=\"\"", true},
+        {"=B1<\"a\"", true},
+        {"=B1=FALSE", true},
+        {"=B1=\" \"", false},
+        {"=\"ABC\"=\"abc\"", true},
+    };
+    auto book = Workbook::create();
+    Worksheet& s = book->sheet(1);
+    int row = 0;
+    for (const auto& [formula, expected] : cases) {
+        s.cell(++row, 1).setFormula(QString::fromUtf8(formula));
+    }
+    row = 0;
+    for (const auto& [formula, expected] : cases) {
+        const QVariant computed = s.cell(++row, 1).value();
+        EXPECT_TRUE(computed.typeId() == expected.typeId() && computed == expected)
+            << formula << " gave " << computed.toString().toStdString();
+    }
+    // The file holds the same results.
+    const QString path = book->saveAs(dir.file(QStringLiteral("book.xlsx")));
+    EXPECT_TRUE(storedCell(path, QStringLiteral("A1")).endsWith(QStringLiteral("<v>1</v></c>")));
+    EXPECT_TRUE(storedCell(path, QStringLiteral("A2")).endsWith(QStringLiteral("<v>0</v></c>")));
+}
+
 TEST_F(SheetWorkbookTest, FormatsReadBackAfterSaving) {
     auto book = Workbook::create();
     Worksheet& s = book->sheet(1);

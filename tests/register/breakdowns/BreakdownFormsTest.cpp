@@ -291,6 +291,15 @@ TEST_F(BreakdownFormsTest, ProfileWindowShowsHeaderGridAndPrintsTheTemplate) {
     EXPECT_EQ(sheet.cell(11, 1).format().top, platform::sheet::LineStyle::Thin);
     EXPECT_EQ(sheet.cell(13, 12).format().bottom, platform::sheet::LineStyle::Thin);
     EXPECT_EQ(sheet.cell(13, 12).format().right, platform::sheet::LineStyle::Thin);
+    // Money, whole or absent, shows as money: costs, the three modernisation
+    // sums and the two averages of cost, totals included.
+    for (int column : {5, 6, 7, 8, 9, 11, 12}) {
+        for (int row = 11; row <= 13; ++row) {
+            EXPECT_EQ(sheet.cell(row, column).format().numberFormat, "#,##0.00")
+                << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(sheet.cell(13, 3).format().numberFormat, "General");
 }
 
 TEST_F(BreakdownFormsTest, InsurerWindowShowsHeaderGridAndPrintsANewWorkbook) {

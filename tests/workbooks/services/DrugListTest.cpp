@@ -118,6 +118,12 @@ TEST_F(DrugListTest, KindsInTheOrderOfTheirLabelsAndEachRecordOnce) {
     // No insurer code: out of the region.
     EXPECT_EQ(sheetRow(detail, 7, 6, 8), QStringLiteral("КС,Реабил.|Иногор.|Хохлов"));
     EXPECT_EQ(detail.cell(8, 1).text(), QString());
+    // The institution's code is a code, not a figure, in the file as read back.
+    for (Worksheet* sheet : {&summary, &detail}) {
+        const QVariant code = sheet->cell(3, 1).value();
+        EXPECT_EQ(code.typeId(), QMetaType::QString) << sheet->name().toStdString();
+        EXPECT_EQ(code.toString(), QStringLiteral("25"));
+    }
 }
 
 // Register 799 of institution code 99, which the book lacks: its case is
