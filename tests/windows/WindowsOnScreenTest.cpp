@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -113,7 +114,7 @@ bool awaitFrame(QWidget& window) {
             return handle != nullptr && handle->isExposed() &&
                    handle->frameGeometry() != handle->geometry();
         },
-        2000);
+        5000);
     QRect last;
     QElapsedTimer quiet;
     (void)QTest::qWaitFor(
@@ -206,8 +207,12 @@ void expectFits(QWidget& window, const std::string& row) {
     }
     const QString folder = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
-        window.grab().save(QDir(folder).filePath(QString::fromStdString(row) + "-" +
-                                                 window.objectName() + ".png"));
+        // Under a window manager the whole screen, with the frames it drew.
+        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                                 ? window.screen()->grabWindow(0)
+                                 : window.grab();
+        shot.save(QDir(folder).filePath(QString::fromStdString(row) + "-" + window.objectName() +
+                                        ".png"));
     }
 }
 
