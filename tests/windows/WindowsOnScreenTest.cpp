@@ -35,7 +35,9 @@
 #include <string>
 #include <vector>
 
-// This program runs on a laptop's screen of 1366×768 (screen.json beside it).
+// This program runs on a laptop's screen of 1366×768 (screen.json beside it),
+// and once more on an X screen of that size under a window manager
+// (with-window-manager beside it), where the frames are real.
 namespace {
 
 void settle() {
