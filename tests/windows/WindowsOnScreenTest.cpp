@@ -21,17 +21,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-// This program runs on a laptop's screen of 1366×768 (screen.json beside it).
+// This program runs on a laptop's screen of 1366×768 (screen.json beside it),
+// and once more on an X screen of that size under a window manager
+// (with-window-manager beside it), where the frames are real.
 namespace {
 
 void settle() {
@@ -88,14 +94,92 @@ bool showsEntryWhole(const QComboBox& box) {
     return box.fontMetrics().horizontalAdvance(box.currentText()) <= field.width();
 }
 
+// Where the window manager has put the window's frame. Its native window
+// knows; the widget learns of a new frame only when it is next moved.
+QRect frameOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameGeometry() : window.frameGeometry();
+}
+
+// A window manager frames a window and settles its place after the window
+// shows, in its own time: the window is checked once it is on the screen in
+// its frame and no move or resize has come for a moment. False when it
+// is not framed in time.
+bool awaitFrame(QWidget& window) {
+    settle();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return true;
+    }
+    const bool framed = QTest::qWaitFor(
+        [&] {
+            const QWindow* handle = window.windowHandle();
+            return handle != nullptr && handle->isExposed() &&
+                   handle->frameGeometry() != handle->geometry();
+        },
+        5000);
+    QRect last;
+    QElapsedTimer quiet;
+    (void)QTest::qWaitFor(
+        [&] {
+            if (frameOf(window) != last) {
+                last = frameOf(window);
+                quiet.start();
+            }
+            return quiet.elapsed() >= 100;
+        },
+        1000);
+    return framed;
+}
+
+// The window's frame centred on the frame of the window it opens over (or
+// on the area), as far as the area lets it.
+QPoint centredOver(const QRect& frame, const QRect& around, const QRect& area) {
+    QRect centred(QPoint(), frame.size());
+    centred.moveCenter(around.center());
+    centred.moveLeft(std::clamp(centred.left(), area.left(),
+                                std::max(area.left(), area.right() + 1 - centred.width())));
+    centred.moveTop(std::clamp(centred.top(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - centred.height())));
+    return centred.topLeft();
+}
+
+// Whether the window's frame is centred on the window it was opened from
+// (its parent's window; for a window without a parent, one of the windows
+// shown) or on the area.
+bool isCentred(const QWidget& window, const QRect& area) {
+    const QRect frame = frameOf(window);
+    const auto centredOn = [&](const QRect& around) {
+        return (frame.topLeft() - centredOver(frame, around, area)).manhattanLength() <= 2;
+    };
+    if (centredOn(area)) {
+        return true;
+    }
+    if (const QWidget* parent = window.parentWidget()) {
+        return centredOn(frameOf(*parent->window()));
+    }
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    return std::any_of(shown.cbegin(), shown.cend(), [&](const QWidget* other) {
+        return other != &window && other->isVisible() && centredOn(frameOf(*other));
+    });
+}
+
+// The reference books open at a quarter of the screen from its top-left
+// corner, further left for the wide books.
+bool hasItsOwnPlace(const QWidget& window) {
+    return window.objectName() == QLatin1String("RefBooksForm");
+}
+
 // The window whole on the screen, its visible buttons whole in it; saved for
 // a look when TRELLANT_SCREENSHOT_DIR names a folder.
 void expectFits(QWidget& window, const std::string& row) {
-    settle();
+    EXPECT_TRUE(awaitFrame(window)) << row << ": " << nameOf(window) << " was not framed";
     const QRect area = window.screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(window.frameGeometry()))
-        << row << ": " << nameOf(window) << " at " << text(window.frameGeometry()) << " in "
-        << text(area);
+    EXPECT_TRUE(area.contains(frameOf(window)))
+        << row << ": " << nameOf(window) << " at " << text(frameOf(window)) << " in " << text(area);
+    if (!hasItsOwnPlace(window)) {
+        EXPECT_TRUE(isCentred(window, area)) << row << ": " << nameOf(window) << " at "
+                                             << text(frameOf(window)) << " is not centred";
+    }
     // Offscreen frames are thin; a window manager's title bar and borders
     // take up to 48 pixels more, which the window must leave free to open
     // with its title bar on the screen.
@@ -125,8 +209,12 @@ void expectFits(QWidget& window, const std::string& row) {
     }
     const QString folder = qEnvironmentVariable("TRELLANT_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
-        window.grab().save(QDir(folder).filePath(QString::fromStdString(row) + "-" +
-                                                 window.objectName() + ".png"));
+        // Under a window manager the whole screen, with the frames it drew.
+        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                                 ? window.screen()->grabWindow(0)
+                                 : window.grab();
+        shot.save(QDir(folder).filePath(QString::fromStdString(row) + "-" + window.objectName() +
+                                        ".png"));
     }
 }
 
@@ -318,6 +406,14 @@ TEST_F(WindowsOnScreen, EveryWindowOpensWholeWithItsButtons) {
     };
     for (const Opening& row : rows) {
         EXPECT_GE(openAndCheck(row), 1 + int(row.within.size() + row.deeper.size())) << row.opener;
+    }
+}
+
+// Openings whose frame came out above the screen: the analysis window at
+// its first opening after the start, the frequency analysis at its second.
+TEST_F(WindowsOnScreen, FirstAndLaterOpeningsAlike) {
+    for (const char* opener : {"N23", "N29", "N29"}) {
+        EXPECT_GE(openAndCheck({opener, {}}), 1) << opener;
     }
 }
 

@@ -9,14 +9,17 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::widgets {
 namespace {
@@ -169,19 +172,6 @@ public:
     }
 };
 
-// The frame a window manager puts around the window, once the window has
-// one; an estimate before its first showing.
-QMargins frameMargins(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    if (frame != client) {
-        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                        frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    constexpr int side = kFrameWidth / 2;
-    return QMargins(side, kFrameHeight - side, side, side);
-}
-
 bool isPlacedWindow(const QWidget& widget) {
     if (!widget.isWindow()) {
         return false;
@@ -190,8 +180,183 @@ bool isPlacedWindow(const QWidget& widget) {
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
 
+// The frame a window manager has put around the window, if it has yet.
+// Only a window on the screen tells, and only its native window: the widget
+// keeps the frame of an earlier showing (sized for its old size), or none,
+// until it is moved or resized.
+std::optional<QMargins> ownFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !handle->isExposed()) {
+        return std::nullopt;
+    }
+    const QMargins margins = handle->frameMargins();
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
+        margins.bottom() < 0) {
+        return std::nullopt;
+    }
+    return margins;
+}
+
+// The frame the window has, or is to have. Under X11 the window manager
+// frames a window only after it shows, while its place is chosen as it
+// shows; till then the frame of a window it framed already stands in (it
+// frames the windows of one program alike), and a generous guess before the
+// first.
+QMargins frameMargins(const QWidget& window) {
+    if (const auto own = ownFrame(window)) {
+        return *own;
+    }
+    if (const QWidget* opener = openerOf(window); opener && opener->isVisible()) {
+        if (const auto framed = ownFrame(*opener)) {
+            return *framed;
+        }
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible() && isPlacedWindow(*other)) {
+            if (const auto framed = ownFrame(*other)) {
+                return *framed;
+            }
+        }
+    }
+    constexpr int side = kFrameWidth / 2;
+    return QMargins(side, kFrameHeight - side, side, side);
+}
+
+// Where the window's frame is, or is to be once it is framed.
+QRect frameRect(const QWidget& window) {
+    return window.geometry().marginsAdded(frameMargins(window));
+}
+
+// The frame moved whole within the area, its top-left corner first when it
+// is larger.
+QPoint withinArea(QRect frame, const QRect& area) {
+    frame.moveLeft(std::clamp(frame.left(), area.left(),
+                              std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - frame.height())));
+    return frame.topLeft();
+}
+
+// Puts the frame's top-left corner at `corner` by placing the client area
+// below and beside it: a move of a window that shows but is not framed yet
+// places its client area there, and its title bar would go above the corner.
+void moveFrameTo(QWidget& window, QPoint corner) {
+    const QMargins margins = frameMargins(window);
+    const QRect client(corner + QPoint(margins.left(), margins.top()), window.size());
+    if (client != window.geometry()) {
+        window.setGeometry(client);
+    }
+}
+
+void centreOver(QWidget& window, const QWidget* opener);
+
+// Places a window once more when the window manager has framed it: placed
+// before, it was placed by an estimate of its frame. A centred window is
+// centred again over the window it was opened from, which need not be the
+// active one by then.
+class PlaceWhenFramed : public QObject {
+public:
+    static void centre(QWidget& window, const QWidget* opener) {
+        if (PlaceWhenFramed* pending = of(window)) {
+            pending->centre_ = true;
+            pending->opener_ = opener;
+        }
+    }
+
+    static void fit(QWidget& window) {
+        if (PlaceWhenFramed* pending = of(window)) {
+            pending->fit_ = true;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+            watchHandle();
+            break;
+        case QEvent::Hide:
+            // Hidden before it was framed: its next showing places it anew.
+            setObjectName(QString());
+            deleteLater();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+            if (!framed_ && ownFrame(window_)) {
+                framed_ = true;
+                QTimer::singleShot(0, this, [this] { placeAgain(); });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static QString name() { return QStringLiteral("placeWhenFramed"); }
+
+    // The window's pending placement; none when it is framed already.
+    static PlaceWhenFramed* of(QWidget& window) {
+        if (ownFrame(window)) {
+            return nullptr;
+        }
+        auto* pending = dynamic_cast<PlaceWhenFramed*>(
+            window.findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+        return pending != nullptr ? pending : new PlaceWhenFramed(window);
+    }
+
+    explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(name());
+        window.installEventFilter(this);
+        watchHandle();
+    }
+
+    // The window is exposed through its native window, which it gets as it
+    // is first shown.
+    void watchHandle() {
+        if (QWindow* handle = window_.windowHandle(); handle != nullptr && handle != handle_) {
+            handle_ = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    void placeAgain() {
+        setObjectName(QString());
+        if (window_.isVisible()) {
+            if (centre_) {
+                centreOver(window_, opener_.data());
+            }
+            if (fit_) {
+                fitOnScreen(window_);
+            }
+        }
+        deleteLater();
+    }
+
+    QWidget& window_;
+    QWindow* handle_ = nullptr;
+    bool framed_ = false;
+    bool centre_ = false;
+    bool fit_ = false;
+    QPointer<const QWidget> opener_;
+};
+
+void centreOver(QWidget& window, const QWidget* opener) {
+    const QRect area = availableArea(window);
+    const QRect around = opener && opener->isVisible() ? frameRect(*opener) : area;
+    QRect frame(QPoint(), window.size().grownBy(frameMargins(window)));
+    frame.moveCenter(around.center());
+    // Whole on the screen, the title bar first.
+    moveFrameTo(window, withinArea(frame, area));
+    PlaceWhenFramed::centre(window, opener);
+}
+
 // Fits every window as it shows, and once more when the events its showing
-// started have run: some windows settle their size only then.
+// started have run (some windows settle their size only then) and when the
+// window manager has framed it. A window without a place of its own opens
+// centred over the window it is opened from, as Qt centres a dialog.
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;
@@ -201,7 +366,12 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             if (isPlacedWindow(*window)) {
+                const bool placed = window->testAttribute(Qt::WA_Moved);
                 fitOnScreen(*window);
+                if (!placed) {
+                    centreOnParent(*window);
+                }
+                PlaceWhenFramed::fit(*window);
                 QTimer::singleShot(0, window, [window] {
                     if (window->isVisible()) {
                         fitOnScreen(*window);
@@ -235,14 +405,7 @@ void fitOnScreen(QWidget& window) {
     }
     // The frame whole within the area, its top-left corner first when the
     // window cannot shrink to fit.
-    QRect frame(window.pos(), window.size().grownBy(margins));
-    frame.moveLeft(std::clamp(frame.left(), area.left(),
-                              std::max(area.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), area.top(),
-                             std::max(area.top(), area.bottom() + 1 - frame.height())));
-    if (frame.topLeft() != window.pos()) {
-        window.move(frame.topLeft());
-    }
+    moveFrameTo(window, withinArea(window.geometry().marginsAdded(margins), area));
 }
 
 QRect availableArea(const QWidget& window) {
@@ -256,17 +419,7 @@ QSize boundedSize(QSize preferred, const QRect& area) {
 }
 
 void centreOnParent(QWidget& window) {
-    const QRect area = availableArea(window);
-    const QWidget* parent = openerOf(window);
-    const QRect around = parent && parent->isVisible() ? parent->frameGeometry() : area;
-    QRect frame(QPoint(), window.frameGeometry().size().expandedTo(window.size()));
-    frame.moveCenter(around.center());
-    // Whole on the screen, the title bar first.
-    frame.moveLeft(
-        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-    frame.moveTop(
-        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-    window.move(frame.topLeft());
+    centreOver(window, openerOf(window));
 }
 
 void placeWindow(QWidget& window, QSize preferred) {

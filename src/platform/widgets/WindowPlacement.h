@@ -23,7 +23,9 @@ void placeWindow(QWidget& window, QSize preferred);
 
 // Centres a top-level widget on its parent's window (for a window without a
 // parent, the active window it is opened from; else the screen) without
-// changing its size; it stays whole on the screen.
+// changing its size; it stays whole on the screen. The frame is centred, its
+// title bar included, and centred again once a window manager that frames
+// windows after they show has framed it.
 void centreOnParent(QWidget& window);
 
 // A dialog opens at one size every time: the preferred size (or its size
@@ -37,7 +39,8 @@ void keepDialogPlacement(QDialog& dialog, QSize preferred = {});
 // available area of its screen: no larger than the area (its frame
 // included), moved in where it would cross an edge, and wide enough for its
 // title where the screen allows. A window's own placement stands where it
-// already fits.
+// already fits; a window without one opens centred over the window it is
+// opened from, as a dialog does.
 void keepWindowsOnScreen(QApplication& app);
 
 // The window's size and position brought within the available area of its

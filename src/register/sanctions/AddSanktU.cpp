@@ -108,7 +108,7 @@ void TfmAddSankt::FormActivate() {
         fillLists();
         Edit1->setText(
             platform::widgets::moneyText(std::max(sankt_.PaidSum - sankt_.SanctionTotal, 0.0)));
-        Edit2->setText(QStringLiteral("0"));
+        Edit2->setText(platform::widgets::moneyText(0));
         rxdblkpcmb1->hide();
         if (const int none = rxdblkpcmb1->findData(0); none >= 0) {
             rxdblkpcmb1->setCurrentIndex(none);
@@ -126,8 +126,8 @@ void TfmAddSankt::FormActivate() {
             }
         }
         fillLists();
-        Edit1->setText(QStringLiteral("0"));
-        Edit2->setText(QStringLiteral("0"));
+        Edit1->setText(platform::widgets::moneyText(0));
+        Edit2->setText(platform::widgets::moneyText(0));
         rxdblkpcmb2->hide();
         rxdblkpcmb1->show();
         rxdblkpcmb1->setEnabled(true);

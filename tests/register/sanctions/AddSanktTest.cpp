@@ -121,6 +121,25 @@ TEST_F(AddSanktTest, EachKindKeepsTheCaseSumEqualToTheActsRows) {
     EXPECT_DOUBLE_EQ(form->SanctionTotal, 10000);
 }
 
+// The sum and the fine read as every sum of the program, a zero too.
+TEST_F(AddSanktTest, ShowsTheSumAndTheFineAsMoney) {
+    setCase(*form, caseOf(101, 1234.5));
+    zr->OpenSanctionLists();
+    const struct {
+        int kind;
+        QString sum;
+    } rows[] = {{1, "1\u00a0234.50"}, {2, "0.00"}, {3, "0.00"}};
+    for (const auto& row : rows) {
+        ui::ScopedModalHandler modal([&](QDialog& dialog) {
+            auto& add = static_cast<TfmAddSankt&>(dialog);
+            EXPECT_EQ(add.Edit1->text(), row.sum) << row.kind;
+            EXPECT_EQ(add.Edit2->text(), "0.00") << row.kind;
+            return int(QDialog::Rejected);
+        });
+        form->AddClick(row.kind);
+    }
+}
+
 TEST_F(AddSanktTest, AddresseeOfTheInsurerGivesSourceThree) {
     setCase(*form, caseOf(101, 500));
     zr->OpenSanctionLists();
@@ -181,7 +200,7 @@ TEST_F(AddSanktTest, BatchReportsTheCaseThatFailedAndDoesTheOthers) {
     form->Sanctions = {listed};
     ui::ScopedModalHandler modal([](QDialog& dialog) {
         auto& add = static_cast<TfmAddSankt&>(dialog);
-        EXPECT_EQ(add.Edit1->text(), "0");
+        EXPECT_EQ(add.Edit1->text(), "0.00");
         add.rxdblkpcmb1->setCurrentIndex(add.rxdblkpcmb1->findData(10));
         add.btn1Click();
         return dialog.result();
