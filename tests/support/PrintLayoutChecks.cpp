@@ -223,9 +223,10 @@ std::optional<QString> blockTitle(Workbook& book, const Worksheet& sheet, int ro
 }
 
 // A table head: a row near the top with captions in three columns or more,
-// over a row of figures further down. Such a sheet needs its heads on every
-// page it fills.
-bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
+// over a row of figures further down; its row, 0 when the sheet has none.
+// Such a sheet needs its heads on every page it fills. A title of a label
+// and its value ("ЛПУ:" and the name) has fewer captions.
+int tableHeadRow(const Worksheet& sheet, const Extent& extent) {
     constexpr int kSearchedRows = 30;
     const auto count = [&sheet](int row, auto kind) {
         const platform::sheet::RowData* data = sheet.rowData(row);
@@ -239,12 +240,12 @@ bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
             if (count(below, [](const auto& cell) {
                     return cell.kind == CellKind::Number || cell.kind == CellKind::Formula;
                 }) >= 2) {
-                return true;
+                return r;
             }
         }
-        return false;
+        return 0;
     }
-    return false;
+    return 0;
 }
 
 QFont cellFont(const platform::sheet::CellFormat& format) {
@@ -533,7 +534,18 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     for (const pugi::xml_node& brk : children(child(root, "rowBreaks"), "brk")) {
         pageStarts.push_back(brk.attribute("id").as_int() + 1);
     }
-    if (!headRows.hasMatch() && hasTableHead(*sheet, extent)) {
+    const int headRow = tableHeadRow(*sheet, extent);
+    if (headRows.hasMatch() && headRow > 0 &&
+        (pageStarts.size() > 1 || tableHeight * scale > pageHeight) &&
+        (headRow < headRows.captured(1).toInt() || headRow > headRows.captured(2).toInt())) {
+        // Rows above the head (the sheet's title) or below it repeat in
+        // its place: the pages after the first show no column heads.
+        faults << named + QStringLiteral("repeats rows %1 to %2 on every page but not the column "
+                                         "heads of row %3")
+                              .arg(headRows.captured(1), headRows.captured(2))
+                              .arg(headRow);
+    }
+    if (!headRows.hasMatch() && headRow > 0) {
         // A sheet of blocks each with heads of its own repeats none: each
         // block begins a page with its heads, and fits on it.
         for (size_t i = 0; i < pageStarts.size(); ++i) {

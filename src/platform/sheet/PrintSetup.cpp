@@ -280,7 +280,10 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
 
 // The leading columns that name the rows: those holding mostly texts in the
 // body, with the narrow number columns before them (the row's number or
-// code). None when no text column leads or they would fill the page.
+// code). A column empty in every body row (a policy series where every
+// policy is a single number) names nothing but ends nothing either: the
+// names after it still belong to the block, and it repeats with them. None
+// when no text column leads or they would fill the page.
 int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
     const int lastR = std::min(lastRow(), kMeasuredRows);
     const int lastC = std::min(lastColumn(), 6);
@@ -301,13 +304,15 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
             }
         }
         const double columnShown = isColumnHidden(c) ? 0.0 : columnWidth(c);
-        if (texts > numbers) {
+        if (texts == 0 && numbers == 0) {
+            width += columnShown;
+        } else if (texts > numbers) {
             if (width + columnShown > pageWidth * kTitleColumnsShare) {
                 break;
             }
             width += columnShown;
             titled = c;
-        } else if (titled == 0 && columnShown <= 8.5 && (texts > 0 || numbers > 0)) {
+        } else if (titled == 0 && columnShown <= 8.5) {
             width += columnShown; // a row number or code before the names
         } else {
             break;
@@ -318,7 +323,9 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
 
 // A row of column heads: two captions or more, most of them set off as
 // heads are (bold or centred), and no figure but the columns' numbers under
-// the captions ("1", "2", ... in bold).
+// the captions ("1", "2", ... in bold). A row led by a caption ending in a
+// colon ("ЛПУ:", "Месяц:") is the sheet's title, a label with its value
+// beside it, however bold: it heads no column.
 bool Worksheet::isHeadRow(int row) const {
     const RowData* data = rowData(row);
     if (!data) {
@@ -330,6 +337,10 @@ bool Worksheet::isHeadRow(int row) const {
     for (const Cell& cell : data->cells) {
         if (cell.kind == CellKind::Empty) {
             continue;
+        }
+        if (cells == 0 && cell.kind == CellKind::Text &&
+            book_->strings().text(cell.index).trimmed().endsWith(u':')) {
+            return false;
         }
         const CellFormat format = styles.format(cell.style);
         const bool asHead = format.font.bold || format.horizontal == HAlign::Center ||
