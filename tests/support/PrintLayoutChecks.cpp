@@ -536,10 +536,9 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     }
     const int headRow = tableHeadRow(*sheet, extent);
     if (headRows.hasMatch() && headRow > 0 &&
-        (pageStarts.size() > 1 || tableHeight * scale > pageHeight) &&
         (headRow < headRows.captured(1).toInt() || headRow > headRows.captured(2).toInt())) {
         // Rows above the head (the sheet's title) or below it repeat in
-        // its place: the pages after the first show no column heads.
+        // its place: any page after the first shows no column heads.
         faults << named + QStringLiteral("repeats rows %1 to %2 on every page but not the column "
                                          "heads of row %3")
                               .arg(headRows.captured(1), headRows.captured(2))
