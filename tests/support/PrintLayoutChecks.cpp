@@ -387,6 +387,14 @@ bool holdsValues(const Worksheet& sheet, int row) {
                        [](const auto& cell) { return cell.kind != CellKind::Empty; });
 }
 
+// A row whose first value is bold: a total's.
+bool boldRow(Workbook& book, const Worksheet& sheet, int row) {
+    const platform::sheet::RowData* data = sheet.rowData(row);
+    const auto first = std::find_if(data->cells.begin(), data->cells.end(),
+                                    [](const auto& cell) { return cell.kind != CellKind::Empty; });
+    return first != data->cells.end() && book.styles().format(first->style).font.bold;
+}
+
 // The faults of one sheet; its block titles go to `titles` for the PDF.
 void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
                 QStringList& faults, QStringList& titles) {
@@ -568,13 +576,31 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const auto lastPage = std::find_if(pageStarts.rbegin(), pageStarts.rend(),
                                        [&](int r) { return r <= extent.row2; });
     if (lastPage != pageStarts.rend() && *lastPage > extent.row1) {
+        // The closing totals: the last row, and a bold row over it (a
+        // block's total over the grand total).
+        int lastRow = extent.row2;
+        while (lastRow > *lastPage && !holdsValues(*sheet, lastRow)) {
+            --lastRow;
+        }
+        int totals = lastRow;
+        for (int r = lastRow - 1; r >= *lastPage; --r) {
+            if (holdsValues(*sheet, r)) {
+                if (boldRow(book, *sheet, r)) {
+                    totals = r;
+                }
+                break;
+            }
+        }
         int onLastPage = 0;
-        for (int r = *lastPage; r <= extent.row2; ++r) {
+        for (int r = *lastPage; r < totals; ++r) {
             onLastPage += holdsValues(*sheet, r) ? 1 : 0;
         }
-        if (onLastPage == 1) {
-            faults << named + QStringLiteral("the last page, from row %1, holds a single row")
-                                  .arg(*lastPage);
+        if (onLastPage == 0) {
+            faults << named + QStringLiteral("the last page, from row %1, holds only the closing "
+                                             "row(s) %2 to %3")
+                                  .arg(*lastPage)
+                                  .arg(totals)
+                                  .arg(lastRow);
         }
     }
 

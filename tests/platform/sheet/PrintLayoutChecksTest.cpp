@@ -253,6 +253,46 @@ TEST_F(PrintLayoutChecks, NameATitleRepeatedInPlaceOfTheColumnHeads) {
                                          "every page but not the column heads of row 9")});
 }
 
+TEST_F(PrintLayoutChecks, NameALastPageOfTotalsAlone) {
+    // 60 rows, the last block's total, an empty row and the grand total.
+    const auto build = [](Worksheet& s) {
+        for (int c = 1; c <= 3; ++c) {
+            s.cell(1, c).setText(QStringLiteral("Графа %1").arg(c));
+        }
+        s.range(1, 1, 1, 3).setBold(true);
+        for (int r = 2; r <= 61; ++r) {
+            s.cell(r, 1).setText(QStringLiteral("Профиль %1").arg(r));
+            s.cell(r, 2).setNumber(r);
+            s.cell(r, 3).setNumber(r * 2);
+        }
+        for (const int r : {62, 64}) {
+            s.cell(r, 1).setText(r == 62 ? QStringLiteral("Итого:") : QStringLiteral("Всего:"));
+            s.cell(r, 2).setNumber(100);
+            s.cell(r, 3).setNumber(200);
+            s.range(r, 1, r, 3).setBold(true);
+        }
+    };
+    const auto brokenBefore = [&](int row) {
+        const QString path = savedAsLaidOut(dir.file(QStringLiteral("totals.xlsx")), build,
+                                            QStringLiteral("'Лист1'!$1:$1"), false);
+        rewritePart(path, QStringLiteral("xl/worksheets/sheet1.xml"), [row](QString xml) {
+            return xml.replace(QStringLiteral("</worksheet>"),
+                               QStringLiteral("<rowBreaks count=\"1\" manualBreakCount=\"1\">"
+                                              "<brk id=\"%1\" max=\"16383\" man=\"1\"/>"
+                                              "</rowBreaks></worksheet>")
+                                   .arg(row - 1));
+        });
+        return printLayoutFaults(path);
+    };
+    EXPECT_EQ(brokenBefore(62),
+              QStringList{QStringLiteral("totals.xlsx, sheet \"Лист1\": the last page, from row "
+                                         "62, holds only the closing row(s) 62 to 64")});
+    EXPECT_EQ(brokenBefore(64),
+              QStringList{QStringLiteral("totals.xlsx, sheet \"Лист1\": the last page, from row "
+                                         "64, holds only the closing row(s) 64 to 64")});
+    EXPECT_EQ(brokenBefore(61), QStringList());
+}
+
 TEST_F(PrintLayoutChecks, NameATitleCutOnTheSlicesOfAWideTable) {
     // A title merged along the whole width over a table printed in slices
     // across pages, each slice repeating the columns that name the rows.

@@ -143,38 +143,51 @@ TEST(PlanPrintPages, TotalsKeepTheRowsBeforeThem) {
     }
 }
 
-// A block that fits a page prints whole: after a long block of
-// round-the-clock care, the short last block (care at home) never leaves
-// its tail and totals alone on a page, wherever the long one ends.
+// A block that fits a page prints whole, and the last page of a longer one
+// holds its last profiles with its totals: after the round-the-clock care,
+// the last block (care at home), short or long, never leaves its totals
+// alone on a page, wherever the pages before it end.
 TEST(PlanPrintPages, TheLastBlockKeepsItsTotalsWithItsProfiles) {
     core::runState().setExcelPath(testsupport::builtTemplates());
     testsupport::TempDir folder;
-    constexpr int kLastBlock = 6;
+    const QRegularExpression rowBreaks(QStringLiteral("<rowBreaks.*</rowBreaks>"));
     const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
-    for (int first = 20; first <= 70; ++first) {
-        PlanPrintData data;
-        data.institution = QStringLiteral("ГБ");
-        for (int i = 0; i < first + kLastBlock; ++i) {
-            PlanPrintLine line;
-            line.careType = i < first ? 1 : 3;
-            line.profile = QStringLiteral("Профиль %1").arg(i);
-            line.bedDays[0] = i;
-            data.lines.append(line);
-        }
-        auto book =
-            Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
-        const int last = writePlanSheet(*book, data);
-        const QString path = book->saveAs(folder.file(QStringLiteral("plan.xlsx")));
-        const QString sheet = QString::fromUtf8(platform::sheet::package::readAll(path).value(
-            QStringLiteral("xl/worksheets/sheet1.xml")));
-        // The last block: its head, its profiles, its total, an empty row and
-        // the total of the hospital-replacing care.
-        const int head = last - kLastBlock - 3;
-        for (auto it = brk.globalMatch(sheet); it.hasNext();) {
-            const int pageStart = it.next().captured(1).toInt() + 1;
-            EXPECT_FALSE(pageStart > head && pageStart <= last)
-                << first << " profiles before it: a page begins at row " << pageStart
-                << " inside the last block of rows " << head << " to " << last;
+    constexpr int kShortBlock = 6;
+    for (int before = 10; before <= 70; ++before) {
+        for (const int inLast : {kShortBlock, before + 40}) {
+            PlanPrintData data;
+            data.institution = QStringLiteral("ГБ");
+            for (int i = 0; i < before + inLast; ++i) {
+                PlanPrintLine line;
+                line.careType = i < before ? 1 : 3;
+                line.profile = QStringLiteral("Профиль %1").arg(i);
+                line.bedDays[0] = i;
+                data.lines.append(line);
+            }
+            auto book =
+                Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
+            const int last = writePlanSheet(*book, data);
+            const QString path = book->saveAs(folder.file(QStringLiteral("plan.xlsx")));
+            const QString sheet = QString::fromUtf8(platform::sheet::package::readAll(path).value(
+                QStringLiteral("xl/worksheets/sheet1.xml")));
+            // The last block: its head, its profiles, its total, an empty row
+            // and the total of the hospital-replacing care.
+            const int head = last - inLast - 3;
+            const int total = last - 2;
+            const QString breaks = rowBreaks.match(sheet).captured(0);
+            for (auto it = brk.globalMatch(breaks); it.hasNext();) {
+                const int pageStart = it.next().captured(1).toInt() + 1;
+                SCOPED_TRACE(QStringLiteral("%1 profiles, then %2: a page begins at row %3, the "
+                                            "last block takes rows %4 to %5")
+                                 .arg(before)
+                                 .arg(inLast)
+                                 .arg(pageStart)
+                                 .arg(head)
+                                 .arg(last)
+                                 .toStdString());
+                EXPECT_FALSE(pageStart > total - 2 && pageStart <= last);
+                EXPECT_FALSE(inLast == kShortBlock && pageStart > head && pageStart <= last);
+            }
         }
     }
 }
