@@ -10,7 +10,10 @@
 #include "platform/fb/ResultTable.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "register/breakdowns/BreakdownRules.h"
+#include "register/reestr/FormReestrU.h"
 #include "support/BookDataChecks.h"
 #include "support/BuildPaths.h"
 #include "support/MainWindowStart.h"
@@ -19,6 +22,7 @@
 #include "support/TemplateDatabase.h"
 #include "testdata/DbfFolder.h"
 #include "testdata/Generator.h"
+#include "workbooks/deaths/DeathsList.h"
 #include "workbooks/form/AnalysisNumbers.h"
 #include "workbooks/form/Generators.h"
 #include "workbooks/inputdata/InputDataExport.h"
@@ -199,13 +203,86 @@ TEST(DemoYear, EveryBookShowsFigures) {
         judge.judge(QStringLiteral("input-data"), std::move(entry));
     }
 
+    // Prints whose layout turns on their data, with data that tries it; they
+    // are checked as they print only.
+    QStringList printedOnly;
+    {
+        const qint64 hospital =
+            platform::fb::Query(db, "select id from lpu where name = 'Областная клиническая "
+                                    "больница'")
+                .open()
+                .integer(0, 0);
+        // The region's register of the busiest month of round-the-clock
+        // care, every case marked: pages enough down to need the column
+        // heads on each.
+        platform::fb::Query busiest(db, "select first 1 r.repn from reports r join stacion s "
+                                        "on s.repn = r.repn where r.tip_stac = 1 and "
+                                        "r.oplat = 1 and r.lpu = :lpu group by r.repn "
+                                        "order by count(*) desc");
+        busiest.setParam("lpu", hospital);
+        const qint64 repn = busiest.open().integer(0, 0);
+        core::runState().setCareType(1);
+        core::runState().setMtlPaySplit(1);
+        zr.TS()->open(db);
+        zr.ReportsAll()->open(db);
+        ASSERT_TRUE(zr.ReportsAll()->locate("REPN", repn));
+        reg::TFormReestr form(zr);
+        form.Conditions.CondReport = false;
+        form.Conditions.CondLPU = false;
+        form.Conditions.CondTS = false;
+        form.Conditions.CondInog = false;
+        QString registerPrint;
+        {
+            platform::ui::ScopedModalHandler modal([&](QDialog& dialog) {
+                if (&dialog == &form) {
+                    for (const int row : form.shownRows()) {
+                        form.MarkedList.insert(form.valueAt(row, "ID_ILL").toLongLong());
+                    }
+                    registerPrint = form.PrintReestr();
+                }
+                return int(QDialog::Rejected);
+            });
+            form.Enter2Reestr(true);
+        }
+        EXPECT_FALSE(registerPrint.isEmpty()) << "no register print";
+        if (!registerPrint.isEmpty()) {
+            printedOnly << registerPrint;
+        }
+        auto profile = platform::sheet::Workbook::openTemplate(sheets, QStringLiteral("t38.xlt"));
+        reg::WriteProfileSheet(*profile,
+                               {QStringLiteral("Областная клиническая больница"),
+                                QStringLiteral("Круглосуточный стационар"), QStringLiteral("март"),
+                                QStringLiteral("все")},
+                               reg::LoadProfileBreakdown(db, repn, 1, 1).rows);
+        printedOnly << profile->saveAs(folder.file(QStringLiteral("profile-register.xlsx")));
+
+        // The hospital's deaths of February to December with every policy a
+        // single number: the series column is empty, and the list two pages
+        // wide.
+        platform::fb::Query(db, "update stacion set seria = null").exec();
+        workbooks::DeathsOptions deaths;
+        deaths.fromMonth = 2;
+        deaths.toMonth = 12;
+        deaths.fromTitle = QStringLiteral("Февраль");
+        deaths.toTitle = QStringLiteral("Декабрь");
+        deaths.workYear = workYear;
+        deaths.now = QDateTime::currentDateTime();
+        deaths.lpuId = int(hospital);
+        deaths.excelPath = sheets;
+        workbooks::UserTalk talk;
+        auto deathsList = workbooks::BuildDeathsList(zr, deaths, {}, talk);
+        ASSERT_TRUE(deathsList) << talk.lastText().toStdString();
+        EXPECT_GT(deathsList->sheet(1).lastRow(), 6) << "no deaths listed under the heads of row 6";
+        printedOnly << deathsList->saveAs(folder.file(QStringLiteral("deaths-no-series.xlsx")));
+    }
+
     EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
     // Every book prints legibly: no sheet below the least scale, row names and
     // whole titles on every page of a wide one, head rows on every page of a
     // long one, no block title alone at a page's foot.
     QStringList printFaults;
     QStringList exceptedBooks;
-    for (const QString& path : judge.written) {
+    for (const QString& path : judge.written + printedOnly) {
         const QString book = QFileInfo(path).completeBaseName();
         for (const QString& fault : testsupport::printLayoutFaults(path)) {
             const auto excepted = kPrintExceptions.find(book);

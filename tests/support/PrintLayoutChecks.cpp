@@ -223,9 +223,10 @@ std::optional<QString> blockTitle(Workbook& book, const Worksheet& sheet, int ro
 }
 
 // A table head: a row near the top with captions in three columns or more,
-// over a row of figures further down. Such a sheet needs its heads on every
-// page it fills.
-bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
+// over a row of figures further down; its row, 0 when the sheet has none.
+// Such a sheet needs its heads on every page it fills. A title of a label
+// and its value ("ЛПУ:" and the name) has fewer captions.
+int tableHeadRow(const Worksheet& sheet, const Extent& extent) {
     constexpr int kSearchedRows = 30;
     const auto count = [&sheet](int row, auto kind) {
         const platform::sheet::RowData* data = sheet.rowData(row);
@@ -239,12 +240,12 @@ bool hasTableHead(const Worksheet& sheet, const Extent& extent) {
             if (count(below, [](const auto& cell) {
                     return cell.kind == CellKind::Number || cell.kind == CellKind::Formula;
                 }) >= 2) {
-                return true;
+                return r;
             }
         }
-        return false;
+        return 0;
     }
-    return false;
+    return 0;
 }
 
 QFont cellFont(const platform::sheet::CellFormat& format) {
@@ -384,6 +385,14 @@ bool holdsValues(const Worksheet& sheet, int row) {
     return data && !data->hidden &&
            std::any_of(data->cells.begin(), data->cells.end(),
                        [](const auto& cell) { return cell.kind != CellKind::Empty; });
+}
+
+// A row whose first value is bold: a total's.
+bool boldRow(Workbook& book, const Worksheet& sheet, int row) {
+    const platform::sheet::RowData* data = sheet.rowData(row);
+    const auto first = std::find_if(data->cells.begin(), data->cells.end(),
+                                    [](const auto& cell) { return cell.kind != CellKind::Empty; });
+    return first != data->cells.end() && book.styles().format(first->style).font.bold;
 }
 
 // The faults of one sheet; its block titles go to `titles` for the PDF.
@@ -533,7 +542,17 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     for (const pugi::xml_node& brk : children(child(root, "rowBreaks"), "brk")) {
         pageStarts.push_back(brk.attribute("id").as_int() + 1);
     }
-    if (!headRows.hasMatch() && hasTableHead(*sheet, extent)) {
+    const int headRow = tableHeadRow(*sheet, extent);
+    if (headRows.hasMatch() && headRow > 0 &&
+        (headRow < headRows.captured(1).toInt() || headRow > headRows.captured(2).toInt())) {
+        // Rows above the head (the sheet's title) or below it repeat in
+        // its place: any page after the first shows no column heads.
+        faults << named + QStringLiteral("repeats rows %1 to %2 on every page but not the column "
+                                         "heads of row %3")
+                              .arg(headRows.captured(1), headRows.captured(2))
+                              .arg(headRow);
+    }
+    if (!headRows.hasMatch() && headRow > 0) {
         // A sheet of blocks each with heads of its own repeats none: each
         // block begins a page with its heads, and fits on it.
         for (size_t i = 0; i < pageStarts.size(); ++i) {
@@ -557,13 +576,31 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const auto lastPage = std::find_if(pageStarts.rbegin(), pageStarts.rend(),
                                        [&](int r) { return r <= extent.row2; });
     if (lastPage != pageStarts.rend() && *lastPage > extent.row1) {
+        // The closing totals: the last row, and a bold row over it (a
+        // block's total over the grand total).
+        int lastRow = extent.row2;
+        while (lastRow > *lastPage && !holdsValues(*sheet, lastRow)) {
+            --lastRow;
+        }
+        int totals = lastRow;
+        for (int r = lastRow - 1; r >= *lastPage; --r) {
+            if (holdsValues(*sheet, r)) {
+                if (boldRow(book, *sheet, r)) {
+                    totals = r;
+                }
+                break;
+            }
+        }
         int onLastPage = 0;
-        for (int r = *lastPage; r <= extent.row2; ++r) {
+        for (int r = *lastPage; r < totals; ++r) {
             onLastPage += holdsValues(*sheet, r) ? 1 : 0;
         }
-        if (onLastPage == 1) {
-            faults << named + QStringLiteral("the last page, from row %1, holds a single row")
-                                  .arg(*lastPage);
+        if (onLastPage == 0) {
+            faults << named + QStringLiteral("the last page, from row %1, holds only the closing "
+                                             "row(s) %2 to %3")
+                                  .arg(*lastPage)
+                                  .arg(totals)
+                                  .arg(lastRow);
         }
     }
 

@@ -13,8 +13,10 @@ namespace testsupport {
 // - a sheet wider than its page that repeats no columns naming its rows;
 // - a sheet longer than its page, with a table head, that repeats no rows,
 //   unless its breaks begin every page with heads of its own (a sheet of
-//   blocks, each under its own heads) on a page that holds it;
-// - a last page that holds a single row (a total cut off from its rows);
+//   blocks, each under its own heads) on a page that holds it, or that
+//   repeats other rows (its title) in place of its column heads;
+// - a last page that holds nothing but the closing totals (its last row,
+//   and a bold row over it), cut off from their rows;
 // - a title above the head of a table printed in slices across pages that
 //   is wider than the columns every slice repeats (cut on all but the first);
 // - of such a table, a merged head over columns that fit one slice split

@@ -55,8 +55,10 @@ constexpr double kColumnPadding = 5.0 / 7.0;
 constexpr double kSliceFill = 0.98;
 // Rows a block title keeps with it on its page.
 constexpr int kRowsKeptWithTitle = 2;
-// Rows before it that a sheet's closing row takes to the last page.
+// Rows before them that a sheet's closing totals take to the last page.
 constexpr int kRowsKeptWithTotal = 2;
+// A sheet closes on its last block's total and its grand total at most.
+constexpr int kClosingTotalRows = 2;
 // Sheets larger than this are data dumps, not documents: measuring every
 // cell would slow their writing for nothing.
 constexpr int kMeasuredRows = 5000;
@@ -280,7 +282,10 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
 
 // The leading columns that name the rows: those holding mostly texts in the
 // body, with the narrow number columns before them (the row's number or
-// code). None when no text column leads or they would fill the page.
+// code). A column empty in every body row (a policy series where every
+// policy is a single number) names nothing but ends nothing either: the
+// names after it still belong to the block, and it repeats with them. None
+// when no text column leads or they would fill the page.
 int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
     const int lastR = std::min(lastRow(), kMeasuredRows);
     const int lastC = std::min(lastColumn(), 6);
@@ -301,13 +306,15 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
             }
         }
         const double columnShown = isColumnHidden(c) ? 0.0 : columnWidth(c);
-        if (texts > numbers) {
+        if (texts == 0 && numbers == 0) {
+            width += columnShown;
+        } else if (texts > numbers) {
             if (width + columnShown > pageWidth * kTitleColumnsShare) {
                 break;
             }
             width += columnShown;
             titled = c;
-        } else if (titled == 0 && columnShown <= 8.5 && (texts > 0 || numbers > 0)) {
+        } else if (titled == 0 && columnShown <= 8.5) {
             width += columnShown; // a row number or code before the names
         } else {
             break;
@@ -318,7 +325,9 @@ int Worksheet::rowTitleColumns(int firstBodyRow, double pageWidth) const {
 
 // A row of column heads: two captions or more, most of them set off as
 // heads are (bold or centred), and no figure but the columns' numbers under
-// the captions ("1", "2", ... in bold).
+// the captions ("1", "2", ... in bold). A row led by a caption ending in a
+// colon ("ЛПУ:", "Месяц:") is the sheet's title, a label with its value
+// beside it, however bold: it heads no column.
 bool Worksheet::isHeadRow(int row) const {
     const RowData* data = rowData(row);
     if (!data) {
@@ -330,6 +339,10 @@ bool Worksheet::isHeadRow(int row) const {
     for (const Cell& cell : data->cells) {
         if (cell.kind == CellKind::Empty) {
             continue;
+        }
+        if (cells == 0 && cell.kind == CellKind::Text &&
+            book_->strings().text(cell.index).trimmed().endsWith(u':')) {
+            return false;
         }
         const CellFormat format = styles.format(cell.style);
         const bool asHead = format.font.bold || format.horizontal == HAlign::Center ||
@@ -493,10 +506,37 @@ bool Worksheet::isBlockTitle(int row) const {
            });
 }
 
-// A last page holding one row (a closing total) takes the rows before it
-// along, and the block title over them if they begin a block. Pages of the
-// empty rows a template formats below the table print nothing and lose
-// their breaks.
+// The sheet's closing totals: the last row holding values, and a bold row
+// just above it ("Итого:" of the last block over the grand total). Its
+// first row.
+int Worksheet::closingTotals(int lastR) const {
+    const StyleSheet& styles = book_->styles();
+    const auto bold = [&](int r) {
+        const RowData* data = rowData(r);
+        const auto first =
+            std::find_if(data->cells.begin(), data->cells.end(),
+                         [](const Cell& cell) { return cell.kind != CellKind::Empty; });
+        return first != data->cells.end() && styles.format(first->style).font.bold;
+    };
+    int from = lastR;
+    for (int r = lastR - 1, totals = 1; r > 1 && totals < kClosingTotalRows; --r) {
+        if (!holdsValues(*this, r)) {
+            continue;
+        }
+        if (!bold(r)) {
+            break;
+        }
+        from = r;
+        ++totals;
+    }
+    return from;
+}
+
+// A last page holding a sheet's closing totals with fewer than their rows
+// before them (one total alone, or a block's last row with the totals
+// under it) takes those rows along, and the block title over them if they
+// begin a block. Pages of the empty rows a template formats below the table
+// print nothing and lose their breaks.
 void Worksheet::keepLastRowsTogether(std::vector<int>& breaks, int lastR) const {
     while (lastR > 1 && !holdsValues(*this, lastR)) {
         --lastR;
@@ -511,16 +551,17 @@ void Worksheet::keepLastRowsTogether(std::vector<int>& breaks, int lastR) const 
     if (std::binary_search(blockStarts_.begin(), blockStarts_.end(), pageStart)) {
         return; // a block begins there
     }
-    int onPage = 0;
-    for (int r = pageStart; r <= lastR && onPage < 2; ++r) {
-        onPage += holdsValues(*this, r) ? 1 : 0;
-    }
-    if (onPage != 1) {
-        return;
+    const int totals = closingTotals(lastR);
+    int before = 0;
+    for (int r = pageStart; r < totals && before < kRowsKeptWithTotal; ++r) {
+        before += holdsValues(*this, r) ? 1 : 0;
     }
     const int previousStart = breaks.size() > 1 ? breaks[breaks.size() - 2] : 1;
-    int start = pageStart;
-    for (int kept = 0, r = pageStart - 1; r > previousStart && kept < kRowsKeptWithTotal; --r) {
+    if (before >= kRowsKeptWithTotal || totals <= previousStart + 1) {
+        return;
+    }
+    int start = totals;
+    for (int kept = 0, r = totals - 1; r > previousStart && kept < kRowsKeptWithTotal; --r) {
         if (holdsValues(*this, r)) {
             start = r;
             ++kept;
@@ -529,7 +570,7 @@ void Worksheet::keepLastRowsTogether(std::vector<int>& breaks, int lastR) const 
     while (start - 1 > previousStart && isBlockTitle(start - 1)) {
         --start;
     }
-    breaks.back() = start;
+    breaks.back() = std::min(start, pageStart);
 }
 
 // Breaks every page where it would end, so that the printer follows the

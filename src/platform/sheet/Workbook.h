@@ -318,6 +318,7 @@ private:
     void wrapTitlesInTitleColumns();
     PrintTitles tableHead() const;
     void breakBeforeBlocks(int firstBodyRow, double pageHeight);
+    int closingTotals(int lastR) const;
     void keepLastRowsTogether(std::vector<int>& breaks, int lastR) const;
     std::vector<std::pair<CellRect, double>> headMerges() const;
     void repeatWideHeads(const std::vector<std::pair<CellRect, double>>& heads,

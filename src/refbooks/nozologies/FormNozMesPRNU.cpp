@@ -44,11 +44,13 @@ std::unique_ptr<Report> TFormNozMesPRN::build(const platform::fb::ResultTable& n
         .align(Qt::AlignRight);
 
     // Columns: code, name, five flags, then the standards' three; together
-    // the portrait page's width. A name too long for its column wraps.
-    const QList<std::pair<double, QString>> heads{{20, "МКБ-10"},  {66, "Расшифровка"},
+    // the portrait page's width. A name too long for its column wraps; a
+    // standard's code ("ST.053.007.00.01") shows whole, since standards of
+    // one prefix differ only in its last digits.
+    const QList<std::pair<double, QString>> heads{{20, "МКБ-10"},  {53, "Расшифровка"},
                                                   {11, "ОМС"},     {14, "ОМС В"},
                                                   {14, "ОМС Д"},   {7, "М"},
-                                                  {7, "Ж"},        {20, "МЭСы"},
+                                                  {7, "Ж"},        {33, "МЭСы"},
                                                   {18, "Курация"}, {13, "Срок"}};
     constexpr double padding = 0.6;
     auto& header = report->addColumnHeader(6);

@@ -3,6 +3,7 @@
 #include "core/exports/UForExcel.h"
 #include "platform/fb/Query.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/widgets/NumberText.h"
 #include "refbooks/plans/PlanRules.h"
 
 #include <cmath>
@@ -126,6 +127,9 @@ int writePlanSheet(platform::sheet::Workbook& book, const PlanPrintData& data) {
     PlanFigures replacing;
     for (int first = 0; first < data.lines.size();) {
         const int careType = data.lines.at(first).careType;
+        // A block of a type of care prints whole on a page where it fits
+        // one, so that its total never stands apart from its profiles.
+        sheet.setBlockStart(row);
         sheet.cell(row, 2).setText(careTypeTitle(careType));
         auto head = sheet.range(row, 2, row, 12);
         head.merge();
@@ -133,7 +137,7 @@ int writePlanSheet(platform::sheet::Workbook& book, const PlanPrintData& data) {
         head.setBold(true);
         QString costs = QStringLiteral("План. затраты т.руб.:");
         if (const auto planned = data.plannedCosts.value(careType)) {
-            costs += QString::number(*planned, 'f', 2);
+            costs += platform::widgets::moneyText(*planned);
         }
         sheet.cell(row, 1).setText(costs);
         sheet.cell(row, 1).setItalic(true);

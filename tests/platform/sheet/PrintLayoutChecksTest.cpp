@@ -49,6 +49,62 @@ void fillTable(Worksheet& sheet, int figures) {
     sheet.freezePanes(2, 1);
 }
 
+// A register over several pages: a title of labels and their values
+// ("ЛПУ:" and the institution, bold as captions are), the column heads in
+// row 9 and 150 cases under them.
+void fillLabelledRegister(Worksheet& sheet) {
+    const QStringList labels{QStringLiteral("ЛПУ:"), QStringLiteral("ОГРН:"),
+                             QStringLiteral("Стационар:"), QStringLiteral("Месяц:")};
+    for (int r = 1; r <= labels.size(); ++r) {
+        sheet.cell(r, 1).setText(labels[r - 1]);
+        sheet.cell(r, 2).setText(QStringLiteral("Областная клиническая больница"));
+        sheet.range(r, 1, r, 2).setBold(true);
+    }
+    const QStringList heads{QStringLiteral("Ф.И.О."), QStringLiteral("Полис"),
+                            QStringLiteral("Профиль"), QStringLiteral("К-д"),
+                            QStringLiteral("Стоимость")};
+    for (int c = 1; c <= heads.size(); ++c) {
+        sheet.cell(9, c).setText(heads[c - 1]);
+    }
+    sheet.range(9, 1, 9, 5).setBold(true);
+    sheet.range(9, 1, 9, 5).setHorizontalAlignment(platform::sheet::HAlign::Center);
+    for (int r = 10; r < 160; ++r) {
+        sheet.cell(r, 1).setText(QStringLiteral("Иванов И.И. %1").arg(r));
+        sheet.cell(r, 2).setText(QStringLiteral("45%1").arg(r, 14, 10, QChar(u'0')));
+        sheet.cell(r, 3).setText(QStringLiteral("Терапевтические"));
+        sheet.cell(r, 4).setNumber(r % 12 + 1);
+        sheet.cell(r, 5).setNumber(1000 + r);
+    }
+}
+
+// A list wider than a page whose second column, the policy series, is
+// empty in every row (all policies single numbers), the policy number and
+// the names after it.
+void fillListWithEmptySeries(Worksheet& sheet) {
+    sheet.setLandscape(true);
+    const QStringList heads{QStringLiteral("№ п/п"), QStringLiteral("Серия полиса"),
+                            QStringLiteral("Номер полиса"), QStringLiteral("Фамилия"),
+                            QStringLiteral("Имя")};
+    for (int c = 1; c <= 24; ++c) {
+        sheet.cell(2, c).setText(c <= heads.size() ? heads[c - 1]
+                                                   : QStringLiteral("Графа %1").arg(c));
+    }
+    sheet.range(2, 1, 2, 24).setBold(true);
+    sheet.setColumnWidth(1, 1, 5);
+    sheet.setColumnWidth(2, 3, 12);
+    sheet.setColumnWidth(4, 5, 13);
+    sheet.setColumnWidth(6, 24, 14);
+    for (int r = 3; r < 40; ++r) {
+        sheet.cell(r, 1).setNumber(r - 2);
+        sheet.cell(r, 3).setText(QStringLiteral("45%1").arg(r, 14, 10, QChar(u'0')));
+        sheet.cell(r, 4).setText(QStringLiteral("Петров"));
+        sheet.cell(r, 5).setText(QStringLiteral("Пётр"));
+        for (int c = 6; c <= 24; ++c) {
+            sheet.cell(r, c).setText(QStringLiteral("Запись %1").arg(c));
+        }
+    }
+}
+
 // Rewrites one part of a written workbook.
 void rewritePart(const QString& path, const QString& part,
                  const std::function<QString(QString)>& change) {
@@ -154,6 +210,14 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
          [](Worksheet& s) { fillTable(s, 4); },
          true,
          {"is longer than a page and repeats no head rows"}},
+        {"a wide list repeats its row names beyond an empty series column",
+         [](Worksheet& s) { fillListWithEmptySeries(s); },
+         false,
+         {}},
+        {"a register under a title of labels repeats its column heads",
+         [](Worksheet& s) { fillLabelledRegister(s); },
+         false,
+         {}},
         {"a long list of texts has no head to repeat",
          [](Worksheet& s) {
              for (int r = 1; r <= 200; ++r) {
@@ -178,6 +242,55 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
             EXPECT_TRUE(faults[i].contains(c.faults[i])) << faults[i].toStdString();
         }
     }
+}
+
+TEST_F(PrintLayoutChecks, NameATitleRepeatedInPlaceOfTheColumnHeads) {
+    const QString path =
+        savedAsLaidOut(dir.file(QStringLiteral("register.xlsx")), fillLabelledRegister,
+                       QStringLiteral("'Лист1'!$1:$4"), true);
+    EXPECT_EQ(printLayoutFaults(path),
+              QStringList{QStringLiteral("register.xlsx, sheet \"Лист1\": repeats rows 1 to 4 on "
+                                         "every page but not the column heads of row 9")});
+}
+
+TEST_F(PrintLayoutChecks, NameALastPageOfTotalsAlone) {
+    // 60 rows, the last block's total, an empty row and the grand total.
+    const auto build = [](Worksheet& s) {
+        for (int c = 1; c <= 3; ++c) {
+            s.cell(1, c).setText(QStringLiteral("Графа %1").arg(c));
+        }
+        s.range(1, 1, 1, 3).setBold(true);
+        for (int r = 2; r <= 61; ++r) {
+            s.cell(r, 1).setText(QStringLiteral("Профиль %1").arg(r));
+            s.cell(r, 2).setNumber(r);
+            s.cell(r, 3).setNumber(r * 2);
+        }
+        for (const int r : {62, 64}) {
+            s.cell(r, 1).setText(r == 62 ? QStringLiteral("Итого:") : QStringLiteral("Всего:"));
+            s.cell(r, 2).setNumber(100);
+            s.cell(r, 3).setNumber(200);
+            s.range(r, 1, r, 3).setBold(true);
+        }
+    };
+    const auto brokenBefore = [&](int row) {
+        const QString path = savedAsLaidOut(dir.file(QStringLiteral("totals.xlsx")), build,
+                                            QStringLiteral("'Лист1'!$1:$1"), false);
+        rewritePart(path, QStringLiteral("xl/worksheets/sheet1.xml"), [row](QString xml) {
+            return xml.replace(QStringLiteral("</worksheet>"),
+                               QStringLiteral("<rowBreaks count=\"1\" manualBreakCount=\"1\">"
+                                              "<brk id=\"%1\" max=\"16383\" man=\"1\"/>"
+                                              "</rowBreaks></worksheet>")
+                                   .arg(row - 1));
+        });
+        return printLayoutFaults(path);
+    };
+    EXPECT_EQ(brokenBefore(62),
+              QStringList{QStringLiteral("totals.xlsx, sheet \"Лист1\": the last page, from row "
+                                         "62, holds only the closing row(s) 62 to 64")});
+    EXPECT_EQ(brokenBefore(64),
+              QStringList{QStringLiteral("totals.xlsx, sheet \"Лист1\": the last page, from row "
+                                         "64, holds only the closing row(s) 64 to 64")});
+    EXPECT_EQ(brokenBefore(61), QStringList());
 }
 
 TEST_F(PrintLayoutChecks, NameATitleCutOnTheSlicesOfAWideTable) {

@@ -258,7 +258,12 @@ TEST_F(NozologyBookTest, PrintListsOnlyTheMarkedNozologiesWithTheirStandards) {
              "'Серопозитивный ревматоидный артрит неуточненный с поражением других органов "
              "и систем', '+', '+', '+');"
              "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('A05', '0000001', 10, 1);"
-             "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('K35.3', '0000777', 7, 2)");
+             "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('K35.3', '0000777', 7, 2);"
+             // Two standards of one prefix, told apart by their last digits.
+             "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('K35.3', "
+             "'ST.053.007.00.01', 8, 2);"
+             "insert into MES2NOZ (CODE, MES, SROK, KURACIA) values ('K35.3', "
+             "'ST.053.007.00.02', 9, 3)");
     const auto nozologies = Query(year.db(), "select * from NOZOLOG order by CODE").open();
     const auto matches = Query(year.db(), "select * from MES2NOZ order by CODE, MES").open();
     TFormNozMesPRN print;
@@ -275,6 +280,8 @@ TEST_F(NozologyBookTest, PrintListsOnlyTheMarkedNozologiesWithTheirStandards) {
     EXPECT_TRUE(text.contains("Аппендицит"));
     EXPECT_TRUE(text.contains("M05.9"));
     EXPECT_TRUE(text.contains("0000777"));
+    EXPECT_TRUE(text.contains("ST.053.007.00.01"));
+    EXPECT_TRUE(text.contains("ST.053.007.00.02"));
     EXPECT_FALSE(text.contains("Отравление"));
     EXPECT_FALSE(text.contains("0000001"));
     EXPECT_TRUE(text.contains("Страница 1"));

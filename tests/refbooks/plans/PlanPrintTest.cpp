@@ -1,6 +1,7 @@
 #include "refbooks/plans/PlanPrint.h"
 
 #include "core/data/RunState.h"
+#include "platform/sheet/Package.h"
 #include "platform/sheet/Workbook.h"
 #include "support/BuildPaths.h"
 #include "support/PrintLayoutChecks.h"
@@ -8,6 +9,8 @@
 #include "support/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -61,7 +64,8 @@ TEST_F(PlanPrintTest, BlocksTotalsAndHospitalReplacingCare) {
 
     EXPECT_EQ(at(2, 1).toString(), "ГБ №1 плановые показатели по профилям");
     EXPECT_EQ(at(5, 2).toString(), "Круглосуточный стационар");
-    EXPECT_EQ(at(5, 1).toString(), "План. затраты т.руб.:1234.50");
+    // Planned costs in money's form, grouped by thousands.
+    EXPECT_EQ(at(5, 1).toString(), QStringLiteral("План. затраты т.руб.:1\u00A0234.50"));
     // Therapy without the reserve flag: its own months only (1000 of level
     // Р over 10 hospitalisations, 1000 of level Г over 3).
     EXPECT_EQ(at(6, 1).toString(), "Терапевтические");
@@ -136,5 +140,54 @@ TEST(PlanPrintPages, TotalsKeepTheRowsBeforeThem) {
         writePlanSheet(*book, data);
         const QString path = book->saveAs(folder.file(QStringLiteral("plan%1.xlsx").arg(lines)));
         EXPECT_EQ(testsupport::printLayoutFaults(path), QStringList()) << lines << " lines";
+    }
+}
+
+// A block that fits a page prints whole, and the last page of a longer one
+// holds its last profiles with its totals: after the round-the-clock care,
+// the last block (care at home), short or long, never leaves its totals
+// alone on a page, wherever the pages before it end.
+TEST(PlanPrintPages, TheLastBlockKeepsItsTotalsWithItsProfiles) {
+    core::runState().setExcelPath(testsupport::builtTemplates());
+    testsupport::TempDir folder;
+    const QRegularExpression rowBreaks(QStringLiteral("<rowBreaks.*</rowBreaks>"));
+    const QRegularExpression brk(QStringLiteral("<brk id=\"(\\d+)\""));
+    constexpr int kShortBlock = 6;
+    for (int before = 10; before <= 70; ++before) {
+        for (const int inLast : {kShortBlock, before + 40}) {
+            PlanPrintData data;
+            data.institution = QStringLiteral("ГБ");
+            for (int i = 0; i < before + inLast; ++i) {
+                PlanPrintLine line;
+                line.careType = i < before ? 1 : 3;
+                line.profile = QStringLiteral("Профиль %1").arg(i);
+                line.bedDays[0] = i;
+                data.lines.append(line);
+            }
+            auto book =
+                Workbook::openTemplate(core::runState().excelPath(), QStringLiteral("t36_14.xlt"));
+            const int last = writePlanSheet(*book, data);
+            const QString path = book->saveAs(folder.file(QStringLiteral("plan.xlsx")));
+            const QString sheet = QString::fromUtf8(platform::sheet::package::readAll(path).value(
+                QStringLiteral("xl/worksheets/sheet1.xml")));
+            // The last block: its head, its profiles, its total, an empty row
+            // and the total of the hospital-replacing care.
+            const int head = last - inLast - 3;
+            const int total = last - 2;
+            const QString breaks = rowBreaks.match(sheet).captured(0);
+            for (auto it = brk.globalMatch(breaks); it.hasNext();) {
+                const int pageStart = it.next().captured(1).toInt() + 1;
+                SCOPED_TRACE(QStringLiteral("%1 profiles, then %2: a page begins at row %3, the "
+                                            "last block takes rows %4 to %5")
+                                 .arg(before)
+                                 .arg(inLast)
+                                 .arg(pageStart)
+                                 .arg(head)
+                                 .arg(last)
+                                 .toStdString());
+                EXPECT_FALSE(pageStart > total - 2 && pageStart <= last);
+                EXPECT_FALSE(inLast == kShortBlock && pageStart > head && pageStart <= last);
+            }
+        }
     }
 }
