@@ -266,6 +266,60 @@ const QImage& measuringDevice() {
     return device;
 }
 
+// A cell's padding, in pixels, that its text does not take.
+constexpr double kPadding = 4.0;
+
+// The first word of a wrapped text wider than `width` pixels: the program
+// breaks it inside, its last letters on a line of their own. A hyphen is a
+// break of its own ("Корвет-" over "Медицина").
+std::optional<QString> wordWiderThan(const QFontMetricsF& metrics, const QString& text,
+                                     double width) {
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+    for (const QString& word : text.split(breaks, Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > width) {
+            return word;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first cell of each column whose wrapped text (merged areas aside) has
+// a word wider than the column, "G7: АЛЕКСАНДРОВИЧ". Columns are measured as
+// Excel lays them out, narrower than LibreOffice does: a word whole there is
+// whole in either.
+QStringList wordsWiderThanColumns(Workbook& book, Worksheet& sheet, const Extent& extent,
+                                  const ColumnPixels& columns) {
+    QStringList found;
+    std::vector<bool> seen(size_t(extent.column2) + 1, false);
+    for (int r = extent.row1; r <= extent.row2; ++r) {
+        const platform::sheet::RowData* data = sheet.rowData(r);
+        if (!data || data->hidden) {
+            continue;
+        }
+        for (const platform::sheet::Cell& cell : data->cells) {
+            const int c = cell.column + 1;
+            if (cell.kind != CellKind::Text || c < extent.column1 || c > extent.column2 ||
+                seen[size_t(c)] || columns.width(c) <= 0 || sheet.range(r, c, r, c).isMerged()) {
+                continue;
+            }
+            const platform::sheet::CellFormat format = book.styles().format(cell.style);
+            if (!format.wrap) {
+                continue;
+            }
+            const QFontMetricsF metrics(cellFont(format), &measuringDevice());
+            if (const auto word = wordWiderThan(metrics, book.strings().text(cell.index),
+                                                columns.width(c) - kPadding)) {
+                seen[size_t(c)] = true;
+                found << QStringLiteral("%1%2: %3")
+                             .arg(platform::sheet::columnName(c))
+                             .arg(r)
+                             .arg(*word);
+            }
+        }
+    }
+    return found;
+}
+
 // The lines a text wraps into within `width` pixels, broken between words.
 int wrappedLines(const QFontMetricsF& metrics, const QString& text, double width) {
     int lines = 0;
@@ -626,6 +680,12 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
         }
         pageStart = last + 1;
     }
+
+    for (const QString& word : wordsWiderThanColumns(book, *sheet, extent, columns)) {
+        faults << named + QStringLiteral("%1 is a word wider than its column, broken inside "
+                                         "where it wraps")
+                              .arg(word);
+    }
 }
 
 // The printed pages' texts, as laid out on paper.
@@ -677,8 +737,6 @@ void checkPdf(const QString& pdfPath, const QStringList& titles, QStringList& fa
 } // namespace
 
 QStringList cutCellTexts(const QString& xlsxPath) {
-    // A cell's padding, in pixels, that its text does not take.
-    constexpr double kPadding = 4.0;
     // Columns are measured as Excel lays them out, narrower than
     // LibreOffice does: a text whole there is whole in either.
     QStringList cut;
@@ -715,9 +773,11 @@ QStringList cutCellTexts(const QString& xlsxPath) {
                 const QFontMetricsF metrics(cellFont(format), &measuringDevice());
                 bool fits = true;
                 if (format.wrap) {
-                    const int lines = wrappedLines(metrics, text, columns.width(c) - kPadding);
+                    const double room = columns.width(c) - kPadding;
+                    const int lines = wrappedLines(metrics, text, room);
                     fits = lines * metrics.lineSpacing() * kPointsPerInch / kPixelsPerInch <=
-                           sheet->rowHeight(r) + 0.5;
+                               sheet->rowHeight(r) + 0.5 &&
+                           !wordWiderThan(metrics, text, room);
                 } else {
                     double room = columns.width(c) - kPadding;
                     const int reach = c <= lastTitleColumn ? lastTitleColumn : extent.column2;

@@ -24,7 +24,9 @@ namespace testsupport {
 //   a slice of its own breaks wider than the page (which the printer cuts
 //   again);
 // - a page break that leaves a block title (a bold caption in the first
-//   columns over a row of figures) as the last row of its page.
+//   columns over a row of figures) as the last row of its page;
+// - a wrapped text (merged areas aside) with a word wider than its column,
+//   which the printer breaks inside, once a column.
 // With the workbook's PDF (as LibreOffice prints it) also:
 // - a cell printed as "###" (a number wider than its column);
 // - a page whose last line is a block title.
@@ -35,7 +37,8 @@ QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath = 
 // cut, "sheet!B9: text" each: one line wider than its column and the empty
 // cells it runs on over (within the columns repeated on every slice across,
 // for a text in them), or a wrapped text needing more lines than its row is
-// tall. Measured with the cell's font as the column widths count.
+// tall or with a word wider than its column. Measured with the cell's font
+// as the column widths count.
 QStringList cutCellTexts(const QString& xlsxPath);
 
 // The least scale, in per cent, that a sheet may print at.

@@ -46,6 +46,11 @@ constexpr double kTextWidthCap = 50.0;
 // capitals and the broad Cyrillic letters more than make up for the narrow
 // ones.
 constexpr double kLetterWidth = 1.15;
+// What a text's length leaves a column besides: the cell's padding and a
+// margin for the printer's rounding, in characters.
+constexpr double kCellMargin = 1.5;
+// The digit a column width counts (7 pixels at 96 an inch), in points.
+constexpr double kDigitPoints = 5.25;
 // Each column adds its cell padding (5 pixels of a 7-pixel digit) to the
 // width on paper.
 constexpr double kColumnPadding = 5.0 / 7.0;
@@ -113,6 +118,63 @@ int shownLength(double number, const QString& format, bool date) {
 double fontScale(const CellFormat& format) {
     const double size = format.font.size > 0 ? format.font.size : 11.0;
     return size / 11.0 * (format.font.bold ? 1.1 : 1.0);
+}
+
+// A letter's width in ems as the books' fonts print it: Times New Roman, or
+// Arial for the sans fonts (the widest of them). A capital takes a quarter
+// more than a digit, the broad letters nearly twice as much: a word in
+// capitals ("АЛЕКСАНДРОВИЧ") needs a column far wider than its count of
+// letters. Taken from the fonts' metrics once, not from a font database:
+// templates are laid out by a tool without one, and every machine writes
+// the same widths.
+double letterEms(QChar letter, bool serif) {
+    static const QString broadCapitals = QStringLiteral("ЖШЩЫЮМMW№%@");
+    static const QString broadSmall = QStringLiteral("жшщыюмфmw");
+    static const QString stops = QStringLiteral(".,:;!'|");
+    static const QString narrow = QStringLiteral("ijlftrI()[]-/");
+    if (broadCapitals.contains(letter)) {
+        return 1.0;
+    }
+    if (broadSmall.contains(letter)) {
+        return 0.8;
+    }
+    if (stops.contains(letter)) {
+        return 0.28;
+    }
+    if (narrow.contains(letter)) {
+        return 0.34;
+    }
+    if (letter.isUpper()) {
+        return 0.7;
+    }
+    return serif ? 0.5 : 0.556; // a digit's width, and a small letter's
+}
+
+// The width a column needs, in characters, to hold the longest word of a
+// wrapped text whole: the program breaks a word wider than its column
+// inside, and a hyphenated one after its hyphens. Measured against the
+// column as Excel lays it out, narrower than LibreOffice does. No less than
+// a character a letter with the cell's margin, as wrapped words have always
+// been given; more where the letters print wider than that.
+double longestWordWidth(const QString& text, const CellFormat& format) {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    static const QRegularExpression hyphens(QStringLiteral("(?<=-)"));
+    const bool serif = format.font.name.startsWith(QLatin1String("Times"), Qt::CaseInsensitive);
+    const double size = format.font.size > 0 ? format.font.size : 11.0;
+    // Points of a bold letter for each of a plain one.
+    const double bold = format.font.bold ? 1.05 : 1.0;
+    double widest = 0;
+    for (const QString& word : text.split(spaces, Qt::SkipEmptyParts)) {
+        widest = std::max(widest, double(word.size()) * fontScale(format) + kCellMargin);
+        for (const QString& piece : word.split(hyphens, Qt::SkipEmptyParts)) {
+            double ems = 0;
+            for (const QChar letter : piece) {
+                ems += letterEms(letter, serif);
+            }
+            widest = std::max(widest, ems * size * bold / kDigitPoints);
+        }
+    }
+    return widest;
 }
 
 // A text of digits only, such as a policy number kept as text: shown whole,
@@ -257,7 +319,7 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
             }
             const double length = book_->strings().text(cell.index).trimmed().size() *
                                       fontScale(format) * kLetterWidth +
-                                  1.5;
+                                  kCellMargin;
             if (length <= columnWidth(c)) {
                 continue;
             }
@@ -447,7 +509,7 @@ void Worksheet::wrapTitlesInTitleColumns() {
         }
         const CellFormat format = styles.format(title->style);
         const QString text = book_->strings().text(title->index).trimmed();
-        const double length = text.size() * fontScale(format) * kLetterWidth + 1.5;
+        const double length = text.size() * fontScale(format) * kLetterWidth + kCellMargin;
         // A title merged along its row spans columns the later slices do not
         // repeat; one merged down over rows is laid out already.
         const auto merged = std::find_if(merges_.begin(), merges_.end(), [r](const CellRect& m) {
@@ -456,12 +518,7 @@ void Worksheet::wrapTitlesInTitleColumns() {
         const bool alongRow = merged != merges_.end() && merged->row2 == r && merged->row1 == r;
         // Columns narrower than a word would break the title inside its
         // words into a row taller than a page.
-        qsizetype longestWord = 0;
-        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-            longestWord = std::max(longestWord, word.size());
-        }
-        const bool roomForWords =
-            double(longestWord) * fontScale(format) * kLetterWidth + 1.5 <= room;
+        const bool roomForWords = longestWordWidth(text, format) <= room;
         if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room ||
             !roomForWords) {
             continue;
@@ -834,7 +891,7 @@ void Worksheet::preparePrint(bool forTemplate) {
                     const int length = isNumber ? shownLength(number, format.numberFormat,
                                                               styles.isDate(cell.style))
                                                 : int(text.trimmed().size());
-                    wanted[c] = std::max(wanted[c], length * scale + 1.5);
+                    wanted[c] = std::max(wanted[c], length * scale + kCellMargin);
                     continue;
                 }
                 if (!format.wrap || text.isEmpty()) {
@@ -842,12 +899,7 @@ void Worksheet::preparePrint(bool forTemplate) {
                 }
                 if (!merged) {
                     // A wrapped caption breaks between words, never inside one.
-                    double longestWord = 0;
-                    for (const QString& word : text.split(
-                             QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-                        longestWord = std::max(longestWord, double(word.size()));
-                    }
-                    wanted[c] = std::max(wanted[c], longestWord * scale + 1.5);
+                    wanted[c] = std::max(wanted[c], longestWordWidth(text, format));
                 }
                 if (merged && merged->row1 != merged->row2) {
                     continue;

@@ -105,6 +105,21 @@ void fillListWithEmptySeries(Worksheet& sheet) {
     }
 }
 
+// Surnames and patronymics in capitals, wrapped in columns of 12 and 10
+// characters: a double surname breaks after its hyphen, a patronymic wider
+// than its column nowhere but inside.
+void fillWrappedNames(Worksheet& sheet) {
+    sheet.cell(1, 1).setText(QStringLiteral("Фамилия"));
+    sheet.cell(1, 2).setText(QStringLiteral("Отчество"));
+    sheet.setColumnWidth(1, 1, 12);
+    sheet.setColumnWidth(2, 2, 10);
+    for (int r = 2; r <= 5; ++r) {
+        sheet.cell(r, 1).setText(QStringLiteral("РИМСКИЙ-КОРСАКОВ"));
+        sheet.cell(r, 2).setText(QStringLiteral("АЛЕКСАНДРОВИЧ"));
+    }
+    sheet.range(1, 1, 5, 2).setWrapText(true);
+}
+
 // Rewrites one part of a written workbook.
 void rewritePart(const QString& path, const QString& part,
                  const std::function<QString(QString)>& change) {
@@ -216,6 +231,14 @@ TEST_F(PrintLayoutChecks, NameEachFaultOfTheSheetsPrintLayout) {
          {}},
         {"a register under a title of labels repeats its column heads",
          [](Worksheet& s) { fillLabelledRegister(s); },
+         false,
+         {}},
+        {"a patronymic wider than its wrapped column",
+         [](Worksheet& s) { fillWrappedNames(s); },
+         true,
+         {"B2: АЛЕКСАНДРОВИЧ is a word wider than its column"}},
+        {"a column of patronymics as the workbook layer widens it",
+         [](Worksheet& s) { fillWrappedNames(s); },
          false,
          {}},
         {"a long list of texts has no head to repeat",
