@@ -207,12 +207,49 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
                                                                     : nullptr;
         std::set<int> numberColumns;
         // What the nearest head above names a column as: codes ("Код ЛПУ"),
-        // roubles ("сумма, руб.") or something else.
+        // roubles ("сумма, руб.") or something else. A head merged across
+        // columns names each of them, and the sub-heads right under it
+        // ("План Р" over "взр.") keep its roubles, unless they name a
+        // measure of their own ("% вып.").
         enum class Head { Other, Codes, Money };
-        std::map<int, Head> heads;
+        struct Heading {
+            Head head = Head::Other;
+            bool across = false; // merged across columns, or under such a head
+            int lastRow = 0;
+        };
+        std::map<int, Heading> heads;
         const auto under = [&heads](Head head, int column) {
             const auto found = heads.find(column);
-            return found != heads.end() && found->second == head;
+            return found != heads.end() && found->second.head == head;
+        };
+        std::vector<platform::sheet::CellRect> merges;
+        eachChild(child(sheetDoc.document_element(), "mergeCells"), "mergeCell",
+                  [&](const pugi::xml_node& merge) {
+                      if (const auto area = platform::sheet::parseAddress(
+                              QString::fromUtf8(merge.attribute("ref").value()))) {
+                          merges.push_back(*area);
+                      }
+                  });
+        const auto headAt = [&](int row, int column, const QString& text) {
+            const Head head = codeHead.match(text).hasMatch() ? Head::Codes
+                              : text.contains(QStringLiteral("руб"), Qt::CaseInsensitive) &&
+                                      !text.contains(QStringLiteral("тыс"), Qt::CaseInsensitive)
+                                  ? Head::Money
+                                  : Head::Other;
+            const auto merged = std::find_if(merges.begin(), merges.end(), [&](const auto& m) {
+                return m.row1 == row && m.col1 == column;
+            });
+            const platform::sheet::CellRect area =
+                merged != merges.end() ? *merged
+                                       : platform::sheet::CellRect{row, column, row, column};
+            for (int c = area.col1; c <= area.col2; ++c) {
+                Heading& heading = heads[c];
+                const bool subHead = heading.head == Head::Money && heading.across &&
+                                     heading.lastRow + 1 == row && head == Head::Other &&
+                                     !text.contains(u'%');
+                heading = subHead ? Heading{Head::Money, true, area.row2}
+                                  : Heading{head, area.col2 > area.col1, area.row2};
+            }
         };
         // A cell the template holds as it is (the numbers of a head's
         // columns) is the template's own.
@@ -337,12 +374,7 @@ QStringList bookDataFaults(const QString& xlsxPath, const QString& templatePath,
                 }
                 text = text.trimmed();
                 if (!text.isEmpty() && !numberText.match(text).hasMatch()) {
-                    heads[column] =
-                        codeHead.match(text).hasMatch() ? Head::Codes
-                        : text.contains(QStringLiteral("руб"), Qt::CaseInsensitive) &&
-                                !text.contains(QStringLiteral("тыс"), Qt::CaseInsensitive)
-                            ? Head::Money
-                            : Head::Other;
+                    headAt(row, column, text);
                 }
                 if (fromTemplate(row, column, text)) {
                     return;

@@ -74,6 +74,9 @@ constexpr int kFramedColumns = 68;
 // totals and the pair of ratios.
 constexpr int kBlocks[] = {14, 36, 58};
 constexpr int kShownLevels = 4; // levels 1, 3, 4 and 5; level 2 is not shown
+// Each block's plan columns before its facts: a pair per shown level and
+// the pair of totals.
+constexpr int kPlanColumns = 2 * kShownLevels + 2;
 const char* const kRatio = "=IF(RC[-12]=0,\"\",RC[-2]/RC[-12])";
 const char* const kLevelTotal = "=RC[-2]+RC[-4]+RC[-6]+RC[-8]";
 
@@ -153,7 +156,10 @@ void writeSkeleton(Worksheet& sheet, const platform::fb::ResultTable& groups) {
         sheet.cell(total, c).setFormulaR1C1(QString::fromLatin1(kRatio));
         sheet.range(kFirstRow, c, total, c).setNumberFormat(QStringLiteral("0.0%"));
     }
-    sheet.range(kFirstRow, 58, total, 67).setNumberFormat(QStringLiteral("#,##0.00"));
+    // Cost is money, planned as well as paid, and so are its totals.
+    const int costs = kBlocks[2];
+    sheet.range(kFirstRow, costs - kPlanColumns, total, costs + 9)
+        .setNumberFormat(QStringLiteral("#,##0.00"));
 }
 
 } // namespace
