@@ -30,7 +30,9 @@ struct ExceptedColumn {
 // - a number under a head that names its column as codes ("Код ЛПУ"):
 //   codes are texts;
 // - a number under a head in roubles ("сумма, руб.", not thousands) not
-//   shown as money, "#,##0.00";
+//   shown as money, "#,##0.00"; a head merged across columns heads each of
+//   them, through the sub-heads right under it that name no measure of
+//   their own ("План Р" over "взр.", not "% вып.");
 // - a number shown with a varying count of decimals ("#,##0.##": money
 //   printed as "40,386,000."), unless the column is excepted;
 // - a number stored with more decimals than its format shows, or with
