@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,15 @@ TEST(DemoYear, EveryBookShowsFigures) {
     }
 
     EXPECT_TRUE(judge.faults.isEmpty()) << judge.faults.join(u'\n').toStdString();
+    // To look at the books: TRELLANT_BOOKS_DIR keeps a copy of each.
+    if (const QString keep = qEnvironmentVariable("TRELLANT_BOOKS_DIR"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (const QString& path : judge.written + printedOnly) {
+            const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+            QFile::remove(copy);
+            QFile::copy(path, copy);
+        }
+    }
     // Every book prints legibly: no sheet below the least scale, row names and
     // whole titles on every page of a wide one, head rows on every page of a
     // long one, no block title alone at a page's foot.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -127,6 +128,28 @@ Extent printedExtent(const Worksheet& sheet, const QString& printArea) {
         extent.row2 = m.captured(4).toInt();
     }
     return extent;
+}
+
+// The width of a sheet's A4 page between its margins, in pixels.
+double printableWidth(const pugi::xml_node& root) {
+    const pugi::xml_node setup = child(root, "pageSetup");
+    const pugi::xml_node margins = child(root, "pageMargins");
+    const bool landscape =
+        QLatin1String(setup.attribute("orientation").value()) == QLatin1String("landscape");
+    return ((landscape ? kA4Height : kA4Width) - margins.attribute("left").as_double(0.7) -
+            margins.attribute("right").as_double(0.7)) *
+           kPixelsPerInch;
+}
+
+// The scale a sheet prints at by its width: its own, or that of its fit to
+// pages across for a table `tableWidth` pixels wide (as printed).
+double widthScale(const pugi::xml_node& root, double tableWidth) {
+    const pugi::xml_node setup = child(root, "pageSetup");
+    if (!child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool()) {
+        return setup.attribute("scale").as_int(100) / 100.0;
+    }
+    const int wide = setup.attribute("fitToWidth").as_int(1);
+    return wide > 0 ? std::min(1.0, wide * printableWidth(root) / std::max(tableWidth, 1.0)) : 1.0;
 }
 
 // Widths of the columns in pixels, as the file stores them.
@@ -264,6 +287,23 @@ const QImage& measuringDevice() {
         return image;
     }();
     return device;
+}
+
+// The points a wrapped line of the cell's font takes in a row, as Excel
+// gives it. The books' fonts (Arial, Times New Roman) space their lines at
+// 1.15 of their size, and Excel rounds that to a pixel and adds two (17
+// pixels for Arial 10, its rows' 12.75 points): measured here, where they
+// print in their stand-ins (Nimbus), their lines came out taller than the
+// fonts' own. Other fonts go by the stand-in's spacing.
+double lineHeight(const platform::sheet::CellFormat& format, const QFontMetricsF& metrics) {
+    static const QRegularExpression booksFonts(QStringLiteral("^(Arial|Times New Roman)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    double pixels = metrics.lineSpacing();
+    if (booksFonts.match(format.font.name).hasMatch()) {
+        const double size = format.font.size > 0 ? format.font.size : 11.0;
+        pixels = std::round(size * kPixelsPerInch / kPointsPerInch * 1.15) + 2;
+    }
+    return pixels * kPointsPerInch / kPixelsPerInch;
 }
 
 // A cell's padding, in pixels, that its text does not take.
@@ -468,11 +508,8 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     const pugi::xml_node margins = child(root, "pageMargins");
     const bool landscape =
         QLatin1String(setup.attribute("orientation").value()) == QLatin1String("landscape");
-    const double paperWidth = landscape ? kA4Height : kA4Width;
     const double paperHeight = landscape ? kA4Width : kA4Height;
-    const double pageWidth = (paperWidth - margins.attribute("left").as_double(0.7) -
-                              margins.attribute("right").as_double(0.7)) *
-                             kPixelsPerInch;
+    const double pageWidth = printableWidth(root);
     const double pageHeight = (paperHeight - margins.attribute("top").as_double(0.75) -
                                margins.attribute("bottom").as_double(0.75)) *
                               kPointsPerInch;
@@ -487,20 +524,16 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     // The scale the printer will use.
     const bool fitted =
         child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool();
-    double scale = 1.0;
+    double scale = widthScale(root, tableWidth);
     QString how;
     if (fitted) {
         const int wide = setup.attribute("fitToWidth").as_int(1);
         const int tall = setup.attribute("fitToHeight").as_int(1);
-        if (wide > 0) {
-            scale = std::min(scale, wide * pageWidth / std::max(tableWidth, 1.0));
-        }
         if (tall > 0) {
             scale = std::min(scale, tall * pageHeight / std::max(tableHeight, 1.0));
         }
         how = QStringLiteral("fitted to %1 page(s) wide and %2 tall").arg(wide).arg(tall);
     } else {
-        scale = setup.attribute("scale").as_int(100) / 100.0;
         how = QStringLiteral("its own scale");
     }
 
@@ -750,6 +783,18 @@ QStringList cutCellTexts(const QString& xlsxPath) {
         }
         const ColumnPixels columns(doc.document_element());
         const Extent extent = printedExtent(*sheet, entry.printArea);
+        // What the page holds of the sheet's columns, with the rounding a
+        // table's width is allowed. A sheet fitted to pages across is fitted
+        // with the texts its last column runs on into: LibreOffice prints
+        // them whole, however small.
+        const pugi::xml_node root = doc.document_element();
+        const bool fittedAcross =
+            child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool() &&
+            child(root, "pageSetup").attribute("fitToWidth").as_int(1) > 0;
+        const double pageWidth =
+            fittedAcross ? std::numeric_limits<double>::infinity()
+                         : printableWidth(root) * kWidthTolerance /
+                               widthScale(root, columns.printed(extent.column1, extent.column2));
         const auto merged = [sheet](int r, int c) { return sheet->range(r, c, r, c).isMerged(); };
         // Columns repeated on every slice across have other columns beside
         // them on the slices after the first: a text in them runs on no
@@ -775,20 +820,32 @@ QStringList cutCellTexts(const QString& xlsxPath) {
                 if (format.wrap) {
                     const double room = columns.width(c) - kPadding;
                     const int lines = wrappedLines(metrics, text, room);
-                    fits = lines * metrics.lineSpacing() * kPointsPerInch / kPixelsPerInch <=
-                               sheet->rowHeight(r) + 0.5 &&
+                    fits = lines * lineHeight(format, metrics) <= sheet->rowHeight(r) + 0.5 &&
                            !wordWiderThan(metrics, text, room);
                 } else {
+                    const double width = metrics.horizontalAdvance(text);
                     double room = columns.width(c) - kPadding;
-                    const int reach = c <= lastTitleColumn ? lastTitleColumn : extent.column2;
-                    for (int next = c + 1; next <= reach; ++next) {
+                    // A sheet without a print area of its own prints what its
+                    // last column's texts run on over too, as far as its page
+                    // reaches.
+                    const bool pastLast = c > lastTitleColumn && entry.printArea.isEmpty();
+                    const int reach = c <= lastTitleColumn ? lastTitleColumn
+                                      : pastLast           ? platform::sheet::kMaxColumns
+                                                           : extent.column2;
+                    double left = columns.printed(extent.column1, c - 1) / kCalcWidening;
+                    for (int next = c + 1; next <= reach && width > room; ++next) {
                         const platform::sheet::Cell* neighbour = sheet->findCell(r, next);
                         if (neighbour && neighbour->kind != CellKind::Empty) {
                             break;
                         }
+                        if (next > extent.column2 &&
+                            left + kPadding + room + columns.width(next) > pageWidth) {
+                            room = pageWidth - left - kPadding;
+                            break;
+                        }
                         room += columns.width(next);
                     }
-                    fits = metrics.horizontalAdvance(text) <= room;
+                    fits = width <= room;
                 }
                 if (!fits) {
                     cut << QStringLiteral("%1!%2: %3")

@@ -478,3 +478,40 @@ TEST_F(PrintLayoutChecks, ReadTheRenderedPagesForHashesAndTitlesEndingAPage) {
 }
 
 } // namespace
+
+TEST_F(PrintLayoutChecks, NameTheCellTextsThePageCuts) {
+    // A sheet laid out by hand, with no print area: its title runs on past
+    // the table's last column and prints whole there, a note longer than
+    // the page is cut at its edge. Of two rows under a name wrapped into
+    // four lines, the one as tall as Excel makes four lines holds it.
+    const QString title = QStringLiteral(
+        "Исполнение плана по оплачиваемым услугам специализированной медицинской помощи");
+    const QString note = title + u' ' + title + u' ' + title;
+    const QString name = QStringLiteral("Дорожная клиническая больница ОАО «РЖД»");
+    auto book = Workbook::create();
+    Worksheet& sheet = book->sheet(1);
+    sheet.setColumnWidth(1, 2, 10);
+    sheet.setColumnWidth(3, 3, 14);
+    sheet.cell(1, 1).setText(title);
+    sheet.cell(2, 1).setNumber(1);
+    sheet.cell(2, 2).setNumber(2);
+    sheet.cell(3, 1).setText(note);
+    platform::sheet::FontPatch font;
+    font.name = QStringLiteral("Arial");
+    font.size = 9;
+    font.bold = true;
+    for (const int r : {5, 6}) {
+        sheet.cell(r, 3).setText(name);
+        sheet.range(r, 3, r, 3).setFont(font);
+        sheet.range(r, 3, r, 3).setWrapText(true);
+    }
+    sheet.setRowHeight(5, 5, 49);
+    sheet.setRowHeight(6, 6, 38);
+    book->setLayoutKept(true);
+    const QStringList cut =
+        testsupport::cutCellTexts(book->saveAs(dir.file(QStringLiteral("texts.xlsx"))));
+    ASSERT_EQ(cut.size(), 2) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(cut[0].startsWith(QStringLiteral("Лист1!A3: Исполнение плана")))
+        << cut[0].toStdString();
+    EXPECT_EQ(cut[1], QStringLiteral("Лист1!C6: ") + name);
+}
