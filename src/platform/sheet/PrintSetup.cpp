@@ -138,7 +138,7 @@ double letterEms(QChar letter, bool serif) {
     if (broadSmall.contains(letter)) {
         return 0.8;
     }
-    if (stops.contains(letter)) {
+    if (stops.contains(letter) || letter.isSpace()) {
         return 0.28;
     }
     if (narrow.contains(letter)) {
@@ -150,6 +150,39 @@ double letterEms(QChar letter, bool serif) {
     return serif ? 0.5 : 0.556; // a digit's width, and a small letter's
 }
 
+// The width a line of text prints at, in characters of the column width,
+// each letter measured as the cell's font prints it.
+double printedWidth(const QString& line, const CellFormat& format) {
+    const bool serif = format.font.name.startsWith(QLatin1String("Times"), Qt::CaseInsensitive);
+    const double size = format.font.size > 0 ? format.font.size : 11.0;
+    // Points of a bold letter for each of a plain one.
+    const double bold = format.font.bold ? 1.05 : 1.0;
+    double ems = 0;
+    for (const QChar letter : line) {
+        ems += letterEms(letter, serif);
+    }
+    return ems * size * bold / kDigitPoints;
+}
+
+// The lines a paragraph wraps into within `room` characters, broken
+// between words as the program breaks them, its letters measured as they
+// print: a line ends where the next word does not fit, so a count of
+// letters alone finds too few.
+int printedLines(const QString& paragraph, const CellFormat& format, double room) {
+    const double space = printedWidth(QStringLiteral(" "), format);
+    int lines = 1;
+    double used = 0;
+    for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+        const double width = printedWidth(word, format);
+        if (used > 0 && used + space + width > room) {
+            ++lines;
+            used = 0;
+        }
+        used += (used > 0 ? space : 0.0) + width;
+    }
+    return lines;
+}
+
 // The width a column needs, in characters, to hold the longest word of a
 // wrapped text whole: the program breaks a word wider than its column
 // inside, and a hyphenated one after its hyphens. Measured against the
@@ -159,19 +192,11 @@ double letterEms(QChar letter, bool serif) {
 double longestWordWidth(const QString& text, const CellFormat& format) {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     static const QRegularExpression hyphens(QStringLiteral("(?<=-)"));
-    const bool serif = format.font.name.startsWith(QLatin1String("Times"), Qt::CaseInsensitive);
-    const double size = format.font.size > 0 ? format.font.size : 11.0;
-    // Points of a bold letter for each of a plain one.
-    const double bold = format.font.bold ? 1.05 : 1.0;
     double widest = 0;
     for (const QString& word : text.split(spaces, Qt::SkipEmptyParts)) {
         widest = std::max(widest, double(word.size()) * fontScale(format) + kCellMargin);
         for (const QString& piece : word.split(hyphens, Qt::SkipEmptyParts)) {
-            double ems = 0;
-            for (const QChar letter : piece) {
-                ems += letterEms(letter, serif);
-            }
-            widest = std::max(widest, ems * size * bold / kDigitPoints);
+            widest = std::max(widest, printedWidth(piece, format));
         }
     }
     return widest;
@@ -317,9 +342,12 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
             if (!next || next->kind == CellKind::Empty) {
                 continue; // runs on over an empty cell, as it should
             }
-            const double length = book_->strings().text(cell.index).trimmed().size() *
-                                      fontScale(format) * kLetterWidth +
-                                  kCellMargin;
+            // Counted a character a letter, and no less than its letters
+            // print: a name in capitals is wider than its count.
+            const QString text = book_->strings().text(cell.index).trimmed();
+            const double length =
+                std::max(text.size() * fontScale(format) * kLetterWidth + kCellMargin,
+                         printedWidth(text, format));
             if (length <= columnWidth(c)) {
                 continue;
             }
@@ -908,10 +936,11 @@ void Worksheet::preparePrint(bool forTemplate) {
                 for (int k = merged ? merged->col1 : c; k <= (merged ? merged->col2 : c); ++k) {
                     width += columnWidth(k);
                 }
-                const double perLine = std::max(1.0, (width - 1.0) / scale);
                 int lines = 0;
                 for (const QString& line : text.split(u'\n')) {
-                    lines += std::max(1, int(std::ceil(double(line.size()) / perLine)));
+                    lines += std::max(
+                        int(std::ceil(double(line.size()) * scale / std::max(1.0, width - 1.0))),
+                        printedLines(line, format, width));
                 }
                 const double size = format.font.size > 0 ? format.font.size : 11.0;
                 tall[r] = std::max(tall[r], lines * size * kLineHeight + 2.0);

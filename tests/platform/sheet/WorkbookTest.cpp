@@ -882,6 +882,40 @@ TEST_F(SheetWorkbookTest, PrintLayoutMeasuresLettersAndPaddingAsPaperDoes) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+TEST_F(SheetWorkbookTest, TextsPrintWholeWhereTheirLettersAreWiderThanTheirCount) {
+    auto book = Workbook::create(1);
+    Worksheet& sheet = book->sheet(1);
+    const auto font = [&sheet](int r, int c, const char* name, double size, bool bold) {
+        FontPatch patch;
+        patch.name = QString::fromUtf8(name);
+        patch.size = size;
+        patch.bold = bold;
+        sheet.range(r, c, r, c).setFont(patch);
+    };
+    // A patronymic in capitals before the next column's date: its column
+    // grows for letters wider than a character each.
+    sheet.cell(1, 1).setText(QStringLiteral("КОНСТАНТИНОВИЧ"));
+    font(1, 1, "Arial", 10, false);
+    sheet.cell(1, 2).setText(QStringLiteral("12.03.1961"));
+    // A diagnosis wrapped in a wide column: the row holds the lines its
+    // letters fill, not the fewer a count of them makes.
+    sheet.setColumnWidth(3, 3, 50);
+    sheet.cell(1, 3).setText(
+        QStringLiteral("Медицинский аборт полный или неуточненный без осложнений"));
+    font(1, 3, "Arial", 9, false);
+    sheet.range(1, 3, 1, 3).setWrapText(true);
+    // A hospital's name wrapped in a narrow head: a line ends where the next
+    // word does not fit.
+    sheet.setColumnWidth(4, 4, 14);
+    sheet.cell(2, 4).setText(QStringLiteral("Дорожная клиническая больница ОАО «РЖД»"));
+    font(2, 4, "Arial", 9, true);
+    sheet.range(2, 4, 2, 4).setWrapText(true);
+    sheet.cell(3, 4).setNumber(12);
+    const QStringList cut =
+        testsupport::cutCellTexts(book->saveAs(dir.file(QStringLiteral("letters.xlsx"))));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
 TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
     // A template told its row-naming columns; the book made from it names
     // its head rows.
