@@ -305,6 +305,15 @@ TEST(DemoYear, EveryBookShowsFigures) {
         }
     }
     EXPECT_TRUE(printFaults.isEmpty()) << printFaults.join(u'\n').toStdString();
+    // Every caption and name prints whole, on every slice of a wide table.
+    QStringList cutTexts;
+    for (const QString& path : judge.written + printedOnly) {
+        const QString book = QFileInfo(path).completeBaseName();
+        for (const QString& cut : testsupport::cutCellTexts(path)) {
+            cutTexts << book + QStringLiteral(", ") + cut;
+        }
+    }
+    EXPECT_TRUE(cutTexts.isEmpty()) << cutTexts.join(u'\n').toStdString();
     // A book mended leaves the list of exceptions.
     for (const auto& [book, exception] : kPrintExceptions) {
         EXPECT_TRUE(exceptedBooks.contains(book)) << book.toStdString() << " prints well now";

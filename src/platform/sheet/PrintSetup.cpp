@@ -183,6 +183,20 @@ int printedLines(const QString& paragraph, const CellFormat& format, double room
     return lines;
 }
 
+// The points a row needs for a wrapped text in a column `width` characters
+// wide: its lines counted a character a letter, and no fewer than its
+// letters fill as they print.
+double wrappedHeight(const QString& text, const CellFormat& format, double width) {
+    int lines = 0;
+    for (const QString& line : text.split(u'\n')) {
+        lines += std::max(
+            int(std::ceil(double(line.size()) * fontScale(format) / std::max(1.0, width - 1.0))),
+            printedLines(line, format, width));
+    }
+    const double size = format.font.size > 0 ? format.font.size : 11.0;
+    return lines * size * kLineHeight + 2.0;
+}
+
 // The width a column needs, in characters, to hold the longest word of a
 // wrapped text whole: the program breaks a word wider than its column
 // inside, and a hyphenated one after its hyphens. Measured against the
@@ -323,6 +337,15 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
     StyleSheet& styles = book_->styles();
     std::vector<double> wanted(static_cast<size_t>(lastC) + 1, 0.0);
     std::vector<std::pair<int, int>> toWrap;
+    // The last column holding a value: styled cells beyond it print nothing.
+    int lastUsed = 0;
+    for (int r = 1; r <= lastR; ++r) {
+        for (const Cell& cell : rows_[r - 1].cells) {
+            if (cell.kind != CellKind::Empty) {
+                lastUsed = std::max(lastUsed, cell.column + 1);
+            }
+        }
+    }
     const auto merged = [this](int r, int c) {
         return std::any_of(merges_.begin(), merges_.end(), [&](const CellRect& m) {
             return m.contains(r, c) && !m.isSingleCell();
@@ -338,8 +361,14 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
             if (format.wrap || isColumnHidden(c) || merged(r, c)) {
                 continue;
             }
+            // In the table's last column a text of a row of the table runs
+            // on past its border, on a page the printer may end there.
             const Cell* next = c < lastC ? findCell(r, c + 1) : nullptr;
-            if (!next || next->kind == CellKind::Empty) {
+            const bool lastOfRow =
+                c == lastUsed &&
+                std::count_if(rows_[r - 1].cells.begin(), rows_[r - 1].cells.end(),
+                              [](const Cell& other) { return other.kind != CellKind::Empty; }) > 1;
+            if (!lastOfRow && (!next || next->kind == CellKind::Empty)) {
                 continue; // runs on over an empty cell, as it should
             }
             // Counted a character a letter, and no less than its letters
@@ -507,43 +536,62 @@ Worksheet::PrintTitles Worksheet::tableHead() const {
 }
 
 // A table printed in slices across pages repeats its row-naming columns on
-// each slice; a title over its head (a lone text in the first column) longer
-// than those columns would be cut at their edge on every slice but the
-// first. It wraps within them instead.
+// each slice; a text in them that runs on over empty cells past them (a
+// title over the head or over a block, a name in the last of them) would
+// be cut at their edge on every slice but the first. It wraps within them
+// instead.
 void Worksheet::wrapTitlesInTitleColumns() {
     StyleSheet& styles = book_->styles();
-    double room = 0;
-    for (int c = titles_.column1; c <= titles_.column2; ++c) {
-        room += isColumnHidden(c) ? 0.0 : columnWidth(c);
-    }
     StylePatch wrap;
     wrap.wrap = true;
     wrap.vertical = VAlign::Top;
-    for (int r = 1; r <= titles_.row2; ++r) {
+    const int lastR = std::min(lastRow(), kMeasuredRows);
+    for (int r = 1; r <= lastR; ++r) {
         const RowData* data = rowData(r);
         if (!data) {
             continue;
         }
+        // The last filled cell of the title columns, and whether it is the
+        // row's only one.
         const Cell* title = nullptr;
         int filled = 0;
         for (const Cell& cell : data->cells) {
             if (cell.kind != CellKind::Empty) {
-                title = &cell;
                 ++filled;
+                if (cell.column < titles_.column2) {
+                    title = &cell;
+                }
             }
         }
-        if (filled != 1 || title->kind != CellKind::Text || title->column != 0) {
+        if (!title || title->kind != CellKind::Text) {
             continue;
+        }
+        const int c = title->column + 1;
+        if (const Cell* next = findCell(r, titles_.column2 + 1);
+            next && next->kind != CellKind::Empty) {
+            continue; // cut by its neighbour on every slice: widened already
         }
         const CellFormat format = styles.format(title->style);
         const QString text = book_->strings().text(title->index).trimmed();
-        const double length = text.size() * fontScale(format) * kLetterWidth + kCellMargin;
-        // A title merged along its row spans columns the later slices do not
-        // repeat; one merged down over rows is laid out already.
-        const auto merged = std::find_if(merges_.begin(), merges_.end(), [r](const CellRect& m) {
-            return m.contains(r, 1) && !m.isSingleCell();
+        // The last of the columns, naming the rows in a word wider than it
+        // ("Травматологические"), grows to hold the word.
+        if (c == titles_.column2 && !isColumnHidden(c) &&
+            longestWordWidth(text, format) > columnWidth(c)) {
+            setColumnWidth(c, c, std::ceil(longestWordWidth(text, format)));
+        }
+        double room = 0;
+        for (int k = c; k <= titles_.column2; ++k) {
+            room += isColumnHidden(k) ? 0.0 : columnWidth(k);
+        }
+        const double length = std::max(text.size() * fontScale(format) * kLetterWidth + kCellMargin,
+                                       printedWidth(text, format));
+        // A row's only text merged along it spans columns the later slices
+        // do not repeat; one merged otherwise is laid out already.
+        const auto merged = std::find_if(merges_.begin(), merges_.end(), [r, c](const CellRect& m) {
+            return m.contains(r, c) && !m.isSingleCell();
         });
-        const bool alongRow = merged != merges_.end() && merged->row2 == r && merged->row1 == r;
+        const bool alongRow =
+            merged != merges_.end() && merged->row2 == r && merged->row1 == r && filled == 1;
         // Columns narrower than a word would break the title inside its
         // words into a row taller than a page.
         const bool roomForWords = longestWordWidth(text, format) <= room;
@@ -555,15 +603,13 @@ void Worksheet::wrapTitlesInTitleColumns() {
             const CellRect area = *merged;
             unmerge(area);
         }
-        const int lines = int(std::ceil(length / std::max(room - 1.0, 1.0)));
-        const double size = format.font.size > 0 ? format.font.size : 11.0;
-        Cell& cell = touch(r, 1);
+        Cell& cell = touch(r, c);
         cell.style = styles.patched(cell.style, wrap);
-        if (titles_.column2 > 1) {
-            merge({r, 1, r, titles_.column2});
+        if (titles_.column2 > c) {
+            merge({r, c, r, titles_.column2});
         }
-        if (lines * size * kLineHeight + 2.0 > rowHeight(r)) {
-            setRowHeight(r, r, std::ceil(lines * size * kLineHeight + 2.0));
+        if (const double tall = wrappedHeight(text, format, room); tall > rowHeight(r)) {
+            setRowHeight(r, r, std::ceil(tall));
         }
     }
 }
@@ -936,14 +982,7 @@ void Worksheet::preparePrint(bool forTemplate) {
                 for (int k = merged ? merged->col1 : c; k <= (merged ? merged->col2 : c); ++k) {
                     width += columnWidth(k);
                 }
-                int lines = 0;
-                for (const QString& line : text.split(u'\n')) {
-                    lines += std::max(
-                        int(std::ceil(double(line.size()) * scale / std::max(1.0, width - 1.0))),
-                        printedLines(line, format, width));
-                }
-                const double size = format.font.size > 0 ? format.font.size : 11.0;
-                tall[r] = std::max(tall[r], lines * size * kLineHeight + 2.0);
+                tall[r] = std::max(tall[r], wrappedHeight(text, format, width));
             }
         }
         for (int c = 1; c <= lastC; ++c) {
@@ -1014,8 +1053,7 @@ void Worksheet::preparePrint(bool forTemplate) {
             titles_.column2 = columns;
         }
     }
-    if (titles_.column2 > 0 && titles_.row2 > 0 && lastR <= kMeasuredRows &&
-        width * scale > pageWidth * 1.01) {
+    if (titles_.column2 > 0 && lastR <= kMeasuredRows && width * scale > pageWidth * 1.01) {
         wrapTitlesInTitleColumns();
     }
     // A sheet fitted to a height as well keeps the fit; the printer decides

@@ -916,6 +916,41 @@ TEST_F(SheetWorkbookTest, TextsPrintWholeWhereTheirLettersAreWiderThanTheirCount
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
+TEST_F(SheetWorkbookTest, TextsOfAWideTablePrintWholeOnEverySlice) {
+    // A table printed in slices across pages, its first two columns
+    // repeated on each: a block's title alone in its row, a department
+    // named in a word wider than its column with no figures beside it, and
+    // the marks of the last column, wider than it.
+    auto book = Workbook::create();
+    Worksheet& sheet = book->sheet(1);
+    sheet.cell(1, 2).setText(QStringLiteral("Учреждение"));
+    for (int c = 3; c <= 42; ++c) {
+        sheet.cell(1, c).setText(QStringLiteral("Графа %1").arg(c));
+    }
+    sheet.cell(1, 43).setText(QStringLiteral("Экспертиза"));
+    sheet.range(1, 1, 1, 43).setBold(true);
+    sheet.cell(2, 1).setText(
+        QStringLiteral("Березовская ЦРБ, круглосуточный стационар, оказанная медицинская помощь"));
+    for (int r = 3; r <= 30; ++r) {
+        sheet.cell(r, 1).setNumber(r - 2);
+        sheet.cell(r, 2).setText(QStringLiteral("Больница № %1").arg(r - 2));
+        for (int c = 3; c <= 42 && r != 10; ++c) {
+            sheet.cell(r, c).setNumber(c * 100 + r);
+        }
+        sheet.cell(r, 43).setText(QStringLiteral("МЭЭ+ЭКМП"));
+    }
+    sheet.cell(10, 2).setText(QStringLiteral("Травматологические отделения"));
+    sheet.setColumnWidth(1, 1, 4);
+    sheet.setColumnWidth(2, 2, 15);
+    sheet.setColumnWidth(3, 42, 10);
+    sheet.setPrintTitleColumns(1, 2);
+    const QString path = book->saveAs(dir.file(QStringLiteral("slices.xlsx")));
+    const QStringList cut = testsupport::cutCellTexts(path);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    const QStringList faults = testsupport::printLayoutFaults(path);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 TEST_F(SheetWorkbookTest, TitleRowsASheetIsGivenJoinTheTemplatesTitleColumns) {
     // A template told its row-naming columns; the book made from it names
     // its head rows.
