@@ -36,9 +36,11 @@ QStringList printLayoutFaults(const QString& xlsxPath, const QString& pdfPath = 
 // The texts of a written workbook's cells (merged areas aside) that print
 // cut, "sheet!B9: text" each: one line wider than its column and the empty
 // cells it runs on over (within the columns repeated on every slice across,
-// for a text in them), or a wrapped text needing more lines than its row is
-// tall or with a word wider than its column. Measured with the cell's font
-// as the column widths count.
+// for a text in them; past the last column, on a sheet without a print
+// area, as far as its page reaches), or a wrapped text needing more lines
+// than its row is tall or with a word wider than its column. Measured with
+// the cell's font as the column widths count, and its lines spaced as Excel
+// spaces them.
 QStringList cutCellTexts(const QString& xlsxPath);
 
 // The least scale, in per cent, that a sheet may print at.
