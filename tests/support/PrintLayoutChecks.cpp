@@ -130,6 +130,12 @@ Extent printedExtent(const Worksheet& sheet, const QString& printArea) {
     return extent;
 }
 
+// Whether the sheet is fitted to a number of pages rather than printed at
+// a scale of its own.
+bool fittedToPages(const pugi::xml_node& root) {
+    return child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool();
+}
+
 // The width of a sheet's A4 page between its margins, in pixels.
 double printableWidth(const pugi::xml_node& root) {
     const pugi::xml_node setup = child(root, "pageSetup");
@@ -145,7 +151,7 @@ double printableWidth(const pugi::xml_node& root) {
 // pages across for a table `tableWidth` pixels wide (as printed).
 double widthScale(const pugi::xml_node& root, double tableWidth) {
     const pugi::xml_node setup = child(root, "pageSetup");
-    if (!child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool()) {
+    if (!fittedToPages(root)) {
         return setup.attribute("scale").as_int(100) / 100.0;
     }
     const int wide = setup.attribute("fitToWidth").as_int(1);
@@ -522,8 +528,7 @@ void checkSheet(Workbook& book, const SheetEntry& entry, const QByteArray& part,
     }
 
     // The scale the printer will use.
-    const bool fitted =
-        child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool();
+    const bool fitted = fittedToPages(root);
     double scale = widthScale(root, tableWidth);
     QString how;
     if (fitted) {
@@ -789,8 +794,7 @@ QStringList cutCellTexts(const QString& xlsxPath) {
         // them whole, however small.
         const pugi::xml_node root = doc.document_element();
         const bool fittedAcross =
-            child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool() &&
-            child(root, "pageSetup").attribute("fitToWidth").as_int(1) > 0;
+            fittedToPages(root) && child(root, "pageSetup").attribute("fitToWidth").as_int(1) > 0;
         const double pageWidth =
             fittedAcross ? std::numeric_limits<double>::infinity()
                          : printableWidth(root) * kWidthTolerance /

@@ -216,6 +216,14 @@ double longestWordWidth(const QString& text, const CellFormat& format) {
     return widest;
 }
 
+// The width an unwrapped text needs, in characters of the column width:
+// counted a character a letter with the cell's margin, and no less than its
+// letters print (a name in capitals is wider than its count).
+double unwrappedWidth(const QString& text, const CellFormat& format) {
+    return std::max(text.size() * fontScale(format) * kLetterWidth + kCellMargin,
+                    printedWidth(text, format));
+}
+
 // A text of digits only, such as a policy number kept as text: shown whole,
 // never wrapped.
 bool isDigitCode(const QString& text) {
@@ -371,12 +379,8 @@ void Worksheet::widenCutTexts(int lastR, int lastC) {
             if (!lastOfRow && (!next || next->kind == CellKind::Empty)) {
                 continue; // runs on over an empty cell, as it should
             }
-            // Counted a character a letter, and no less than its letters
-            // print: a name in capitals is wider than its count.
-            const QString text = book_->strings().text(cell.index).trimmed();
             const double length =
-                std::max(text.size() * fontScale(format) * kLetterWidth + kCellMargin,
-                         printedWidth(text, format));
+                unwrappedWidth(book_->strings().text(cell.index).trimmed(), format);
             if (length <= columnWidth(c)) {
                 continue;
             }
@@ -575,16 +579,15 @@ void Worksheet::wrapTitlesInTitleColumns() {
         const QString text = book_->strings().text(title->index).trimmed();
         // The last of the columns, naming the rows in a word wider than it
         // ("Травматологические"), grows to hold the word.
-        if (c == titles_.column2 && !isColumnHidden(c) &&
-            longestWordWidth(text, format) > columnWidth(c)) {
-            setColumnWidth(c, c, std::ceil(longestWordWidth(text, format)));
+        const double longestWord = longestWordWidth(text, format);
+        if (c == titles_.column2 && !isColumnHidden(c) && longestWord > columnWidth(c)) {
+            setColumnWidth(c, c, std::ceil(longestWord));
         }
         double room = 0;
         for (int k = c; k <= titles_.column2; ++k) {
             room += isColumnHidden(k) ? 0.0 : columnWidth(k);
         }
-        const double length = std::max(text.size() * fontScale(format) * kLetterWidth + kCellMargin,
-                                       printedWidth(text, format));
+        const double length = unwrappedWidth(text, format);
         // A row's only text merged along it spans columns the later slices
         // do not repeat; one merged otherwise is laid out already.
         const auto merged = std::find_if(merges_.begin(), merges_.end(), [r, c](const CellRect& m) {
@@ -594,7 +597,7 @@ void Worksheet::wrapTitlesInTitleColumns() {
             merged != merges_.end() && merged->row2 == r && merged->row1 == r && filled == 1;
         // Columns narrower than a word would break the title inside its
         // words into a row taller than a page.
-        const bool roomForWords = longestWordWidth(text, format) <= room;
+        const bool roomForWords = longestWord <= room;
         if (format.wrap || (merged != merges_.end() && !alongRow) || length <= room ||
             !roomForWords) {
             continue;
