@@ -21,17 +21,17 @@ AS
   DECLARE VARIABLE ZP INTEGER;
   DECLARE VARIABLE TRQ INTEGER;
 BEGIN
-  FOR SELECT R.LPU, L.NAME, COUNT(*),
+  /* The name once an institution, after grouping (NULL for one the book
+     lacks): a join to LPU would look it up for every sheet. */
+  FOR SELECT R.LPU, (SELECT L.NAME FROM LPU L WHERE L.ID = R.LPU), COUNT(*),
              SUM(IIF(TRIM(S.POLIS) = '2778', 1, 0)),
              SUM(IIF(TRIM(S.POLIS) = '2779', 1, 0))
         FROM REPORTS R
-        /* an institution the book lacks keeps its row, without a name */
-        LEFT JOIN LPU L ON L.ID = R.LPU
         JOIN MTL M ON M.REPN = R.REPN
         JOIN STACION S ON S.ID_ILL = M.ID_ILL
        WHERE R.DATE_BEG BETWEEN :P_DB AND :P_DE
          AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND M.OPLAT = 1
-       GROUP BY R.LPU, L.NAME
+       GROUP BY R.LPU
        ORDER BY R.LPU
         INTO :LPU, :LPU_NAME, :ALL_MTL, :ZP, :TRQ
   DO
@@ -59,16 +59,16 @@ RETURNS (
   INGOR INTEGER)
 AS
 BEGIN
-  FOR SELECT R.LPU, L.NAME, COUNT(DISTINCT S.ID_ILL),
+  /* The name once an institution, after grouping (NULL for one the book
+     lacks): a join to LPU would look it up for every sheet. */
+  FOR SELECT R.LPU, (SELECT L.NAME FROM LPU L WHERE L.ID = R.LPU), COUNT(DISTINCT S.ID_ILL),
              COUNT(DISTINCT IIF(R.INOGOR = '0', S.ID_ILL, NULL)),
              COUNT(DISTINCT IIF(R.INOGOR = '0', NULL, S.ID_ILL))
         FROM REPORTS R
-        /* an institution the book lacks keeps its row, without a name */
-        LEFT JOIN LPU L ON L.ID = R.LPU
         JOIN STACION S ON S.REPN = R.REPN
        WHERE R.DATE_BEG BETWEEN :PDB AND :PDE
          AND R.SEE1 = 1 AND R.SEE2 = 1 AND R.OPLAT = 1 AND R.TIP_STAC = :TS
-       GROUP BY R.LPU, L.NAME
+       GROUP BY R.LPU
        ORDER BY R.LPU
         INTO :LPU, :LPU_NAME, :SUMM, :MEST, :INGOR
   DO

@@ -18,24 +18,29 @@ namespace {
 
 // Sheets of accepted registers per institution; a register without sheets
 // adds nothing. An institution the book lacks counts in the whole region;
-// no group or mark can choose it.
-constexpr const char* kLpuList =
-    "select r.LPU as ID, lpu.ID as BOOK_ID, lpu.NAME, lpu.FNAME, count(m.ID) as ALL_CNT\n"
-    "from REPORTS r\n"
-    "left join LPU lpu on lpu.ID = r.LPU\n"
-    "left join MTL m on m.REPN = r.REPN\n"
-    "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
-    "and " SQL_ACCEPTED_REGISTER("r.") "\n"
-                                       "group by r.LPU, lpu.ID, lpu.NAME, lpu.FNAME\n"
-                                       "order by r.LPU";
+// no group or mark can choose it. Its book row is read once an institution,
+// after grouping: a join would look it up for every sheet.
+constexpr const char* kLpuList = "select r.LPU as ID,\n"
+                                 "  (select b.ID from LPU b where b.ID = r.LPU) as BOOK_ID,\n"
+                                 "  (select b.NAME from LPU b where b.ID = r.LPU) as NAME,\n"
+                                 "  (select b.FNAME from LPU b where b.ID = r.LPU) as FNAME,\n"
+                                 "  count(m.ID) as ALL_CNT\n"
+                                 "from REPORTS r\n"
+                                 "%LPUJOIN\n"
+                                 "left join MTL m on m.REPN = r.REPN\n"
+                                 "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
+                                 "and " SQL_ACCEPTED_REGISTER("r.") "\n"
+                                                                    "group by r.LPU\n"
+                                                                    "order by r.LPU";
 
 // The same sheets counted for every diagnosis group at once: one pass over
 // the period's sheets, each group a column of its own (%GROUPS), since a
 // pass per group reads every sheet of the year once for each group.
+// The book is joined as in the list, never for every sheet of the region.
 constexpr const char* kGroupCounts = "select r.LPU %GROUPS\n"
                                      "from REPORTS r\n"
+                                     "%LPUJOIN\n"
                                      "join MTL m on m.REPN = r.REPN\n"
-                                     "left join LPU lpu on lpu.ID = r.LPU\n"
                                      "where %LPU r.DATE_BEG between :p_DB and :p_DE\n"
                                      "and " SQL_ACCEPTED_REGISTER("r.") "\n"
                                                                         "group by r.LPU\n"
@@ -130,7 +135,12 @@ MorbidityResult ComputeMorbidity(platform::fb::Database& db, const MorbidityRequ
     const QString lpuCondition = LpuCondition(request.lpus);
 
     platform::fb::Query lpus(db, QString::fromLatin1(kLpuList));
+    // The book is joined only for a choice of groups or institutions,
+    // which never takes an institution it lacks.
+    const QString lpuJoin =
+        lpuCondition.isEmpty() ? QString() : QStringLiteral("join LPU lpu on lpu.ID = r.LPU");
     lpus.setMacro(QStringLiteral("LPU"), lpuCondition);
+    lpus.setMacro(QStringLiteral("LPUJOIN"), lpuJoin);
     lpus.setParam(QStringLiteral("p_DB"), request.from);
     lpus.setParam(QStringLiteral("p_DE"), request.to);
     const platform::fb::ResultTable list = lpus.open();
@@ -167,6 +177,7 @@ MorbidityResult ComputeMorbidity(platform::fb::Database& db, const MorbidityRequ
     }
     platform::fb::Query counts(db, QString::fromLatin1(kGroupCounts));
     counts.setMacro(QStringLiteral("LPU"), lpuCondition);
+    counts.setMacro(QStringLiteral("LPUJOIN"), lpuJoin);
     counts.setMacro(QStringLiteral("GROUPS"), columns);
     counts.setParam(QStringLiteral("p_DB"), request.from);
     counts.setParam(QStringLiteral("p_DE"), request.to);
